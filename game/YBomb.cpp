@@ -51,6 +51,9 @@ void YBomb::TouchHit(YTraceResult& hit)
 {
     if (hit.m_hitObject && hit.m_hitObject == static_cast<YActor*>(m_owner)) return;
     YProjectile::TouchHit(hit);
+    // Only a hit that ends the bomb scores and splats: one it flies on
+    // through (a sprite, a tree, the box around a model) does not.
+    if (!IsMarkedForDestruction()) return;
     YGameObjects* engine = YGameObjects::Existing();
     YGameCommands* commands = engine ? engine->m_gameCommands : nullptr;
     YActor* struck = static_cast<YActor*>(hit.m_hitObject);
