@@ -89,9 +89,10 @@ void YCelebration::AddBalloon(uint32_t colour)
 
 void YCelebration::Update(float dt)
 {
-    if (m_holdTime > 0.0f) {
-        m_holdTime -= dt;
-    } else if (m_started) {
+    if (m_holdTime > 0.0f) m_holdTime -= dt;
+    // Re-armed in the step the hold runs out, so that the plane's own
+    // disruption, running out in the same step, leaves no gap.
+    if (m_holdTime <= 0.0f && m_started) {
         m_holdTime = kHoldSeconds;
         HoldPlane();
     }

@@ -9,6 +9,7 @@
 
 #include "game/ModeActorsFixture.h"
 #include "game/PlaneFlightFixture.h"
+#include "assets3d/YSMHandle.h"
 #include "game/YBB.h"
 #include "game/YBomb.h"
 #include "foundation/YDataCollection.h"

@@ -6,6 +6,7 @@
 
 #include "game/ProjectilesFixture.h"
 #include "game/YBalloon.h"
+#include "assets3d/YSMObject.h"
 #include "game/YBear.h"
 #include "game/YBombSplat.h"
 #include "game/YTarget.h"
@@ -322,4 +323,31 @@ TEST_F(Projectiles, HitKindsAreSortedInOrder)
         bb->MarkForDestruction();
         m_world.PurgeDestroyed();
     }
+}
+
+TEST_F(Projectiles, ABearStruckTwentyTimesFaintsOnce)
+{
+    Begin();
+    YBear* bear = new YBear(0);
+    m_world.AddActor(bear);
+    YSMObject bearModel;
+    ASSERT_TRUE(bearModel.LoadFile(RCV_DATA_DIR "/models/bear.fmf"));
+    bear->SetModelObject(bearModel.CreateHandle());
+    YSMHandle* model = bear->GetModelInstance();
+    ASSERT_NE(nullptr, model);
+    const int16_t pain = model->FindAnimation("pain"), faint = model->FindAnimation("faint");
+    ASSERT_GE(pain, 0);
+    ASSERT_GE(faint, 0);
+    EXPECT_NE(0u, bear->m_flagsA & YProjectile::FlagTakesHits);
+    for (int i = 1; i <= 22; ++i) {
+        SCOPED_TRACE(i);
+        bear->Touch(nullptr);
+        EXPECT_EQ(YBear::FullHealth - i, bear->m_health);
+        if (i < YBear::FullHealth) EXPECT_EQ(pain, model->m_currentAnim);
+        if (i == YBear::FullHealth) EXPECT_EQ(faint, model->m_currentAnim);
+    }
+    EXPECT_EQ(YBear::FullHealth - 1, SoundsNamed(YBear::PainSound));
+    EXPECT_EQ(1, SoundsNamed(YBear::StunSound)) << "fainted once, silent after";
+    EXPECT_EQ(faint, model->m_currentAnim);
+    m_world.RemoveActor(bear, 1);  // before its model goes
 }
