@@ -277,3 +277,19 @@ TEST_F(SmallActors, APropellerWithoutAPlaneDoesNothing)
     EXPECT_FLOAT_EQ(0.0f, propeller->m_flipTime);
     EXPECT_EQ(std::string(model), std::string(propeller->m_modelName));
 }
+
+TEST_F(SmallActors, APropellerOnItsPlaneSpinsFlipsAndLetsThePlaneGoWhenDeleted)
+{
+    YPlane* plane = Plane();
+    plane->m_engineLevel = 200;
+    YPropeller* propeller = new YPropeller(plane, YVector(0.0f, 0.0f, 1.0f), 1);
+    plane->m_propeller = propeller;
+    ASSERT_TRUE(plane->HasChild(propeller));
+    const float roll = propeller->m_angles.z;
+    for (int i = 0; i < 4; ++i) propeller->Update(0.05f);
+    EXPECT_NE(roll, propeller->m_angles.z) << "spins with the engine";
+    EXPECT_EQ(0, propeller->m_flip) << "flipped once its 0.1 s were up";
+    m_world.RemoveActor(propeller, 1);
+    EXPECT_EQ(nullptr, plane->m_propeller);
+    EXPECT_EQ(0, plane->GetChildCount());
+}
