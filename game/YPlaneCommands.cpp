@@ -4,6 +4,8 @@
 #include "engine/YGameConfig.h"
 #include "engine/YGameObjects.h"
 #include "foundation/YDataCollection.h"
+#include "game/YBB.h"
+#include "game/YBomb.h"
 #include "game/YClientInfo.h"
 #include "game/YClientPhysics.h"
 #include "game/YPlane.h"
@@ -188,6 +190,8 @@ void YPlane::FirePaintball()
     m_shotStart = start;
     m_shotVelocity = angles.FromAngles() * (GetSpeed() + kShotSpeed);
     ++m_paintballsFired;
+    if (engine && engine->m_world)
+        new YBB(this, start.x, start.y, start.z, angles.x, angles.y, angles.z, GetSpeed() + kShotSpeed);
     if (!m_machineGun) {
         m_shotTimer = clock + kFireGate;
         m_shotFlag = 1;
@@ -209,6 +213,7 @@ void YPlane::ReleaseBalloon()
     m_shotStart = start;
     m_shotVelocity = m_velocity;
     m_dropTimer = clock + kFireGate;
+    if (engine && engine->m_world) new YBomb(this, start, m_velocity);
     if (engine && engine->m_gameCommands)
         engine->m_gameCommands->PlayActorSound(this, "Impact:pi-balloon-release",
                                                static_cast<float>(m_soundVolumeLow),

@@ -28,6 +28,19 @@ YPropeller::YPropeller(YPlane* plane, const YVector& position, int flip) : YSpri
     m_position = m_angles = m_velocity = YVector();
 }
 
+YPropeller::~YPropeller()
+{
+    auto* plane = dynamic_cast<YPlane*>(m_parent);
+    if (!plane) return;
+    if (plane->m_propeller == this) plane->m_propeller = nullptr;
+    if (YSMHandle* model = plane->GetModelInstance()) {
+        const int16_t group = model->FindGroup("Propeller");
+        if (group >= 0) model->ShowGroup(group, true);
+    }
+    plane->RemoveChild(this);
+    m_flagsA |= FlagDestroyMe;
+}
+
 const char* YPropeller::SpriteKey() const
 {
     return m_flip ? "Action-propellar01--24-0" : "Action-propellar02--24-0";

@@ -15,6 +15,8 @@ public:
     // Made at the position (relative to the plane once attached) and
     // joined to the plane as its child.
     YPropeller(YPlane* plane, const YVector& position, int flip);
+    // Still on its plane: the plane lets it go and shows its own propeller.
+    ~YPropeller() override;
 
     void Init(const YVector& position, int flip);
     void Update(float dt) override;

@@ -6,7 +6,12 @@
 
 class YTempSound : public YActor {
 public:
-    YTempSound() = default;
+    YTempSound()
+    {
+        m_name = "TempSound";
+        m_flagsB |= FlagFlying;
+        m_flagsA &= ~FlagCollide;
+    }
 
     void Update(float dt) override
     {

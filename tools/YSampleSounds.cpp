@@ -182,6 +182,7 @@ const struct {
     {"Balloon-loop", 294.0},
     {"Dogfight-loop", 220.0},
     {"Tunnix-loop", 330.0},
+    {"Menu-loop", 349.0},
 };
 
 // The round's preloaded sounds: a short tone each, a different pitch for
@@ -201,6 +202,15 @@ const struct {
 } kPlaneTones[] = {
     {"pl-crash", 160, -120, 0.6},  {"pl-start", 220, 440, 0.5},     {"pl-stop", 440, -330, 0.4},
     {"pl-warn-low-gas", 1320, 0, 0.2}, {"pl-jet-start", 300, 900, 0.8}, {"pl-jet-stop", 900, -700, 0.8},
+};
+
+// The bear's growls, its stun and its pain: low tones, falling.
+const struct {
+    const char* name;
+    double pitch, sweep, seconds;
+} kBearTones[] = {
+    {"bear-attack01", 110, -40, 0.5}, {"bear-attack02", 95, -30, 0.6}, {"bear", 80, 20, 0.8},
+    {"bear2", 70, -20, 0.9},          {"bear-stun", 140, -110, 0.7},   {"bear-pain", 180, -90, 0.3},
 };
 
 bool WriteBytes(const std::string& path, const std::string& bytes)
@@ -257,6 +267,8 @@ std::vector<int16_t> YSampleSounds::Samples(const std::string& name)
     if (name == "pl-jet-run") return RunLoop(150, 8);
     for (const auto& tone : kPlaneTones)
         if (name == tone.name) return Tone(tone.pitch, tone.sweep, tone.seconds);
+    for (const auto& tone : kBearTones)
+        if (name == tone.name) return Tone(tone.pitch, tone.sweep, tone.seconds);
     return {};
 }
 
@@ -275,6 +287,7 @@ bool YSampleSounds::WriteAll(const std::string& folder, std::string& error)
     for (const auto& loop : kMusicLoops) names.push_back(loop.name);
     names.insert(names.end(), {"pl-run-hi", "pl-jet-run"});
     for (const auto& tone : kPlaneTones) names.push_back(tone.name);
+    for (const auto& tone : kBearTones) names.push_back(tone.name);
     for (const std::string& name : names) {
         if (!WriteBytes(folder + "/sounds/" + name + ".wav", PcmFile(Samples(name)))) {
             error = std::string("cannot write sounds/") + name + ".wav";

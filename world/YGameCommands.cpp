@@ -22,6 +22,7 @@
 namespace {
 const float kStartClearance = 16.0f;  // metres
 const int kFirstStep = 5, kStepGrowth = 5, kLastStep = 100;
+const float kSplatDegToRad = 0.017453292f;
 
 YGameObjects* Engine() { return YGameObjects::Existing(); }
 }  // namespace
@@ -210,6 +211,26 @@ void YGameCommands::StopActorSounds(YActor* actor, const char* name)
     YGameObjects* engine = Engine();
     if (engine && engine->m_sound) engine->m_sound->StopByFileName(name);
     for (YActor* at = actor; at; at = at->GetParent()) at->RemoveSound(name);
+}
+
+void YGameCommands::AddSplat(const YVector& position, const char* texture, float angle, float scale)
+{
+    YGameObjects* engine = Engine();
+    YParser* renderer = engine ? engine->m_renderer : nullptr;
+    if (!renderer || !texture) return;
+    const int index = renderer->LoadCatalogTextures(texture, 0, 1);
+    if (index < 0) return;
+    YRenderInstance mark;
+    mark.m_kind = YRenderInstance::KindTerrainDecal;
+    mark.m_subKind = 4;
+    mark.m_typeIndex = static_cast<int16_t>(index);
+    mark.m_position[0] = position.x * YActorWorld::kRenderScale;
+    mark.m_position[1] = position.y * YActorWorld::kRenderScale;
+    mark.m_position[2] = position.z * YActorWorld::kRenderScale;
+    mark.m_angles[1] = angle * kSplatDegToRad;
+    mark.m_scale = scale;
+    mark.m_index2 = -1;  // the ring's next slot; a full ring reuses its oldest
+    renderer->ProjectOntoTerrain(&mark);
 }
 
 // ------------------------------------------------------------ preloads

@@ -41,6 +41,9 @@ public:
     virtual void PlayTempSound(const YVector& position, const char* name, float minDistance, float maxDistance,
                                int flags);
     virtual void StopActorSounds(YActor* actor, const char* name);
+    // A paint mark on the ground at the position (metres), turned by the
+    // angle (degrees), through the renderer's terrain decal ring.
+    virtual void AddSplat(const YVector& position, const char* texture, float angle, float scale = 1.0f);
 
     // Loads what a map needs, entry by entry by kind (0 2D sound, 1 3D
     // sound, 2 model, 3 texture), then the renderer's last map level.

@@ -1,10 +1,12 @@
 #include "world/YGameRules.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/YGameConfig.h"
 #include "engine/YGameObjects.h"
 #include "frontend/YJukeBox.h"
+#include "game/YCelebration.h"
 #include "game/YClientInfo.h"
 #include "game/YClientInfoList.h"
 #include "game/YPlane.h"
@@ -183,9 +185,34 @@ bool YGameRules::Celebrate()
 {
     if (m_celebrated) return false;
     m_celebrated = 1;
-    // The celebration actor flies only against a bot of the hardest skill;
-    // until bots have skills no celebration starts.
+    // Only a win over a bot of the hardest skill is celebrated.
+    if (OpponentSkill() != HardestSkill) return true;
+    YGameObjects* engine = Engine();
+    YActor* view = engine && engine->m_world ? engine->m_world->GetViewActor() : nullptr;
+    if (view && (view->m_flagsB & YActor::FlagPlaneKind)) {
+        YPlane* plane = static_cast<YPlane*>(view);
+        plane->m_cameraMode = 3;
+        plane->m_cameraBlendStart = 0;
+    }
+    YPlane* local = LocalPlane();
+    YCelebration* celebration = new YCelebration(local ? local->m_position : YVector());
+    m_celebration = celebration;
+    celebration->Start(YCelebration::kHoldSeconds);
     return true;
+}
+
+int YGameRules::OpponentSkill()
+{
+    YGameObjects* engine = Engine();
+    const YPlane* opponent = Opponent();
+    if (!engine || !opponent || !opponent->m_botFlown || !engine->m_gameConfig) return -1;
+    // The bot plane takes its skill the same way: half the game level, or
+    // with the level -1 the opponent chosen on the setup screen.
+    const YGameConfig* config = engine->m_gameConfig;
+    if (config->m_gameLevel != -1) return std::min(config->m_gameLevel / 2, static_cast<int>(HardestSkill));
+    for (int i = 0; i < 5; ++i)
+        if (config->m_opponent.CompareNoCase(BotNames[i]) == 0) return i;
+    return 0;
 }
 
 void YGameRules::EnterRoundOver()

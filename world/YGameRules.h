@@ -98,6 +98,9 @@ protected:
     // Down after a crash: restart pending and back on the ground.
     static bool IsDown(const YPlane* plane);
     static bool Celebrating();
+    // The skill of the opponent's bot pilot (0..4), -1 without a bot.
+    static int OpponentSkill();
+    enum { HardestSkill = 4 };
 
     // A new phase of the state, starting now.
     void StartPhase(int state, int seconds);

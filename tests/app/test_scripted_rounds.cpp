@@ -174,6 +174,31 @@ TEST_F(ScriptedRound, DogfightByAPlaneDownAndByTime)
     ExpectOtherTablesUnchanged(r, -1);
 }
 
+TEST_F(ScriptedRound, DogfightWonByPaintBallsThatKnockTheOpponentOut)
+{
+    // The player's plane is put 30 m behind the opponent before each shot;
+    // the paint balls fly and hit on their own.
+    std::string script = "start 1 0 0\n";
+    for (int shot = 0; shot < 5; ++shot) {
+        const int at = 3000 + shot * 700;
+        script += std::to_string(at) + " behind local 30\n" + std::to_string(at) + " fire local\n" +
+                  std::to_string(at + 600) + " report\n";
+    }
+    const Round r = Play("dogfight", 60, script, 260);
+    for (int hits = 1; hits <= 5; ++hits)
+        EXPECT_TRUE(Has(r, "report hits local 0 bot " + std::to_string(hits) + " score local " +
+                               std::to_string(hits * 100) + " "))
+            << r.trace;
+    EXPECT_EQ("1256", States(r)) << r.trace;
+    EXPECT_TRUE(Has(r, "outcome won 1 tie 0")) << "knocked out, the opponent is down: " << r.trace;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(r.trace, m, std::regex("newentry ([1-5])"))) << r.trace;
+    const std::string row = Row(r, 1, std::stoi(m[1]) - 1);
+    EXPECT_EQ(0u, row.find("|")) << row;
+    EXPECT_NE(std::string::npos, row.find("|Interface2:char_icon_user")) << "the player's score in config.cfg";
+    ExpectOtherTablesUnchanged(r, 1);
+}
+
 TEST_F(ScriptedRound, BalloonDropThroughBothRuns)
 {
     const Round r = Play("balloon", 60,

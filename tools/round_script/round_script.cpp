@@ -17,6 +17,11 @@
 //     hittargets                every target hit by both planes
 //     modeevent | post          the rules' ModeEvent or EnterPost
 //     command TEXT              a console command ("session end", "quit")
+//     behind local|bot M        the plane M metres behind the other and 1.5 m
+//                               above it, on its heading and velocity
+//     fire local|bot            the plane fires a paint ball
+//     drop local|bot            the plane drops a bomb
+//     report                    the planes' hits and scores to the trace
 // The trace on standard output: each rules state with the game clock and
 // the seconds left, the session leaving play, and the round's outcome.
 #include <cstdio>
@@ -37,6 +42,8 @@
 #include "world/YGameSession.h"
 
 namespace {
+const float kAbove = 1.5f;  // metres
+
 struct Step {
     uint32_t at = 0;
     std::string what, who, value;
@@ -74,6 +81,12 @@ bool ReadScript(const char* path, Script& script)
         script.steps.push_back(step);
     }
     return true;
+}
+
+YPlane* Other(YGameObjects* engine, const std::string& who)
+{
+    if (who == "bot") return engine->m_localClient ? engine->m_localClient->m_plane : nullptr;
+    return engine->m_opponentPlane;
 }
 
 YPlane* Plane(YGameObjects* engine, const std::string& who)
@@ -125,7 +138,33 @@ void Apply(YGameObjects* engine, const Step& step)
     } else if (step.what == "modeevent" && engine->m_rules) engine->m_rules->ModeEvent();
     else if (step.what == "post" && engine->m_rules) engine->m_rules->EnterPost();
     else if (step.what == "command") engine->ExecuteCommand(step.value.c_str());
-    else printf("script: nothing to do\n");
+    else if (step.what == "behind" && plane && Other(engine, step.who)) {
+        YPlane* other = Other(engine, step.who);
+        YVector back = other->m_angles.FromAngles();
+        back.y = 0.0f;
+        back.SetLength(static_cast<float>(value));
+        plane->m_angles = other->m_angles;
+        plane->m_velocity = other->m_velocity;
+        plane->m_flagsB &= ~YActor::FlagOnGround;
+        // A little above, so that its shots clear the ground under a plane at rest.
+        const YVector at = other->m_position - back + YVector(0.0f, kAbove, 0.0f);
+        plane->m_position = plane->m_previousPosition = at;
+        if (plane->m_world) plane->m_world->MoveActor(plane, at);
+        plane->m_cachedStamp = -1;
+        plane->BuildRenderInstance();
+    } else if (step.what == "fire" && plane) {
+        plane->m_shotTimer = 0;
+        plane->FirePaintball();
+    } else if (step.what == "drop" && plane) {
+        plane->m_dropTimer = 0;
+        plane->ReleaseBalloon();
+    } else if (step.what == "report") {
+        YPlane* local = Plane(engine, "local");
+        YPlane* bot = Plane(engine, "bot");
+        printf("report hits local %d bot %d score local %d bot %d balloons local %d\n", local ? local->m_hitCount : -1,
+               bot ? bot->m_hitCount : -1, local ? local->m_score : -1, bot ? bot->m_score : -1,
+               local ? local->m_balloons : -1);
+    } else printf("script: nothing to do\n");
 }
 
 const char* Who(YGameObjects* engine, const YPlane* plane)

@@ -1,0 +1,353 @@
+// Paint balls and bombs from the planes' own fire and drop commands, flown
+// by the session's passes on a sample map: what they hit through the real
+// world trace, what they score and what marks they leave.
+#include <algorithm>
+#include <cmath>
+
+#include "game/ProjectilesFixture.h"
+#include "game/YBalloon.h"
+#include "assets3d/YSMObject.h"
+#include "game/YBear.h"
+#include "game/YBombSplat.h"
+#include "game/YTarget.h"
+
+namespace {
+// A bomb released 7 m short of the standing target's face, flying at it.
+const float kQuarterGravity = 30.0f * 0.25f;  // the mechanical pass's gravity, a light faller's share
+}  // namespace
+
+TEST_F(Projectiles, APaintBallFliesItsArcForFiveSeconds)
+{
+    Begin();
+    const YVector at = Open();
+    Put(m_plane, at, 0.0f, 150.0f);
+    m_plane->m_velocity = YVector(0.0f, 0.0f, 0.0f);
+    // Fired upward so that it meets nothing.
+    m_plane->m_angles.x = YVector(-30.0f, 0.0f, 0.0f).FromAngles().y > 0.0f ? -30.0f : 30.0f;
+    m_plane->FirePaintball();
+    std::vector<YBB*> shots = All<YBB>();
+    ASSERT_EQ(1u, shots.size());
+    YBB* bb = shots[0];
+    EXPECT_EQ(m_plane, bb->GetOwner());
+    EXPECT_NEAR(m_plane->GetSpeed() + 100.0f, bb->m_velocity.Length(), 1e-3f);
+    EXPECT_EQ(e->m_gameClock + YBB::LifeMs, bb->m_expiry);
+    const float vy = bb->m_velocity.y;
+    Frames(1.0f);
+    ASSERT_EQ(1u, All<YBB>().size());
+    EXPECT_NEAR(vy - kQuarterGravity * 1.0f, bb->m_velocity.y, 0.05f) << "a quarter of the gravity";
+    Frames(3.9f);
+    EXPECT_EQ(1u, All<YBB>().size()) << "alive before its five seconds";
+    Frames(0.2f);
+    EXPECT_TRUE(All<YBB>().empty()) << "gone after them";
+}
+
+TEST_F(Projectiles, APaintBallHitsTheOpponentAheadAndScores)
+{
+    Begin();
+    const YVector at = Open();
+    YPlane* bot = Bot();
+    struct Case {
+        const char* what;
+        bool amplified;
+        int hits;
+    } cases[] = {{"plain", false, 1}, {"amplified damage counts twice", true, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Put(m_plane, at, 0.0f, 40.0f);
+        YVector ahead = m_plane->m_angles.FromAngles() * 30.0f;
+        Put(bot, at + YVector(ahead.x, 0.0f, ahead.z), 0.0f, 40.0f);
+        bot->m_hitCount = 0;
+        m_plane->m_score = 0;
+        m_plane->m_amplifiedDamage = c.amplified;
+        m_plane->m_shotTimer = 0;
+        m_voices.m_events.clear();
+        m_plane->FirePaintball();
+        Frames(0.5f);
+        EXPECT_EQ(c.hits, bot->m_hitCount);
+        EXPECT_EQ(100, m_plane->m_score);
+        EXPECT_EQ(0, m_plane->m_hitCount) << "never its owner";
+        EXPECT_EQ(1, Events(9)) << "the player's hit";
+        EXPECT_TRUE(All<YBB>().empty());
+    }
+}
+
+TEST_F(Projectiles, ANearMissWithinTwoMetresCounts)
+{
+    Begin();
+    const YVector at = Open();
+    YPlane* bot = Bot();
+    Put(m_plane, at, 0.0f, 40.0f);
+    YVector ahead = m_plane->m_angles.FromAngles() * 30.0f;
+    Put(bot, at + YVector(ahead.x, 0.0f, ahead.z), 0.0f, 40.0f);
+    // Out of the trace's reach: only the nearness counts.
+    m_world.UnplaceActor(bot);
+    bot->m_position.x += 1.5f;
+    m_plane->FirePaintball();
+    Frames(0.5f);
+    EXPECT_EQ(1, bot->m_hitCount);
+    EXPECT_EQ(100, m_plane->m_score);
+
+    // Five metres off: nothing.
+    bot->m_position.x += 3.5f;
+    m_plane->m_shotTimer = 0;
+    m_plane->FirePaintball();
+    Frames(0.5f);
+    EXPECT_EQ(1, bot->m_hitCount);
+}
+
+TEST_F(Projectiles, TheOpponentsPaintBallAimsAtTheViewPlaneNotItself)
+{
+    Begin();
+    const YVector at = Open();
+    YPlane* bot = Bot();
+    Put(bot, at, 0.0f, 40.0f);
+    YVector ahead = bot->m_angles.FromAngles() * 30.0f;
+    Put(m_plane, at + YVector(ahead.x, 0.0f, ahead.z), 0.0f, 40.0f);
+    bot->m_ammo = 5;
+    bot->FirePaintball();
+    Frames(0.5f);
+    EXPECT_EQ(1, m_plane->m_hitCount);
+    EXPECT_EQ(0, bot->m_hitCount);
+    EXPECT_EQ(100, bot->m_score);
+    EXPECT_EQ(1, Events(7)) << "the bot's hit";
+}
+
+TEST_F(Projectiles, APaintBallFliesOnThroughABalloon)
+{
+    Begin();
+    const YVector at = Open();
+    Put(m_plane, at, 0.0f, 40.0f);
+    const YVector forward = m_plane->m_angles.FromAngles();
+    YBalloon* balloon = new YBalloon(nullptr, m_plane->m_position + forward * 12.0f, YBalloon::Red, true, 0.0f);
+    balloon->m_flagsA |= YActor::FlagNoUpdates | YActor::FlagNoMech;
+    m_plane->FirePaintball();
+    YBB* bb = All<YBB>().at(0);
+    Frames(0.2f);  // 20 m and more: past the balloon
+    ASSERT_EQ(1u, All<YBB>().size()) << "not stopped by the balloon";
+    EXPECT_GT((bb->m_position - m_plane->m_position).Length(), 15.0f);
+    EXPECT_GE(m_world.IndexOf(balloon), 0) << "the balloon stays";
+    for (const auto& sound : m_commands.m_sounds) EXPECT_FALSE(sound.temporary) << sound.name;
+}
+
+TEST_F(Projectiles, APaintBallOnTheGroundEndsWithoutASplat)
+{
+    Begin();
+    const YVector at = Open();
+    Put(m_plane, at, 0.0f, 20.0f);
+    m_plane->m_angles.x = YVector(-30.0f, 0.0f, 0.0f).FromAngles().y < 0.0f ? -30.0f : 30.0f;  // nose down
+    m_plane->FirePaintball();
+    Frames(1.0f);
+    EXPECT_TRUE(All<YBB>().empty()) << "ended on the terrain";
+    EXPECT_TRUE(m_commands.m_splats.empty()) << "only bombs splat";
+    EXPECT_EQ(1, Events(8)) << "the player's miss";
+}
+
+TEST_F(Projectiles, BothPlanesDeletedWhileProjectilesFly)
+{
+    Begin();
+    const YVector at = Open();
+    YPlane* bot = Bot();
+    Put(m_plane, at, 0.0f, 60.0f);
+    Put(bot, at + YVector(200.0f, 0.0f, 0.0f), 90.0f, 60.0f);
+    bot->m_ammo = 5;
+    m_plane->FirePaintball();
+    bot->FirePaintball();
+    m_plane->ReleaseBalloon();
+    ASSERT_EQ(2u, All<YBB>().size());
+    ASSERT_EQ(1u, All<YBomb>().size());
+    // RESTART: both planes go while the shots fly.
+    e->m_opponentPlane = nullptr;
+    m_world.RemoveActor(bot, 1);
+    if (e->m_localClient) e->m_localClient->m_plane = nullptr;
+    m_world.SetViewActor(nullptr);
+    m_world.RemoveActor(m_plane, 1);
+    m_plane = nullptr;
+    for (YProjectile* p : All<YProjectile>()) EXPECT_EQ(nullptr, p->GetOwner());
+    Frames(6.0f);
+    EXPECT_TRUE(All<YBB>().empty());
+    EXPECT_TRUE(All<YBomb>().empty()) << "the bomb fell to the ground";
+    EXPECT_GE(m_commands.m_splats.size(), 1u);
+    EXPECT_EQ("PaintSplat-paintsplats_red_1--24-0", m_commands.m_splats.back().texture) << "nobody's colour";
+}
+
+TEST_F(Projectiles, ABombOnATargetScoresOncePerSideInTheBombingRun)
+{
+    Begin();
+    const YVector at = Open() + YVector(30.0f, 0.0f, 30.0f);
+    YVector ground = at;
+    ground.y = m_world.TerrainHeightAt(at.x, at.z);
+    YTarget* target = new YTarget(ground, true);
+    // The sample target model stands a fifth of a metre tall: grown to a
+    // target a bomb can strike from the air.
+    target->m_scale = 16.0f;
+    target->BuildRenderInstance();
+    YPlane* bot = Bot();
+    m_rules.m_state = YGameRules::StateSecondRun;
+    struct Drop {
+        const char* what;
+        YPlane* plane;
+        int score;
+        int event;
+    } drops[] = {{"the player scores", m_plane, 100, 9},
+                 {"the player again: nothing", m_plane, 0, 8},
+                 {"the bot scores", bot, 100, 7}};
+    for (const Drop& d : drops) {
+        SCOPED_TRACE(d.what);
+        Approach(d.plane, target->m_position);
+        d.plane->m_score = 0;
+        d.plane->m_dropTimer = 0;
+        d.plane->m_balloons = 3;
+        m_voices.m_events.clear();
+        const int decals = static_cast<int>(target->m_decals.GetCount());
+        const int waypointSounds = SoundsNamed("Impact:pi-waypoint");
+        const int splatSounds = SoundsNamed("Impact:pi-balloon-splat");
+        d.plane->ReleaseBalloon();
+        ASSERT_EQ(1u, All<YBomb>().size());
+        Frames(3.0f);
+        EXPECT_TRUE(All<YBomb>().empty());
+        EXPECT_EQ(d.score, d.plane->m_score);
+        EXPECT_EQ(1, Events(d.event));
+        EXPECT_EQ(waypointSounds + (d.score ? 1 : 0), SoundsNamed("Impact:pi-waypoint"));
+        EXPECT_EQ(splatSounds + 1, SoundsNamed("Impact:pi-balloon-splat"));
+        EXPECT_EQ(decals + 1, static_cast<int>(target->m_decals.GetCount())) << "a decal on the target";
+        // Out of the way for the next drop.
+        m_world.UnplaceActor(d.plane);
+        d.plane->m_position.y += 500.0f;
+    }
+    EXPECT_EQ(1, target->m_hitByPlayer);
+    EXPECT_EQ(1, target->m_hitByBot);
+}
+
+TEST_F(Projectiles, OutsideTheBombingRunABombOnATargetIsAMiss)
+{
+    Begin();
+    const YVector at = Open() + YVector(30.0f, 0.0f, 30.0f);
+    YVector ground = at;
+    ground.y = m_world.TerrainHeightAt(at.x, at.z);
+    YTarget* target = new YTarget(ground, true);
+    // The sample target model stands a fifth of a metre tall: grown to a
+    // target a bomb can strike from the air.
+    target->m_scale = 16.0f;
+    target->BuildRenderInstance();
+    m_rules.m_state = YGameRules::StateRun;
+    Approach(m_plane, target->m_position);
+    m_plane->ReleaseBalloon();
+    Frames(3.0f);
+    EXPECT_EQ(0, m_plane->m_score);
+    EXPECT_EQ(0, target->m_hitByPlayer);
+    EXPECT_GE(Events(8), 1);
+    EXPECT_EQ(0, Events(9));
+}
+
+TEST_F(Projectiles, ABombOnOpenGroundLeavesAGroundSplatInItsSidesColour)
+{
+    Begin();
+    const YVector at = Open();
+    Put(m_plane, at, 0.0f, 25.0f);
+    m_plane->ReleaseBalloon();
+    Frames(3.0f);
+    ASSERT_EQ(1u, m_commands.m_splats.size());
+    EXPECT_EQ(0u, m_commands.m_splats[0].texture.find("PaintSplat-paintsplats_yellow_")) << "the player's colour";
+    EXPECT_NEAR(m_world.TerrainHeightAt(at.x, at.z), m_commands.m_splats[0].position.y, 1.0f);
+    EXPECT_EQ(1, SoundsNamed("Impact:pi-balloon-splat"));
+}
+
+TEST_F(Projectiles, ABombOnAWorldModelLeavesASplatAndTheListKeepsGameHoles)
+{
+    // The sample map's scenery answers the trace as trees (codes 3 and 5):
+    // the world-model code is handed in as the trace writes it.
+    Begin();
+    const YVector at = Open();
+    Put(m_plane, at, 0.0f, 30.0f);
+    e->m_settings->SetInt("game_holes", 2);
+    std::vector<YBombSplat*> made;
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        YBomb* bomb = new YBomb(m_plane, m_plane->m_position + YVector(0.0f, -5.0f, 0.0f), YVector(0.0f, -10.0f, 0.0f));
+        YTraceResult hit;
+        hit.m_hitCode = 0x38;
+        const YVector point = bomb->m_position + YVector(static_cast<float>(i), -1.0f, 0.0f);
+        hit.m_hitPoint[0] = point.x * 16.0f, hit.m_hitPoint[1] = point.y * 16.0f, hit.m_hitPoint[2] = point.z * 16.0f;
+        hit.m_normal[1] = 1.0f;
+        bomb->TouchHit(hit);
+        EXPECT_TRUE(bomb->IsMarkedForDestruction());
+        EXPECT_NEAR(point.y, bomb->m_position.y, 1e-3f) << "moved onto the contact";
+        m_world.PurgeDestroyed();
+        std::vector<YBombSplat*> splats = All<YBombSplat>();
+        for (YBombSplat* splat : splats)
+            if (std::find(made.begin(), made.end(), splat) == made.end()) made.push_back(splat);
+        ASSERT_EQ(static_cast<size_t>(i + 1), made.size());
+        EXPECT_NEAR(point.x, made.back()->m_position.x, 1e-3f);
+        EXPECT_EQ(0, made.back()->m_modelName.Find("PaintSplat-paintsplats_yellow_"));
+        EXPECT_LE(m_server.m_holes.GetSize(), 2);
+        EXPECT_GE(Events(8), 1) << "a miss";
+    }
+    EXPECT_EQ(2u, All<YBombSplat>().size()) << "the oldest went";
+    EXPECT_EQ(-1, m_world.IndexOf(made[0]));
+    EXPECT_TRUE(m_commands.m_splats.empty()) << "no ground splat";
+}
+
+TEST_F(Projectiles, HitKindsAreSortedInOrder)
+{
+    Begin();
+    const YVector at = Open();
+    Put(m_plane, at, 0.0f, 30.0f);
+    YBear* bear = new YBear(0);
+    bear->m_position = m_plane->m_position + YVector(0.0f, 0.0f, 40.0f);
+    m_world.AddActor(bear);
+    struct Case {
+        const char* what;
+        DWORD code;
+        YActor* actor;
+        bool ends;
+        int bearHealth;
+    } cases[] = {
+        {"a tree's billboard: flies on", YTraceResult::kTreeBillboard, nullptr, false, YBear::FullHealth},
+        {"a tree's trunk: flies on", YTraceResult::kTreeCylinder, nullptr, false, YBear::FullHealth},
+        {"water: flies on", YTraceResult::kWater, nullptr, false, YBear::FullHealth},
+        {"terrain: ends", YTraceResult::kTerrain, nullptr, true, YBear::FullHealth},
+        {"the bear takes its own hit", 0x28, bear, false, YBear::FullHealth - 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_plane->m_shotTimer = 0;
+        m_plane->FirePaintball();
+        YBB* bb = All<YBB>().at(0);
+        YTraceResult hit;
+        hit.m_hitCode = c.code;
+        hit.m_hitObject = c.actor;
+        for (int i = 0; i < 3; ++i) hit.m_hitPoint[i] = bb->m_position.x * 16.0f;
+        bb->TouchHit(hit);
+        EXPECT_EQ(c.ends, bb->IsMarkedForDestruction());
+        EXPECT_EQ(c.bearHealth, bear->m_health);
+        bb->MarkForDestruction();
+        m_world.PurgeDestroyed();
+    }
+}
+
+TEST_F(Projectiles, ABearStruckTwentyTimesFaintsOnce)
+{
+    Begin();
+    YBear* bear = new YBear(0);
+    m_world.AddActor(bear);
+    YSMObject bearModel;
+    ASSERT_TRUE(bearModel.LoadFile(RCV_DATA_DIR "/models/bear.fmf"));
+    bear->SetModelObject(bearModel.CreateHandle());
+    YSMHandle* model = bear->GetModelInstance();
+    ASSERT_NE(nullptr, model);
+    const int16_t pain = model->FindAnimation("pain"), faint = model->FindAnimation("faint");
+    ASSERT_GE(pain, 0);
+    ASSERT_GE(faint, 0);
+    EXPECT_NE(0u, bear->m_flagsA & YProjectile::FlagTakesHits);
+    for (int i = 1; i <= 22; ++i) {
+        SCOPED_TRACE(i);
+        bear->Touch(nullptr);
+        EXPECT_EQ(YBear::FullHealth - i, bear->m_health);
+        if (i < YBear::FullHealth) EXPECT_EQ(pain, model->m_currentAnim);
+        if (i == YBear::FullHealth) EXPECT_EQ(faint, model->m_currentAnim);
+    }
+    EXPECT_EQ(YBear::FullHealth - 1, SoundsNamed(YBear::PainSound));
+    EXPECT_EQ(1, SoundsNamed(YBear::StunSound)) << "fainted once, silent after";
+    EXPECT_EQ(faint, model->m_currentAnim);
+    m_world.RemoveActor(bear, 1);  // before its model goes
+}
