@@ -1,5 +1,7 @@
 #include "tools/YSampleSounds.h"
 
+#include <cstdio>
+
 #include <sys/stat.h>
 
 #include <cmath>
@@ -203,6 +205,28 @@ const struct {
     {"pl-warn-low-gas", 1320, 0, 0.2}, {"pl-jet-start", 300, 900, 0.8}, {"pl-jet-stop", 900, -700, 0.8},
 };
 
+// The ambience and weather: the autumn birds, the element loops (one second
+// of noise-like buzz each) and the thunder rolls.
+const struct {
+    const char* name;
+    double pitch, sweep, seconds;
+} kWeatherTones[] = {
+    {"as-crow", 700, -300, 0.3}, {"as-owl", 380, -60, 0.5},    {"rain-loop", 95, 0, 1.0},
+    {"snow-loop", 60, 0, 1.0},   {"thunder01", 70, -40, 1.2}, {"thunder02", 55, -30, 1.6},
+};
+
+// The voice clips: a short tone each, a different pitch for each clip.
+std::vector<std::string> VoiceClips()
+{
+    std::vector<std::string> names = {"ivy_game-over01", "ivy_game-over02", "ivy_go", "ivy_timesup"};
+    for (int i = 1; i <= 18; ++i) {
+        char name[16];
+        snprintf(name, sizeof name, "bra-%02d", i);
+        names.push_back(name);
+    }
+    return names;
+}
+
 bool WriteBytes(const std::string& path, const std::string& bytes)
 {
     std::ofstream out(path, std::ios::binary);
@@ -257,6 +281,11 @@ std::vector<int16_t> YSampleSounds::Samples(const std::string& name)
     if (name == "pl-jet-run") return RunLoop(150, 8);
     for (const auto& tone : kPlaneTones)
         if (name == tone.name) return Tone(tone.pitch, tone.sweep, tone.seconds);
+    for (const auto& tone : kWeatherTones)
+        if (name == tone.name) return Tone(tone.pitch, tone.sweep, tone.seconds);
+    const std::vector<std::string> clips = VoiceClips();
+    for (size_t i = 0; i < clips.size(); ++i)
+        if (name == clips[i]) return Tone(440.0 * std::pow(2.0, double(i) / 12.0), 0, 0.3);
     return {};
 }
 
@@ -275,6 +304,8 @@ bool YSampleSounds::WriteAll(const std::string& folder, std::string& error)
     for (const auto& loop : kMusicLoops) names.push_back(loop.name);
     names.insert(names.end(), {"pl-run-hi", "pl-jet-run"});
     for (const auto& tone : kPlaneTones) names.push_back(tone.name);
+    for (const auto& tone : kWeatherTones) names.push_back(tone.name);
+    for (const std::string& clip : VoiceClips()) names.push_back(clip);
     for (const std::string& name : names) {
         if (!WriteBytes(folder + "/sounds/" + name + ".wav", PcmFile(Samples(name)))) {
             error = std::string("cannot write sounds/") + name + ".wav";
