@@ -145,6 +145,8 @@ void YGameCommands::SetCellTexture(DWORD cell, const char* path, bool all)
     YD3D6Parser* scene = Scene();
     if (!scene) return;
     const int texture = LoadFileTexture(path);
+    // A texture that does not load leaves the cells as they are.
+    if (texture < 0) return;
     const int16_t old = scene->GetCellTexture(cell);
     scene->SetCellTexture(cell, int16_t(texture));
     if (!all) return;
@@ -157,6 +159,7 @@ void YGameCommands::SetCellItemTexture(DWORD cell, DWORD item, const char* path,
     YParser* renderer = Renderer();
     if (!renderer) return;
     const int texture = LoadFileTexture(path);
+    if (texture < 0) return;
     const int16_t old = renderer->GetCellItemMaterial(cell, item);
     renderer->SetCellItemMaterial(cell, item, int16_t(texture));
     if (!all) return;

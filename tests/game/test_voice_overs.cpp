@@ -115,7 +115,10 @@ TEST_F(VoiceOvers, EventTableSpeaksItsCategoryAfterItsDelay)
         srand(1);
         // Chance rolls of 100 % always pass; 35 % may fail but a long silence speaks anyway.
         fresh.OnEvent(c.code);
-        if (*c.first) ASSERT_EQ(1u, fresh.m_played.size()), EXPECT_EQ(c.first, fresh.m_played[0]);
+        if (*c.first) {
+            ASSERT_EQ(1u, fresh.m_played.size());
+            EXPECT_EQ(c.first, fresh.m_played[0]);
+        }
         const size_t before = fresh.m_played.size();
         fresh.m_now += c.delay - 1;
         fresh.Update();
