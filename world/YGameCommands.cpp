@@ -174,7 +174,9 @@ void YGameCommands::PlayActorSound(YActor* actor, const char* name, float minDis
         const bool flying = engine && engine->m_localClient && engine->m_localClient->m_plane;
         if (!sound || !(flying || (flags & SoundAlways))) return;
         const int id = sound->RegisterSound(name);
-        // The two values are the volume and the pan offsets.
+        // A registered sound is loaded before its first play. The two values
+        // are the volume and the pan offsets.
+        if (id > 0) sound->CreateBufferById(id);
         if (id > 0)
             sound->PlayById(id, (flags & SoundLoop) ? DSBPLAY_LOOPING : 0, 1, static_cast<LONG>(minDistance),
                             static_cast<LONG>(maxDistance));
