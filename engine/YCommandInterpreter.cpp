@@ -126,6 +126,12 @@ bool YCommandInterpreter::RunPiece(const YString& line, const YString& piece, co
     return false;
 }
 
+bool YCommandInterpreter::FindSwitch(const char* name)
+{
+    YGameObjects* engine = YGameObjects::Existing();
+    return engine && engine->m_cheats && name && engine->m_cheats->IsOn(YCheats::Scramble(name)) != 0;
+}
+
 bool YCommandInterpreter::RunVerb(const char* word)
 {
     YGameObjects* engine = YGameObjects::Instance();

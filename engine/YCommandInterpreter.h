@@ -17,6 +17,8 @@ public:
     YCommandInterpreter();
 
     bool ExecuteCommand(const YString& line, YString* output) override;
+    // The engine's switch list: typing a switch's name flips it.
+    bool FindSwitch(const char* name) override;
     // Runs a command line whose last command gets text as one more argument,
     // taken whole whatever it holds (blanks, ";", quotes).
     bool ExecuteCommandWithText(const YString& line, const YString& text, YString* output);

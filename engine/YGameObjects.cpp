@@ -56,10 +56,12 @@
 const char* const YGameObjects::SaveSuffix = ".tmp";
 
 namespace {
-// The two cheats of the start-up list, in stored form.
+// The cheats of the start-up list, in stored form; the third is the
+// weather switch.
 const char* const StartCheats[] = {
     "\x7A\x72\x80\x6F\x76\x76\x72",
     "\x6E\x7D\x74\x74\x7C\x69\x76\x73",
+    "\x7E\x6C\x68\x7B\x6F\x6C\x79",
 };
 
 const int32_t SessionDefaults[YSessionDesc::ParameterCount] = {
@@ -194,6 +196,7 @@ YGameObjects::YGameObjects()
     memset(m_debugVertices, 0, sizeof m_debugVertices);
     m_won = 0;
     m_celebrating = 0;
+    m_voiceLine = 0;
     m_newEntryPlace = 0;
 }
 
@@ -409,6 +412,7 @@ void YGameObjects::ResetState()
     m_tie = 0;
     m_won = 0;
     m_celebrating = 0;
+    m_voiceLine = 0;
     m_newEntryPlace = 0;
     m_gameState.Reset();
 }

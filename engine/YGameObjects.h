@@ -214,6 +214,9 @@ public:
     uint8_t m_won;
     // Set while the end-of-round celebration runs: no post-round screens.
     uint8_t m_celebrating;
+    // Set when a pilot's voice line plays: the HUD flashes the portrait and
+    // clears it.
+    uint8_t m_voiceLine;
     // The row 1..5 the player's last score entered in its table, 0 none.
     int32_t m_newEntryPlace;
     YGameState m_gameState;

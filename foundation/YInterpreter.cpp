@@ -21,6 +21,8 @@ char* YInterpreter::GetCommandBuffer() { return m_command; }
 
 bool* YInterpreter::GetTraceSwitch() { return &m_trace; }
 
+bool YInterpreter::FindSwitch(const char*) { return false; }
+
 YString* YInterpreter::GetLogFileName() { return &m_logFile; }
 
 bool YInterpreter::LoadCommand(const char* text, const char* argument)

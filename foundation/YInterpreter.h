@@ -34,6 +34,8 @@ public:
     virtual bool* GetTraceSwitch();
     virtual YString* GetLogFileName();
     virtual void AppendToLog(const char* text);
+    // True when a switch of that name is set; the base knows none.
+    virtual bool FindSwitch(const char* name);
 
     // Word splitting over the command buffer, strtok-style: the position is
     // kept by the interpreter, so handlers continue where it stopped.

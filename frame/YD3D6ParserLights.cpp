@@ -158,7 +158,7 @@ void YD3D6Parser::UpdateDayLights()
         YRasterLight& light = (*sources)[size_t(k)];
         const YFlareElement& e = source.m_current;
         for (int i = 0; i < 3; ++i) {
-            light.color[i] = m_lightTint[i] * e.m_valuesA[i];
+            light.color[i] = m_lightTint[i] * m_environmentLight[i] * e.m_valuesA[i];
             // The source's direction points at it; its light travels the other way.
             light.direction[i] = -e.m_direction[i];
         }

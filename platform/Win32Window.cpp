@@ -905,7 +905,9 @@ SHORT GetKeyState(int virtualKey)
 {
     int key = virtualKey & 0xFF;
     const KeySnapshot& seen = S().messageKeys;
-    SHORT state = seen.keys[key] ? static_cast<SHORT>(0x8000) : 0;
+    // Windows answers a held key with every high bit set (0xFF80): callers
+    // test 0x8000 or 0x80.
+    SHORT state = seen.keys[key] ? static_cast<SHORT>(0xFF80) : 0;
     if (seen.toggled[key]) state |= 1;
     return state;
 }

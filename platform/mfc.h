@@ -16,3 +16,4 @@
 #include "platform/mfc/GdiObjects.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/mfc/TreeCtrl.h"
+#include "platform/mfc/FileDialog.h"

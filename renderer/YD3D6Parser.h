@@ -383,6 +383,11 @@ public:
     float CellSize() const { return m_cellSizeRender; }  // render units
     // The cell index of a point, or -1 outside the grid (truncation toward zero).
     int32_t CellIndexOf(float x, float z) const;
+    // A cell's ground texture (its polygons' first layer), -1 when it has
+    // none or lies outside the grid; setting it re-textures every polygon
+    // of the cell.
+    int16_t GetCellTexture(DWORD cell) const;
+    void SetCellTexture(DWORD cell, int16_t texture);
     // The cell under a point, clamped to the border cells (NaN gives 0).
     uint32_t ClampedCellOf(double x, double z) const;
 

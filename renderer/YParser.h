@@ -264,6 +264,10 @@ public:
     int32_t GetFrameCount() const { return m_frameCount; }
     float GetWorldScale() const { return m_worldScale; }
     time_t GetClock() const { return m_clock; }
+    // The environment record's light factors: three light-colour factors and
+    // a fourth, 1.0 in clear weather; the weather writes them and the day
+    // lights multiply the light tint by the first three.
+    float* GetEnvironmentLight() { return m_environmentLight; }
 
     struct ScaleEntry {
         float value;
@@ -314,6 +318,7 @@ protected:
     KeepAlive m_keepAlive;
     ModelEnumerator m_modelEnumerator;
     RangeTest m_rangeTest;
+    float m_environmentLight[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 };
 
 #pragma GCC diagnostic pop

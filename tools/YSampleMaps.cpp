@@ -397,9 +397,13 @@ void Tags(YMapVT3& map, const YSampleMaps::Shape& shape)
     AddTag(map, "FOG-WaterRGB", "40 80 110");
     AddTag(map, "MapSound00", "\"Ambient:Birds\":90:300:10:4:L");
     AddTag(map, "MapSound01", "\"Frogs\":120:250:5:6:W");
+    // Autumn one-shots: a round's day (304) hears them.
+    AddTag(map, "MapSound02", "\"Ambient:as-crow\":280:330:60:3:L");
+    AddTag(map, "MapSound03", "\"Ambient:as-owl\":250:20:40:5:B");
+    AddTag(map, "MapSound04", "\"Ambient:Water\":1:365:30:4:W");
     AddTag(map, "MapSoundLoop00", "\"Ambience\":1:365:0");
-    AddTag(map, "MapWindLoop00", "\"wind\":1:365");
-    AddTag(map, "WeatherRain", "60:300");
+    AddTag(map, "MapWindLoop00", "\"Sounds:wind\":1:365");
+    AddTag(map, "WeatherRain", "60:320");
     AddTag(map, "WeatherSnow", "330:45");
     AddTag(map, "WeatherFog", "1:365");
 }

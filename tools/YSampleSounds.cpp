@@ -1,5 +1,7 @@
 #include "tools/YSampleSounds.h"
 
+#include <cstdio>
+
 #include <sys/stat.h>
 
 #include <cmath>
@@ -213,6 +215,28 @@ const struct {
     {"bear2", 70, -20, 0.9},          {"bear-stun", 140, -110, 0.7},   {"bear-pain", 180, -90, 0.3},
 };
 
+// The ambience and weather: the autumn birds, the element loops (one second
+// of noise-like buzz each) and the thunder rolls.
+const struct {
+    const char* name;
+    double pitch, sweep, seconds;
+} kWeatherTones[] = {
+    {"as-crow", 700, -300, 0.3}, {"as-owl", 380, -60, 0.5},    {"rain-loop", 95, 0, 1.0},
+    {"snow-loop", 60, 0, 1.0},   {"thunder01", 70, -40, 1.2}, {"thunder02", 55, -30, 1.6},
+};
+
+// The voice clips: a short tone each, a different pitch for each clip.
+std::vector<std::string> VoiceClips()
+{
+    std::vector<std::string> names = {"ivy_game-over01", "ivy_game-over02", "ivy_go", "ivy_timesup"};
+    for (int i = 1; i <= 18; ++i) {
+        char name[16];
+        snprintf(name, sizeof name, "bra-%02d", i);
+        names.push_back(name);
+    }
+    return names;
+}
+
 bool WriteBytes(const std::string& path, const std::string& bytes)
 {
     std::ofstream out(path, std::ios::binary);
@@ -269,6 +293,11 @@ std::vector<int16_t> YSampleSounds::Samples(const std::string& name)
         if (name == tone.name) return Tone(tone.pitch, tone.sweep, tone.seconds);
     for (const auto& tone : kBearTones)
         if (name == tone.name) return Tone(tone.pitch, tone.sweep, tone.seconds);
+    for (const auto& tone : kWeatherTones)
+        if (name == tone.name) return Tone(tone.pitch, tone.sweep, tone.seconds);
+    const std::vector<std::string> clips = VoiceClips();
+    for (size_t i = 0; i < clips.size(); ++i)
+        if (name == clips[i]) return Tone(440.0 * std::pow(2.0, double(i) / 12.0), 0, 0.3);
     return {};
 }
 
@@ -288,6 +317,8 @@ bool YSampleSounds::WriteAll(const std::string& folder, std::string& error)
     names.insert(names.end(), {"pl-run-hi", "pl-jet-run"});
     for (const auto& tone : kPlaneTones) names.push_back(tone.name);
     for (const auto& tone : kBearTones) names.push_back(tone.name);
+    for (const auto& tone : kWeatherTones) names.push_back(tone.name);
+    for (const std::string& clip : VoiceClips()) names.push_back(clip);
     for (const std::string& name : names) {
         if (!WriteBytes(folder + "/sounds/" + name + ".wav", PcmFile(Samples(name)))) {
             error = std::string("cannot write sounds/") + name + ".wav";

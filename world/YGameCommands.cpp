@@ -122,7 +122,10 @@ void YGameCommands::RunControlVerb(int id, uint32_t clock, float dt, YClientInfo
     DispatchControlVerb(id, clock, dt, owner, text, code);
 }
 
-void YGameCommands::PlaceEditorPick(const YVector&, const YVector&) {}
+void YGameCommands::PlaceEditorPick(const YVector& position, const YVector& second)
+{
+    RunMapEditor("", position, second);
+}
 
 void YGameCommands::KeyHook(YActiveVerb* verb, int code)
 {
@@ -172,7 +175,12 @@ void YGameCommands::PlayActorSound(YActor* actor, const char* name, float minDis
         const bool flying = engine && engine->m_localClient && engine->m_localClient->m_plane;
         if (!sound || !(flying || (flags & SoundAlways))) return;
         const int id = sound->RegisterSound(name);
-        if (id > 0) sound->PlayById(id, (flags & SoundLoop) ? DSBPLAY_LOOPING : 0, 1, 0, 0);
+        // A registered sound is loaded before its first play. The two values
+        // are the volume and the pan offsets.
+        if (id > 0) sound->CreateBufferById(id);
+        if (id > 0)
+            sound->PlayById(id, (flags & SoundLoop) ? DSBPLAY_LOOPING : 0, 1, static_cast<LONG>(minDistance),
+                            static_cast<LONG>(maxDistance));
         return;
     }
     YActorSound* played = new YActorSound(sound, actor, name);

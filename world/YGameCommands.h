@@ -66,6 +66,28 @@ public:
     // end, unless it holds five numbers.
     static bool ParseEditorPick(const char* text, YVector& position, YVector& second);
 
+    // The map editor, while "game_editmode" is 1: looks along the view from
+    // the eye and changes what it hits by the keys held, or applies a file
+    // chosen in a dialog. The result of the branch taken.
+    virtual int RunMapEditor(const char* text, const YVector& eye, const YVector& angles);
+    // A plain actor of the model file at the point, named after the file
+    // and a counter ("tree00"), in the main world.
+    virtual YActor* AddActorFromFile(const YVector& point, const char* path);
+    // Cell operations; with all set also every cell (item) of the map that
+    // carried this one's texture.
+    virtual void SetCellTexture(DWORD cell, const char* path, bool all);
+    virtual void SetCellItemTexture(DWORD cell, DWORD item, const char* path, bool all);
+    virtual void SetCellFlagA(DWORD cell, bool all);
+    virtual void SetCellFlagB(DWORD cell, bool all);
+    virtual void ShowCellTexture(DWORD cell);
+    // Adds step x 0.1 to the scale, or multiplies it by (1 - step) + 0.5.
+    virtual void ScaleActor(YActor* actor, int step, bool multiply);
+    // The trace flags of the editor's pick and the item slots of a cell.
+    enum { EditorTraceFlags = 0x73b, EditorItemSlots = 4 };
+    enum { CellFlagA = 0x01, CellFlagB = 0x02 };
+    // The actors added from files so far: the names' counter.
+    static int s_editorActors;
+
     CTypedPtrList<CPtrList, YActiveVerb*> m_verbs;  // owned
 
 protected:

@@ -43,7 +43,7 @@ void YGameServer::ClearStarts()
 
 void YGameServer::LoadFromMap()
 {
-    m_ambient->Load();
+    m_ambient->Load(YGameObjects::Existing() ? YGameObjects::Existing()->m_renderer : nullptr);
     CreateMapSounds();
     m_weather.Load();
     ReadPlayerStarts();
@@ -163,7 +163,7 @@ void YGameServer::UpdateWind(int code)
         snprintf(text, sizeof text, "%ld mph", std::lround(speed * kMilesPerHourPerMps));
         commands->SetSetting(1, -1, "game_wind_mph", text, 0);
     }
-    if ((code != -1 || m_weather.m_intensityChanged) && m_element) m_element->m_intensity = m_weather.m_intensity;
+    if ((code != -1 || m_weather.m_intensityChanged) && m_element) m_element->SetIntensity(m_weather.m_intensity);
     if (m_weather.m_elementChanged) {
         if (m_weather.m_elementParams) StartWeatherElement(m_weather.m_elementParams);
         else StopWeatherElement();
@@ -189,14 +189,14 @@ void YGameServer::StartWeatherElement(const WeatherElementParams* parameters)
 void YGameServer::StopWeatherElement()
 {
     if (!m_element) return;
-    m_element->m_intensity = 0.0f;
+    m_element->SetIntensity(0.0f);
     m_element->m_stop = 1;
     m_element = nullptr;
 }
 
 void YGameServer::SetWeatherIntensity(float value)
 {
-    if (m_element) m_element->m_intensity = value;
+    if (m_element) m_element->SetIntensity(value);
 }
 
 float YGameServer::DayFactorAt(int minutes, int sunrise, int sunset)

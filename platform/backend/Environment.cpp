@@ -1,5 +1,6 @@
 #include "platform/backend/Environment.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -42,6 +43,22 @@ bool Environment::Seed(unsigned int& seed)
     if (!end || *end != '\0') return false;
     seed = static_cast<unsigned int>(value);
     return true;
+}
+
+bool Environment::Date(int& year, int& month, int& day)
+{
+    const std::string text = Read("RCV_DATE");
+    int y = 0, m = 0, d = 0;
+    char tail = 0;
+    if (std::sscanf(text.c_str(), "%d-%d-%d%c", &y, &m, &d, &tail) != 3) return false;
+    if (y < 1971 || y > 2037 || m < 1 || m > 12 || d < 1 || d > 31) return false;
+    year = y, month = m, day = d;
+    return true;
+}
+
+std::string Environment::FileDialogAnswers()
+{
+    return Read("RCV_FILE_DIALOG");
 }
 
 int Environment::FrameDumpEvery()

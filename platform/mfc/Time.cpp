@@ -1,5 +1,7 @@
 #include "platform/mfc/Time.h"
 
+#include "platform/backend/Environment.h"
+
 #include "platform/mfc/Archive.h"
 
 #include <cstdint>
@@ -112,9 +114,21 @@ CString CTimeSpan::Format(LPCTSTR pFormat) const
 }
 
 // ---------------------------------------------------------------- CTime
+namespace {
+int s_fixedDate[3] = {0, 0, 0};
+}  // namespace
+
+void CTime::SetCalendarDate(int year, int month, int day)
+{
+    s_fixedDate[0] = year, s_fixedDate[1] = month, s_fixedDate[2] = day;
+}
+
 CTime CTime::GetCurrentTime()
 {
-    return CTime(std::time(nullptr));
+    const CTime now(std::time(nullptr));
+    int y = s_fixedDate[0], m = s_fixedDate[1], d = s_fixedDate[2];
+    if (y == 0 && !platform::Environment::Date(y, m, d)) return now;
+    return CTime(y, m, d, now.GetHour(), now.GetMinute(), now.GetSecond());
 }
 
 CTime::CTime(int nYear, int nMonth, int nDay, int nHour, int nMin, int nSec, int nDST)

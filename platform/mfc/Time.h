@@ -43,7 +43,11 @@ public:
 
 class CTime {
 public:
+    // Now; the calendar date is the one fixed by SetCalendarDate or
+    // RCV_DATE when either is, the time of day the machine's.
     static CTime GetCurrentTime();
+    // Fixes the calendar date (tests); a year of 0 lets the machine's back.
+    static void SetCalendarDate(int year, int month, int day);
 
     CTime() : m_time(0) {}
     CTime(time_t time) : m_time(time) {}

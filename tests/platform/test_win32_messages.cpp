@@ -31,7 +31,8 @@ LRESULT CALLBACK Record(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     if (message == WM_KEYDOWN || message == WM_KEYUP || message == WM_CHAR || message == WM_SYSKEYDOWN ||
         (message >= WM_MOUSEMOVE && message <= WM_MOUSEWHEEL))
         g_seen.push_back({message, wParam, lParam, (GetAsyncKeyState(VK_RETURN) & 0x8000) != 0,
-                          (GetKeyState(VK_RETURN) & 0x8000) != 0});
+                          // Held keys carry 0x80 too, as Windows answers (0xFF80).
+                          (GetKeyState(VK_RETURN) & 0x8080) == 0x8080});
     return DefWindowProcA(window, message, wParam, lParam);
 }
 

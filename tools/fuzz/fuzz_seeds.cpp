@@ -421,6 +421,20 @@ void PopulationSeeds(const std::string& data)
         }
     Seed("population_script", "untrailed", "90\nballoon red 1 10 1\nNULL\nstart blah 2 10 2\nlabel\n");
 }
+// The sample maps' sound and weather tags, and the sample weather keys.
+void WeatherSeeds()
+{
+    Seed("weather_tags", "meadow",
+         "tag MapSound00 \"Ambient:Birds\":90:300:10:4:L\ntag MapSound01 \"Frogs\":120:250:5:6:W\n"
+         "tag MapSound02 \"Ambient:as-crow\":280:330:60:3:L\ntag MapSoundLoop00 \"Ambience\":1:365:0\n"
+         "tag MapWindLoop00 \"Sounds:wind\":1:365\ntag WeatherRain 60:320\n"
+         "w Element00 WeatherElementRain\nw Thunder00 0.2:0.6:[Weather:thunder01]\nw Lightning00 x\n"
+         "e MapTagName WeatherRain\ne MinElements 100\ne MaxElements 600\ne BoxSize 40\ne MinAddRate 20\n"
+         "e FallRate 14\ne DropRange 6\ne HasThunder 1\ne IsWet 1\ne VoiceClass rain\ne LoopMinVolume -3000\n"
+         "e MinLength 0.4\ne MaxLength 1.0\ne LineHead 150,160,190\ne LineTail 300,-5,x\ne IntensityRange 20\n");
+    Seed("weather_tags", "negative", "e MaxElements -7\ne MinElements 32767\ne BoxSize -32768\ne IntensityRange -3\n"
+                                     "tag MapSound00 \"\ntag MapSound01 :::::::\n");
+}
 }  // namespace
 
 // The game's screens as the layout reads them, and the expression words of
@@ -460,6 +474,7 @@ int main(int argc, char** argv)
     MeshSeeds();
     ModelSeeds(argv[1]);
     InputSettingsSeeds();
+    WeatherSeeds();
     TextSeeds(argv[2]);
     TextureSeeds(argv[1]);
     MapSeeds(argv[1]);
