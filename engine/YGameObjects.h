@@ -214,6 +214,9 @@ public:
     uint8_t m_won;
     // Set while the end-of-round celebration runs: no post-round screens.
     uint8_t m_celebrating;
+    // Set by the voice-overs when a pilot clip starts; the opponent portrait
+    // takes it and flickers.
+    uint8_t m_portraitFlash = 0;
     // The row 1..5 the player's last score entered in its table, 0 none.
     int32_t m_newEntryPlace;
     YGameState m_gameState;
