@@ -41,6 +41,9 @@ public:
     int ResolveValue(const char* text, YDC* dc, YLayoutGroup* group) override;
     float ResolveFloat(const char* text, YDC* dc, YLayoutGroup* group) override;
     CString ResolveText(const char* text, YDC* dc) override;
+    // The HUD keywords (any case) make their items; "cacheimages" loads the
+    // HUD's images and makes none; other words go to the generic factory.
+    YLayoutItem* CreateItem(const char* keyword) override;
     // "renderframe": the 3D view item.
     YLayoutItem* CreateAppItem(const char* token) override;
     // Hands one console command to the engine's interpreter.
@@ -76,6 +79,8 @@ private:
     void MakeGuageBar(YDC* dc);
     void MakeDigits(YDC* dc);
     void DeleteHudImages();
+    // The images every HUD item draws with, into the resource set.
+    void CacheImages();
     // Nesting of the resolvers: deeper expressions resolve to nothing.
     int32_t m_resolveDepth = 0;
 };

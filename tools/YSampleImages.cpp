@@ -10,6 +10,7 @@
 
 #include "graphics2d/YDIB.h"
 #include "tools/YImageWriter.h"
+#include "tools/YSampleHudImages.h"
 
 namespace {
 
@@ -148,6 +149,7 @@ YImage* YSampleImages::Make(const std::string& pattern, int width, int height, b
     else if (pattern == "button-disabled") paint = ButtonOff;
     else if (pattern == "thumb") paint = Thumb;
     else if (pattern == "track") paint = Track;
+    if (!paint && !palettised && YImage::IsSaneSize(width, height)) return YSampleHudImages::Make(pattern, width, height);
     if (!paint || !YImage::IsSaneSize(width, height)) return nullptr;
 
     std::unique_ptr<YImage> image(new YImage);

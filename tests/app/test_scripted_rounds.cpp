@@ -28,6 +28,7 @@ struct Round {
     std::string trace;
     std::map<std::string, std::string> scores;  // "hs_..." key -> value, from config.cfg
     std::string phases;                          // the screens seen in turn: p r m o x
+    int hudFrames = 0;                           // in-round frames with the radar's own blip
 };
 
 class ScriptedRound : public ProgramTest {
@@ -68,6 +69,10 @@ protected:
             else if (Near(c, kPost)) phase = 'o';
             else if (Near(c, kOver)) phase = 'x';
             if (phase && (round.phases.empty() || round.phases.back() != phase)) round.phases += phase;
+            // Every in-round HUD has its radar at (540, 375): the view plane's
+            // green blip fills (538..541, 379..382).
+            if (phase == 'r' && Near(f.At(539, 380), Rgb(0, 255, 0)) && Near(f.At(540, 381), Rgb(0, 255, 0)))
+                ++round.hudFrames;
         }
         return round;
     }
@@ -126,6 +131,7 @@ TEST_F(ScriptedRound, AirRaceWonByThePlayer)
     EXPECT_TRUE(Has(r, "outcome won 1 tie 0 winner local newentry 5")) << r.trace;
     EXPECT_TRUE(Has(r, "session 6")) << "session demo at round over";
     EXPECT_EQ("prox", r.phases);
+    EXPECT_GT(r.hudFrames, 0) << "the HUD over the round";
     // 88 seconds left at the finish, 2 s into the run: the player's row at place 5.
     EXPECT_EQ("|88|Interface2:char_icon_user", Row(r, 2, 4));
     EXPECT_EQ("Tailspin Halvorn|100|Interface2:char_icon_halvorn", Row(r, 2, 3));
@@ -155,6 +161,7 @@ TEST_F(ScriptedRound, DogfightByAPlaneDownAndByTime)
     Round r = Play("dogfight", 60, "start 1 0 0\n0 hits local 2\n0 hits bot 1\n6000 down bot\n", 260);
     EXPECT_EQ("1256", States(r)) << r.trace;
     EXPECT_TRUE(Has(r, "outcome won 1 tie 0")) << r.trace;
+    EXPECT_GT(r.hudFrames, 0) << "the HUD over the round";
     // (s + (5 - 2) * 4) * 5, s the seconds left at the decision, 3 s into the
     // run; the bot, not down, scores nothing.
     const int expected = (57 + 12) * 5;
@@ -208,6 +215,7 @@ TEST_F(ScriptedRound, BalloonDropThroughBothRuns)
     EXPECT_EQ("123456", States(r)) << r.trace;
     EXPECT_TRUE(Has(r, "outcome won 1 tie 0")) << r.trace;
     EXPECT_EQ("prmrox", r.phases);
+    EXPECT_GT(r.hudFrames, 0) << "the HUD over the round";
     // 900 + 2 x 10 for the player.
     EXPECT_EQ("|920|Interface2:char_icon_user", Row(r, 0, 0));
     ExpectOtherTablesUnchanged(r, 0);
@@ -230,6 +238,7 @@ TEST_F(ScriptedRound, TunnixByTheLastBallAndByTime)
     EXPECT_EQ("1256", States(r)) << r.trace;
     EXPECT_TRUE(Has(r, "outcome won 1 tie 0")) << r.trace;
     EXPECT_EQ("prox", r.phases);
+    EXPECT_GT(r.hudFrames, 0) << "the HUD over the round";
     EXPECT_NE(std::string::npos, r.trace.find("newentry"));
     bool player = false, bot = false;
     for (int i = 0; i < 5; ++i) {
@@ -251,6 +260,7 @@ TEST_F(ScriptedRound, PracticeRunsUntilThePlayerEndsIt)
     const Round r = Play("airrace", 5, "start 2 0 1\n60000 post\n61000 command session end\n", 1400);
     EXPECT_TRUE(Has(r, "started playing rules 1")) << r.trace;
     EXPECT_EQ("125", States(r)) << r.trace;
+    EXPECT_GT(r.hudFrames, 0) << "the practice HUD";
     EXPECT_GE(ClockOf(r, 5) - ClockOf(r, 2), 50000) << "no end by itself";
     EXPECT_TRUE(Has(r, "script 61000 command  session end"));
     const size_t ended = r.trace.find("script 61000");

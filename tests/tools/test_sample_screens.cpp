@@ -58,7 +58,7 @@ TEST(SampleScreens, EverySectionReadsWithItsInclude)
         {"menu2", {"screens.scr:menu\"", "\"quit\""}, true},
         {"InterfaceGameBD", {"makebutton(", "\"session init Meadow\"", "\"quit\""}, true},
         {"main", {"xprogress 90", "Loading", "config sys_map"}, false},
-        {"balloondrop", {"renderframe(0, 0, 640, 480)", "countdown"}, false},
+        {"balloondrop", {"renderframe(0, 0, 640, 480)", "cacheimages", "time(", "bombguage("}, false},
         {"celebration", {"renderframe(0, 0, 640, 480)"}, false},
         {"camera", {"cpos", "corient", "cheading", "crange", "calt", "countdown", "cping"}, false},
         {"practicepause", {"Paused"}, false},

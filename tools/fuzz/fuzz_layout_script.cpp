@@ -11,6 +11,9 @@
 // image files from the scratch folder, which holds "k.bmp" (24-bit), "a.bmp"
 // (32-bit), "g.bmp" (a glyph picture) and, from the bytes after a
 // "\n--8<--\n" line, "in.bmp"; a small catalog names "Art:k" and "Fonts:g".
+// For the HUD items the world also holds an opponent plane, an actor of
+// each kind the radar knows, a held power-up, and the input's length picks
+// the rules' mode and state (each mode, practice, or no rules at all).
 #include "tools/fuzz/FuzzScratch.h"
 #include "tools/fuzz/FuzzGameState.h"
 
@@ -20,6 +23,10 @@
 #include "foundation/YCatalog.h"
 #include "foundation/YCatalogItem.h"
 
+#include "engine/YGameConfig.h"
+#include "game/YPowerUp.h"
+#include "game/YTarget.h"
+#include "game/YWaypoint.h"
 #include "graphics2d/YFrame.h"
 #include "graphics2d/YSprite.h"
 #include "graphics2d/YSurfaceDC.h"
@@ -121,6 +128,46 @@ public:
     YCatalog* m_catalog = nullptr;
 };
 
+// The HUD's small world, made once in the engine's world.
+YWaypoint* PopulateHudWorld()
+{
+    YGameObjects* engine = YGameObjects::Instance();
+    YActorWorld* world = engine->m_world;
+    YPlane* view = static_cast<YPlane*>(world->GetViewActor());
+    YPlane* opponent = new YPlane;
+    opponent->m_position = YVector(120.0f, 20.0f, 300.0f);
+    world->AddActor(opponent);
+    engine->m_opponentPlane = opponent;
+    const uint32_t kinds[] = {0x10000, 0x20000, 0x40000, 0x80000, 0x200000};
+    float x = -250.0f;
+    for (uint32_t kind : kinds) {
+        YActor* actor = new YActor;
+        actor->m_flagsB |= kind;
+        actor->m_position = YVector(x += 90.0f, 0.0f, 60.0f);
+        world->AddActor(actor);
+    }
+    YTarget* target = new YTarget;
+    target->m_flagsB |= YTarget::FlagTargetKind;
+    target->m_position = YVector(80.0f, 0.0f, -40.0f);
+    world->AddActor(target);
+    YWaypoint* waypoint = new YWaypoint;
+    waypoint->m_flagsB |= YWaypoint::FlagWaypointKind;
+    waypoint->m_position = YVector(100.0f, 20.0f, 2000.0f);
+    world->AddActor(waypoint);
+    YPowerUp* held = new YPowerUp;
+    held->m_type = YPowerUp::StealPowerUp;
+    world->AddActor(held);
+    if (view) {
+        view->m_heldPowerUp = held;
+        view->m_canUsePowerUp = 1;
+        view->m_tunnixCount = 5;
+        view->m_signalState = 1;
+        view->m_cameraMode = 1;
+        view->m_targetLeft = 1;
+    }
+    return waypoint;
+}
+
 struct Pictures {
     Pictures() : keyed(fuzz::Target(12, 7))
     {
@@ -143,6 +190,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::EnterScratch("layout_script");
     fuzz::EnterGameState();
     static YCatalog* catalog = MakeFiles();
+    static YWaypoint* waypoint = PopulateHudWorld();
+    YGameObjects* engine = YGameObjects::Instance();
+    YGameRules* rules = engine->m_rules;
+    const int choice = static_cast<int>(size % 7);
+    if (choice == 6) engine->m_rules = nullptr;
+    if (rules) {
+        rules->m_mode = choice < 4 ? choice : YGameRules::ModeBalloonDrop;
+        rules->m_state = size % 2 ? YGameRules::StateRun : YGameRules::StateSecondRun;
+        rules->m_currentWaypoint = waypoint;
+    }
+    if (engine->m_gameConfig) engine->m_gameConfig->m_practice = choice == 4 ? 1 : 0;
     std::string script, picture;
     fuzz::Split(data, size, script, picture);
     fuzz::WriteFile("in.bmp", picture);
@@ -172,5 +230,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     YSurfaceDC surfaceDC(target.get(), 0);
     layout.ReloadAll();
     layout.Draw(&surfaceDC);
+    engine->m_rules = rules;
     return 0;
 }

@@ -1,0 +1,20 @@
+// "rightarrow": a flashing arrow while the view plane's right hint is set.
+#pragma once
+
+#include <cstdint>
+
+#include "frontend/YLayoutItemMessages.h"
+
+class YDXSurface;
+
+class YLayoutItemRightArrow : public YLayoutItemMessages {
+    DECLARE_DYNAMIC(YLayoutItemRightArrow)
+public:
+    YLayoutItemRightArrow();
+    void Load(YDC* dc) override;
+    int Draw(YDC* dc) override;
+
+    int32_t m_x;
+    int32_t m_y;
+    YDXSurface* m_image;
+};
