@@ -36,21 +36,21 @@ TEST_F(HudStatus, TheOpponentFlickersTwoSecondsAfterAFlashRequest)
 {
     Add("Interface2:char_icon_halvorn", kFace);
     e->m_botLevel = 2;
-    e->m_portraitFlash = 1;
+    e->m_voiceLine = 1;
     YLayoutItem* portrait = Item("opponent", {"100", "10"});
-    EXPECT_EQ(0, e->m_portraitFlash) << "the constructor takes back a request";
+    EXPECT_EQ(0, e->m_voiceLine) << "the constructor takes back a request";
     e->m_gameClock = 9000;
     DrawOnce(portrait);
     EXPECT_EQ(1u, Where(kFace).size()) << "steady without a request";
 
-    e->m_portraitFlash = 1;
+    e->m_voiceLine = 1;
     std::vector<std::pair<uint32_t, bool>> frames;
     for (uint32_t t = 10000; t <= 12100; t += 5) {
         e->m_gameClock = t;
         DrawOnce(portrait);
         frames.push_back({t, !Where(kFace).empty()});
     }
-    EXPECT_EQ(0, e->m_portraitFlash) << "the portrait took the request";
+    EXPECT_EQ(0, e->m_voiceLine) << "the portrait took the request";
     EXPECT_FALSE(frames[0].second) << "the first frame of a flicker hides it";
     // Phases of 75 to 274 ms until 12,000, steady from there.
     uint32_t start = 10000;
@@ -71,10 +71,10 @@ TEST_F(HudStatus, TheOpponentFlickersTwoSecondsAfterAFlashRequest)
     EXPECT_GE(changes, 6);
     // A new request during a flicker moves its end.
     e->m_gameClock = 20000;
-    e->m_portraitFlash = 1;
+    e->m_voiceLine = 1;
     DrawOnce(portrait);
     e->m_gameClock = 21990;
-    e->m_portraitFlash = 1;
+    e->m_voiceLine = 1;
     DrawOnce(portrait);
     bool hidden = false;
     for (uint32_t t = 22000; t < 23900; t += 5) {
