@@ -305,6 +305,10 @@ void YLayoutGameSetup::StoreScoreTexts()
 void YLayoutGameSetup::OnOpen()
 {
     StoreScoreTexts();
+    // The plane buttons join the layout first: the first open comes before
+    // they were ever its children, and the choice is found among them.
+    for (int i = 0; i < m_planeButtons.GetSize(); ++i)
+        if (m_planeButtons[i]->GetParent() != this) m_planeButtons[i]->SetParent(this);
     if (m_pGameConfig) {
         const CString plane = (const char*)m_pGameConfig->m_plane;
         SelectPlane(plane);
@@ -314,7 +318,6 @@ void YLayoutGameSetup::OnOpen()
     for (int i = 0; i < m_settingsButtons.GetSize(); ++i) m_settingsButtons[i]->SetParent(this);
     ShowSettingsButtons(m_settingsShown != 0);
     for (int i = 0; i < m_planeButtons.GetSize(); ++i) {
-        m_planeButtons[i]->SetParent(this);
         m_planeButtons[i]->UseImageSet(-1, this);
     }
     ShowPlaneButtons(m_planesShown != 0);
@@ -442,6 +445,8 @@ int YLayoutGameSetup::Draw(YDC* dc)
             if (!button->IsChecked()) continue;
             YDXSurface* highlight = GetImage(kHighlightImage);
             YDXSurface* target = dc->GetSurface();
+            // The frame's middle is magenta, the colour key.
+            if (highlight && !highlight->HasKey()) highlight->SetTransparentColor(RGB(255, 0, 255));
             if (highlight && target) {
                 // Stretched to the plane's rectangle, clipped at the screen edge.
                 RECT to = button->m_highlight;

@@ -10,10 +10,10 @@
 
 namespace {
 const YSampleFonts::Face kFaces[] = {
-    {"interface", "Arial", 13, FW_NORMAL, 16},
-    {"small", "Arial", 10, FW_NORMAL, 16},
-    {"title", "arial black", 22, FW_BOLD, 16},
-    {"hud", "arial", 16, FW_BOLD, 16},
+    {"interface", "Arial", 13, FW_NORMAL, 16, nullptr},
+    {"small", "Arial", 10, FW_NORMAL, 16, nullptr},
+    {"title", "arial black", 22, FW_BOLD, 16, nullptr},
+    {"hud", "arial", 16, FW_BOLD, 16, nullptr},
     {"menubig", "arial black", 20, FW_BOLD, 8, "fnt_menu_big_8bitalpha.tga"},
 };
 
