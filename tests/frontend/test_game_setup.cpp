@@ -248,6 +248,7 @@ TEST_F(GameSetup, HelpOpensTheFileOnlyWhenItIsThere)
 {
     const std::string folder = testing::TempDir() + "h52help";
     mkdir(folder.c_str(), 0755);
+    remove((folder + "/DU DURIZOV.avi").c_str());
     e->m_gameConfig->m_dataDir = folder.c_str();
     platform::ResetShellExecutes();
     RecordingSetup setup;
@@ -259,6 +260,7 @@ TEST_F(GameSetup, HelpOpensTheFileOnlyWhenItIsThere)
     EXPECT_EQ(1, platform::ShellExecuteCount());
     EXPECT_NE(nullptr, strstr(platform::LastShellExecute(), "DU DURIZOV.avi"));
     EXPECT_EQ(std::vector<UINT>{WM_PAINT}, Drain());
+    remove((folder + "/DU DURIZOV.avi").c_str());
 }
 
 // ------------------------------------------------------------------ settings
