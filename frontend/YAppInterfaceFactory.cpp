@@ -8,6 +8,7 @@
 #include "frontend/YLayoutGame.h"
 #include "frontend/YLayoutGameSetup.h"
 #include "frontend/YLayoutOptions.h"
+#include "graphics2d/YFont.h"
 #include "sound/YSound.h"
 
 YAppInterfaceFactory::YAppInterfaceFactory() : m_pResSet(new YAppLayoutResSet)
@@ -15,7 +16,11 @@ YAppInterfaceFactory::YAppInterfaceFactory() : m_pResSet(new YAppLayoutResSet)
     for (int32_t& id : m_nSoundIds) id = -1;
 }
 
-YAppInterfaceFactory::~YAppInterfaceFactory() { delete m_pResSet; }
+YAppInterfaceFactory::~YAppInterfaceFactory()
+{
+    delete m_pOptionsFont;
+    delete m_pResSet;
+}
 
 YLayoutResSet* YAppInterfaceFactory::GetResourceSet() { return m_pResSet; }
 

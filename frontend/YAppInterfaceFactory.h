@@ -10,6 +10,7 @@
 
 class YAppLayoutResSet;
 class YCatalog;
+class YFont;
 
 class YAppInterfaceFactory : public YInterfaceFactory {
 public:
@@ -33,6 +34,8 @@ public:
 
     int32_t m_nSoundIds[kSoundCount];
     int32_t m_bSoundsLoaded = 0;
+    // The font the options screens share; it goes with the interface.
+    YFont* m_pOptionsFont = nullptr;  // owned
 
 private:
     YAppLayoutResSet* m_pResSet;  // owned

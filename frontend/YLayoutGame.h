@@ -1,4 +1,8 @@
-// The "game" screen's layout; its screen behaviour comes with the screens.
+// The "game" screen's layout: the screens shown over a round that has
+// stopped or ended: pause, practice pause, high-score entry, round over and
+// the next opponent.  The session and the rules leave a request in the
+// engine object before they set the layout; its buttons restart, continue or
+// end the session.
 #pragma once
 
 #include "frontend/YAppLayout.h"
@@ -6,5 +10,21 @@
 class YLayoutGame : public YAppLayout {
     DECLARE_DYNAMIC(YLayoutGame)
 public:
-    YLayoutGame() = default;
+    enum { kNameBoxId = 410, kEnterGuardMs = 2000, kTopLevel = 4 };
+    static const char* const kCelebrationCommand;
+
+    YLayoutGame();
+
+    int Draw(YDC* dc) override;
+    void OnKeyDown(int key, int repeat, int keyFlags) override;
+    void OnNotify(int id, int code) override;
+    void SetRefresh() override;
+    void OnOpen() override;
+
+    virtual void StoreHighScoreName();
+    virtual void ShowGameScreen(const char* name);
+    virtual void AdvanceLevel();
+
+    uint8_t m_nameEntryClosed;
+    uint32_t m_nameEntryOpens;
 };

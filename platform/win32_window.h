@@ -385,3 +385,14 @@ int WindowCount();
 // DirectInput view of the keyboard: the key with this scan code is down.
 bool IsScanCodeDown(int scanCode);
 }  // namespace platform
+
+// The desktop's opener for a file ("open"): headless it is only recorded.
+// A value above 32 on success.
+HINSTANCE ShellExecuteA(HWND window, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory, INT show);
+#define ShellExecute ShellExecuteA
+namespace platform {
+// The files handed to ShellExecute so far, oldest first (tests).
+int ShellExecuteCount();
+const char* LastShellExecute();
+void ResetShellExecutes();
+}  // namespace platform

@@ -4,14 +4,17 @@
 #include <sys/stat.h>
 
 #include "foundation/SaveDCBitmap.h"
+#include "graphics2d/YImage.h"
+#include "tools/YImageWriter.h"
 #include "platform/mfc.h"
 
 namespace {
 const YSampleFonts::Face kFaces[] = {
-    {"interface", "Arial", 13, FW_NORMAL, 16},
-    {"small", "Arial", 10, FW_NORMAL, 16},
-    {"title", "arial black", 22, FW_BOLD, 16},
-    {"hud", "arial", 16, FW_BOLD, 16},
+    {"interface", "Arial", 13, FW_NORMAL, 16, nullptr},
+    {"small", "Arial", 10, FW_NORMAL, 16, nullptr},
+    {"title", "arial black", 22, FW_BOLD, 16, nullptr},
+    {"hud", "arial", 16, FW_BOLD, 16, nullptr},
+    {"menubig", "arial black", 20, FW_BOLD, 8, "fnt_menu_big_8bitalpha.tga"},
 };
 
 const int kGlyphs = 96;
@@ -35,6 +38,28 @@ struct GlyphCanvas {
         if (dc) DeleteDC(dc);
     }
 };
+// The glyph picture with an alpha channel: magenta clear, the rest opaque.
+bool WriteAlphaTGA(HDC dc, int width, int height, const std::string& path)
+{
+    YImage image;
+    image.m_width = width;
+    image.m_height = height;
+    image.m_kind = IMAGE_KIND_BITMAP;
+    image.m_palettised = 0;
+    image.SetPixelFormat(32);
+    if (!image.AllocatePixels(static_cast<uint32_t>(width) * 4)) return false;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const COLORREF c = GetPixel(dc, x, y);
+            BYTE* at = image.m_pixels + static_cast<size_t>(y) * image.m_stride + x * 4;
+            const bool clear = c == RGB(255, 0, 255);
+            at[0] = GetBValue(c);
+            at[1] = GetGValue(c);
+            at[2] = GetRValue(c);
+            at[3] = clear ? 0 : 255;
+        }
+    return YImageWriter::WriteTGA(image, path, 32, false);
+}
 }  // namespace
 
 std::string YSampleFonts::ImageName(const Face& face) { return std::string("fonts\\") + face.name + ".bmp"; }
@@ -108,6 +133,10 @@ bool YSampleFonts::Write(const Face& face, const std::string& folder, std::strin
                cell.dc, 0, 0, SRCCOPY);
     }
     DeleteObject(magenta);
+    if (face.tgaName && !WriteAlphaTGA(canvas.dc, width, height, folder + "/" + face.tgaName)) {
+        error = std::string("cannot write ") + face.tgaName;
+        return false;
+    }
 
     const std::string base = folder + "/fonts/" + face.name;
     try {

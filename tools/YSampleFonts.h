@@ -13,6 +13,7 @@ public:
         int pixelHeight;       // character height in pixels
         int weight;            // FW_NORMAL, FW_BOLD, ...
         int columns;           // glyph cells a row
+        const char* tgaName;   // also written as this 32-bit TGA (magenta clear), or null
     };
 
     // Writes "fonts\<name>.bmp" and "fonts\<name>.fnt" of every sample face

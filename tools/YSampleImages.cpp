@@ -1,6 +1,7 @@
 #include "tools/YSampleImages.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -105,6 +106,75 @@ Colour Track(int, int y, int, int h)
     return groove ? Colour{48, 32, 24, 255} : Colour{40, 0, 0, 255};
 }
 
+// Menu backgrounds: a sky darkening upwards over green hills, tinted per
+// game mode (balloon blue, dogfight red, air race gold, tunnix green).
+Colour Sky(int x, int y, int w, int h, Colour tint)
+{
+    const int horizon = h * 2 / 3 + static_cast<int>(12.0 * std::sin(x * 6.2831853 / std::max(1, w) * 2.0));
+    if (y > horizon) {
+        const int shade = 60 + (y - horizon) * 60 / std::max(1, h - horizon);
+        return {static_cast<BYTE>(shade / 4), static_cast<BYTE>(shade), static_cast<BYTE>(shade / 3), 255};
+    }
+    const int t = y * 255 / std::max(1, horizon);
+    auto mix = [&](BYTE top, BYTE tone) { return static_cast<BYTE>((top * (255 - t) + tone * t) / 255); };
+    return {mix(tint.b, 230), mix(tint.g, 200), mix(tint.r, 170), 255};
+}
+Colour SkyBalloon(int x, int y, int w, int h) { return Sky(x, y, w, h, {110, 40, 20, 255}); }
+Colour SkyDogfight(int x, int y, int w, int h) { return Sky(x, y, w, h, {40, 30, 110, 255}); }
+Colour SkyAirrace(int x, int y, int w, int h) { return Sky(x, y, w, h, {20, 80, 110, 255}); }
+Colour SkyTunnix(int x, int y, int w, int h) { return Sky(x, y, w, h, {40, 90, 30, 255}); }
+
+// A plane seen from above on magenta (clear in alpha): fuselage, wings and
+// tail, in a livery colour, dim or lit.
+Colour Plane(int x, int y, int w, int h, Colour body)
+{
+    const int cx = w / 2;
+    const bool fuselage = std::abs(x - cx) <= std::max(2, w / 14) && y >= h / 10 && y < h - h / 12;
+    const bool wing = y >= h * 3 / 10 && y < h * 3 / 10 + std::max(4, h / 7) && x >= w / 12 && x < w - w / 12;
+    const bool tail = y >= h * 8 / 10 && y < h * 8 / 10 + std::max(3, h / 12) && std::abs(x - cx) < w / 4;
+    if (!(fuselage || wing || tail)) return {255, 0, 255, 0};
+    const bool stripe = wing && std::abs(x - cx) > w / 4 && std::abs(x - cx) < w / 4 + 4;
+    return stripe ? Colour{240, 240, 240, 255} : body;
+}
+Colour PlaneDim(int x, int y, int w, int h) { return Plane(x, y, w, h, {40, 90, 150, 255}); }
+Colour PlaneLit(int x, int y, int w, int h) { return Plane(x, y, w, h, {60, 200, 255, 255}); }
+Colour PlaneBDim(int x, int y, int w, int h) { return Plane(x, y, w, h, {120, 60, 60, 255}); }
+Colour PlaneBLit(int x, int y, int w, int h) { return Plane(x, y, w, h, {255, 140, 110, 255}); }
+
+// A choice frame: a yellow border three pixels wide round a clear middle
+// (magenta, the colour key).
+Colour Highlight(int x, int y, int w, int h)
+{
+    const bool border = x < 3 || y < 3 || x >= w - 3 || y >= h - 3;
+    return border ? Colour{0, 220, 255, 255} : Colour{255, 0, 255, 0};
+}
+
+// The word "PAUSED" in 5 x 7 block letters scaled to the picture, yellow
+// with a dark edge on magenta (clear in alpha).
+Colour PausedWord(int x, int y, int w, int h)
+{
+    static const char* const kLetters[6][7] = {
+        {"1111.", "1...1", "1...1", "1111.", "1....", "1....", "1...."},
+        {".111.", "1...1", "1...1", "11111", "1...1", "1...1", "1...1"},
+        {"1...1", "1...1", "1...1", "1...1", "1...1", "1...1", ".111."},
+        {".1111", "1....", "1....", ".111.", "....1", "....1", "1111."},
+        {"11111", "1....", "1....", "1111.", "1....", "1....", "11111"},
+        {"1111.", "1...1", "1...1", "1...1", "1...1", "1...1", "1111."},
+    };
+    const int cellW = std::max(1, w / 36), cellH = std::max(1, h / 9);
+    auto ink = [&](int px, int py) {
+        const int cx = px / cellW, cy = py / cellH - 1;
+        const int letter = cx / 6, column = cx % 6;
+        if (px < 0 || py < 0 || letter < 0 || letter >= 6 || column >= 5 || cy < 0 || cy >= 7) return false;
+        return kLetters[letter][cy][column] == '1';
+    };
+    if (ink(x, y)) return {0, 220, 255, 255};
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx)
+            if (ink(x + dx, y + dy)) return {40, 20, 0, 255};
+    return {255, 0, 255, 0};
+}
+
 // 3 bits of red, 3 of green, 2 of blue.
 void FillPalette(YImage& image)
 {
@@ -149,6 +219,16 @@ YImage* YSampleImages::Make(const std::string& pattern, int width, int height, b
     else if (pattern == "button-disabled") paint = ButtonOff;
     else if (pattern == "thumb") paint = Thumb;
     else if (pattern == "track") paint = Track;
+    else if (pattern == "sky-bd") paint = SkyBalloon;
+    else if (pattern == "sky-df") paint = SkyDogfight;
+    else if (pattern == "sky-ar") paint = SkyAirrace;
+    else if (pattern == "sky-g") paint = SkyTunnix;
+    else if (pattern == "plane") paint = PlaneDim;
+    else if (pattern == "plane-lit") paint = PlaneLit;
+    else if (pattern == "plane-b") paint = PlaneBDim;
+    else if (pattern == "plane-b-lit") paint = PlaneBLit;
+    else if (pattern == "highlight") paint = Highlight;
+    else if (pattern == "paused") paint = PausedWord;
     if (!paint && !palettised && YImage::IsSaneSize(width, height)) return YSampleHudImages::Make(pattern, width, height);
     if (!paint || !YImage::IsSaneSize(width, height)) return nullptr;
 

@@ -184,7 +184,7 @@ const struct {
     {"Balloon-loop", 294.0},
     {"Dogfight-loop", 220.0},
     {"Tunnix-loop", 330.0},
-    {"Menu-loop", 349.0},
+    {"Menu-loop", 196.0},
 };
 
 // The round's preloaded sounds: a short tone each, a different pitch for

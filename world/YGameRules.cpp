@@ -283,6 +283,10 @@ void YGameRules::UpdateHighScores(int table, int botScore, int playerScore)
     const int playerRow = EntryRow(rows, playerScore);
     if (playerRow >= 0) {
         engine->m_newEntryPlace = playerRow + 1;
+        // The score screen's name box writes this row; the setup screen
+        // opens on the scores after the round.
+        engine->m_gameState.m_scoreRank = playerRow + 1;
+        engine->m_gameState.m_showScoresOnReturn = 1;
         InsertRow(rows, playerRow, "", playerScore, PlayerPicture);
     }
     for (int i = 0; i < YGameConfig::ScoreRows; ++i) config->SetHighScore(table, i, rows[i]);
