@@ -4,7 +4,6 @@
 
 #include "engine/YGameObjects.h"
 #include "frontend/YAppLayoutItemRender.h"
-#include "frontend/YLayoutItemHighScoreEntry.h"
 #include "graphics2d/YDIB.h"
 #include "graphics2d/YDXSurface.h"
 #include "gui/YDC.h"
@@ -176,7 +175,6 @@ YGraphics* YAppLayout::GetGraphics()
 YLayoutItem* YAppLayout::CreateAppItem(const char* token)
 {
     if (token && _stricmp(token, "renderframe") == 0) return new (std::nothrow) YAppLayoutItemRender;
-    if (token && _stricmp(token, "highscoreentry") == 0) return new (std::nothrow) YLayoutItemHighScoreEntry;
     return nullptr;
 }
 

@@ -6,6 +6,8 @@
 
 uint32_t YLayoutItemHighScoreEntry::s_count = 0;
 
+IMPLEMENT_DYNAMIC(YLayoutItemHighScoreEntry, YLayoutItemEdit)
+
 YLayoutItemHighScoreEntry::YLayoutItemHighScoreEntry()
     : YLayoutItemEdit(Edit), m_boxLeft(0), m_boxTop(0), m_boxRight(0), m_boxBottom(0), m_anchor(0), m_sixth(0),
       m_opening(1), m_drop(kStartDrop), m_nextDrop(0), m_pulse(0), m_pulseDirection(1), m_nextPulse(0),

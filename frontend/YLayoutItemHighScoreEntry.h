@@ -9,6 +9,7 @@
 class YEditBox;
 
 class YLayoutItemHighScoreEntry : public YLayoutItemEdit {
+    DECLARE_DYNAMIC(YLayoutItemHighScoreEntry)
 public:
     enum { kMaxLength = 25, kStartDrop = 20, kDropStepMs = 50, kPulseStepMs = 25, kPulseTop = 20,
            kCaretMs = 500, kCaretWidth = 5 };

@@ -41,6 +41,7 @@ protected:
         }
         screens.replace(at + 2, 15, "NoSetupScreenHe");
         Write("screens.scr", screens);
+        m_withoutSetup = true;
     }
 
     void Write(const char* name, const std::string& text) { std::ofstream(m_dir / name, std::ios::binary) << text; }
@@ -55,6 +56,35 @@ protected:
     // `environment` is added to the command line, e.g. "RCV_FORCE='bpp8'".
     ProgramResult RunWith(const std::string& environment, int frames, int seconds = 60)
     {
+        if (m_withoutSetup) return RunWithoutSetup(environment, frames, seconds);
+        return Launch(environment, frames, seconds);
+    }
+
+    std::filesystem::path m_dir;
+
+private:
+    // The setup screen opens after the start-up command file, and its layout
+    // builds its plane buttons and plays music whatever its script: a key
+    // bound to "layout h screen", pressed at the start, closes it.
+    ProgramResult RunWithoutSetup(std::string environment, int frames, int seconds)
+    {
+        Write("config.cfg", Read("config.cfg") + "\nbind f9 \"layout h screen\"\n");
+        const std::string press = "1 key down F9\n2 key up F9\n";
+        const std::string tag = "RCV_INPUT_SCRIPT=";
+        const size_t at = environment.find(tag);
+        if (at == std::string::npos) {
+            Write("nosetup.txt", press);
+            environment += " " + tag + "nosetup.txt";
+        } else {
+            const size_t start = at + tag.size();
+            const std::string name = environment.substr(start, environment.find(' ', start) - start);
+            Write(name.c_str(), press + Read(name.c_str()));
+        }
+        return Launch(environment, frames, seconds);
+    }
+
+    ProgramResult Launch(const std::string& environment, int frames, int seconds)
+    {
         std::string err = (m_dir / "stderr.txt").string();
         std::string command = "cd '" + m_dir.string() + "' && RCV_BACKEND=headless RCV_FIXED_STEP_MS=20 RCV_MAX_FRAMES=" +
                               std::to_string(frames) + " " + environment + " timeout " + std::to_string(seconds) + " '" RCVOLARO_BIN +
@@ -66,5 +96,5 @@ protected:
         return result;
     }
 
-    std::filesystem::path m_dir;
+    bool m_withoutSetup = false;
 };

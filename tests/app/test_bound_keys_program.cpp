@@ -25,7 +25,9 @@ TEST_F(BoundKeysProgram, AKeyPressRunsItsBindingAndTheChangeIsWrittenBack)
                                  "bind k \"set gfx_treepop 77\"\n"
                                  "bind j \"set gfx_fog 1;wait 100;set gfx_treepop 55\"\n"
                                  "bind l both\n"
-                                 "set gfx_treepop \"40\"\nset gfx_fog \"0\"\n";
+                                 "set gfx_treepop \"40\"\nset gfx_fog \"0\"\n"
+                                 // A chosen detail level: the setup screen keeps these.
+                                 "set det_setting \"2\"\n";
     struct Case {
         const char* keys;  // the input script
         const char* treepop;

@@ -62,7 +62,8 @@ TEST_F(ConsoleProgram, TypedLinesRunInTheConsoleAndTheProgramEnds)
     };
     for (const Case& c : cases) {
         fs::remove(m_dir / "config.cfg");
-        Write("config.cfg", "set gfx_fog \"0\"\n");
+        // With a chosen detail level the setup screen applies no preset.
+        Write("config.cfg", "set gfx_fog \"0\"\nset det_setting \"2\"\n");
         Result result = Run(c.keys, 12);
         EXPECT_EQ(result.exitCode, 0) << c.keys << result.err;
         EXPECT_EQ(result.err, "") << c.keys;

@@ -1,4 +1,4 @@
-// The real program, headless, flies a round as a player would: Start on the
+// The real program, headless, flies a round as a player would: Practice on the
 // setup screen, the console's "actor watch [camera]" with the trace switch on
 // (the watched plane's vectors go to the log file once a tick), then the
 // sample bindings: throttle high, the stick back, a bank to the right.
@@ -12,7 +12,7 @@
 namespace {
 
 const char* const kInput =
-    "5 mouse move 320 292\n"
+    "5 mouse move 420 428\n"
     "6 mouse button 1 down\n"
     "7 mouse button 1 up\n"
     "30 key down F2\n30 key up F2\n"

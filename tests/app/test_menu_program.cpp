@@ -200,6 +200,8 @@ TEST_F(MenuProgram, TheConsoleOpensOverTheModalMenuKeepsTheKeysAndClosesWithF2)
 
 TEST_F(MenuProgram, WithoutInputTheMenuStaysSilentAndTheSettingsKeepTheirValues)
 {
+    // The setup screen's music off: only clicks could sound.
+    Write("config.cfg", "set sys_exec \"menu.cfg\"\nset snd_enabled \"1\"\nset snd_music \"0\"\n");
     const ProgramResult result = Run(Clicks(), 30);
     ASSERT_EQ(0, result.exitCode) << result.err;
     EXPECT_GE(FrameCount(), 20);

@@ -19,7 +19,7 @@ protected:
 
 TEST_F(Program, RunsFramesClosesAndWritesTheSettingsInForce)
 {
-    Write("config.cfg", "set sys_exec \"mine.cfg\"\nset gfx_treedensity \"2\"\nset snd_volume \"40\"\n");
+    Write("config.cfg", "set sys_exec \"mine.cfg\"\nset gfx_treedensity \"2\"\nset snd_volume \"40\"\nset det_setting \"2\"\n");
     Write("mine.cfg", "set gfx_fog \"0\"\nset sys_map \"islands\"\n");
     Result result = Run("", 8);
     EXPECT_EQ(result.exitCode, 0) << result.err;
@@ -39,7 +39,11 @@ TEST_F(Program, StartsWithoutASettingsFileAndWritesOne)
 {
     Result result = Run("", 3);
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_NE(Read("config.cfg").find("-- Graphic settings"), std::string::npos);
+    const std::string config = Read("config.cfg");
+    EXPECT_NE(config.find("-- Graphic settings"), std::string::npos);
+    // The setup screen chose a detail level on the first start and kept it.
+    EXPECT_NE(config.find("set det_setting \""), std::string::npos) << config;
+    EXPECT_EQ(config.find("set det_setting \"-1\""), std::string::npos) << config;
 }
 
 TEST_F(Program, ForcedStartUpFailuresShowTheirMessageAndFail)

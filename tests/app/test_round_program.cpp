@@ -1,8 +1,7 @@
 // The real program, headless, plays a round as a player would: a click on
-// the setup screen's Start loads "Meadow" behind the loading screen, the
-// round plays, Escape pauses it, Escape again ends it through the
-// round-over screen back to the setup screen. Seeded, two runs give the
-// same frames.
+// the setup screen's Play loads "Meadow" behind the loading screen, the
+// round plays, Escape pauses it, Escape again ends it back on the setup
+// screen. Seeded, two runs give the same frames.
 #include "FrameBmp.h"
 #include "ProgramRun.h"
 
@@ -12,12 +11,12 @@
 namespace fs = std::filesystem;
 
 namespace {
-const uint32_t kBackground = Rgb(0, 0, 40);
 const uint32_t kWhite = Rgb(255, 255, 255);
+const uint32_t kPanel = Rgb(0, 0, 30);
 const int kFrames = 90;
-// The input: Start, then Escape twice.
+// The input: Play, then Escape twice.
 const char* const kInput =
-    "5 mouse move 320 292\n"
+    "5 mouse move 296 428\n"
     "6 mouse button 1 down\n"
     "7 mouse button 1 up\n"
     "40 key down Escape\n"
@@ -46,9 +45,9 @@ protected:
     // The frame round the loading screen's bar: top and right edges.
     static bool Loading(const Frame& f) { return Near(f.At(320, 358), kWhite) && Near(f.At(551, 370), kWhite); }
     // The pause box's top and left edges.
-    static bool Paused(const Frame& f) { return Near(f.At(320, 140), kWhite) && Near(f.At(160, 240), kWhite); }
-    // The setup screen's header bar.
-    static bool Setup(const Frame& f) { return Near(f.At(320, 20), Rgb(40, 60, 120)); }
+    static bool Paused(const Frame& f) { return Near(f.At(320, 120), kWhite) && Near(f.At(180, 240), kWhite); }
+    // The setup screen's title box and the mode box.
+    static bool Setup(const Frame& f) { return Near(f.At(5, 5), kPanel) && Near(f.At(230, 170), kPanel); }
 };
 }  // namespace
 
@@ -57,21 +56,21 @@ TEST_F(RoundProgram, StartPauseEndAndBackToTheSetupScreen)
     const std::vector<Frame> frames = Play("frames", "5");
     for (const Frame& f : frames) ASSERT_EQ(640, f.width);
     // Which screen each frame shows, as a letter: s setup, l loading, p paused,
-    // o round over.
+    // r the round.
     std::string seen;
     for (const Frame& f : frames) {
-        char c = '?';
+        char c = 'r';
         if (Setup(f)) c = 's';
         else if (Paused(f)) c = 'p';
         else if (Loading(f)) c = 'l';
-        else if (Near(f.At(320, 358), kBackground) && Near(f.At(5, 5), kBackground)) c = 'o';
         if (seen.empty() || seen.back() != c) seen += c;
     }
-    EXPECT_EQ("slpos", seen);
-    // The setup screen at the end is the one of the start.
-    EXPECT_EQ(frames.front().rgb, frames.back().rgb);
-    // While playing the round, then pausing, the frame holds still.
-    EXPECT_EQ(frames[30].rgb, frames[38].rgb);
+    // Escape closes the pause box; the round's last frame shows before the
+    // setup screen.
+    EXPECT_EQ("slrprs", seen);
+    // Paused, the box holds still over the world.
+    for (int y = 120; y <= 360; y += 4)
+        for (int x = 180; x <= 460; x += 4) ASSERT_EQ(frames[44].At(x, y), frames[52].At(x, y)) << x << "," << y;
 }
 
 TEST_F(RoundProgram, TheSameSeedGivesTheSameFrames)

@@ -21,13 +21,13 @@ const uint32_t kPre = Rgb(0, 40, 80);
 const uint32_t kRun = Rgb(0, 70, 20);
 const uint32_t kMid = Rgb(70, 70, 0);
 const uint32_t kPost = Rgb(80, 20, 0);
-const uint32_t kOver = Rgb(20, 20, 20);
+const uint32_t kOverFrame = Rgb(200, 200, 255);
 const int kEvery = 5;  // every fifth frame is dumped
 
 struct Round {
     std::string trace;
     std::map<std::string, std::string> scores;  // "hs_..." key -> value, from config.cfg
-    std::string phases;                          // the screens seen in turn: p r m o x
+    std::string phases;                          // the screens seen in turn: p r m o x h
     int hudFrames = 0;                           // in-round frames with the radar's own blip
 };
 
@@ -63,11 +63,14 @@ protected:
             if (f.width == 0) break;
             const uint32_t c = f.At(5, 5);
             char phase = 0;
-            if (Near(c, kPre)) phase = 'p';
+            // The round-over box and the high-score box over the game type's
+            // picture: their frames.
+            if (Near(f.At(160, 250), kOverFrame) && Near(f.At(479, 250), kOverFrame)) phase = 'x';
+            else if (Near(f.At(100, 250), kOverFrame) && Near(f.At(539, 250), kOverFrame)) phase = 'h';
+            else if (Near(c, kPre)) phase = 'p';
             else if (Near(c, kRun)) phase = 'r';
             else if (Near(c, kMid)) phase = 'm';
             else if (Near(c, kPost)) phase = 'o';
-            else if (Near(c, kOver)) phase = 'x';
             if (phase && (round.phases.empty() || round.phases.back() != phase)) round.phases += phase;
             // Every in-round HUD has its radar at (540, 375): the view plane's
             // green blip fills (538..541, 379..382).
@@ -130,7 +133,7 @@ TEST_F(ScriptedRound, AirRaceWonByThePlayer)
     EXPECT_EQ("1256", States(r)) << r.trace;
     EXPECT_TRUE(Has(r, "outcome won 1 tie 0 winner local newentry 5")) << r.trace;
     EXPECT_TRUE(Has(r, "session 6")) << "session demo at round over";
-    EXPECT_EQ("prox", r.phases);
+    EXPECT_EQ("proh", r.phases) << "a new high score: the name entry";
     EXPECT_GT(r.hudFrames, 0) << "the HUD over the round";
     // 88 seconds left at the finish, 2 s into the run: the player's row at place 5.
     EXPECT_EQ("|88|Interface2:char_icon_user", Row(r, 2, 4));
@@ -214,7 +217,7 @@ TEST_F(ScriptedRound, BalloonDropThroughBothRuns)
                          460);
     EXPECT_EQ("123456", States(r)) << r.trace;
     EXPECT_TRUE(Has(r, "outcome won 1 tie 0")) << r.trace;
-    EXPECT_EQ("prmrox", r.phases);
+    EXPECT_EQ("prmroh", r.phases) << "a new high score: the name entry";
     EXPECT_GT(r.hudFrames, 0) << "the HUD over the round";
     // 900 + 2 x 10 for the player.
     EXPECT_EQ("|920|Interface2:char_icon_user", Row(r, 0, 0));
@@ -237,7 +240,7 @@ TEST_F(ScriptedRound, TunnixByTheLastBallAndByTime)
                    "start 3 3 0\n0 ball\n0 ball\n4000 score local 700\n4000 score bot 300\n6000 emptyballs\n", 300);
     EXPECT_EQ("1256", States(r)) << r.trace;
     EXPECT_TRUE(Has(r, "outcome won 1 tie 0")) << r.trace;
-    EXPECT_EQ("prox", r.phases);
+    EXPECT_EQ("proh", r.phases) << "a new high score: the name entry";
     EXPECT_GT(r.hudFrames, 0) << "the HUD over the round";
     EXPECT_NE(std::string::npos, r.trace.find("newentry"));
     bool player = false, bot = false;

@@ -85,7 +85,9 @@ protected:
             out.takeOffs = bot->GetBrain()->m_takeOffs;
             out.restarts = static_cast<int>(bot->m_restarts);
             out.seconds = i * 0.02f;
-            if (e->m_rules->m_state >= YGameRules::StateOver) {
+            // A win over the hardest bot (a tie is the player's in tunnix) is
+            // celebrated until the player leaves: that is its result too.
+            if (e->m_rules->m_state >= YGameRules::StateOver || e->m_celebrating) {
                 out.over = true;
                 break;
             }

@@ -56,7 +56,7 @@ TEST(SampleScreens, EverySectionReadsWithItsInclude)
         {"menu", {"makefontbutton(", "makebutton(", "makeslider(", "textradiobutton(", "textcheckbutton(", "slider(",
                   "edit(", "listbox(", "textfield(", "listctrl(", "screens.scr:menu2", "\"quit\""}, true},
         {"menu2", {"screens.scr:menu\"", "\"quit\""}, true},
-        {"InterfaceGameBD", {"makebutton(", "\"session init Meadow\"", "\"quit\""}, true},
+        {"InterfaceGameBD", {"makebutton(", "Balloon drop", "Tunnix", "button:801(", "button:802(", "textfield:150("}, false},
         {"main", {"xprogress 90", "Loading", "config sys_map"}, false},
         {"balloondrop", {"renderframe(0, 0, 640, 480)", "cacheimages", "time(", "bombguage("}, false},
         {"celebration", {"renderframe(0, 0, 640, 480)"}, false},
@@ -77,7 +77,8 @@ TEST(SampleScreens, EverySectionReadsWithItsInclude)
             EXPECT_EQ(0u, script.find("    rect(0, 0, 640, 480, 0, 0, 40)    rect(0, 0, 640, 40")) << c.section;
         } else {
             bool opens = false;
-            for (const char* first : {"    rect(", "    imgstretch(", "    renderframe("}) opens |= script.find(first) == 0;
+            for (const char* first : {"    rect(", "    imgstretch(", "    renderframe(", "    makefontbutton("})
+                opens |= script.find(first) == 0;
             EXPECT_TRUE(opens) << c.section;
         }
         EXPECT_EQ(std::string::npos, script.find("//")) << c.section;
@@ -93,7 +94,13 @@ TEST(SampleScreens, EveryScreenOfARoundDrawsTheWorldFirst)
         ASSERT_EQ(ScriptRead, ReadScriptSection((std::string(RCV_DATA_DIR) + "/screens.scr").c_str(), section,
                                                 buffer.data(), static_cast<int>(buffer.size()), true))
             << section;
-        EXPECT_EQ(0u, std::string(buffer.data()).find("    renderframe(0, 0, 640, 480)")) << section;
+        // Only the button kinds may be made before the world is drawn.
+        const std::string script = buffer.data();
+        const size_t world = script.find("    renderframe(0, 0, 640, 480)");
+        ASSERT_NE(std::string::npos, world) << section;
+        const std::string before = script.substr(0, world);
+        for (const char* drawn : {"rect(", "    img", "string(", "    button"})
+            EXPECT_EQ(std::string::npos, before.find(drawn)) << section << ": " << drawn;
     }
 }
 
