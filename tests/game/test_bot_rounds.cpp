@@ -140,6 +140,13 @@ TEST_F(BotRound, EveryTypeAndLevelPlaysToItsResult)
             EXPECT_TRUE(o.over) << "the round reaches its result";
             EXPECT_GE(o.takeOffs, 1) << "the bot took off";
             EXPECT_GE(o.takeOffs, o.restarts > 0 ? 1 : 0);
+            // What the bots achieve on the sample map, with margin below the
+            // measured figures: the hard racer passes the start line, the
+            // balloon bots from skill 2 up pop balloons, and the racers from
+            // skill 1 up come within a few metres of a waypoint.
+            if (t.type == 2 && o.skill == 4) EXPECT_GE(o.laps, 1) << "the hard racer completes a lap";
+            if (t.type == 0 && o.skill >= 2) EXPECT_GE(o.pops, 1) << "the bot pops balloons";
+            if (t.type == 0 || t.type == 3) EXPECT_LT(o.closest, 25.0f) << "the bot reaches its targets";
             // The race enters the winner's time, the others the bot's score.
             if (t.table == YGameRules::TableAirRace) {
                 if (e->m_winnerPlane == Bot()) EXPECT_GE(BotEntry(t.table, -1), 0) << "the winning bot's time";
