@@ -333,7 +333,9 @@ void YBotAI::RollToNegative(float v, const YVector& angles)
 
 void YBotAI::PitchUpTo(float v, const YVector& angles)
 {
-    if (angles.x < v) m_maneuvers->LDown(m_frameTime);
+    // Rolled past 90 degrees the pull brings the nose down: holding the pitch
+    // there would leave the plane climbing straight up to the ceiling.
+    if (angles.x < v || std::fabs(angles.z) > 90.0f) m_maneuvers->LDown(m_frameTime);
     else m_plane->m_angles.x = WrapAngle360(v);
 }
 

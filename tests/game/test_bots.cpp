@@ -434,6 +434,36 @@ TEST_F(Bots, RollAndPitchRoutines)
     }
 }
 
+// Rolled past 90 degrees a pull brings the nose down, so "pitch up" keeps
+// pulling instead of holding the pitch: held at 85 the bot would climb
+// straight up to the ceiling.
+TEST_F(Bots, PitchUpRolledOverKeepsPulling)
+{
+    const struct {
+        float roll, pitch;
+        bool pulls;
+    } rows[] = {
+        {-135.0f, 85.0f, true}, {135.0f, 85.0f, true}, {91.0f, 90.0f, true}, {-91.0f, 50.0f, true},
+        {-135.0f, 10.0f, true}, {90.0f, 85.0f, false}, {-45.0f, 85.0f, false}, {0.0f, 86.0f, false},
+    };
+    for (const auto& row : rows) {
+        g_presses.clear();
+        YBotPlane* bot = Bot();
+        YBotAI* brain = bot->GetBrain();
+        brain->m_frameTime = 0.02f;
+        bot->m_angles.x = 123.0f;
+        brain->PitchUpTo(85.0f, YVector(row.pitch, 0.0f, row.roll));
+        if (row.pulls) {
+            ASSERT_EQ(g_presses.size(), 1u) << row.roll << " " << row.pitch;
+            EXPECT_EQ(g_presses[0].verb, 11);
+            EXPECT_EQ(bot->m_angles.x, 123.0f);
+        } else {
+            EXPECT_TRUE(g_presses.empty()) << row.roll << " " << row.pitch;
+            EXPECT_FLOAT_EQ(bot->m_angles.x, 85.0f);
+        }
+    }
+}
+
 TEST_F(Bots, ReversedControlsSwapTurnAndClimb)
 {
     for (int reversed : {0, 1}) {
