@@ -481,6 +481,8 @@ TEST_F(MeadowFrame, TheMoonShowsAtNightAndFadesByDay)
     for (int i = 0; i < parser->GetFlareSourceCount(); ++i)
         if (parser->GetCelestialObject(i)->m_flags & YFlareElement::kFlagMoon) moon = parser->GetCelestialObject(i);
     ASSERT_NE(nullptr, moon);
+    // The glare of the moon would wash the whole view: the square alone is compared.
+    parser->m_glareScales[0] = 0.0f;
     const YMapFramePath path(*parser);
     float at[3], angles[2];
     path.At(0, at, angles, *parser);
@@ -507,6 +509,7 @@ TEST_F(MeadowFrame, TheMoonShowsAtNightAndFadesByDay)
         if (hour == 0) Save("meadow_moon.bmp");
         moon->m_flags &= ~uint32_t(YFlareElement::kFlagShown);
         const std::vector<uint32_t> without = look();
+        if (hour == 0) Save("meadow_no_moon.bmp");
         moon->m_flags |= YFlareElement::kFlagShown;
         return Difference(with, without);
     };
