@@ -250,9 +250,11 @@ void YD3D6Parser::RenderSky()
         if (m_raster) m_raster->ClearTarget(m_clearColour);
         return;
     }
-    const uint32_t colour = (uint32_t(Byte(m_fogFactors[0] * m_lightTint[2] * 255.0f)) << 16) |
-                            (uint32_t(Byte(m_fogFactors[1] * m_lightTint[1] * 255.0f)) << 8) |
-                            uint32_t(Byte(m_fogFactors[2] * m_lightTint[0] * 255.0f));
+    // The weather's light factors darken the sky box as they darken the lights.
+    const float* weather = m_environmentLight;
+    const uint32_t colour = (uint32_t(Byte(m_fogFactors[0] * m_lightTint[2] * weather[0] * 255.0f)) << 16) |
+                            (uint32_t(Byte(m_fogFactors[1] * m_lightTint[1] * weather[1] * 255.0f)) << 8) |
+                            uint32_t(Byte(m_fogFactors[2] * m_lightTint[0] * weather[2] * 255.0f));
     const bool fog = m_fogOn == 1;
     if (fog) SetRenderStateCached(D3DRENDERSTATE_FOGENABLE, FALSE);
     const float savedPosition[3] = {m_cameraPosition[0], m_cameraPosition[1] - float(g_eyeOffset), m_cameraPosition[2]};

@@ -350,11 +350,11 @@ void Sky(YMapVT3& map)
                                {1439, 45.0f, 179.0f, 70, 80, 110}};
     const float moonGlare[3] = {0.2f, 0.2f, 8.0f};
     AddSkyObject(map, 2, shown | moon | light, phases, moonKeys, 4, moonGlare);
-    const SkyKey sunKeys[] = {{300, -10.0f, 80.0f, 40, 25, 20},
-                              {420, 12.0f, 105.0f, 255, 160, 100},
+    const SkyKey sunKeys[] = {{240, -10.0f, 70.0f, 40, 25, 20},
+                              {360, 10.0f, 95.0f, 255, 160, 100},
                               {720, 60.0f, 180.0f, 255, 250, 235},
-                              {1020, 12.0f, 255.0f, 255, 150, 90},
-                              {1140, -10.0f, 280.0f, 40, 25, 20}};
+                              {1110, 10.0f, 265.0f, 255, 150, 90},
+                              {1230, -10.0f, 290.0f, 40, 25, 20}};
     // Glare: strength, reach (degrees off the view), fall-off exponent.
     const float sunGlare[3] = {0.6f, 45.0f, 2.0f};
     AddSkyObject(map, 1, shown | light, {YString("textures\\sky\\sun.ytx")}, sunKeys, 5, sunGlare);

@@ -431,4 +431,121 @@ TEST_F(MeadowFrame, CloudsDriftBetweenFrames)
         for (int s : {0, 8, 16}) changed += std::abs(Channel(first[i], s) - Channel(later[i], s)) > 8 ? 1 : 0;
     EXPECT_GT(changed, 100) << "the clouds moved";
 }
+namespace {
+// The mean of the three channels over a box of pixels.
+int MeanLevel(const std::vector<uint32_t>& pixels, int x0, int y0, int x1, int y1)
+{
+    long sum = 0, n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x, ++n)
+            for (int s : {0, 8, 16}) sum += Channel(pixels[size_t(y * kWidth + x)], s);
+    return n ? int(sum / (3 * n)) : 0;
+}
+
+// The sum of the channel differences of two frames.
+long Difference(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
+{
+    long d = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        for (int s : {0, 8, 16}) d += std::abs(Channel(a[i], s) - Channel(b[i], s));
+    return d;
+}
+}  // namespace
+
+// With the lights a game session leaves (none of its own, the sun and moon
+// lighting the map), the ground of the path's frame is dark at midnight
+// and bright at noon.
+TEST_F(MeadowFrame, TheGroundDarkensAtNight)
+{
+    ASSERT_GT(parser->GetFlareSourceCount(), 0);
+    YMapFramePath::SessionLights(*parser);
+    EXPECT_EQ(0, parser->GetLightCount());
+    const YMapFramePath path(*parser);
+    auto ground = [&](int hour) {
+        parser->SetClock(2001, 3, 15, hour, 0, 0);
+        path.Draw(40, *parser, kWidth, kHeight);
+        return MeanLevel(Pixels(), 0, kHeight * 4 / 5, kWidth / 3, kHeight);
+    };
+    const int noon = ground(12), midnight = ground(0);
+    Save("meadow_midnight.bmp");
+    EXPECT_GT(noon, 60);
+    EXPECT_LT(midnight * 2, noon) << midnight << " " << noon;
+}
+
+// The moon square shows in the night sky and fades out by day: the frame
+// looking at it differs from the one without it by less as the morning
+// goes on, and not at all at noon.
+TEST_F(MeadowFrame, TheMoonShowsAtNightAndFadesByDay)
+{
+    YD3D6CelestialObject* moon = nullptr;
+    for (int i = 0; i < parser->GetFlareSourceCount(); ++i)
+        if (parser->GetCelestialObject(i)->m_flags & YFlareElement::kFlagMoon) moon = parser->GetCelestialObject(i);
+    ASSERT_NE(nullptr, moon);
+    // The glare of the moon would wash the whole view: the square alone is compared.
+    parser->m_glareScales[0] = 0.0f;
+    const YMapFramePath path(*parser);
+    float at[3], angles[2];
+    path.At(0, at, angles, *parser);
+    auto look = [&] {
+        parser->SetCameraPosition(at[0], at[1], at[2]);
+        const float* d = moon->m_current.m_direction;
+        const float h = std::sqrt(d[0] * d[0] + d[2] * d[2]);
+        parser->SetCameraAngles(std::atan2(d[1], h), std::atan2(d[0], d[2]), 0.0f);
+        parser->SetViewRects(0, 0, kWidth, kHeight, 0, 0, kWidth, kHeight);
+        parser->SetProjection(60.0f, 60.0f, 16.0f, float(parser->m_popUpDistance));
+        parser->ApplyView();
+        for (YD3D6CloudPlane& cloud : parser->m_clouds) cloud.uOffset = cloud.vOffset = 0.0f;
+        parser->BeginFrame();
+        parser->RenderFrame();
+        parser->EndFrame();
+        return Pixels();
+    };
+    // The frame with the moon against the one without it at a time of day.
+    auto shows = [&](int hour) {
+        parser->SetClock(2001, 3, 15, hour, 0, 0);
+        look();  // moves the moon to the hour
+        EXPECT_NE(YD3D6CelestialObject::kNoImage, moon->m_currentImage);
+        const std::vector<uint32_t> with = look();
+        if (hour == 0) Save("meadow_moon.bmp");
+        moon->m_flags &= ~uint32_t(YFlareElement::kFlagShown);
+        const std::vector<uint32_t> without = look();
+        if (hour == 0) Save("meadow_no_moon.bmp");
+        moon->m_flags |= YFlareElement::kFlagShown;
+        return Difference(with, without);
+    };
+    const long midnight = shows(0), early = shows(3), noon = shows(12), evening = shows(21);
+    EXPECT_GT(midnight, 3 * 400) << "the moon at midnight";
+    EXPECT_GT(evening, 3 * 400) << "the moon late in the evening";
+    EXPECT_GT(early, 0) << "half faded at 03:00";
+    EXPECT_LT(early, midnight) << "half faded at 03:00";
+    EXPECT_EQ(0, noon) << "gone by day";
+}
+
+// The far terrain takes the fog colour of the hour's period: at dusk the
+// far hills lean to the dusk fog, at noon to the day's.
+TEST_F(MeadowFrame, TheFarTerrainTakesTheFogOfThePeriod)
+{
+    ASSERT_EQ(1, parser->m_fogOn);
+    const YMapFramePath path(*parser);
+    auto fogged = [&](int hour, DWORD* fog) {
+        parser->SetClock(2001, 3, 15, hour, 0, 0);
+        path.Draw(40, *parser, kWidth, kHeight);
+        parser->GetRaster()->GetDevice()->GetRenderState(D3DRENDERSTATE_FOGCOLOR, fog);
+        return Pixels();
+    };
+    DWORD noonFog = 0, duskFog = 0;
+    const std::vector<uint32_t> noon = fogged(12, &noonFog), dusk = fogged(19, &duskFog);
+    Save("meadow_dusk.bmp");
+    auto distance = [](uint32_t p, DWORD fog) {
+        int d = 0;
+        for (int s : {0, 8, 16}) d += std::abs(Channel(p, s) - int((fog >> s) & 0xFF));
+        return d;
+    };
+    ASSERT_GT(distance(noonFog, duskFog), 60) << std::hex << noonFog << " " << duskFog;
+    // A far pixel: the hills at the horizon on the left of the path's frame.
+    const size_t far = size_t(kHeight * 11 / 48 * kWidth + 8);
+    EXPECT_LT(distance(noon[far], noonFog), distance(noon[far], duskFog));
+    EXPECT_LT(distance(dusk[far], duskFog), distance(dusk[far], noonFog));
+    EXPECT_LT(distance(dusk[far], duskFog) + 60, distance(dusk[far], noonFog)) << std::hex << dusk[far];
+}
 #endif

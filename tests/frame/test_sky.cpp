@@ -288,3 +288,28 @@ TEST_F(Sky, CloudLayersDrawSeventeenVerticesAndDriftEveryFrame)
     // Every index names a vertex of the disc; each triangle is used once.
     for (uint16_t i : YD3D6Parser::kCloudIndices) EXPECT_LT(i, 17);
 }
+
+// The weather's light factors darken the sky box's vertex colour channel by
+// channel, as they darken the day lights.
+TEST_F(Sky, TheWeatherLightDarkensTheSkyBox)
+{
+    Period(0, 1440, 90, 300.0f, 900.0f);
+    parser->m_lightTint[0] = parser->m_lightTint[1] = parser->m_lightTint[2] = 1.0f;
+    struct Case {
+        float light[3];
+        uint32_t colour;
+    } cases[] = {
+        {{1.0f, 1.0f, 1.0f}, 0x00FFFFFFu},
+        {{0.5f, 1.0f, 0.25f}, 0x007FFF3Fu},
+        {{0.0f, 0.0f, 0.0f}, 0x00000000u},
+    };
+    for (const Case& c : cases) {
+        for (int i = 0; i < 3; ++i) parser->GetEnvironmentLight()[i] = c.light[i];
+        At(12, 0);
+        Record();
+        parser->RenderSky();
+        ASSERT_EQ(5u, recorder->drawn.size());
+        for (const auto& face : recorder->drawn)
+            for (const auto& v : face) EXPECT_EQ(0xFF000000u | c.colour, v.diffuse) << std::hex << c.colour;
+    }
+}

@@ -21,6 +21,22 @@ struct YMapFramePath {
         for (int i = 0; i < 36; ++i) parameters[i] = words[i];
     }
 
+    // The lights as a game session leaves them: none of its own when the
+    // map's sources light it, else one green light.
+    static void SessionLights(YD3D6Parser& renderer)
+    {
+        if (renderer.GetFlareSourceCount() != 0) {
+            renderer.ClearLights(0);
+            return;
+        }
+        renderer.ClearLights(1);
+        if (YRasterLight* light = static_cast<YRasterLight*>(renderer.GetLight(0))) {
+            YRasterLight green = *light;
+            green.color[0] = 0.0f, green.color[1] = 1.0f, green.color[2] = 0.0f;
+            renderer.SetLight(0, &green);
+        }
+    }
+
     float centre[3] = {0.0f, 0.0f, 0.0f};
     float radius = 0.0f;
     int steps = 240;  // one round

@@ -195,6 +195,7 @@ public:
                 return FALSE;
             }
         }
+        YMapFramePath::SessionLights(*renderer);
         const YMapFramePath path(*renderer);
         YActor* plane = PlaceActor(*renderer, path);
         path.LayMarks(*renderer);
