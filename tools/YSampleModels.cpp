@@ -345,7 +345,9 @@ void YSampleModels::MakeTarget(YSMObject& m)
         const float r = 1.5f - 0.45f * static_cast<float>(ring);
         AddBox(m, rings, 0, 2.0f * k, 0.02f * k * static_cast<float>(ring), r * k, r * k, 0.05f * k);
     }
-    const int post = AddGroup(m, "Post", 0x2 | 0x10 | 0x1, {"wood"});
+    // Every group in both boxes: the trace answers a strike on its faces
+    // (code 0x28), which a projectile takes for an actor hit.
+    const int post = AddGroup(m, "Post", 0x2 | 0x10, {"wood"});
     AddBox(m, post, 0, 0.5f * k, -0.1f * k, 0.1f * k, 0.5f * k, 0.1f * k);
     m.m_tags.emplace_back(Tag("VertCompress", "G64"));
     m.m_tags.emplace_back(Tag("ZCompress", "Yes"));

@@ -245,9 +245,10 @@ TEST_F(Projectiles, TheSampleTargetStandsItsSizeInTheTrace)
         const YTraceResult* hit = m_world.GetTraceHit();
         ASSERT_NE(nullptr, hit);
         EXPECT_EQ(l.onTarget, hit->m_hitObject == target) << std::hex << hit->m_hitCode;
+        // A face of the model: the code a projectile takes for an actor.
+        if (l.onTarget) EXPECT_EQ(0x28u, hit->m_hitCode);
         const float height = hit->m_hitPoint[1] / 16.0f - ground.y;
-        // The model's boxes are widened by half its pivot edge (0.48 m).
-        if (l.onTarget) EXPECT_NEAR(l.height + 0.48f, height, 0.05f);
+        if (l.onTarget) EXPECT_NEAR(l.height, height, 0.05f);
         else EXPECT_NEAR(m_world.TerrainHeightAt(ground.x + l.x, ground.z + l.z) - ground.y, height, 0.2f);
     }
 }
