@@ -2,6 +2,8 @@
 
 #include "assets3d/YSMHandle.h"
 #include "engine/YGameObjects.h"
+#include "game/YBotAIBear.h"
+#include "game/YManeuvers.h"
 #include "game/YProjectile.h"
 #include "world/YGameCommands.h"
 
@@ -23,14 +25,34 @@ YBear::YBear(uint32_t kind) : m_kind(kind), m_health(FullHealth), m_words{0, 0, 
 
 YBear::~YBear() { DeleteBrain(); }
 
-// The brain (YBotAIBear over a YManeuvers of the bear) is made, stepped and
-// deleted here; until it is, the bear stands still.
-void YBear::BuildBrain() {}
-void YBear::ThinkBrain(float) {}
+// The brain thinks while the bear has health left: a fainted bear is still.
+void YBear::BuildBrain()
+{
+    m_maneuvers = new YManeuvers(this);
+    m_brain = new YBotAIBear(this, m_maneuvers);
+    m_brain->SetActiveCount(&m_health);
+}
+
+void YBear::ThinkBrain(float dt)
+{
+    if (m_brain) m_brain->Think(dt);
+}
+
 void YBear::DeleteBrain()
 {
-    m_maneuvers = nullptr;
+    delete m_brain;
     m_brain = nullptr;
+    delete m_maneuvers;
+    m_maneuvers = nullptr;
+}
+
+void YBear::ForgetActor(YActor* actor)
+{
+    YActor::ForgetActor(actor);
+    if (!m_brain || !actor) return;
+    m_brain->ForgetActor(actor);
+    // The bear itself stays its brain's body.
+    if (actor == this) m_brain->m_plane = this;
 }
 
 void YBear::Update(float dt)

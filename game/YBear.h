@@ -22,12 +22,13 @@ public:
     void Update(float dt) override;
     // One hit: pain while it lasts, a faint on the last one, nothing after.
     void Touch(YActor* other) override;
+    // The brain lets go of the actor too.
+    void ForgetActor(YActor* actor) override;
 
     uint32_t m_kind;
     int32_t m_health;
     uint32_t m_words[3];
-    // Owned. The manoeuvre set and the brain the bear thinks with; null
-    // until the bear's brain is built into it (BuildBrain, ThinkBrain).
+    // Owned: the manoeuvre set and the brain the bear thinks with.
     YManeuvers* m_maneuvers;
     YBotAIBear* m_brain;
 

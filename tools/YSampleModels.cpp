@@ -329,15 +329,26 @@ void YSampleModels::MakeArrow(YSMObject& m)
 
 void YSampleModels::MakeTarget(YSMObject& m)
 {
+    // In render units (16 a metre), as the world trace reads a model: the
+    // pivot group "Normal" is a marker like the planes' "Camera", its edge
+    // one metre along +z, face up, so the model is drawn at the render
+    // scale over that edge, 1:1, and the pose leaves it as it is.
+    const float k = 16.0f;
     Start(m, {"target"});
-    const int normal = AddGroup(m, "Normal", 0x2 | 0x10, {"target"});
-    // Three rings of flat boxes standing on a post, as a shooting target.
+    const int normal = AddGroup(m, "Normal", 0x8, {});
+    const float u[3] = {0.2f * k, 0, 0.2f * k}, p1[3] = {0, 0, 0}, p2[3] = {0, 0, k}, w[3] = {-0.2f * k, 0, 0.5f * k};
+    AddMarker(m, normal, u, p1, p2, w);
+    // Three rings of flat boxes standing on a post, as a shooting target:
+    // 3 m across, 3.5 m tall.
+    const int rings = AddGroup(m, "Rings", 0x2 | 0x10, {"target"});
     for (int ring = 0; ring < 3; ++ring) {
         const float r = 1.5f - 0.45f * static_cast<float>(ring);
-        AddBox(m, normal, 0, 2.0f, 0.02f * static_cast<float>(ring), r, r, 0.05f);
+        AddBox(m, rings, 0, 2.0f * k, 0.02f * k * static_cast<float>(ring), r * k, r * k, 0.05f * k);
     }
-    const int post = AddGroup(m, "Post", 0x2 | 0x10 | 0x1, {"wood"});
-    AddBox(m, post, 0, 0.5f, -0.1f, 0.1f, 0.5f, 0.1f);
+    // Every group in both boxes: the trace answers a strike on its faces
+    // (code 0x28), which a projectile takes for an actor hit.
+    const int post = AddGroup(m, "Post", 0x2 | 0x10, {"wood"});
+    AddBox(m, post, 0, 0.5f * k, -0.1f * k, 0.1f * k, 0.5f * k, 0.1f * k);
     m.m_tags.emplace_back(Tag("VertCompress", "G64"));
     m.m_tags.emplace_back(Tag("ZCompress", "Yes"));
     Finish(m);

@@ -6,6 +6,7 @@
 #include "engine/YGameConfig.h"
 #include "engine/YGameObjects.h"
 #include "frontend/YJukeBox.h"
+#include "game/YBotPlane.h"
 #include "game/YCelebration.h"
 #include "game/YClientInfo.h"
 #include "game/YClientInfoList.h"
@@ -203,16 +204,9 @@ bool YGameRules::Celebrate()
 
 int YGameRules::OpponentSkill()
 {
-    YGameObjects* engine = Engine();
-    const YPlane* opponent = Opponent();
-    if (!engine || !opponent || !opponent->m_botFlown || !engine->m_gameConfig) return -1;
-    // The bot plane takes its skill the same way: half the game level, or
-    // with the level -1 the opponent chosen on the setup screen.
-    const YGameConfig* config = engine->m_gameConfig;
-    if (config->m_gameLevel != -1) return std::min(config->m_gameLevel / 2, static_cast<int>(HardestSkill));
-    for (int i = 0; i < 5; ++i)
-        if (config->m_opponent.CompareNoCase(BotNames[i]) == 0) return i;
-    return 0;
+    // The skill of the bot pilot's own brain.
+    const YBotPlane* bot = dynamic_cast<const YBotPlane*>(Opponent());
+    return bot && bot->m_botFlown ? bot->GetSkill() : -1;
 }
 
 void YGameRules::EnterRoundOver()

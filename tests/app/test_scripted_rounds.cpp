@@ -224,6 +224,22 @@ TEST_F(ScriptedRound, BalloonDropThroughBothRuns)
     ExpectOtherTablesUnchanged(r, 0);
 }
 
+TEST_F(ScriptedRound, BalloonDropsSecondRunBombStrikesATarget)
+{
+    // A sample target on the meadow; in the second run the player flies at
+    // its face and drops one bomb, which falls and scores the target.
+    const Round r = Play("balloon", 60,
+                         "start 0 2 0\n0 balloon\n4000 targetahead local 40\n4000 balloons local 2\n"
+                         "5000 emptyballoons\n10000 targets\n10000 approach local\n10000 drop local\n"
+                         "13000 report\n13000 targets\n",
+                         330);
+    ASSERT_EQ(0, States(r).find("1234")) << r.trace;
+    ASSERT_LT(ClockOf(r, 4), 10000) << "dropped in the second run";
+    EXPECT_TRUE(Has(r, "target Target00 player 0 bot 0 decals 0\n")) << "untouched before the drop: " << r.trace;
+    EXPECT_TRUE(Has(r, "report hits local 0 bot 0 score local 100 bot 0 balloons local 1\n")) << r.trace;
+    EXPECT_TRUE(Has(r, "target Target00 player 1 bot 0 decals 1\n")) << "struck once, a splat on it: " << r.trace;
+}
+
 TEST_F(ScriptedRound, BalloonDropEndingAfterTheMidRound)
 {
     const Round r = Play("balloon", 60, "start 0 0 0\n0 balloon\n5000 emptyballoons\n", 300);

@@ -177,10 +177,6 @@ TEST_F(Projectiles, ABombOnATargetScoresOncePerSideInTheBombingRun)
     YVector ground = at;
     ground.y = m_world.TerrainHeightAt(at.x, at.z);
     YTarget* target = new YTarget(ground, true);
-    // The sample target model stands a fifth of a metre tall: grown to a
-    // target a bomb can strike from the air.
-    target->m_scale = 16.0f;
-    target->BuildRenderInstance();
     YPlane* bot = Bot();
     m_rules.m_state = YGameRules::StateSecondRun;
     struct Drop {
@@ -218,6 +214,45 @@ TEST_F(Projectiles, ABombOnATargetScoresOncePerSideInTheBombingRun)
     EXPECT_EQ(1, target->m_hitByBot);
 }
 
+TEST_F(Projectiles, TheSampleTargetStandsItsSizeInTheTrace)
+{
+    // Lines straight down beside and through the target: its rings are 3 m
+    // across with their top 3.5 m above its feet, as it is drawn.
+    Begin();
+    const YVector at = Open() + YVector(30.0f, 0.0f, 30.0f);
+    YVector ground = at;
+    ground.y = m_world.TerrainHeightAt(at.x, at.z);
+    YTarget* target = new YTarget(ground, true);
+    ASSERT_NE(nullptr, target->GetModelInstance());
+    struct Line {
+        const char* what;
+        float x, z;
+        bool onTarget;
+        float height;  // of the first hit above the target's feet
+    } lines[] = {
+        {"through the middle", 0.0f, 0.0f, true, 3.5f},
+        {"near the rings' side", 1.3f, 0.0f, true, 3.5f},
+        {"2.5 m aside", 2.5f, 0.0f, false, 0.0f},
+        {"2 m behind", 0.0f, 2.0f, false, 0.0f},
+    };
+    for (const Line& l : lines) {
+        SCOPED_TRACE(l.what);
+        // The trace walks from its end point back to its start.
+        const YVector to = ground + YVector(l.x, 20.0f, l.z);
+        YVector from = ground + YVector(l.x, -2.0f, l.z);
+        // As a bomb traces its way.
+        EXPECT_EQ(0, m_world.LineTrace(nullptr, from, to, 0.0f, 0.0f, YProjectile::TraceMask)) << "something is struck";
+        const YTraceResult* hit = m_world.GetTraceHit();
+        ASSERT_NE(nullptr, hit);
+        EXPECT_EQ(l.onTarget, hit->m_hitObject == target) << std::hex << hit->m_hitCode;
+        // A face of the model: the code a projectile takes for an actor.
+        if (l.onTarget) EXPECT_EQ(0x28u, hit->m_hitCode);
+        const float height = hit->m_hitPoint[1] / 16.0f - ground.y;
+        if (l.onTarget) EXPECT_NEAR(l.height, height, 0.05f);
+        else EXPECT_NEAR(m_world.TerrainHeightAt(ground.x + l.x, ground.z + l.z) - ground.y, height, 0.2f);
+    }
+}
+
 TEST_F(Projectiles, OutsideTheBombingRunABombOnATargetIsAMiss)
 {
     Begin();
@@ -225,10 +260,6 @@ TEST_F(Projectiles, OutsideTheBombingRunABombOnATargetIsAMiss)
     YVector ground = at;
     ground.y = m_world.TerrainHeightAt(at.x, at.z);
     YTarget* target = new YTarget(ground, true);
-    // The sample target model stands a fifth of a metre tall: grown to a
-    // target a bomb can strike from the air.
-    target->m_scale = 16.0f;
-    target->BuildRenderInstance();
     m_rules.m_state = YGameRules::StateRun;
     Approach(m_plane, target->m_position);
     m_plane->ReleaseBalloon();

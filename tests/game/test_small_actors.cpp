@@ -7,6 +7,8 @@
 #include "engine/YGameConfig.h"
 #include "game/ModeActorsFixture.h"
 #include "game/YBB.h"
+#include "game/YBotAI.h"
+#include "game/YBotPlane.h"
 #include "game/YCelebration.h"
 #include "game/YFragment.h"
 #include "game/YPropeller.h"
@@ -194,29 +196,48 @@ TEST_F(SmallActors, AWinOverTheHardestBotStartsTheCelebration)
 {
     struct Rules : YGameRules {
         using YGameRules::Celebrate;
+        using YGameRules::HardestSkill;
+        using YGameRules::OpponentSkill;
     } rules;
     e->m_rules = &rules;
     YPlane* plane = LocalPlane();
-    YPlane* bot = Plane();
-    bot->m_botFlown = 1;
-    e->m_opponentPlane = bot;
     ASSERT_NE(nullptr, e->m_gameConfig);
-    const int level = e->m_gameConfig->m_gameLevel;
+    const int level = e->m_gameConfig->m_gameLevel, index = e->m_gameConfig->m_levelIndex;
+    // The rules read the skill of the bot's own brain: a setting changed
+    // after the bot was made does not count.
     struct Case {
-        int gameLevel;
-        bool celebrates;
-    } cases[] = {{6, false}, {8, true}};
+        int gameLevel, levelIndex;  // when the bot is made
+        int laterLevel;
+        int skill;
+    } cases[] = {{6, 0, 8, 3}, {8, 0, 6, 4}, {9, 0, 0, 4}, {-1, 4, 0, 4}, {-1, 3, 8, 3}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.gameLevel);
+        SCOPED_TRACE(testing::Message() << c.gameLevel << " " << c.levelIndex);
         rules.m_celebrated = 0;
         rules.m_celebration = nullptr;
+        plane->m_disrupted = 0;
         e->m_gameConfig->m_gameLevel = c.gameLevel;
+        e->m_gameConfig->m_levelIndex = c.levelIndex;
+        YBotPlane* bot = new YBotPlane(YBotAI::TaskDogfight);
+        ASSERT_EQ(bot, e->m_opponentPlane);
+        e->m_gameConfig->m_gameLevel = c.laterLevel;
+        EXPECT_EQ(c.skill, Rules::OpponentSkill());
+        const bool celebrates = c.skill == Rules::HardestSkill;
         EXPECT_TRUE(rules.Celebrate());
         EXPECT_FALSE(rules.Celebrate()) << "once a round";
-        EXPECT_EQ(c.celebrates, rules.m_celebration != nullptr);
-        EXPECT_EQ(c.celebrates, plane->m_disrupted != 0);
+        EXPECT_EQ(celebrates, rules.m_celebration != nullptr);
+        EXPECT_EQ(celebrates, plane->m_disrupted != 0);
+        m_world.RemoveActor(bot, 1);
+        EXPECT_EQ(nullptr, e->m_opponentPlane);
+        EXPECT_EQ(-1, Rules::OpponentSkill()) << "no bot, no skill";
     }
+    // A plane flown by no bot brain has no skill either.
+    YPlane* flown = Plane();
+    flown->m_botFlown = 1;
+    e->m_opponentPlane = flown;
+    EXPECT_EQ(-1, Rules::OpponentSkill());
+    e->m_opponentPlane = nullptr;
     e->m_gameConfig->m_gameLevel = level;
+    e->m_gameConfig->m_levelIndex = index;
     m_world.Clear();
     EXPECT_EQ(0, e->m_celebrating) << "the next round has its screens";
     e->m_rules = &m_rules;

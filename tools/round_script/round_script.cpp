@@ -22,6 +22,12 @@
 //     fire local|bot            the plane fires a paint ball
 //     drop local|bot            the plane drops a bomb
 //     report                    the planes' hits and scores to the trace
+//     targetahead local|bot M   a real target on the ground M metres north
+//                               (+z) of the plane, in the target list
+//     approach local|bot        the plane 6.7 m short of the newest real
+//                               target, 5 m above its feet, flying north at
+//                               15 m/s: a bomb dropped now strikes its face
+//     targets                   each target's hits by player and bot
 // The trace on standard output: each rules state with the game clock and
 // the seconds left, the session leaving play, and the round's outcome.
 #include <cstdio>
@@ -36,6 +42,7 @@
 #include "game/YClientInfo.h"
 #include "game/YGameActors.h"
 #include "game/YPlane.h"
+#include "game/YTarget.h"
 #include "platform/backend/Backend.h"
 #include "world/YActorWorld.h"
 #include "world/YGameRules.h"
@@ -117,6 +124,9 @@ void Empty(L* list)
     }
 }
 
+// The newest target of "targetahead".
+YTarget* g_target = nullptr;
+
 void Apply(YGameObjects* engine, const Step& step)
 {
     printf("script %u %s %s %s\n", step.at, step.what.c_str(), step.who.c_str(), step.value.c_str());
@@ -158,6 +168,26 @@ void Apply(YGameObjects* engine, const Step& step)
     } else if (step.what == "drop" && plane) {
         plane->m_dropTimer = 0;
         plane->ReleaseBalloon();
+    } else if (step.what == "targetahead" && plane && engine->m_world) {
+        YVector at = plane->m_position + YVector(0.0f, 0.0f, static_cast<float>(value));
+        at.y = engine->m_world->TerrainHeightAt(at.x, at.z);
+        g_target = new YTarget(at, false);
+        if (engine->m_targets) engine->m_targets->AddTail(g_target);
+        printf("target %s at %.1f %.1f %.1f\n", (const char*)g_target->m_name, at.x, at.y, at.z);
+    } else if (step.what == "approach" && plane && g_target) {
+        const YVector at = g_target->m_position + YVector(0.0f, 5.0f, -6.7f);
+        plane->m_angles = YVector();
+        plane->m_velocity = YVector(0.0f, 0.0f, 15.0f);
+        plane->m_flagsB &= ~YActor::FlagOnGround;
+        plane->m_position = plane->m_previousPosition = at;
+        if (plane->m_world) plane->m_world->MoveActor(plane, at);
+        plane->m_cachedStamp = -1;
+        plane->BuildRenderInstance();
+    } else if (step.what == "targets" && engine->m_targets) {
+        for (POSITION at = engine->m_targets->GetHeadPosition(); at;)
+            if (YTarget* target = engine->m_targets->GetNext(at))
+                printf("target %s player %d bot %d decals %d\n", (const char*)target->m_name, target->m_hitByPlayer,
+                       target->m_hitByBot, static_cast<int>(target->m_decals.GetCount()));
     } else if (step.what == "report") {
         YPlane* local = Plane(engine, "local");
         YPlane* bot = Plane(engine, "bot");
