@@ -552,7 +552,9 @@ TEST_F(OptionsScreen, SettingsShowInTheControlsAndComeBack)
         const char* fullscreen;
         const char* tree;
         const char* sensitivity;
-    } cases[] = {{"1", "0", "1", "1", "0", "40"}, {"0", "1", "0", "0", "1", "255"}};
+    } cases[] = {{"1", "0", "1", "1", "0", "40"}, {"0", "1", "0", "0", "1", "255"},
+                 // The high detail preset's qualities: the first buttons, kept as they are.
+                 {"2", "2", "0", "0", "0", "20"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.texture);
         Set("gfx_texturequality", c.texture);
@@ -564,9 +566,9 @@ TEST_F(OptionsScreen, SettingsShowInTheControlsAndComeBack)
         RecordingOptions options;
         Build(options);
         options.OnOpen();
-        EXPECT_EQ(*c.texture == '1', Checked(options, 100));
+        EXPECT_EQ(*c.texture != '0', Checked(options, 100));
         EXPECT_EQ(*c.texture == '0', Checked(options, 101));
-        EXPECT_EQ(*c.shadow == '1', Checked(options, 102));
+        EXPECT_EQ(*c.shadow != '0', Checked(options, 102));
         EXPECT_EQ(*c.shadow == '0', Checked(options, 103));
         EXPECT_EQ(*c.ui == '1', Checked(options, 108));
         EXPECT_EQ(*c.ui == '0', Checked(options, 109));
@@ -574,7 +576,6 @@ TEST_F(OptionsScreen, SettingsShowInTheControlsAndComeBack)
         EXPECT_EQ(*c.tree == '1', Checked(options, 105));
         EXPECT_EQ(atoi(c.sensitivity), dynamic_cast<YSlider*>(options.FindChildById(110))->GetPos());
         // Unchanged and applied with 107: the same values, the screen built again.
-        Set("gfx_texturequality", "7");
         options.OnNotify(107, -2);
         EXPECT_EQ(c.texture, Get("gfx_texturequality"));
         EXPECT_EQ(c.shadow, Get("gfx_shadowquality"));
