@@ -223,18 +223,25 @@ TEST_F(ScriptedRound, TheNameTypedForANewHighScoreReachesConfigCfg)
         script += std::to_string(at) + " behind local 30\n" + std::to_string(at) + " fire local\n";
     }
     const std::string input =
-        "300 key down Z\n300 text Zed Q.\n301 key up Z\n"
+        "300 key down Z\n300 text Zed \"Q.\"; bind q \"fire\"\n301 key up Z\n"
         "320 key down Return\n321 key up Return\n"
         "330 mouse move 320 388\n331 mouse button 1 down\n332 mouse button 1 up\n";
     const Round r = Play("dogfight", 60, script, 360, input);
     std::smatch m;
     ASSERT_TRUE(std::regex_search(r.trace, m, std::regex("newentry ([1-5])"))) << r.trace;
     const int row = std::stoi(m[1]) - 1;
-    EXPECT_EQ(0u, Row(r, 1, row).find("Zed Q.|")) << Row(r, 1, row);
+    // Quotes are left out of "config.cfg": the rest of the name stays a name.
+    const std::string name = "Zed Q.; bind q fire";
+    EXPECT_EQ(0u, Row(r, 1, row).find(name + "|")) << Row(r, 1, row);
     EXPECT_NE(std::string::npos, Row(r, 1, row).find("|Interface2:char_icon_user"));
     // The score screen, then Back to the round-over screen.
     EXPECT_NE(std::string::npos, r.phases.find("hx")) << r.phases;
     ExpectOtherTablesUnchanged(r, 1);
+    // A new start reads the name back and runs nothing of it.
+    EXPECT_EQ(0, RunWith("", 5).exitCode);
+    const std::string saved = Read("config.cfg");
+    EXPECT_NE(std::string::npos, saved.find("\"" + name + "\"")) << saved;
+    EXPECT_EQ(std::string::npos, saved.find("\nbind q ")) << saved;
 }
 
 TEST_F(ScriptedRound, BalloonDropThroughBothRuns)
