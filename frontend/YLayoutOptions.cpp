@@ -69,8 +69,10 @@ YFont* YLayoutOptions::SharedFont()
 
 void YLayoutOptions::OnOpen()
 {
+    // The detail presets store 2 for their finest quality: any value but 0
+    // is the first button's.
     for (const RadioPair& pair : kPairs)
-        if (YButton* button = dynamic_cast<YButton*>(FindChildById(pair.off - Setting(pair.key))))
+        if (YButton* button = dynamic_cast<YButton*>(FindChildById(Setting(pair.key) ? pair.on : pair.off)))
             button->SetCheck(true);
     for (const CheckBox& check : kChecks)
         if (Setting(check.key) != 0)
@@ -84,9 +86,10 @@ void YLayoutOptions::OnOpen()
 
 void YLayoutOptions::ApplyOptions()
 {
+    // A first button left checked keeps a finer value than 1.
     for (const RadioPair& pair : kPairs)
         if (YButton* button = dynamic_cast<YButton*>(FindChildById(pair.on)))
-            SetSetting(pair.key, button->IsChecked() ? 1 : 0);
+            SetSetting(pair.key, !button->IsChecked() ? 0 : Setting(pair.key) > 1 ? Setting(pair.key) : 1);
     for (const CheckBox& check : kChecks)
         if (YButton* button = dynamic_cast<YButton*>(FindChildById(check.id)))
             SetSetting(check.key, button->IsChecked() ? 1 : 0);

@@ -34,19 +34,23 @@ struct Round {
 class ScriptedRound : public ProgramTest {
 protected:
     // Plays the script with round time `seconds` for `frames` frames of 50 ms.
-    Round Play(const std::string& type, int seconds, const std::string& script, int frames)
+    // `input`, when given, is the headless input script of the run.
+    Round Play(const std::string& type, int seconds, const std::string& script, int frames,
+               const std::string& input = std::string())
     {
         for (int n = 0; n < 10; ++n) Write((type + std::to_string(n) + ".rcs").c_str(), std::to_string(seconds) + "\n");
         // Each round starts from the sample settings.
         if (m_settings.empty()) m_settings = Read("config.cfg");
         Write("config.cfg", m_settings + "\nset sys_map \"Meadow\"\n");
         Write("round.txt", script);
+        Write("input.txt", input);
         std::filesystem::remove_all(m_dir / "frames");
         std::filesystem::create_directories(m_dir / "frames");
         const std::string command = "cd '" + m_dir.string() +
                                     "' && RCV_BACKEND=headless RCV_FIXED_STEP_MS=50 RCV_SEED=9 RCV_MAX_FRAMES=" +
                                     std::to_string(frames) + " RCV_FRAME_DUMP=frames RCV_FRAME_DUMP_EVERY=" +
-                                    std::to_string(kEvery) + " timeout 600 '" ROUND_SCRIPT_BIN
+                                    std::to_string(kEvery) + (input.empty() ? "" : " RCV_INPUT_SCRIPT=input.txt") +
+                                    " timeout 600 '" ROUND_SCRIPT_BIN
                                     "' round.txt > trace.txt 2> stderr.txt";
         const int status = std::system(command.c_str());
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Read("stderr.txt");
@@ -207,6 +211,37 @@ TEST_F(ScriptedRound, DogfightWonByPaintBallsThatKnockTheOpponentOut)
     EXPECT_EQ(0u, row.find("|")) << row;
     EXPECT_NE(std::string::npos, row.find("|Interface2:char_icon_user")) << "the player's score in config.cfg";
     ExpectOtherTablesUnchanged(r, 1);
+}
+
+TEST_F(ScriptedRound, TheNameTypedForANewHighScoreReachesConfigCfg)
+{
+    // The dogfight above, then a player at the score screen: a key press
+    // (which gives the name box the keys), the name, Enter, and Back.
+    std::string script = "start 1 0 0\n";
+    for (int shot = 0; shot < 5; ++shot) {
+        const int at = 3000 + shot * 700;
+        script += std::to_string(at) + " behind local 30\n" + std::to_string(at) + " fire local\n";
+    }
+    const std::string input =
+        "300 key down Z\n300 text Zed \"Q.\"; bind q \"fire\"\n301 key up Z\n"
+        "320 key down Return\n321 key up Return\n"
+        "330 mouse move 320 388\n331 mouse button 1 down\n332 mouse button 1 up\n";
+    const Round r = Play("dogfight", 60, script, 360, input);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(r.trace, m, std::regex("newentry ([1-5])"))) << r.trace;
+    const int row = std::stoi(m[1]) - 1;
+    // Quotes are left out of "config.cfg": the rest of the name stays a name.
+    const std::string name = "Zed Q.; bind q fire";
+    EXPECT_EQ(0u, Row(r, 1, row).find(name + "|")) << Row(r, 1, row);
+    EXPECT_NE(std::string::npos, Row(r, 1, row).find("|Interface2:char_icon_user"));
+    // The score screen, then Back to the round-over screen.
+    EXPECT_NE(std::string::npos, r.phases.find("hx")) << r.phases;
+    ExpectOtherTablesUnchanged(r, 1);
+    // A new start reads the name back and runs nothing of it.
+    EXPECT_EQ(0, RunWith("", 5).exitCode);
+    const std::string saved = Read("config.cfg");
+    EXPECT_NE(std::string::npos, saved.find("\"" + name + "\"")) << saved;
+    EXPECT_EQ(std::string::npos, saved.find("\nbind q ")) << saved;
 }
 
 TEST_F(ScriptedRound, BalloonDropThroughBothRuns)
