@@ -2,8 +2,9 @@
 //   CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY, "Models|*.fmf||");
 //   if (dialog.DoModal() == IDOK) path = dialog.GetPathName();
 // There is no system dialog here: each opening takes the next answer of a
-// list of paths (RCV_FILE_DIALOG=path;path;..., or SetAnswers), and is
-// cancelled when none is left.
+// list of paths (RCV_FILE_DIALOG=path;path;..., or SetAnswers). When none is
+// left it is cancelled headless; in a window a line asks for the path to
+// type (Enter accepts, Escape cancels).
 #pragma once
 
 #include "platform/win32.h"
@@ -18,6 +19,10 @@
 #define OFN_FILEMUSTEXIST 0x00001000
 
 class CWnd;
+
+namespace platform {
+class Backend;
+}
 
 class CFileDialog : public CObject {
 public:
@@ -39,6 +44,10 @@ public:
     static void SetAnswers(const char* list);
     // Openings that asked for an answer so far.
     static int GetOpenings();
+    // The typed line: draws the prompt and the path through the backend
+    // until Enter (true, a path typed) or Escape or the window's close
+    // (false; the close is queued again).
+    static bool TypePath(platform::Backend& backend, const char* prompt, CString& path);
 
 private:
     BOOL m_open;
