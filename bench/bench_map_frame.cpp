@@ -1,14 +1,20 @@
 // Whole map frames of the sample map "Meadow" at 640 x 480 (16-bit target)
 // along the map frame tool's camera path, through our device, with each
 // stage's share (the day lights with the sun and moon going through a day,
-// marks along the path, the sky of the hour and the shadows cast per frame); beside it the yardstick, a full-screen bilinear textured
-// quad on the same device and surface, and the ratio frame / fill.
+// marks along the path, the sky of the hour and the shadows cast per frame,
+// a splat on the barn and on the standing plane, a plane in camera space,
+// coloured triangles in the immediate buffer, a red overlay now and then and
+// every fourth frame a look into the sun); beside it the yardstick, a
+// full-screen bilinear textured quad on the same device and surface, and the
+// ratio frame / fill.  The goal: a median frame of at most 10 ms.
 // Run it with the data folder as the first argument (default "data").
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
+#include <vector>
 #include <memory>
 #include <string>
 
@@ -56,6 +62,50 @@ public:
     int64_t m_casts = 0;
 };
 
+// The plane in front of the camera, low and to the right.
+YRenderInstance g_cameraPlane;
+
+void* CameraSpacePlane(int* cursor)
+{
+    if (*cursor != 0 || !g_cameraPlane.m_model) {
+        *cursor = -1;
+        return nullptr;
+    }
+    *cursor = 1;
+    return &g_cameraPlane;
+}
+
+// Three coloured triangles over a point (render units).
+void ImmediateTriangles(const float* at, int frame)
+{
+    YGameObjects* engine = YGameObjects::Instance();
+    const uint32_t colours[3] = {0xFFFF4020u, 0xFF20C0FFu, 0xFFFFE040u};
+    int32_t* out = engine->m_debugVertices;
+    for (int t = 0; t < 3; ++t) {
+        const float a = float(frame) * 0.05f + float(t) * 2.0944f;
+        const float corner[3][3] = {{at[0], at[1] + 40.0f, at[2]},
+                                    {at[0] + 30.0f * std::cos(a), at[1] + 70.0f, at[2] + 30.0f * std::sin(a)},
+                                    {at[0] + 30.0f * std::cos(a + 0.8f), at[1] + 70.0f, at[2] + 30.0f * std::sin(a + 0.8f)}};
+        for (int k = 0; k < 3; ++k, out += 4) {
+            memcpy(out, corner[k], sizeof corner[k]);
+            out[3] = int32_t(colours[t]);
+        }
+    }
+    engine->m_debugVertexCount = 9;
+}
+
+// The sun's direction; false below the horizon.
+bool SunDirection(YD3D6Parser& parser, float out[3])
+{
+    for (int i = 0; i < parser.GetFlareSourceCount(); ++i) {
+        const YD3D6CelestialObject* s = parser.GetCelestialObject(i);
+        if (!s || s->m_kind != 1) continue;
+        memcpy(out, s->m_current.m_direction, 3 * sizeof(float));
+        return out[1] > 0.0f;
+    }
+    return false;
+}
+
 // The display, the renderer on a 640 x 480 back surface and Meadow set up.
 struct MeadowSession {
     YDXDraw display;
@@ -66,7 +116,7 @@ struct MeadowSession {
     std::unique_ptr<YCatalog> catalog;
     std::unique_ptr<TimedParser> parser{new TimedParser};
     // The map frame tool's plane, standing in the grid.
-    std::unique_ptr<YSMHandle> plane;
+    std::unique_ptr<YSMHandle> plane, cameraPlane;
     YRenderInstance planeRecord;
     bool ready = false;
 
@@ -110,10 +160,33 @@ struct MeadowSession {
             YMapFramePath(*parser).ActorSpot(40, *parser, planeRecord.m_position);
             parser->AddActorAt(&planeRecord, 0, planeRecord.m_position[0], planeRecord.m_position[2]);
         }
+        cameraPlane.reset(parser->CreateModelHandle((g_data + "/models/biplane.ysm").c_str()));
         ready = true;
+    }
+    // Splats on the barn's wall and on the standing plane.
+    void StampSplats()
+    {
+        const YString file = parser->FindCatalogFile("textures\\decals\\splat1.ytx");
+        const int16_t splat = int16_t(parser->LoadCatalogTextures((std::string("file;") + file.GetBuffer()).c_str(), 0, 1));
+        if (splat < 0) return;
+        for (int i = 0; i < parser->GetPlacedObjectCount(); ++i) {
+            YRenderInstance* barn = parser->GetPlacedObject(i);
+            if (strcmp(barn->m_name.GetBuffer(), "Scenery-Barn--19-0") != 0) continue;
+            const float hit[3] = {barn->m_position[0], barn->m_position[1] + 50.0f, barn->m_position[2]};
+            const float origin[3] = {hit[0], hit[1] + 20.0f, hit[2] - 480.0f};
+            parser->AddModelDecal(barn, splat, hit, origin, 40.0f, 0.5f);
+        }
+        if (plane) {
+            float eye[3], angles[2];
+            YMapFramePath(*parser).At(40, eye, angles, *parser);
+            parser->AddModelDecal(&planeRecord, splat, planeRecord.m_position, eye, 24.0f, 0.0f);
+        }
     }
     ~MeadowSession()
     {
+        parser->SetModelEnumerator(nullptr);
+        g_cameraPlane.m_model = nullptr;
+        YGameObjects::Instance()->m_debugVertexCount = 0;
         if (plane) parser->RemoveActorAt(&planeRecord, planeRecord.m_position[0], planeRecord.m_position[2]);
         parser.reset();
         YGameObjects::Instance()->m_catalog = nullptr;
@@ -186,17 +259,54 @@ void MapFrame(benchmark::State& state)
     parser.m_modelMs = 0.0;
     parser.m_casts = 0;
     path.LayMarks(parser);
+    session.StampSplats();
+    g_cameraPlane = YRenderInstance();
+    g_cameraPlane.m_model = session.cameraPlane.get();
+    g_cameraPlane.m_flags = YD3D6Parser::kRecordVisible;
+    g_cameraPlane.m_position[0] = 60.0f, g_cameraPlane.m_position[1] = -40.0f, g_cameraPlane.m_position[2] = 250.0f;
+    g_cameraPlane.m_scale = 1.0f;
+    parser.SetModelEnumerator(CameraSpacePlane);
     double stages[YD3D6Parser::kStageCount] = {};
-    int step = 0;
+    std::vector<double> frames;
+    int step = 0, sunFrames = 0;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
+        const auto begin = std::chrono::steady_clock::now();
         // The sun and the moon move through a day every 30 frames.
         YMapFramePath::DayClock(step % 30, 30, parser);
-        path.Draw(step++ * 8, parser, kWidth, kHeight);
+        // A red flash for two frames of every ten.
+        if (step % 10 >= 8) parser.PushOverlayColor(1, 1.0f, 0.1f, 0.05f, 0.35f);
+        g_cameraPlane.m_angles[1] = float(step) * 0.08f;
+        ImmediateTriangles(session.planeRecord.m_position, step);
+        float sun[3];
+        if (step % 4 == 3 && SunDirection(parser, sun)) {
+            // Into the sun from the path's eye.
+            float eye[3], angles[2];
+            path.At(step * 8, eye, angles, parser);
+            parser.SetCameraPosition(eye[0], eye[1], eye[2]);
+            parser.SetCameraAngles(std::asin(sun[1]), std::atan2(sun[0], sun[2]), 0.0f);
+            parser.SetViewRects(0, 0, kWidth, kHeight, 0, 0, kWidth, kHeight);
+            parser.SetProjection(60.0f, 60.0f, 16.0f, float(std::max(parser.m_popUpDistance, 256)));
+            parser.ApplyView();
+            parser.GetRaster()->ClearTarget(0xFF000000u | parser.m_clearColour);
+            parser.BeginFrame();
+            parser.RenderFrame();
+            parser.EndFrame();
+            parser.ClearVisitedMarks();
+            ++sunFrames;
+        } else {
+            path.Draw(step * 8, parser, kWidth, kHeight);
+        }
+        ++step;
         for (int i = 0; i < YD3D6Parser::kStageCount; ++i) stages[i] += parser.m_stageMs[i];
+        frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
     }
     const double frame =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / double(step);
+    std::sort(frames.begin(), frames.end());
+    state.counters["median_ms"] = frames.empty() ? 0.0 : frames[frames.size() / 2];
+    state.counters["goal_ms"] = 10.0;
+    state.counters["sun_frames%"] = step > 0 ? 100.0 * sunFrames / double(step) : 0.0;
     // The best of three runs of the fill, as the frame's own time is a mean
     // over many frames.
     double fill = FillMilliseconds(parser, 20);

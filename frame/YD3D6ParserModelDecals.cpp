@@ -83,8 +83,10 @@ void YD3D6Parser::AddDecalToNode(DecalWalk* walk, int16_t texture, const float* 
         MatrixMultiplyAffineOut(&basis, MatrixRotationX(&part, pitch), &basis);
         MatrixMultiplyAffineOut(&basis, MatrixRotationY(&part, yaw), &basis);
         const float k = 1.0f / width;
-        // Towards the one who threw it: surfaces facing it take the decal.
-        const float back[3] = {-d[0] / length, -d[1] / length, -d[2] / length};
+        // Model normals point into the surface (front faces are wound
+        // counter-clockwise), so a surface facing the thrower has its normal
+        // along the throw.
+        const float along[3] = {d[0] / length, d[1] / length, d[2] / length};
 
         const YSMFrame& frame = *pose.frame;
         size_t count = size_t(std::max<int16_t>(model->m_vertexCount, 0));
@@ -106,7 +108,7 @@ void YD3D6Parser::AddDecalToNode(DecalWalk* walk, int16_t texture, const float* 
             us[v] = 0.5f + Dot(basis.m[0], w) * k;
             vs[v] = 0.5f + Dot(basis.m[1], w) * k;
             Direction(rotation, n, r);
-            facing[v] = Dot(r, back);
+            facing[v] = Dot(r, along);
         }
 
         YSMDecal* decal = new YSMDecal;

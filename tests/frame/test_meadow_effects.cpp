@@ -192,10 +192,7 @@ TEST_F(MeadowEffects, ACameraSpaceModelShowsInFrontOfTheCamera)
     EXPECT_EQ(0, Changed(shown, plain, 0, 0, kWidth, kHeight / 4)) << "nothing above it";
 }
 
-// Left disabled: the splat is cut and recorded (the decal test above), but
-// its triangles lose the depth test to the barn wall they share depths with;
-// with the depth test off the splat shows where it was shot.
-TEST_F(MeadowEffects, DISABLED_ASplatShowsOnTheBarnWhereItWasShot)
+TEST_F(MeadowEffects, ASplatShowsOnTheBarnWhereItWasShot)
 {
     MapSession();
     YRenderInstance* barn = nullptr;

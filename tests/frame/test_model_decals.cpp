@@ -18,6 +18,8 @@ namespace {
 // One frame of five triangles in the plane z = 0, seen from -z:
 // a unit quad round the origin (two triangles sharing an edge), one far
 // outside the decal, one straddling its right edge, and one facing away.
+// Front faces are wound counter-clockwise and their normals point into the
+// surface, as the model loader computes them.
 std::unique_ptr<YSMObject> Target(uint32_t groupFlags)
 {
     std::unique_ptr<YSMObject> m(new YSMObject);
@@ -27,13 +29,13 @@ std::unique_ptr<YSMObject> Target(uint32_t groupFlags)
                         0.8f, 0, 0, 2, 0, 0, 0.8f, 0.5f, 0,                                // straddling
                         -0.2f, -0.2f, 0, 0.2f, -0.2f, 0, 0, 0.2f, 0};                      // away
     for (int v = 0; v < 13; ++v) {
-        const float z = v >= 10 ? 1.0f : -1.0f;
+        const float z = v >= 10 ? -1.0f : 1.0f;
         frame->normals.insert(frame->normals.end(), {0.0f, 0.0f, z});
     }
     frame->present = {1};
     frame->poses.assign(1, YSMPose{{0, 0, 0, 0, 0, 0, 0, 0, 0, 1}});
     m->m_frames.emplace_back(frame);
-    const int16_t faces[5][3] = {{0, 1, 2}, {1, 3, 2}, {4, 5, 6}, {7, 8, 9}, {10, 11, 12}};
+    const int16_t faces[5][3] = {{0, 1, 2}, {1, 3, 2}, {4, 5, 6}, {7, 8, 9}, {10, 12, 11}};
     YSMGroup* group = new YSMGroup;
     group->flags = groupFlags;
     for (uint16_t f = 0; f < 5; ++f) {
@@ -172,6 +174,50 @@ TEST_F(ModelDecals, ASecondShotAddsASecondDecalAndTheDrawShowsThem)
     for (int i = 0; i < parser->m_frameCounters[YD3D6Parser::kOpaqueRecordCount]; ++i)
         decals += parser->OpaqueRecords()[i].m_kind == YOpaqueRecord::kDecal;
     EXPECT_EQ(2, decals);
+}
+
+TEST_F(ModelDecals, AShotBoxIsMarkedOnTheSideFacingTheShot)
+{
+    // A box of 2 x 2 x 2 round the origin wound as the sample models are,
+    // its normals computed as the loader does; shot from -z.
+    std::unique_ptr<YSMObject> box(new YSMObject);
+    YSMFrame* frame = new YSMFrame;
+    for (int i = 0; i < 8; ++i)
+        frame->positions.insert(frame->positions.end(),
+                                {(i & 1) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f, (i & 4) ? 1.0f : -1.0f});
+    frame->present = {1};
+    frame->poses.assign(1, YSMPose{{0, 0, 0, 0, 0, 0, 0, 0, 0, 1}});
+    box->m_frames.emplace_back(frame);
+    box->m_vertexCount = 8;
+    YSMGroup* group = new YSMGroup;
+    group->flags = 0x2 | 0x80;
+    const int quads[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
+    for (const auto& q : quads) {
+        const int triangles[2][3] = {{q[0], q[1], q[2]}, {q[0], q[2], q[3]}};
+        for (const auto& t : triangles) {
+            YSMFace face = {};
+            for (int k = 0; k < 3; ++k) face.v[k] = int16_t(t[k]);
+            group->faces.push_back(uint16_t(box->m_faces.size()));
+            box->m_faces.push_back(face);
+        }
+    }
+    box->m_groups.emplace_back(group);
+    box->WeldAndComputeNormals();
+    ASSERT_EQ(8, box->m_vertexCount);
+    std::unique_ptr<YSMHandle> h(box->CreateHandle());
+    YRenderInstance r;
+    Place(r, h.get());
+    const float at[3] = {0.0f, 0.0f, 0.0f}, from[3] = {0.0f, 0.0f, -10.0f};
+    ASSERT_EQ(1, parser->AddModelDecal(&r, texture, at, from, 1.0f, 0.0f));
+    const YSMDecal* decal = Only(h.get());
+    ASSERT_NE(nullptr, decal);
+    auto z = [&](int16_t v) { return box->m_frames[0]->positions[size_t(v) * 3 + 2]; };
+    int near = 0;
+    for (const YSMDecal::Triangle& t : decal->m_triangles) {
+        near += z(t.v[0]) < 0 && z(t.v[1]) < 0 && z(t.v[2]) < 0;
+        EXPECT_FALSE(z(t.v[0]) > 0 && z(t.v[1]) > 0 && z(t.v[2]) > 0) << "a triangle of the far side";
+    }
+    EXPECT_EQ(2, near) << "both triangles of the side the shot hits";
 }
 
 TEST_F(ModelDecals, ADecalLandsWhereTheModelIsPlaced)

@@ -2,15 +2,19 @@
 // model; a model that loads is prepared as the renderer does it, played
 // through its animations, put to the world trace's model walk and stored
 // back in the form its tags ask for.  It is also posed into the frame lists
-// through the model drawing, with animation states taken from the input.
+// through the model drawing, with animation states taken from the input,
+// takes the camera-space pass's frame selection, and has a decal stamped on
+// it from a hit point and direction of the input before it is drawn again.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "assets3d/YD3D6Lock.h"
 #include "assets3d/YSMHandle.h"
 #include "assets3d/YSMObject.h"
 #include "platform/mfc.h"
 #include "renderer/YD3D6Parser.h"
+#include "renderer/YD3D6TextureItem.h"
 #include "renderer/YTraceRequest.h"
 #include "renderer/YTraceResult.h"
 
@@ -58,6 +62,11 @@ void DrawModel(YSMHandle* handle, const uint8_t* data, size_t size)
         parser = new YD3D6Parser;
         parser->ResizeFrameBuffers(8);
         parser->m_shadowCasters.assign(YD3D6Parser::kShadowCasters, YD3D6ShadowCaster());
+        // One texture for the decals.
+        YD3D6TextureItem* item = new YD3D6TextureItem;
+        item->m_lock = new YD3D6Lock;
+        item->m_width = item->m_height = 4;
+        parser->m_textures.push_back(item);
     }
     auto byte = [&](size_t back) { return size > back ? data[size - 1 - back] : uint8_t(back * 37); };
     parser->ResetFrameCounters();
@@ -99,6 +108,29 @@ void DrawModel(YSMHandle* handle, const uint8_t* data, size_t size)
     context.m_blend = byte(0) & 8;
     context.m_water = (byte(0) >> 4) & 1;
     context.m_record = &record;
+    parser->DrawModelHandle(&context, 0);
+    // The camera-space pass's pose of the handle, with and without blending:
+    // the frames it gives are the model's own.
+    for (bool interpolate : {false, true}) {
+        YD3D6Parser::FrameChoice pose;
+        if (!YD3D6Parser::SelectModelFrame(*handle, interpolate, &pose)) continue;
+        bool own = false, ownNext = !pose.next;
+        for (const auto& frame : handle->m_model->m_frames) {
+            own = own || frame.get() == pose.frame;
+            ownNext = ownNext || frame.get() == pose.next;
+        }
+        if (!own || !ownNext || (!interpolate && pose.next)) __builtin_trap();
+    }
+    // A decal shot at the model from a point of the input, then the model
+    // drawn with it.
+    const float hit[3] = {float(int8_t(byte(13))) / 8.0f, float(int8_t(byte(14))) / 8.0f, 0.0f};
+    const float origin[3] = {float(int8_t(byte(15))), float(int8_t(byte(16))), -40.0f};
+    record.m_kind = int16_t(byte(17) % 3 == 2 ? 3 : 0);
+    parser->m_mapSettings[YD3D6Parser::kBlendWord] = byte(0) & 8;
+    parser->AddModelDecal(&record, 0, hit, origin, 0.5f + float(byte(18) % 64), float(byte(19)) / 40.0f);
+    parser->MarkModelShadows(handle, byte(17) & 1);
+    parser->ResetFrameCounters();
+    record.m_kind = 0;
     parser->DrawModelHandle(&context, 0);
     parser->SortOpaqueRecords();
     parser->SortAlphaRecords();

@@ -239,7 +239,7 @@ void MeshSeeds()
 // The sample models, "YSMO" files and "YFMF" mesh sets as they are.
 void ModelSeeds(const std::string& data)
 {
-    const char* models[] = {"arrow.ysm", "target.ysm", "biplane.ysm", "corsair_plane.ysm", "f15plane.ysm"};
+    const char* models[] = {"arrow.ysm", "target.ysm", "barn.ysm", "biplane.ysm", "corsair_plane.ysm", "f15plane.ysm"};
     for (const char* name : models) Seed("model", name, ReadAll(data + "/models/" + name));
     for (const char* name : {"tree.fmf", "bear.fmf"}) Seed("mesh_set", name, ReadAll(data + "/models/" + name));
 }
