@@ -9,10 +9,12 @@
 
 namespace platform {
 namespace {
+// Kept until the process ends: objects owned by statics are deleted after
+// the statics of this file are gone.
 std::unordered_set<const void*>& LiveSet()
 {
-    static std::unordered_set<const void*> live;
-    return live;
+    static auto* live = new std::unordered_set<const void*>;
+    return *live;
 }
 
 int& LiveNonStock()
