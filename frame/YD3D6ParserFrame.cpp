@@ -82,6 +82,49 @@ void YD3D6Parser::Hunt_RenderFrame()
     Log("[YD3D6Parser::Hunt_RenderFrame] Finished");
 }
 
+int YD3D6Parser::DrawTextureFrameRect(const YD3D6TextureItem* item, IDirectDrawSurface7* target, float projection1,
+                                      float projection2, const float* fractions, int32_t slack,
+                                      void (YD3D6Parser::*render)(), TextureFrameRect* rect)
+{
+    DDSURFACEDESC2 desc;
+    memset(&desc, 0, sizeof desc);
+    desc.dwSize = sizeof desc;
+    target->GetSurfaceDesc(&desc);
+
+    RECT savedA, savedB;
+    GetViewRects(&savedA, &savedB);
+    float saved[4];
+    GetProjection(&saved[0], &saved[1], &saved[2], &saved[3]);
+    float f[4];
+    for (int i = 0; i < 4; ++i) f[i] = std::min(std::max(fractions[i], 0.0f), 1.0f);
+    const int32_t width = item->m_width, height = item->m_height;
+    const int32_t x0 = int32_t(float(width) * f[0]), y0 = int32_t(float(height) * f[1]);
+    const int32_t x1 = int32_t(float(width) * f[2]), y1 = int32_t(float(height) * f[3]);
+    // An inverted rectangle would reach the blits with a negative size.
+    if (x1 < x0 || y1 < y0) return -1;
+    const int32_t w = std::min(x1 - x0, int32_t(desc.dwWidth));
+    const int32_t h = std::min(y1 - y0, int32_t(desc.dwHeight));
+
+    int result = 1;
+    RECT draw = {0, 0, w, h};
+    if (w + slack <= savedB.right - savedB.left && h + slack <= savedB.bottom - savedB.top) {
+        draw = {savedB.left, savedB.top, savedB.left + w, savedB.top + h};
+        result = 0;
+    }
+    SetProjection(projection1, projection2, saved[2], saved[3]);
+    SetViewRects(draw.left, draw.top, draw.right, draw.bottom, draw.left, draw.top, draw.right, draw.bottom);
+    ApplyView();
+    (this->*render)();
+    SetProjection(saved[0], saved[1], saved[2], saved[3]);
+    SetViewRects(savedA.left, savedA.top, savedA.right, savedA.bottom, savedB.left, savedB.top, savedB.right,
+                 savedB.bottom);
+    ApplyView();
+    rect->x0 = x0;
+    rect->y0 = y0;
+    rect->draw = draw;
+    return result;
+}
+
 int YD3D6Parser::RenderMapTextureFrame(int16_t texture, float projection1, float projection2, const float* fractions)
 {
     if (texture < 0 || size_t(texture) >= m_textures.size() || !fractions) return 0;
@@ -90,42 +133,17 @@ int YD3D6Parser::RenderMapTextureFrame(int16_t texture, float projection1, float
     IDirect3DDevice7* device = m_raster ? m_raster->GetDevice() : nullptr;
     IDirectDrawSurface7* target = nullptr;
     if (!device || FAILED(device->GetRenderTarget(&target)) || !target) return 0;
-    DDSURFACEDESC2 desc;
-    memset(&desc, 0, sizeof desc);
-    desc.dwSize = sizeof desc;
-    target->GetSurfaceDesc(&desc);
 
-    const int32_t width = item->m_width, height = item->m_height;
-    RECT savedA, savedB;
-    GetViewRects(&savedA, &savedB);
-    float saved[4];
-    GetProjection(&saved[0], &saved[1], &saved[2], &saved[3]);
-    float f[4];
-    for (int i = 0; i < 4; ++i) f[i] = std::min(std::max(fractions[i], 0.0f), 1.0f);
-    const int32_t x0 = int32_t(float(width) * f[0]), y0 = int32_t(float(height) * f[1]);
-    const int32_t x1 = int32_t(float(width) * f[2]), y1 = int32_t(float(height) * f[3]);
-    // An inverted rectangle would reach the blits with a negative size.
-    if (x1 < x0 || y1 < y0) {
+    TextureFrameRect rect;
+    const int result =
+        DrawTextureFrameRect(item, target, projection1, projection2, fractions, 1, &YD3D6Parser::Hunt_RenderFrame, &rect);
+    if (result < 0) {
         target->Release();
         return 0;
     }
-    const int32_t w = std::min(x1 - x0, int32_t(desc.dwWidth));
-    const int32_t h = std::min(y1 - y0, int32_t(desc.dwHeight));
-
-    int result = 1;
-    RECT draw = {0, 0, w, h};
-    if (w + 1 <= savedB.right - savedB.left && h + 1 <= savedB.bottom - savedB.top) {
-        draw = {savedB.left, savedB.top, savedB.left + w, savedB.top + h};
-        result = 0;
-    }
-    SetProjection(projection1, projection2, saved[2], saved[3]);
-    SetViewRects(draw.left, draw.top, draw.right, draw.bottom, draw.left, draw.top, draw.right, draw.bottom);
-    ApplyView();
-    Hunt_RenderFrame();
-    SetProjection(saved[0], saved[1], saved[2], saved[3]);
-    SetViewRects(savedA.left, savedA.top, savedA.right, savedA.bottom, savedB.left, savedB.top, savedB.right,
-                 savedB.bottom);
-    ApplyView();
+    const int32_t x0 = rect.x0, y0 = rect.y0;
+    const RECT draw = rect.draw;
+    const int32_t w = draw.right - draw.left, h = draw.bottom - draw.top;
 
     if (item->m_copyMode == 1) {
         HDC dc = nullptr;

@@ -131,43 +131,17 @@ int YD3D6Parser::RenderViewerTextureFrame(int16_t texture, float projection1, fl
     IDirect3DDevice7* device = m_raster ? m_raster->GetDevice() : nullptr;
     IDirectDrawSurface7* back = nullptr;
     if (!device || FAILED(device->GetRenderTarget(&back)) || !back) return 0;
-    DDSURFACEDESC2 desc;
-    memset(&desc, 0, sizeof desc);
-    desc.dwSize = sizeof desc;
-    back->GetSurfaceDesc(&desc);
-
-    RECT savedA, savedB;
-    GetViewRects(&savedA, &savedB);
-    float saved[4];
-    GetProjection(&saved[0], &saved[1], &saved[2], &saved[3]);
-    float f[4];
-    for (int i = 0; i < 4; ++i) f[i] = std::min(std::max(fractions[i], 0.0f), 1.0f);
-    const int32_t width = item->m_width, height = item->m_height;
-    const int32_t x0 = int32_t(float(width) * f[0]), y0 = int32_t(float(height) * f[1]);
-    const int32_t x1 = int32_t(float(width) * f[2]), y1 = int32_t(float(height) * f[3]);
-    if (x1 < x0 || y1 < y0) {
+    // Drawn at the surface's corner when the rectangle does not fit the view,
+    // else inside the view.
+    TextureFrameRect rect;
+    const int result =
+        DrawTextureFrameRect(item, back, projection1, projection2, fractions, 0, &YD3D6Parser::YSMV_RenderFrame, &rect);
+    if (result < 0) {
         back->Release();
         return 0;
     }
-    const int32_t w = std::min(x1 - x0, int32_t(desc.dwWidth));
-    const int32_t h = std::min(y1 - y0, int32_t(desc.dwHeight));
-
-    // Drawn at the surface's corner when the rectangle does not fit the view,
-    // else inside the view.
-    int result = 1;
-    RECT draw = {0, 0, w, h};
-    if (w <= savedB.right - savedB.left && h <= savedB.bottom - savedB.top) {
-        draw = {savedB.left, savedB.top, savedB.left + w, savedB.top + h};
-        result = 0;
-    }
-    SetProjection(projection1, projection2, saved[2], saved[3]);
-    SetViewRects(draw.left, draw.top, draw.right, draw.bottom, draw.left, draw.top, draw.right, draw.bottom);
-    ApplyView();
-    YSMV_RenderFrame();
-    SetProjection(saved[0], saved[1], saved[2], saved[3]);
-    SetViewRects(savedA.left, savedA.top, savedA.right, savedA.bottom, savedB.left, savedB.top, savedB.right,
-                 savedB.bottom);
-    ApplyView();
+    const int32_t x0 = rect.x0, y0 = rect.y0;
+    const RECT draw = rect.draw;
 
     IDirectDrawSurface7* surface = nullptr;
     if (SUCCEEDED(item->m_surface->QueryInterface(IID_IDirectDrawSurface7, reinterpret_cast<void**>(&surface))) &&

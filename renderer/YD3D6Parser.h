@@ -608,6 +608,17 @@ public:
     // texture; 1 when drawn at the surface origin, 0 in view rectangle B or
     // for a bad texture or rectangle.
     int RenderMapTextureFrame(int16_t texture, float projection1, float projection2, const float* fractions);
+    // The texture-frame rectangle: the fractions of the texture, clamped, drawn
+    // by `render` inside view rectangle B when it fits with `slack` pixels to
+    // spare (result 0), else at the surface origin (result 1). Projection and
+    // view rectangles are restored after. -1 for an inverted rectangle.
+    struct TextureFrameRect {
+        int32_t x0 = 0, y0 = 0;
+        RECT draw = {0, 0, 0, 0};
+    };
+    int DrawTextureFrameRect(const YD3D6TextureItem* item, IDirectDrawSurface7* target, float projection1,
+                             float projection2, const float* fractions, int32_t slack, void (YD3D6Parser::*render)(),
+                             TextureFrameRect* rect);
     // Stages that later road works fill.
     virtual void RenderSky();
     virtual void UpdateShadows();
