@@ -485,7 +485,13 @@ int YLayoutGameSetup::Draw(YDC* dc)
 
 int YLayoutGameSetup::ResolveValue(const char* text, YDC* dc, YLayoutGroup* group)
 {
-    if (!text || !*text) return 0;
+    if (!text || !*text || m_resolveDepth >= kMaxResolveDepth) return 0;
+    // Each word of a sum is one level deeper, capped as the game layout's are.
+    struct Level {
+        explicit Level(int32_t& depth) : m_depth(++depth) {}
+        ~Level() { --m_depth; }
+        int32_t& m_depth;
+    } level(m_resolveDepth);
     YLayoutWords words(text);
     int sign = 1;
     const char* word = words.Head(sign);

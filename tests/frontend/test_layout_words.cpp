@@ -83,3 +83,19 @@ TEST(LayoutWords, BothResolversSignTheWholeSumAndAddTheRest)
     EXPECT_EQ(640, game.ResolveValue("xr -10", nullptr, nullptr));
     EXPECT_EQ(-640, game.ResolveValue("-xr -10", nullptr, nullptr));
 }
+
+// Each word after the first is resolved one level deeper; a script line of
+// many words stops at the nesting limit in both layouts rather than
+// recursing (and copying the rest of the line) once a word.
+TEST(LayoutWords, ALongSumStopsAtTheNestingLimitInBothLayouts)
+{
+    YAppLayout game;
+    YLayoutGameSetup setup;
+    std::string ones;
+    for (int i = 0; i < 200000; ++i) ones += "1 ";
+    EXPECT_EQ(YAppLayout::kMaxResolveDepth, game.ResolveValue(ones.c_str(), nullptr, nullptr));
+    EXPECT_EQ(YAppLayout::kMaxResolveDepth, setup.ResolveValue(ones.c_str(), nullptr, nullptr));
+    // Below the limit every word counts, and the depth is given back.
+    EXPECT_EQ(10, setup.ResolveValue("1 1 1 1 1 1 1 1 1 1", nullptr, nullptr));
+    EXPECT_EQ(-3, setup.ResolveValue("-xr 1 2", nullptr, nullptr));
+}
