@@ -73,6 +73,11 @@ public:
     YVector m_vCameraAngles;  // pitch, yaw, roll, degrees
     YVector m_vCameraPos;     // the second component is the height
 
+protected:
+    // Nesting of the resolvers, derived layouts' own words included: deeper
+    // expressions resolve to nothing.
+    int32_t m_resolveDepth = 0;
+
 private:
     // The HUD images the layout draws with, each only when missing.
     void MakeGuageFrame(YDC* dc);
@@ -81,8 +86,6 @@ private:
     void DeleteHudImages();
     // The images every HUD item draws with, into the resource set.
     void CacheImages();
-    // Nesting of the resolvers: deeper expressions resolve to nothing.
-    int32_t m_resolveDepth = 0;
 };
 
 // The sector of a whole-degree angle among count sectors of 360 / count

@@ -12,6 +12,7 @@
 #include "foundation/YConfigData.h"
 #include "foundation/YDataCollection.h"
 #include "frontend/YAppLayout.h"
+#include "frontend/YLayoutWords.h"
 #include "game/YClientInfo.h"
 #include "game/YCompass.h"
 #include "game/YPlane.h"
@@ -49,22 +50,6 @@ int ToInt(double value)
     if (value <= -2147483648.0) return INT_MIN;
     return static_cast<int>(value);
 }
-
-// A heap copy of the argument, split at blanks as it is read; every
-// resolver call has its own, so that resolvers may nest.
-class Words {
-public:
-    explicit Words(const char* text) : m_copy(text, text + strlen(text) + 1) {}
-    const char* First() { return strtok_r(m_copy.data(), " ", &m_save); }
-    // The next word, or null.
-    const char* Next() { return strtok_r(nullptr, " ", &m_save); }
-    // The text after the last word read and its blank.
-    const char* Rest() const { return m_save ? m_save : ""; }
-
-private:
-    std::vector<char> m_copy;
-    char* m_save = nullptr;
-};
 
 YGameObjects* Engine() { return YGameObjects::Existing(); }
 
@@ -187,15 +172,10 @@ int YAppLayout::ResolveValue(const char* text, YDC* dc, YLayoutGroup* group)
 {
     ResolveScope scope(m_nValueCalls, m_nValueTicks, m_resolveDepth);
     if (!scope.Enter(text)) return 0;
-    Words words(text);
-    const char* first = words.First();
-    if (!first) return 0;
+    YLayoutWords words(text);
     int sign = 1;
-    if (*first == '-') {
-        sign = -1;
-        ++first;
-    }
-    const char* word = first;
+    const char* word = words.Head(sign);
+    if (!word) return 0;
     YGameObjects* engine = Engine();
     auto rest = [&]() { return ResolveValue(words.Rest(), dc, group); };
     auto restFloat = [&]() { return ResolveFloat(words.Rest(), dc, group); };
@@ -273,15 +253,10 @@ float YAppLayout::ResolveFloat(const char* text, YDC* dc, YLayoutGroup* group)
 {
     ResolveScope scope(m_nFloatCalls, m_nFloatTicks, m_resolveDepth);
     if (!scope.Enter(text)) return 0.0f;
-    Words words(text);
-    const char* first = words.First();
-    if (!first) return 0.0f;
-    float sign = 1.0f;
-    if (*first == '-') {
-        sign = -1.0f;
-        ++first;
-    }
-    const char* word = first;
+    YLayoutWords words(text);
+    int sign = 1;
+    const char* word = words.Head(sign);
+    if (!word) return 0.0f;
     auto rest = [&]() { return ResolveFloat(words.Rest(), dc, group); };
     float value = 0.0f;
 
@@ -317,7 +292,7 @@ float YAppLayout::ResolveFloat(const char* text, YDC* dc, YLayoutGroup* group)
     else if (Is(word, "cz")) value = rest() + m_vCameraPos.z;
     else if (Is(word, "calt") || Is(word, "clat") || Is(word, "clon")) value = 0.0f;
     else value = static_cast<float>(atof(word)) + rest();
-    return sign * value;
+    return static_cast<float>(sign) * value;
 }
 
 CString YAppLayout::ResolveText(const char* text, YDC*)
@@ -330,7 +305,7 @@ CString YAppLayout::ResolveText(const char* text, YDC*)
         if (length > 0 && inner[length - 1] == '"') inner = inner.Left(length - 1);
         return inner;
     }
-    Words words(text);
+    YLayoutWords words(text);
     const char* first = words.First();
     if (!first) return CString(text);
     const char* second = words.Next();

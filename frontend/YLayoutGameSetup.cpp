@@ -13,6 +13,7 @@
 #include "foundation/YGraphicsData.h"
 #include "frontend/YAppInterfaceFactory.h"
 #include "frontend/YJukeBox.h"
+#include "frontend/YLayoutWords.h"
 #include "graphics2d/YDXDrawDrivers.h"
 #include "graphics2d/YDXSurface.h"
 #include "gui/YDC.h"
@@ -484,18 +485,18 @@ int YLayoutGameSetup::Draw(YDC* dc)
 
 int YLayoutGameSetup::ResolveValue(const char* text, YDC* dc, YLayoutGroup* group)
 {
-    if (!text || !*text) return 0;
-    std::vector<char> copy(text, text + strlen(text) + 1);
-    char* save = nullptr;
-    const char* first = strtok_r(copy.data(), " ", &save);
-    if (!first) return 0;
-    auto rest = [&]() { return ResolveValue(save ? save : "", dc, group); };
+    if (!text || !*text || m_resolveDepth >= kMaxResolveDepth) return 0;
+    // Each word of a sum is one level deeper, capped as the game layout's are.
+    struct Level {
+        explicit Level(int32_t& depth) : m_depth(++depth) {}
+        ~Level() { --m_depth; }
+        int32_t& m_depth;
+    } level(m_resolveDepth);
+    YLayoutWords words(text);
     int sign = 1;
-    if (*first == '-') {
-        sign = -1;
-        ++first;
-    }
-    const char* word = first;
+    const char* word = words.Head(sign);
+    if (!word) return 0;
+    auto rest = [&]() { return ResolveValue(words.Rest(), dc, group); };
     YGameObjects* engine = Engine();
     RECT reference = {0, 0, 0, 0};
     if (group) group->GetRect(dc, &reference);

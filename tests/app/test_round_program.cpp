@@ -1,7 +1,8 @@
 // The real program, headless, plays a round as a player would: a click on
-// the setup screen's Play loads "Meadow" behind the loading screen, the
-// round plays, Escape pauses it, Escape again ends it back on the setup
-// screen. Seeded, two runs give the same frames.
+// the setup screen's Play (or Practice) loads "Meadow" behind the loading
+// screen, whose bar grows at each step; the round plays, Escape pauses it,
+// Escape again ends it through the "quit" screen back on the setup screen.
+// Seeded, two runs give the same frames.
 #include "FrameBmp.h"
 #include "ProgramRun.h"
 
@@ -13,6 +14,8 @@ namespace fs = std::filesystem;
 namespace {
 const uint32_t kWhite = Rgb(255, 255, 255);
 const uint32_t kPanel = Rgb(0, 0, 30);
+const uint32_t kQuit = Rgb(0, 0, 40);
+const uint32_t kBar = Rgb(255, 200, 0);
 const int kFrames = 90;
 // The input: Play, then Escape twice.
 const char* const kInput =
@@ -26,10 +29,12 @@ const char* const kInput =
 
 class RoundProgram : public ProgramTest {
 protected:
-    std::vector<Frame> Play(const char* folder, const char* seed)
+    std::vector<Frame> Play(const char* folder, const char* seed, const char* button = "296 428")
     {
         fs::create_directories(m_dir / folder);
-        Write("keys.txt", kInput);
+        std::string input = kInput;
+        input.replace(input.find("296 428"), 7, button);
+        Write("keys.txt", input);
         ProgramResult result = RunWith(std::string("RCV_INPUT_SCRIPT=keys.txt RCV_SEED=") + seed +
                                            " RCV_FRAME_DUMP=" + folder,
                                        kFrames);
@@ -46,8 +51,53 @@ protected:
     static bool Loading(const Frame& f) { return Near(f.At(320, 358), kWhite) && Near(f.At(551, 370), kWhite); }
     // The pause box's top and left edges.
     static bool Paused(const Frame& f) { return Near(f.At(320, 120), kWhite) && Near(f.At(180, 240), kWhite); }
+    // The practice pause box ("practicepause"): its top edge lies lower.
+    static bool PracticePaused(const Frame& f)
+    {
+        return !Near(f.At(320, 120), kWhite) && Near(f.At(320, 140), kWhite) && Near(f.At(180, 240), kWhite);
+    }
     // The setup screen's title box and the mode box.
     static bool Setup(const Frame& f) { return Near(f.At(5, 5), kPanel) && Near(f.At(230, 170), kPanel); }
+    // The "quit" screen that ends a round: one colour edge to edge.
+    static bool Quit(const Frame& f)
+    {
+        return Near(f.At(5, 5), kQuit) && Near(f.At(634, 474), kQuit) && Near(f.At(320, 140), kQuit);
+    }
+    // The loading bar's length along its middle row.
+    static int BarLength(const Frame& f)
+    {
+        int length = 0;
+        for (int x = 90; x < 552; ++x) length += Near(f.At(x, 370), kBar);
+        return length;
+    }
+    // Which screen each frame shows, as a letter: s setup, l loading, p the
+    // round's pause box, P the practice pause box, q quit, r the round.
+    static std::string Screens(const std::vector<Frame>& frames)
+    {
+        std::string seen;
+        for (const Frame& f : frames) {
+            char c = 'r';
+            if (Setup(f)) c = 's';
+            else if (Quit(f)) c = 'q';
+            else if (Paused(f)) c = 'p';
+            else if (PracticePaused(f)) c = 'P';
+            else if (Loading(f)) c = 'l';
+            if (seen.empty() || seen.back() != c) seen += c;
+        }
+        return seen;
+    }
+    // The bar's lengths over the loading frames: it starts empty and grows
+    // at each frame the loading presents, to its full 460 pixels.
+    static void ExpectTheBarGrowsAtEachStep(const std::vector<Frame>& frames)
+    {
+        std::vector<int> lengths;
+        for (const Frame& f : frames)
+            if (Loading(f)) lengths.push_back(BarLength(f));
+        ASSERT_GE(lengths.size(), 5u) << "too few loading frames";
+        EXPECT_EQ(0, lengths.front()) << "the screen shows once before the first step";
+        for (size_t i = 1; i < lengths.size(); ++i) EXPECT_GT(lengths[i], lengths[i - 1]) << "loading frame " << i;
+        EXPECT_EQ(460, lengths.back());
+    }
 };
 }  // namespace
 
@@ -55,22 +105,21 @@ TEST_F(RoundProgram, StartPauseEndAndBackToTheSetupScreen)
 {
     const std::vector<Frame> frames = Play("frames", "5");
     for (const Frame& f : frames) ASSERT_EQ(640, f.width);
-    // Which screen each frame shows, as a letter: s setup, l loading, p paused,
-    // r the round.
-    std::string seen;
-    for (const Frame& f : frames) {
-        char c = 'r';
-        if (Setup(f)) c = 's';
-        else if (Paused(f)) c = 'p';
-        else if (Loading(f)) c = 'l';
-        if (seen.empty() || seen.back() != c) seen += c;
-    }
-    // Escape closes the pause box; the round's last frame shows before the
-    // setup screen.
-    EXPECT_EQ("slrprs", seen);
+    // The second Escape ends the round: one frame of "quit", then the setup
+    // screen.
+    EXPECT_EQ("slrpqs", Screens(frames));
+    ExpectTheBarGrowsAtEachStep(frames);
     // Paused, the box holds still over the world.
     for (int y = 120; y <= 360; y += 4)
         for (int x = 180; x <= 460; x += 4) ASSERT_EQ(frames[44].At(x, y), frames[52].At(x, y)) << x << "," << y;
+}
+
+TEST_F(RoundProgram, PracticePausesOnThePracticeScreenAndEndsTheSameWay)
+{
+    const std::vector<Frame> frames = Play("frames", "5", "420 428");
+    for (const Frame& f : frames) ASSERT_EQ(640, f.width);
+    EXPECT_EQ("slrPqs", Screens(frames));
+    ExpectTheBarGrowsAtEachStep(frames);
 }
 
 TEST_F(RoundProgram, TheSameSeedGivesTheSameFrames)
@@ -79,4 +128,10 @@ TEST_F(RoundProgram, TheSameSeedGivesTheSameFrames)
     const std::vector<Frame> second = Play("second", "11");
     ASSERT_EQ(first.size(), second.size());
     for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(first[i].rgb, second[i].rgb) << "frame " << i + 1;
+    // The seed reaches the round: another one starts it elsewhere.
+    const std::vector<Frame> other = Play("other", "12");
+    ASSERT_EQ(first.size(), other.size());
+    int differing = 0;
+    for (size_t i = 0; i < first.size(); ++i) differing += first[i].rgb != other[i].rgb;
+    EXPECT_GT(differing, 10);
 }

@@ -1,13 +1,15 @@
 // libFuzzer target for the game layout's expression words: every line of the
 // input is handed to the integer, float and text resolvers, without a group
 // and inside a group, over a small game state, once on a context without a
-// surface and once on a small surface.
+// surface and once on a small surface; and to the setup screen's integer
+// resolver, which reads its own words and hands the rest on.
 #include "tools/fuzz/FuzzGameState.h"
 #include "tools/fuzz/FuzzScratch.h"
 
 #include <string>
 
 #include "frontend/YAppLayout.h"
+#include "frontend/YLayoutGameSetup.h"
 #include "graphics2d/YSurfaceDC.h"
 #include "gui/YDC.h"
 #include "gui/YLayoutGroup.h"
@@ -33,6 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         made->MoveTo(&screen);
         return made;
     }();
+    static YLayoutGameSetup* setup = [] {
+        YLayoutGameSetup* made = new YLayoutGameSetup;
+        RECT screen = {0, 0, 640, 480};
+        made->MoveTo(&screen);
+        return made;
+    }();
     static std::unique_ptr<YDXSurface> target = fuzz::Target(64, 48);
     YLayoutGroup root, group;
     root.m_layout = layout;
@@ -52,6 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             for (YLayoutGroup* in : {static_cast<YLayoutGroup*>(nullptr), &group}) {
                 layout->ResolveValue(line.c_str(), dc, in);
                 layout->ResolveFloat(line.c_str(), dc, in);
+                setup->ResolveValue(line.c_str(), dc, in);
             }
         layout->ResolveText(line.c_str(), &plain);
         start = end + 1;
