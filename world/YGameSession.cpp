@@ -56,10 +56,6 @@ bool IsType(const YString& type, const char* name) { return strcmp(type, name) =
 
 void Reseed() { srand(platform::Seed::Next()); }
 
-// The plane's engine sound stops and starts here once planes run their
-// engines.
-void EngineSoundHook(YPlane*, bool) {}
-
 // The skin of the plane's "Normal" group.
 void SetPlaneSkin(YPlane* plane, int skin)
 {
@@ -474,14 +470,14 @@ void YGameSession::StopPlaneSounds()
 {
     YGameObjects* engine = Engine();
     for (YPlane* plane : {engine->m_opponentPlane, engine->m_localClient ? engine->m_localClient->m_plane : nullptr})
-        if (plane) EngineSoundHook(plane, false);
+        if (plane) plane->StopEngineSound();
 }
 
 void YGameSession::StartPlaneSounds()
 {
     YGameObjects* engine = Engine();
     for (YPlane* plane : {engine->m_opponentPlane, engine->m_localClient ? engine->m_localClient->m_plane : nullptr})
-        if (plane) EngineSoundHook(plane, true);
+        if (plane) plane->StartEngineSound();
 }
 
 void YGameSession::RunEnd()

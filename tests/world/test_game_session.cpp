@@ -17,6 +17,7 @@
 #include "game/YVoiceOvers.h"
 #include "game/YClientPhysics.h"
 #include "game/YGameActors.h"
+#include "world/YActorSound.h"
 #include "world/YActorWorldUpdater.h"
 
 #if defined(RCV_DATA_DIR)
@@ -249,6 +250,49 @@ TEST_F(GameSession, PracticeHasNoBotAndEndClearsTheFlag)
     EXPECT_EQ(S::None, m_session.m_state);
     EXPECT_EQ(0, m_config.m_practice);
     EXPECT_EQ(nullptr, LocalPlane());
+}
+
+// The engine loop among a plane's sounds, played or not (no mixer here).
+static bool HasEngineLoop(YPlane* plane)
+{
+    const YString key = plane->EngineLoopKey();
+    for (POSITION at = plane->m_sounds.GetHeadPosition(); at;) {
+        YActorSound* sound = plane->m_sounds.GetNext(at);
+        if (sound && sound->GetName().Compare(key) == 0) return true;
+    }
+    return false;
+}
+
+TEST_F(GameSession, PauseAndDemoStopTheEngineLoopsAndResumeStartsThem)
+{
+    ASSERT_TRUE(Start("Flat"));
+    YPlane* planes[] = {LocalPlane(), e->m_opponentPlane};
+    for (YPlane* plane : planes) {
+        ASSERT_NE(nullptr, plane);
+        plane->m_engineLevel = 200;
+        plane->StartEngineSound();
+        ASSERT_TRUE(HasEngineLoop(plane));
+    }
+    struct Step {
+        int action;
+        int state;
+        bool running;
+    } steps[] = {
+        {S::ActionPause, S::Paused, false},
+        {S::ActionPause, S::Playing, true},
+        {S::ActionDemo, S::Demo, false},
+    };
+    for (const Step& step : steps) {
+        ASSERT_EQ(1, m_session.Action(step.action)) << step.action;
+        EXPECT_EQ(step.state, m_session.m_state);
+        for (YPlane* plane : planes) EXPECT_EQ(step.running, HasEngineLoop(plane)) << step.action;
+    }
+    // An engine that is off stays silent on resuming.
+    m_session.m_state = S::Paused;
+    planes[1]->m_engineLevel = 0;
+    ASSERT_EQ(1, m_session.Action(S::ActionPause));
+    EXPECT_TRUE(HasEngineLoop(planes[0]));
+    EXPECT_FALSE(HasEngineLoop(planes[1]));
 }
 
 TEST_F(GameSession, GameTypeScalesTheSpeedAndPicksThePreloads)
