@@ -181,9 +181,14 @@ void YLayoutGame::StoreHighScoreName()
     if (mode < 0) return;
     YHighScore entry;
     config->GetHighScore(mode, rank, entry);
-    CString name;
-    box->GetName(name);
-    entry.m_name = name.IsEmpty() ? "ace" : (const char*)name;
+    CString typed;
+    box->GetName(typed);
+    // The table cannot keep quotes, and a name of blanks would read back as
+    // none at the next start: such a name is no name.
+    const YString name = YConfigObject::CleanValue(typed);
+    bool blank = true;
+    for (int i = 0; i < name.GetLength(); ++i) blank = blank && name[i] == ' ';
+    entry.m_name = blank ? YString("ace") : name;
     config->SetHighScore(mode, rank, entry);
 }
 

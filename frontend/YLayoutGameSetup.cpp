@@ -443,7 +443,8 @@ int YLayoutGameSetup::Draw(YDC* dc)
     if (m_modeShown && dc) {
         for (int i = 0; i < m_planeButtons.GetSize(); ++i) {
             YMIButton* button = m_planeButtons[i];
-            if (!button->IsChecked()) continue;
+            // Only round a plane the screen shows (not over help, say).
+            if (!button->IsChecked() || !button->m_visible) continue;
             YDXSurface* highlight = GetImage(kHighlightImage);
             YDXSurface* target = dc->GetSurface();
             // The frame's middle is magenta, the colour key.

@@ -281,6 +281,9 @@ void YLayout::ReadItemArgs(YLayoutItem* item, YLayoutTokenizer& tokens, const ch
             rest += more;
             odd ^= CountQuotes(more) % 2 == 1;
         }
+        // A quoted argument after a separator and blanks is still one argument.
+        rest.TrimLeft();
+        if (rest.IsEmpty()) break;
         if (rest[0] == '"') {
             const int close = rest.Find('"', 1);
             if (close < 0) {

@@ -7,6 +7,7 @@
 #include "FrameBmp.h"
 #include "ProgramRun.h"
 
+#include <cstring>
 #include <map>
 
 #include "engine/YGameConfig.h"
@@ -16,11 +17,19 @@
 
 #if defined(ROUND_SCRIPT_BIN)
 namespace {
-// The screens' background colours, one per phase.
-const uint32_t kPre = Rgb(0, 40, 80);
-const uint32_t kRun = Rgb(0, 70, 20);
-const uint32_t kMid = Rgb(70, 70, 0);
-const uint32_t kPost = Rgb(80, 20, 0);
+// The phase of a round screen by its name: pre-round, in round, mid-round,
+// post-round; 0 for any other screen.
+char PhaseOf(const std::string& screen)
+{
+    const struct {
+        const char* prefix;
+        char phase;
+    } phases[] = {{"pre", 'p'}, {"mid", 'm'}, {"post", 'o'}};
+    if (screen == "other" || screen == "none") return 0;
+    for (const auto& p : phases)
+        if (screen.compare(0, strlen(p.prefix), p.prefix) == 0) return p.phase;
+    return 'r';
+}
 const uint32_t kOverFrame = Rgb(200, 200, 255);
 const int kEvery = 5;  // every fifth frame is dumped
 
@@ -60,21 +69,23 @@ protected:
         const std::regex line("set (hs_[a-z]+_e[0-9]_s[0-9]) \"([^\"]*)\"");
         for (std::sregex_iterator it(saved.begin(), saved.end(), line), end; it != end; ++it)
             round.scores[(*it)[1]] = (*it)[2];
+        // The round screens in turn, from the frame on which each shows.
+        std::vector<std::pair<long, char>> shown;
+        const std::regex screenLine("screen ([a-z]+) presented ([0-9]+)");
+        for (std::sregex_iterator it(round.trace.begin(), round.trace.end(), screenLine), end; it != end; ++it)
+            shown.emplace_back(std::stol((*it)[2]), PhaseOf((*it)[1]));
         for (int i = kEvery; i <= frames; i += kEvery) {
             char name[32];
             snprintf(name, sizeof name, "frame%06d.bmp", i);
             const Frame f = ReadBmpFile(m_dir / "frames" / name);
             if (f.width == 0) break;
-            const uint32_t c = f.At(5, 5);
             char phase = 0;
+            for (const auto& s : shown)
+                if (s.first <= i) phase = s.second;
             // The round-over box and the high-score box over the game type's
             // picture: their frames.
             if (Near(f.At(160, 250), kOverFrame) && Near(f.At(479, 250), kOverFrame)) phase = 'x';
             else if (Near(f.At(100, 250), kOverFrame) && Near(f.At(539, 250), kOverFrame)) phase = 'h';
-            else if (Near(c, kPre)) phase = 'p';
-            else if (Near(c, kRun)) phase = 'r';
-            else if (Near(c, kMid)) phase = 'm';
-            else if (Near(c, kPost)) phase = 'o';
             if (phase && (round.phases.empty() || round.phases.back() != phase)) round.phases += phase;
             // Every in-round HUD has its radar at (540, 375): the view plane's
             // green blip fills (538..541, 379..382).

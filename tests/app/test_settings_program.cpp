@@ -68,3 +68,41 @@ TEST_F(SettingsProgram, ChoicesAndABoundKeyReachConfigCfgAndTheNextStart)
     EXPECT_TRUE(LowDetail(again) && MusicOff(again));
     EXPECT_FALSE(HighDetail(again) || MusicOn(again));
 }
+
+// Each row of the settings screen does its own thing: "windowed" keeps the
+// settings screen, where it once ran the Options button's command (their
+// numbers were the same); Options opens the options screen.
+TEST_F(SettingsProgram, TheDisplayRowStaysOnTheSettingsAndOptionsOpensTheOptions)
+{
+    const uint32_t kOptionsBar = Rgb(40, 60, 120);
+    auto optionsShown = [&](const Frame& f) { return Near(f.At(320, 20), kOptionsBar) && Near(f.At(600, 30), kOptionsBar); };
+    // "windowed" at (140, 336), then Options at (400, 167).
+    const std::string windowed = std::string(kOpenSettings) + "15 mouse move 40 -35\n16 mouse button 1 down\n17 mouse button 1 up\n";
+    const Frame after = Run(windowed, 24, 24);
+    ASSERT_EQ(640, after.width);
+    EXPECT_FALSE(optionsShown(after));
+    EXPECT_TRUE(HighDetail(after) && MusicOn(after)) << "still the settings screen";
+    const Frame options =
+        Run(windowed + "20 mouse move 260 -169\n21 mouse button 1 down\n22 mouse button 1 up\n", 30, 30);
+    EXPECT_TRUE(optionsShown(options));
+    EXPECT_FALSE(HighDetail(options));
+}
+
+// The chosen plane's yellow frame goes with the plane buttons: the help
+// screen, opened by the Help button's own command, shows neither.
+TEST_F(SettingsProgram, TheHelpScreenShowsNoPlaneFrame)
+{
+    auto framed = [](const Frame& f) {
+        int yellow = 0;
+        for (int y = 10; y < 145; ++y)
+            for (int x = 200; x < 640; ++x) yellow += Near(f.At(x, y), Rgb(255, 220, 0)) ? 1 : 0;
+        return yellow;
+    };
+    const Frame setup = Run("", 10, 10);
+    ASSERT_EQ(640, setup.width);
+    ASSERT_GT(framed(setup), 100) << "the setup screen frames its plane";
+    // Help at (100, 400).
+    const Frame help = Run("5 mouse move 100 400\n6 mouse button 1 down\n7 mouse button 1 up\n", 16, 16);
+    ASSERT_EQ(640, help.width);
+    EXPECT_EQ(0, framed(help));
+}

@@ -213,6 +213,11 @@ TEST_F(GameScreens, TheNameGoesToItsRowOfItsGameType)
         {"dogfight", 3, "Zed", 1, "Zed"},
         {"tunnix", 1, "", 3, "ace"},
         {"balloon", 5, "Bo", 0, "Bo"},
+        // Quotes cannot be kept, and a name of blanks would not read back.
+        {"balloon", 2, "A\"b\"", 0, "Ab"},
+        {"dogfight", 2, "   ", 1, "ace"},
+        {"tunnix", 4, "\"\"", 3, "ace"},
+        {"airrace", 3, " Jo ", 2, " Jo "},
         {"dogfight", 0, "None", 1, nullptr},
         {"dogfight", 6, "Past", 1, nullptr},
         {"race", 2, "Who", 2, nullptr},

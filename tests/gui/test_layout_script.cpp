@@ -86,6 +86,8 @@ TEST(LayoutScript, TokensContextsQuotesAndArguments)
         {"buttonR(x)", "ItemButton:0 r[x]"},
         {"fontr(x)", ""},
         {"string(\"a,b\", c)", "ItemDraw:0[\"a,b\"|c]"},
+        {"button(b, 1, 2, \"\", \"Display, music and keys\")", "ItemButton:0[b|1|2|\"\"|\"Display, music and keys\"]"},
+        {"string(a,\t\"x, y\" , \"(p, q)\")", "ItemDraw:0[a|\"x, y\"|\"(p, q)\"]"},
         {"string(\"f(x) y\",z) img(q)", "ItemDraw:0[\"f(x) y\"|z] ItemImage:0[q]"},
         {"string(\"never closed) img(q)", "ItemDraw:0[\"never closed) img(q]"},
         {"group(,1,2,3,4)", "Group:0[1|2|3|4]{}"},

@@ -268,6 +268,10 @@ void TextSeeds(const std::string& source)
          "set inp_slope \"1e999\"\nunbind k\n");
     Seed("command_file", "exec", "exec other.cfg;exec other.cfg\n" + kCut + "set sys_map \"a;b\"; echo \"\"\n");
     Seed("command_file", "sample", ReadAll(source + "/data/config.cfg"));
+    // Names cut at 0 bytes; 1 to 6 are Backspace, Delete, Home, End, Left and Right.
+    static const char kNames[] = "Kit\0Ace\";quit;\"\0\x03" "exec \x04\x01\x01 x\0\"\"\0  \0";
+    Seed("name_entry", "names", std::string(kNames, sizeof kNames - 1));
+    Seed("name_entry", "long", std::string(40, 'W') + std::string(1, '\0') + "set sys_map \"a;b\"\x05\x05\x02");
     Seed("input_script", "keys",
          "# keys and mouse\n10 key down F2\n12 key up F2\n250ms text help\n300ms mouse move 5 -3\n"
          "301ms mouse button 1 down\n302ms mouse button 1 up\n");

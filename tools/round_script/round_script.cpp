@@ -29,7 +29,9 @@
 //                               15 m/s: a bomb dropped now strikes its face
 //     targets                   each target's hits by player and bot
 // The trace on standard output: each rules state with the game clock and
-// the seconds left, the session leaving play, and the round's outcome.
+// the seconds left, the session leaving play, the round's outcome, and each
+// round screen the "screen" layer shows, with the presented frame from which
+// it shows ("screen NAME presented N").
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -43,6 +45,9 @@
 #include "game/YGameActors.h"
 #include "game/YPlane.h"
 #include "game/YTarget.h"
+#include "gui/ReadScriptFile.h"
+#include "gui/YInterfaceMgr.h"
+#include "gui/YLayout.h"
 #include "platform/backend/Backend.h"
 #include "world/YActorWorld.h"
 #include "world/YGameRules.h"
@@ -205,6 +210,34 @@ const char* Who(YGameObjects* engine, const YPlane* plane)
     return "other";
 }
 
+// The screens the rules show in a round's phases, as "screens.scr" holds them.
+class RoundScreens {
+public:
+    RoundScreens()
+    {
+        const char* const types[] = {"airrace", "balloondrop", "dogfight", "tunnix", "practice"};
+        for (const char* type : types)
+            for (const char* phase : {"pre", "", "mid", "post"}) Add(std::string(phase) + type);
+    }
+    // The name of the screen whose text the layout holds; "other" for any other.
+    const char* Name(const CString& text) const
+    {
+        for (const auto& screen : m_screens)
+            if (screen.second == (const char*)text) return screen.first.c_str();
+        return "other";
+    }
+
+private:
+    void Add(const std::string& name)
+    {
+        std::vector<char> buffer(1 << 16);
+        if (ReadScriptSection("screens.scr", name.c_str(), buffer.data(), static_cast<int>(buffer.size()), true) ==
+            ScriptRead)
+            m_screens.emplace_back(name, buffer.data());
+    }
+    std::vector<std::pair<std::string, std::string>> m_screens;
+};
+
 Script g_script;
 
 class RoundScriptApp : public CWinApp {
@@ -234,6 +267,9 @@ private:
         int lastState = -1;
         int lastSession = -1;
         bool started = false, reported = false;
+        const RoundScreens screens;
+        const YLayout* shown = nullptr;
+        CString shownText;
         while (engine->m_running) {
             if (!started && frame == g_script.startFrame) {
                 started = true;
@@ -246,6 +282,14 @@ private:
                 Apply(engine, g_script.steps[next++]);
             if (!engine->RunPass()) break;
             ++frame;
+            const YActiveLayout* screen = engine->m_interfaceMgr ? engine->m_interfaceMgr->FindLayout("screen") : nullptr;
+            const YLayout* layout = screen ? screen->m_layout : nullptr;
+            if (layout != shown || (layout && layout->GetScript() != shownText)) {
+                shown = layout;
+                shownText = layout ? layout->GetScript() : CString();
+                printf("screen %s presented %lu\n", layout ? screens.Name(shownText) : "none",
+                       platform::Backend::Get().PresentedFrames());
+            }
             YGameRules* rules = engine->m_rules;
             if (rules && rules->m_state != lastState) {
                 lastState = rules->m_state;

@@ -1,0 +1,102 @@
+// The real program, headless, the whole road of a new player by clicks and
+// keys: Dogfight and the second plane clicked twice (its second livery),
+// Play, the round flown with the throttle, Escape to the pause box and
+// Resume, the round run out to a new high score, a typed name, the
+// round-over screen, the setup screen on the scores, a key bound to Fire on
+// the settings screen, Quit. "config.cfg" holds every choice, and a second
+// start opens on what was chosen.
+#include "FrameBmp.h"
+#include "ProgramRun.h"
+
+#include <string>
+
+namespace {
+
+// Input script lines; mouse moves are relative and the pointer starts at (0, 0).
+class Road {
+public:
+    Road& Click(int frame, int x, int y)
+    {
+        m_text += std::to_string(frame) + " mouse move " + std::to_string(x - m_x) + " " + std::to_string(y - m_y) +
+                  "\n" + std::to_string(frame + 1) + " mouse button 1 down\n" + std::to_string(frame + 2) +
+                  " mouse button 1 up\n";
+        m_x = x;
+        m_y = y;
+        return *this;
+    }
+    Road& Key(int frame, const char* name, int held = 1)
+    {
+        m_text += std::to_string(frame) + " key down " + name + "\n" + std::to_string(frame + held) + " key up " +
+                  name + "\n";
+        return *this;
+    }
+    Road& Type(int frame, const char* text)
+    {
+        m_text += std::to_string(frame) + " text " + text + "\n";
+        return *this;
+    }
+    std::string m_text;
+
+private:
+    int m_x = 0, m_y = 0;
+};
+
+class WholeRoadProgram : public ProgramTest {};
+
+}  // namespace
+
+TEST_F(WholeRoadProgram, EveryChoiceOfANewPlayerReachesConfigCfgAndTheNextStart)
+{
+    // Dogfight rounds of 15 s, and a table the round's score enters.
+    for (int n = 0; n < 10; ++n) Write(("dogfight" + std::to_string(n) + ".rcs").c_str(), "15\n");
+    std::string config = Read("config.cfg");
+    for (int row = 0; row < 5; ++row) config += "set hs_val_e1_s" + std::to_string(row) + " \"-1\"\n";
+    Write("config.cfg", config);
+
+    Road road;
+    road.Click(5, 100, 208)                             // Dogfight
+        .Click(10, 333, 70)                             // the second plane
+        .Click(15, 333, 70)                             // again: its second livery
+        .Click(20, 296, 428)                            // Play
+        .Key(150, "A", 30)                              // throttle up
+        .Key(200, "Escape")                             // the pause box
+        .Click(210, 320, 208)                           // Resume
+        .Key(615, "Left")                               // a key gives the name box the keys
+        .Type(620, "Road Ace")                          // the name
+        .Key(680, "Return")                             // stores it
+        .Click(700, 320, 384)                           // Back: round over
+        .Click(720, 320, 328)                           // Setup: on the scores
+        .Click(740, 320, 384)                           // Back: the setup screen
+        .Click(760, 100, 364)                           // Settings
+        .Click(780, 483, 389)                           // Fire's key
+        .Key(790, "F")                                  // bound to F
+        .Click(800, 240, 167)                           // Done
+        .Click(820, 100, 444)                           // Quit
+        .Click(840, 320, 240);                          // the closing screen
+    Write("in.txt", road.m_text);
+    std::filesystem::create_directories(m_dir / "frames");
+    const ProgramResult result =
+        RunWith("RCV_FIXED_STEP_MS=50 RCV_INPUT_SCRIPT=in.txt RCV_SEED=3 RCV_FRAME_DUMP=frames RCV_FRAME_DUMP_EVERY=10", 1000, 120);
+    ASSERT_EQ(0, result.exitCode) << result.err;
+
+    // The round was paused: its pause box at frame 210.
+    const Frame paused = ReadBmpFile(m_dir / "frames" / "frame000210.bmp");
+    ASSERT_EQ(640, paused.width);
+    EXPECT_TRUE(Near(paused.At(320, 120), Rgb(255, 255, 255)) && Near(paused.At(180, 240), Rgb(255, 255, 255)));
+
+    const std::string saved = Read("config.cfg");
+    for (const char* want : {"set sys_plane \"corsair_plane\"", "set sys_planeskin \"1\"", "set hs_nam_e1_s1 \"Road Ace\"",
+                             "bind f \"fire\""})
+        EXPECT_NE(std::string::npos, saved.find(want)) << want << "\n" << saved;
+
+    // A second start: the setup screen frames the second plane, in its second livery.
+    std::filesystem::remove_all(m_dir / "frames");
+    std::filesystem::create_directories(m_dir / "frames");
+    Write("in.txt", "");
+    ASSERT_EQ(0, RunWith("RCV_INPUT_SCRIPT=in.txt RCV_FRAME_DUMP=frames", 10).exitCode);
+    const Frame again = ReadBmpFile(m_dir / "frames" / "frame000010.bmp");
+    ASSERT_EQ(640, again.width);
+    const uint32_t kFrame = Rgb(255, 220, 0);
+    EXPECT_TRUE(Near(again.At(296, 60), kFrame) && Near(again.At(396, 60), kFrame)) << "the second plane framed";
+    EXPECT_FALSE(Near(again.At(206, 60), kFrame)) << "the first is not";
+}
