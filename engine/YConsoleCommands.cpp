@@ -128,6 +128,11 @@ void ConsoleSet(YInterpreter* interpreter, const char* name, int mode, YString* 
     YGameObjects* engine = YGameObjects::Instance();
     const char* token = interpreter->NextToken(" ");
     YString key = token ? token : "";
+    // A quoted empty value sets the empty text; only a missing value shows.
+    YString rest = interpreter->GetRemainder();
+    rest.TrimLeft();
+    rest.TrimRight();
+    const bool emptyGiven = strcmp(rest, "\"\"") == 0;
     YString value;
     interpreter->ReadArgument(value, "\"");
 
@@ -136,7 +141,7 @@ void ConsoleSet(YInterpreter* interpreter, const char* name, int mode, YString* 
         return;
     }
 
-    if (!value.IsEmpty()) {
+    if (!value.IsEmpty() || emptyGiven) {
         if (lstrcmpiA(key, "TRACE") == 0) {
             *interpreter->GetTraceSwitch() = rcv_atoi(value) != 0;
             return;

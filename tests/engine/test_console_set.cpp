@@ -45,6 +45,32 @@ TEST_F(ConsoleSetTest, ValueWithAQuoteStopsAtTheQuote)
     EXPECT_EQ("sys_map is \"bad\"", Run("set sys_map"));
 }
 
+// config.cfg writes an empty name as "": it must read back empty, not show
+// the name that was there before.
+TEST_F(ConsoleSetTest, AQuotedEmptyValueSetsTheEmptyText)
+{
+    struct Case {
+        const char* line;
+        const char* output;
+    };
+    const Case cases[] = {
+        {"set sys_map \"Green Valley\"", ""},
+        {"set sys_map", "sys_map is \"Green Valley\""},
+        {"set sys_map \"\"", ""},
+        {"set sys_map", "sys_map is \"\""},
+        {"set sys_map x", ""},
+        {"set sys_map   \"\"  ", ""},
+        {"set sys_map", "sys_map is \"\""},
+        {"set nobody_knows \"\"", ""},
+        {"set nobody_knows", "nobody_knows not found."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(c.output, Run(c.line));
+    }
+    EXPECT_STREQ("", m_game->m_map);
+}
+
 TEST_F(ConsoleSetTest, TraceAndLogFileBelongToTheInterpreter)
 {
     bool* trace = m_interpreter->GetTraceSwitch();
