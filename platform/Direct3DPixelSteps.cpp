@@ -519,7 +519,7 @@ void Sample(const StageSetup& stage, const Run& run, Work& w, int n)
     alignas(16) float lods[kChunk / 4 + 4];
     // Along a row of one depth 1/w is the same at every pixel: divided once.
     const bool flat = drhw == 0;
-    const __m128 flatInv = _mm_div_ps(_mm_set1_ps(1.0f), _mm_set1_ps(rhw));
+    const __m128 flatInv = flat ? _mm_div_ps(_mm_set1_ps(1.0f), _mm_set1_ps(rhw)) : _mm_setzero_ps();
     if (kNeedLod) {
         const __m128 groups = _mm_set_ps(12, 8, 4, 0);
         const __m128 vW = _mm_set1_ps(W), vH = _mm_set1_ps(H), vdrhw = _mm_set1_ps(drhw), vdrhwdy = _mm_set1_ps(drhwdy);
@@ -577,7 +577,7 @@ void Sample(const StageSetup& stage, const Run& run, Work& w, int n)
     // (and both or neither the next): the same arithmetic as below.
     if (Filter == kLinear && AU == D3DTADDRESS_WRAP && AV == D3DTADDRESS_WRAP && !Key) {
         const __m256 steps8 = _mm256_set_ps(7, 6, 5, 4, 3, 2, 1, 0);
-        const __m256 flatInv8 = _mm256_div_ps(_mm256_set1_ps(1.0f), _mm256_set1_ps(rhw));
+        const __m256 flatInv8 = _mm256_set_m128(flatInv, flatInv);
         for (; i0 + 4 < n; i0 += 8) {
             int levelA, fracA, levelB, fracB;
             choose(kNeedLod ? lods[i0 / 4] : 0.0f, levelA, fracA);
@@ -1230,7 +1230,101 @@ void Span(Work& w, const Run& run)
     const __m128i keepAlpha = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
     const __m128i alphaBits = _mm_set1_epi32(KeepAlpha ? 0 : static_cast<int>(0xFF000000u));
 
-    for (int i = 0; i < n; i += 4) {
+    int i = 0;
+#ifdef __AVX2__
+    // Eight pixels at a time inside the row, the same arithmetic in both
+    // halves of each register (the bytes widened within their 128-bit lane).
+    {
+        const __m256i zero8 = _mm256_setzero_si256();
+        const __m256i full8 = _mm256_set1_epi16(255), half8 = _mm256_set1_epi16(128);
+        const __m256i fogc8 = _mm256_set_m128i(fogc, fogc), keepAlpha8 = _mm256_set_m128i(keepAlpha, keepAlpha);
+        const __m256i alphaBits8 = _mm256_set_m128i(alphaBits, alphaBits);
+        const __m256 steps8 = _mm256_set_ps(7, 6, 5, 4, 3, 2, 1, 0);
+        auto mul8 = [&](__m256i x, __m256i y) {
+            const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(x, y), half8);
+            return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+        };
+        auto mul8x32 = [&](__m256i x, __m256i y) {
+            return _mm256_packus_epi16(mul8(_mm256_unpacklo_epi8(x, zero8), _mm256_unpacklo_epi8(y, zero8)),
+                                       mul8(_mm256_unpackhi_epi8(x, zero8), _mm256_unpackhi_epi8(y, zero8)));
+        };
+        __m256i flatPairs8 = _mm256_setzero_si256();
+        for (; i + 4 < n && run.x + i + 8 <= width; i += 8) {
+            const __m128i c0 = _mm_packus_epi16(_mm_packs_epi32(_mm_srai_epi32(v0, 16), _mm_srai_epi32(v1, 16)),
+                                                _mm_packs_epi32(_mm_srai_epi32(v2, 16), _mm_srai_epi32(v3, 16)));
+            v0 = _mm_add_epi32(v0, delta4);
+            v1 = _mm_add_epi32(v1, delta4);
+            v2 = _mm_add_epi32(v2, delta4);
+            v3 = _mm_add_epi32(v3, delta4);
+            const __m128i c1 = _mm_packus_epi16(_mm_packs_epi32(_mm_srai_epi32(v0, 16), _mm_srai_epi32(v1, 16)),
+                                                _mm_packs_epi32(_mm_srai_epi32(v2, 16), _mm_srai_epi32(v3, 16)));
+            v0 = _mm_add_epi32(v0, delta4);
+            v1 = _mm_add_epi32(v1, delta4);
+            v2 = _mm_add_epi32(v2, delta4);
+            v3 = _mm_add_epi32(v3, delta4);
+            const __m256i m = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes + i));
+            if (_mm256_movemask_epi8(m) == 0) continue;
+            __m256i colour = _mm256_set_m128i(c1, c0);
+            if (Textures >= 1)
+                colour = mul8x32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(w.texel[0] + i * 4)), colour);
+            if (Textures >= 2)
+                colour = mul8x32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(w.texel[1] + i * 4)), colour);
+            if (Fog) {
+                // The flat case's factors, as below, from the first group.
+                __m256i pairs = flatPairs8;
+                if (!flat || i == 0) {
+                    __m256 depth;
+                    if (flat) {
+                        const __m128 d = _mm_div_ps(_mm_set1_ps(1.0f), _mm_add_ps(vrhw, _mm_mul_ps(vdrhw, steps)));
+                        depth = _mm256_set_m128(d, d);
+                    } else {
+                        const __m256 fi = _mm256_add_ps(_mm256_set1_ps(static_cast<float>(i)), steps8);
+                        depth = _mm256_div_ps(_mm256_set1_ps(1.0f), _mm256_add_ps(_mm256_set1_ps(run.rhw),
+                                                                                  _mm256_mul_ps(_mm256_set1_ps(run.drhw), fi)));
+                    }
+                    __m256 f = _mm256_mul_ps(_mm256_sub_ps(_mm256_set1_ps(w.fogEnd), depth), _mm256_set1_ps(fogInv * 255.0f));
+                    f = _mm256_min_ps(_mm256_max_ps(f, _mm256_setzero_ps()), _mm256_set1_ps(255.0f));
+                    const __m256i f32 = _mm256_cvtps_epi32(f);
+                    const __m256i f16 = _mm256_packs_epi32(f32, f32);
+                    pairs = flatPairs8 = _mm256_unpacklo_epi16(f16, f16);
+                    flatPairs = _mm256_castsi256_si128(pairs);
+                }
+                auto mix = [&](__m256i c, __m256i fv) {
+                    const __m256i r = _mm256_add_epi16(mul8(c, fv), mul8(fogc8, _mm256_sub_epi16(full8, fv)));
+                    return _mm256_or_si256(_mm256_and_si256(keepAlpha8, c), _mm256_andnot_si256(keepAlpha8, r));
+                };
+                colour = _mm256_packus_epi16(mix(_mm256_unpacklo_epi8(colour, zero8), _mm256_unpacklo_epi32(pairs, pairs)),
+                                             mix(_mm256_unpackhi_epi8(colour, zero8), _mm256_unpackhi_epi32(pairs, pairs)));
+            }
+            const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + i * 4));
+            if (Blend) {
+                const __m256i dest = _mm256_or_si256(old, alphaBits8);
+                auto blend = [&](__m256i src, __m256i dst) {
+                    const __m256i al = _mm256_shufflelo_epi16(_mm256_shufflehi_epi16(src, 0xFF), 0xFF);
+                    const __m256i t = _mm256_add_epi16(
+                        _mm256_add_epi16(_mm256_mullo_epi16(src, al), _mm256_mullo_epi16(dst, _mm256_sub_epi16(full8, al))), half8);
+                    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+                };
+                colour = _mm256_packus_epi16(blend(_mm256_unpacklo_epi8(colour, zero8), _mm256_unpacklo_epi8(dest, zero8)),
+                                             blend(_mm256_unpackhi_epi8(colour, zero8), _mm256_unpackhi_epi8(dest, zero8)));
+            }
+            colour = _mm256_or_si256(colour, alphaBits8);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i * 4), _mm256_blendv_epi8(old, colour, m));
+            if (ZWrite) {
+                const __m128i bias = _mm_set1_epi32(0x8000);
+                const __m128i za = _mm_load_si128(reinterpret_cast<const __m128i*>(zv + i));
+                const __m128i zb = _mm_load_si128(reinterpret_cast<const __m128i*>(zv + i + 4));
+                const __m128i z16 = _mm_xor_si128(_mm_packs_epi32(_mm_sub_epi32(za, bias), _mm_sub_epi32(zb, bias)),
+                                                  _mm_set1_epi16(-0x8000));
+                const __m128i m16 = _mm_packs_epi32(_mm256_castsi256_si128(m), _mm256_extracti128_si256(m, 1));
+                __m128i* at = reinterpret_cast<__m128i*>(zrow + i * 2);
+                const __m128i oldz = _mm_loadu_si128(at);
+                _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(m16, z16), _mm_andnot_si128(m16, oldz)));
+            }
+        }
+    }
+#endif
+    for (; i < n; i += 4) {
         const __m128i a = _mm_packs_epi32(_mm_srai_epi32(v0, 16), _mm_srai_epi32(v1, 16));
         const __m128i b = _mm_packs_epi32(_mm_srai_epi32(v2, 16), _mm_srai_epi32(v3, 16));
         __m128i colour = _mm_packus_epi16(a, b);
