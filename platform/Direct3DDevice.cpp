@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <emmintrin.h>
 
 namespace platform {
 namespace {
@@ -35,11 +36,14 @@ void FillRect(DirectDrawSurface* surface, const RECT& r, uint32_t value)
         uint8_t* row = surface->MutableBits() + static_cast<size_t>(y) * surface->Pitch() +
                        static_cast<size_t>(r.left) * bytes;
         const LONG n = r.right - r.left;
-        if (bytes == 4) {
-            for (LONG x = 0; x < n; ++x) std::memcpy(row + x * 4, &value, 4);
-        } else if (bytes == 2) {
-            const uint16_t v = static_cast<uint16_t>(value);
-            for (LONG x = 0; x < n; ++x) std::memcpy(row + x * 2, &v, 2);
+        if (bytes == 4 || bytes == 2) {
+            // Sixteen bytes a store, then the last pixels one by one.
+            const __m128i pattern =
+                bytes == 4 ? _mm_set1_epi32(static_cast<int>(value)) : _mm_set1_epi16(static_cast<short>(value));
+            const LONG perStore = 16 / bytes;
+            LONG x = 0;
+            for (; x + perStore <= n; x += perStore) _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x * bytes), pattern);
+            for (; x < n; ++x) std::memcpy(row + x * bytes, &value, static_cast<size_t>(bytes));
         } else {
             for (LONG x = 0; x < n; ++x) format.Write(row + x * bytes, value);
         }

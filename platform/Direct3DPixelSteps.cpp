@@ -435,6 +435,63 @@ inline __m256i BilinearWrap4x(const LevelView& lv, const int* iu, const int* iv)
     const __m256i bottom = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(tb0, wu1), _mm256_mullo_epi16(tb1, wu)), 8);
     return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(top, wv1), _mm256_mullo_epi16(bottom, wv)), 8);
 }
+
+// Eight pixels on one level (BilinearWrap4x twice over, the coordinates and
+// addresses worked out eight at a time): the first four's channels in lo,
+// the last four's in hi.
+struct Texels8 {
+    __m256i lo, hi;
+};
+inline Texels8 BilinearWrap8x(const LevelView& lv, __m256i u, __m256i v)
+{
+    const __m256i low8 = _mm256_set1_epi32(255), one = _mm256_set1_epi32(1);
+    const __m256i wm = _mm256_set1_epi32(lv.width - 1), hm = _mm256_set1_epi32(lv.height - 1);
+    const __m256i x0 = _mm256_srai_epi32(u, 8), y0 = _mm256_srai_epi32(v, 8);
+    const __m256i xa = _mm256_and_si256(x0, wm), xb = _mm256_and_si256(_mm256_add_epi32(x0, one), wm);
+    const __m128i shift = _mm_cvtsi32_si128(lv.widthShift);
+    const __m256i ya = _mm256_sll_epi32(_mm256_and_si256(y0, hm), shift);
+    const __m256i yb = _mm256_sll_epi32(_mm256_and_si256(_mm256_add_epi32(y0, one), hm), shift);
+    const int edge = _mm256_movemask_epi8(_mm256_cmpeq_epi32(xa, wm));
+    const __m256i fu = _mm256_and_si256(u, low8), fv = _mm256_and_si256(v, low8);
+    const __m256i spread = _mm256_setr_epi8(0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12, 0, 0, 0, 0, 4, 4, 4, 4,
+                                            8, 8, 8, 8, 12, 12, 12, 12);
+    const __m256i su = _mm256_shuffle_epi8(fu, spread), sv = _mm256_shuffle_epi8(fv, spread);
+    const __m256i full = _mm256_set1_epi16(256);
+    Texels8 out;
+    for (int half = 0; half < 2; ++half) {
+        const __m128i hxa = half ? _mm256_extracti128_si256(xa, 1) : _mm256_castsi256_si128(xa);
+        const __m128i hxb = half ? _mm256_extracti128_si256(xb, 1) : _mm256_castsi256_si128(xb);
+        const __m128i hya = half ? _mm256_extracti128_si256(ya, 1) : _mm256_castsi256_si128(ya);
+        const __m128i hyb = half ? _mm256_extracti128_si256(yb, 1) : _mm256_castsi256_si128(yb);
+        const bool adjacent = (half ? edge >> 16 : edge & 0xFFFF) == 0;
+        const TexelPairs rowA = LoadPairs(lv.texels, hya, hxa, hxb, adjacent);
+        const TexelPairs rowB = LoadPairs(lv.texels, hyb, hxa, hxb, adjacent);
+        const __m256i ta0 = _mm256_cvtepu8_epi16(rowA.left), ta1 = _mm256_cvtepu8_epi16(rowA.right);
+        const __m256i tb0 = _mm256_cvtepu8_epi16(rowB.left), tb1 = _mm256_cvtepu8_epi16(rowB.right);
+        const __m256i wu = _mm256_cvtepu8_epi16(half ? _mm256_extracti128_si256(su, 1) : _mm256_castsi256_si128(su));
+        const __m256i wv = _mm256_cvtepu8_epi16(half ? _mm256_extracti128_si256(sv, 1) : _mm256_castsi256_si128(sv));
+        const __m256i wu1 = _mm256_sub_epi16(full, wu), wv1 = _mm256_sub_epi16(full, wv);
+        const __m256i top = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(ta0, wu1), _mm256_mullo_epi16(ta1, wu)), 8);
+        const __m256i bottom = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(tb0, wu1), _mm256_mullo_epi16(tb1, wu)), 8);
+        (half ? out.hi : out.lo) =
+            _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(top, wv1), _mm256_mullo_epi16(bottom, wv)), 8);
+    }
+    return out;
+}
+
+// Floor of eight floats (clamped to +-1e9) as whole numbers, as Floor4.
+inline __m256i Floor8(__m256 x)
+{
+    x = _mm256_min_ps(_mm256_max_ps(x, _mm256_set1_ps(-1.0e9f)), _mm256_set1_ps(1.0e9f));
+    const __m256i t = _mm256_cvttps_epi32(x);
+    return _mm256_add_epi32(t, _mm256_castps_si256(_mm256_cmp_ps(_mm256_cvtepi32_ps(t), x, _CMP_GT_OQ)));
+}
+
+// 8.8 texel coordinates half a texel back, as Coordinates<kLinear>.
+inline __m256i Coordinates8(float scale, __m256 x)
+{
+    return Floor8(_mm256_sub_ps(_mm256_mul_ps(x, _mm256_set1_ps(scale * 256.0f)), _mm256_set1_ps(128.0f)));
+}
 #endif
 
 // Samples four pixels at a time: their coordinates in SSE, the MIP level and
@@ -462,7 +519,7 @@ void Sample(const StageSetup& stage, const Run& run, Work& w, int n)
     alignas(16) float lods[kChunk / 4 + 4];
     // Along a row of one depth 1/w is the same at every pixel: divided once.
     const bool flat = drhw == 0;
-    const __m128 flatInv = _mm_div_ps(_mm_set1_ps(1.0f), _mm_set1_ps(rhw));
+    const __m128 flatInv = flat ? _mm_div_ps(_mm_set1_ps(1.0f), _mm_set1_ps(rhw)) : _mm_setzero_ps();
     if (kNeedLod) {
         const __m128 groups = _mm_set_ps(12, 8, 4, 0);
         const __m128 vW = _mm_set1_ps(W), vH = _mm_set1_ps(H), vdrhw = _mm_set1_ps(drhw), vdrhwdy = _mm_set1_ps(drhwdy);
@@ -491,34 +548,71 @@ void Sample(const StageSetup& stage, const Run& run, Work& w, int n)
             _mm_store_ps(lods + g / 4, _mm_or_ps(_mm_and_ps(positive, lod), _mm_andnot_ps(positive, _mm_set1_ps(-100.0f))));
         }
     }
-    for (int i0 = 0; i0 < n; i0 += 4) {
+    // The level of a group of four and the weight of the next one, 0..255.
+    auto choose = [&](float lod, int& level, int& frac) {
+        level = stage.maxLevel;
+        frac = 0;
+        if (Mip == kMipNone) return;
+        const float l = lod < 0 ? 0 : lod;
+        float f = 0;
+        if (Mip == kMipPoint) {
+            level = static_cast<int>(l + 0.5f);
+        } else {
+            level = static_cast<int>(l);
+            f = l - static_cast<float>(level);
+        }
+        if (level < stage.maxLevel) {
+            level = stage.maxLevel;
+            f = 0;
+        }
+        if (level >= last) {
+            level = last;
+            f = 0;
+        }
+        frac = static_cast<int>(f * 256.0f);
+    };
+    int i0 = 0;
+#ifdef __AVX2__
+    // Eight pixels at a time while both groups of four take the same level
+    // (and both or neither the next): the same arithmetic as below.
+    if (Filter == kLinear && AU == D3DTADDRESS_WRAP && AV == D3DTADDRESS_WRAP && !Key) {
+        const __m256 steps8 = _mm256_set_ps(7, 6, 5, 4, 3, 2, 1, 0);
+        const __m256 flatInv8 = _mm256_set_m128(flatInv, flatInv);
+        for (; i0 + 4 < n; i0 += 8) {
+            int levelA, fracA, levelB, fracB;
+            choose(kNeedLod ? lods[i0 / 4] : 0.0f, levelA, fracA);
+            choose(kNeedLod ? lods[i0 / 4 + 1] : 0.0f, levelB, fracB);
+            const LevelView& lv = stage.levels[levelA];
+            if (levelA != levelB || (fracA > 0) != (fracB > 0) || !lv.pow2) break;
+            const __m256 fi = _mm256_add_ps(_mm256_set1_ps(static_cast<float>(i0)), steps8);
+            const __m256 inv = flat ? flatInv8
+                                    : _mm256_div_ps(_mm256_set1_ps(1.0f),
+                                                    _mm256_add_ps(_mm256_set1_ps(rhw), _mm256_mul_ps(_mm256_set1_ps(drhw), fi)));
+            const __m256 u = _mm256_mul_ps(_mm256_add_ps(_mm256_set1_ps(uw), _mm256_mul_ps(_mm256_set1_ps(duw), fi)), inv);
+            const __m256 v = _mm256_mul_ps(_mm256_add_ps(_mm256_set1_ps(vw), _mm256_mul_ps(_mm256_set1_ps(dvw), fi)), inv);
+            Texels8 r = BilinearWrap8x(lv, Coordinates8(lv.fw, u), Coordinates8(lv.fh, v));
+            if (Mip == kMipLinear && fracA > 0) {
+                const LevelView& next = stage.levels[levelA + 1];
+                const Texels8 r2 = BilinearWrap8x(next, Coordinates8(next.fw, u), Coordinates8(next.fh, v));
+                const __m256i fa = _mm256_set1_epi16(static_cast<short>(fracA)), ga = _mm256_set1_epi16(static_cast<short>(256 - fracA));
+                const __m256i fb = _mm256_set1_epi16(static_cast<short>(fracB)), gb = _mm256_set1_epi16(static_cast<short>(256 - fracB));
+                r.lo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(r.lo, ga), _mm256_mullo_epi16(r2.lo, fa)), 8);
+                r.hi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(r.hi, gb), _mm256_mullo_epi16(r2.hi, fb)), 8);
+            }
+            const __m256i packed = _mm256_packus_epi16(r.lo, r.hi);  // lanes: lo0 hi0 | lo1 hi1
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i0), _mm256_permute4x64_epi64(packed, _MM_SHUFFLE(3, 1, 2, 0)));
+        }
+    }
+#endif
+    for (; i0 < n; i0 += 4) {
         const __m128 fi = _mm_add_ps(_mm_set1_ps(static_cast<float>(i0)), steps);
         const __m128 inv = flat ? flatInv
                                 : _mm_div_ps(_mm_set1_ps(1.0f), _mm_add_ps(_mm_set1_ps(rhw), _mm_mul_ps(_mm_set1_ps(drhw), fi)));
         const __m128 u = _mm_mul_ps(_mm_add_ps(_mm_set1_ps(uw), _mm_mul_ps(_mm_set1_ps(duw), fi)), inv);
         const __m128 v = _mm_mul_ps(_mm_add_ps(_mm_set1_ps(vw), _mm_mul_ps(_mm_set1_ps(dvw), fi)), inv);
         const float lod = kNeedLod ? lods[i0 / 4] : 0.0f;
-        int level = stage.maxLevel;
-        int frac = 0;
-        if (Mip != kMipNone) {
-            const float l = lod < 0 ? 0 : lod;
-            float f = 0;
-            if (Mip == kMipPoint) {
-                level = static_cast<int>(l + 0.5f);
-            } else {
-                level = static_cast<int>(l);
-                f = l - static_cast<float>(level);
-            }
-            if (level < stage.maxLevel) {
-                level = stage.maxLevel;
-                f = 0;
-            }
-            if (level >= last) {
-                level = last;
-                f = 0;
-            }
-            frac = static_cast<int>(f * 256.0f);
-        }
+        int level, frac;
+        choose(lod, level, frac);
         const LevelView& lv = stage.levels[level];
         const int count = n - i0 < 4 ? n - i0 : 4;
         const bool magnified = lod <= 0;
@@ -1136,7 +1230,101 @@ void Span(Work& w, const Run& run)
     const __m128i keepAlpha = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
     const __m128i alphaBits = _mm_set1_epi32(KeepAlpha ? 0 : static_cast<int>(0xFF000000u));
 
-    for (int i = 0; i < n; i += 4) {
+    int i = 0;
+#ifdef __AVX2__
+    // Eight pixels at a time inside the row, the same arithmetic in both
+    // halves of each register (the bytes widened within their 128-bit lane).
+    {
+        const __m256i zero8 = _mm256_setzero_si256();
+        const __m256i full8 = _mm256_set1_epi16(255), half8 = _mm256_set1_epi16(128);
+        const __m256i fogc8 = _mm256_set_m128i(fogc, fogc), keepAlpha8 = _mm256_set_m128i(keepAlpha, keepAlpha);
+        const __m256i alphaBits8 = _mm256_set_m128i(alphaBits, alphaBits);
+        const __m256 steps8 = _mm256_set_ps(7, 6, 5, 4, 3, 2, 1, 0);
+        auto mul8 = [&](__m256i x, __m256i y) {
+            const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(x, y), half8);
+            return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+        };
+        auto mul8x32 = [&](__m256i x, __m256i y) {
+            return _mm256_packus_epi16(mul8(_mm256_unpacklo_epi8(x, zero8), _mm256_unpacklo_epi8(y, zero8)),
+                                       mul8(_mm256_unpackhi_epi8(x, zero8), _mm256_unpackhi_epi8(y, zero8)));
+        };
+        __m256i flatPairs8 = _mm256_setzero_si256();
+        for (; i + 4 < n && run.x + i + 8 <= width; i += 8) {
+            const __m128i c0 = _mm_packus_epi16(_mm_packs_epi32(_mm_srai_epi32(v0, 16), _mm_srai_epi32(v1, 16)),
+                                                _mm_packs_epi32(_mm_srai_epi32(v2, 16), _mm_srai_epi32(v3, 16)));
+            v0 = _mm_add_epi32(v0, delta4);
+            v1 = _mm_add_epi32(v1, delta4);
+            v2 = _mm_add_epi32(v2, delta4);
+            v3 = _mm_add_epi32(v3, delta4);
+            const __m128i c1 = _mm_packus_epi16(_mm_packs_epi32(_mm_srai_epi32(v0, 16), _mm_srai_epi32(v1, 16)),
+                                                _mm_packs_epi32(_mm_srai_epi32(v2, 16), _mm_srai_epi32(v3, 16)));
+            v0 = _mm_add_epi32(v0, delta4);
+            v1 = _mm_add_epi32(v1, delta4);
+            v2 = _mm_add_epi32(v2, delta4);
+            v3 = _mm_add_epi32(v3, delta4);
+            const __m256i m = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes + i));
+            if (_mm256_movemask_epi8(m) == 0) continue;
+            __m256i colour = _mm256_set_m128i(c1, c0);
+            if (Textures >= 1)
+                colour = mul8x32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(w.texel[0] + i * 4)), colour);
+            if (Textures >= 2)
+                colour = mul8x32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(w.texel[1] + i * 4)), colour);
+            if (Fog) {
+                // The flat case's factors, as below, from the first group.
+                __m256i pairs = flatPairs8;
+                if (!flat || i == 0) {
+                    __m256 depth;
+                    if (flat) {
+                        const __m128 d = _mm_div_ps(_mm_set1_ps(1.0f), _mm_add_ps(vrhw, _mm_mul_ps(vdrhw, steps)));
+                        depth = _mm256_set_m128(d, d);
+                    } else {
+                        const __m256 fi = _mm256_add_ps(_mm256_set1_ps(static_cast<float>(i)), steps8);
+                        depth = _mm256_div_ps(_mm256_set1_ps(1.0f), _mm256_add_ps(_mm256_set1_ps(run.rhw),
+                                                                                  _mm256_mul_ps(_mm256_set1_ps(run.drhw), fi)));
+                    }
+                    __m256 f = _mm256_mul_ps(_mm256_sub_ps(_mm256_set1_ps(w.fogEnd), depth), _mm256_set1_ps(fogInv * 255.0f));
+                    f = _mm256_min_ps(_mm256_max_ps(f, _mm256_setzero_ps()), _mm256_set1_ps(255.0f));
+                    const __m256i f32 = _mm256_cvtps_epi32(f);
+                    const __m256i f16 = _mm256_packs_epi32(f32, f32);
+                    pairs = flatPairs8 = _mm256_unpacklo_epi16(f16, f16);
+                    flatPairs = _mm256_castsi256_si128(pairs);
+                }
+                auto mix = [&](__m256i c, __m256i fv) {
+                    const __m256i r = _mm256_add_epi16(mul8(c, fv), mul8(fogc8, _mm256_sub_epi16(full8, fv)));
+                    return _mm256_or_si256(_mm256_and_si256(keepAlpha8, c), _mm256_andnot_si256(keepAlpha8, r));
+                };
+                colour = _mm256_packus_epi16(mix(_mm256_unpacklo_epi8(colour, zero8), _mm256_unpacklo_epi32(pairs, pairs)),
+                                             mix(_mm256_unpackhi_epi8(colour, zero8), _mm256_unpackhi_epi32(pairs, pairs)));
+            }
+            const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + i * 4));
+            if (Blend) {
+                const __m256i dest = _mm256_or_si256(old, alphaBits8);
+                auto blend = [&](__m256i src, __m256i dst) {
+                    const __m256i al = _mm256_shufflelo_epi16(_mm256_shufflehi_epi16(src, 0xFF), 0xFF);
+                    const __m256i t = _mm256_add_epi16(
+                        _mm256_add_epi16(_mm256_mullo_epi16(src, al), _mm256_mullo_epi16(dst, _mm256_sub_epi16(full8, al))), half8);
+                    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+                };
+                colour = _mm256_packus_epi16(blend(_mm256_unpacklo_epi8(colour, zero8), _mm256_unpacklo_epi8(dest, zero8)),
+                                             blend(_mm256_unpackhi_epi8(colour, zero8), _mm256_unpackhi_epi8(dest, zero8)));
+            }
+            colour = _mm256_or_si256(colour, alphaBits8);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i * 4), _mm256_blendv_epi8(old, colour, m));
+            if (ZWrite) {
+                const __m128i bias = _mm_set1_epi32(0x8000);
+                const __m128i za = _mm_load_si128(reinterpret_cast<const __m128i*>(zv + i));
+                const __m128i zb = _mm_load_si128(reinterpret_cast<const __m128i*>(zv + i + 4));
+                const __m128i z16 = _mm_xor_si128(_mm_packs_epi32(_mm_sub_epi32(za, bias), _mm_sub_epi32(zb, bias)),
+                                                  _mm_set1_epi16(-0x8000));
+                const __m128i m16 = _mm_packs_epi32(_mm256_castsi256_si128(m), _mm256_extracti128_si256(m, 1));
+                __m128i* at = reinterpret_cast<__m128i*>(zrow + i * 2);
+                const __m128i oldz = _mm_loadu_si128(at);
+                _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(m16, z16), _mm_andnot_si128(m16, oldz)));
+            }
+        }
+    }
+#endif
+    for (; i < n; i += 4) {
         const __m128i a = _mm_packs_epi32(_mm_srai_epi32(v0, 16), _mm_srai_epi32(v1, 16));
         const __m128i b = _mm_packs_epi32(_mm_srai_epi32(v2, 16), _mm_srai_epi32(v3, 16));
         __m128i colour = _mm_packus_epi16(a, b);
