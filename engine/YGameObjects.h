@@ -48,6 +48,9 @@ struct YSessionDesc {
     // The parameters that the "APP_PTREES", "APP_STREES", "APP_LOD" and
     // "APP_BILLBOARD" switches carry to the renderer (words 31 to 34).
     enum { ParamPTrees = 30, ParamSTrees = 31, ParamLod = 32, ParamBillboard = 33 };
+    // The game date's day of the year (word 35): the seasons of the ground
+    // textures. 0 is no day, and only a range over the year end holds it.
+    enum { ParamDayOfYear = 34 };
     YString m_mapPath;
     int32_t m_parameters[ParameterCount];
 };

@@ -87,7 +87,8 @@ void YBotPlane::Setup(int task)
     YGameObjects* engine = YGameObjects::Existing();
     YActorWorld* world = engine ? engine->m_world : nullptr;
     if (!world) return;
-    world->AddActor(this);
+    // Placed: in the renderer's grid, where the other planes see it.
+    world->AddActor(this, 1);
 
     const int r = rand() % 100;
     const int model = r < 20 ? 0 : r < 40 ? 1 : r < 60 ? 2 : r < 80 ? 3 : 4;

@@ -6,6 +6,7 @@
 #include "engine/YEngineCallbacks.h"
 #include "engine/YGameConfig.h"
 #include "engine/YGameObjects.h"
+#include "foundation/YUtility.h"
 #include "frontend/YJukeBox.h"
 #include "game/YActorCollision.h"
 #include "game/YArrow.h"
@@ -229,6 +230,8 @@ int YGameSession::RunInit()
     m_state = Loading;
     engine->m_gameDate = CTime(2000, 10, 31, 12, 0, 0);
     const CTime& date = engine->m_gameDate;
+    // The map's textures take their season from the day the round is set on.
+    engine->m_sessionDesc.m_parameters[YSessionDesc::ParamDayOfYear] = DayOfYear(date);
     if (engine->m_renderer)
         engine->m_renderer->SetClock(date.GetYear(), date.GetMonth(), date.GetDay(), date.GetHour(),
                                      date.GetMinute(), date.GetSecond());
@@ -403,7 +406,8 @@ YPlane* YGameSession::CreateLocalPlane()
     YVector position, angles;
     StartPosition(position, angles);
     YActorWorld* world = engine->m_world;
-    if (world) world->AddActor(plane);
+    // Placed in the renderer's grid, so the outside views draw it.
+    if (world) world->AddActor(plane, 1);
     engine->m_directionArrow = new YArrow;
     plane->m_startPosition = position;
     plane->m_startPosition.y = (world ? world->TerrainHeightAt(position.x, position.z) : 0.0f) + kStartHeight;
@@ -451,7 +455,7 @@ YPlane* YGameSession::CreateBot(const YVector& position)
     const YVector at(position.x + kBotOffset, position.y, position.z);
     bot->m_position = at;
     if (engine->m_world) {
-        if (engine->m_world->IndexOf(bot) < 0) engine->m_world->AddActor(bot);
+        if (engine->m_world->IndexOf(bot) < 0) engine->m_world->AddActor(bot, 1);
         engine->m_world->MoveActor(bot, at);
     }
     engine->m_opponentPlane = bot;
