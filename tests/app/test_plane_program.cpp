@@ -26,6 +26,16 @@ const char* const kTakeOff =
     "40 key down 4\n41 key up 4\n"
     "260 key down Down\n335 key up Down\n";
 
+// The same start without the throttle and the stick.
+const char* const kPractice =
+    "5 mouse move 420 428\n"
+    "6 mouse button 1 down\n"
+    "7 mouse button 1 up\n"
+    "30 key down F2\n30 key up F2\n"
+    "31 text actor watch [camera]\n"
+    "32 key down Return\n32 key up Return\n"
+    "33 key down F2\n33 key up F2\n";
+
 const unsigned kCrashing = 0x1000, kDown = 0x2000, kOnGround = 0x40;
 
 struct Watch {
@@ -44,14 +54,15 @@ protected:
     // shows it; keys at frame f act from about this clock.
     static unsigned ClockOf(int frame) { return unsigned(20 * frame - 300); }
 
-    std::vector<Watch> Fly(const std::string& keys, int frames)
+    std::vector<Watch> Fly(const std::string& keys, int frames, const std::string& environment = "",
+                           const char* prefix = kTakeOff)
     {
         std::string config = Read("config.cfg");
         config += "set sys_plane \"p40plane\"\nset sys_game_type \"practice\"\n"
                   "set logfile \"watch.log\"\nset trace 1\n";
         Write("config.cfg", config);
-        Write("keys.txt", std::string(kTakeOff) + keys);
-        ProgramResult result = RunWith("RCV_INPUT_SCRIPT=keys.txt RCV_SEED=4", frames, 300);
+        Write("keys.txt", std::string(prefix) + keys);
+        ProgramResult result = RunWith("RCV_INPUT_SCRIPT=keys.txt RCV_SEED=4 " + environment, frames, 300);
         EXPECT_EQ(0, result.exitCode) << result.err;
         m_log = Read("watch.log");
         std::vector<Watch> watches;
@@ -82,6 +93,39 @@ protected:
         for (const Watch& w : watches)
             if (w.clock >= from && test(w)) return &w;
         return nullptr;
+    }
+    // The mix's pitch between two clocks (mono sum of the 16-bit stereo
+    // dump): the shortest period whose autocorrelation comes near the best
+    // one, so that a harmonic tone answers with its fundamental.
+    static double Pitch(const std::string& wav, unsigned from, unsigned to)
+    {
+        const size_t rate = 22050, header = 44;
+        std::vector<double> mono;
+        for (size_t i = size_t(from) * rate / 1000; i < size_t(to) * rate / 1000; ++i) {
+            const size_t at = header + i * 4;
+            if (at + 4 > wav.size()) break;
+            const int16_t left = int16_t(uint8_t(wav[at]) | uint8_t(wav[at + 1]) << 8);
+            const int16_t right = int16_t(uint8_t(wav[at + 2]) | uint8_t(wav[at + 3]) << 8);
+            mono.push_back(double(left) + double(right));
+        }
+        const size_t shortest = rate / 400, longest = rate / 50;
+        if (mono.size() < longest * 4) return 0.0;
+        std::vector<double> score(longest + 1, 0.0);
+        double best = 0.0;
+        for (size_t lag = shortest; lag <= longest; ++lag) {
+            double sum = 0.0, energy = 0.0;
+            for (size_t i = 0; i + lag < mono.size(); ++i) {
+                sum += mono[i] * mono[i + lag];
+                energy += mono[i] * mono[i];
+            }
+            score[lag] = energy > 0.0 ? sum / energy : 0.0;
+            best = std::max(best, score[lag]);
+        }
+        if (best < 0.5) return 0.0;  // no clear tone
+        for (size_t lag = shortest; lag <= longest; ++lag)
+            if (score[lag] >= 0.9 * best && score[lag] >= score[lag - 1] && score[lag] >= score[lag + 1])
+                return double(rate) / double(lag);
+        return 0.0;
     }
     std::string m_log;
 };
@@ -230,4 +274,28 @@ TEST_F(PlaneProgram, PastTheMapEdgeTheSignalFailsAndThePlaneFallsAndRestarts)
     for (const Watch& each : w) {
         if (each.clock > restart->clock) { ASSERT_FALSE(each.Crashing()) << each.clock; }
     }
+}
+
+TEST_F(PlaneProgram, TheEngineIsHeardRisingWithTheThrottle)
+{
+    // On the ground: throttle low, then medium, then high.
+    const std::string dump = (m_dir / "mix.wav").string();
+    const std::vector<Watch> w = Fly("40 key down 2\n41 key up 2\n300 key down 3\n301 key up 3\n"
+                                     "550 key down 4\n551 key up 4\n",
+                                     800, "RCV_AUDIO_DUMP='" + dump + "'", kPractice);
+    ASSERT_FALSE(w.empty()) << m_log.substr(0, 400);
+    const std::string wav = Read("mix.wav");
+    ASSERT_GT(wav.size(), 44u + 22050u * 4u * 15u);
+    // The mix runs 20 ms a frame. Before the throttle (frame 40) the
+    // engine is silent: no tone.
+    EXPECT_EQ(Pitch(wav, 500, 780), 0.0) << "no engine before the throttle";
+    const double low = Pitch(wav, 20 * 200, 20 * 290);
+    const double medium = Pitch(wav, 20 * 450, 20 * 540);
+    const double high = Pitch(wav, 20 * 700, 20 * 790);
+    EXPECT_GT(low, 0.0);
+    EXPECT_GT(medium, low * 1.1);
+    EXPECT_GT(high, medium * 1.1);
+    // The loop's frequency follows 0.45 + 0.5 x level / 255: levels 100 and 255.
+    const double factor = (0.45 + 0.5 * 255.0 / 255.0) / (0.45 + 0.5 * 100.0 / 255.0);
+    EXPECT_NEAR(high / low, factor, factor * 0.05);
 }
