@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -298,4 +299,52 @@ TEST_F(PlaneProgram, TheEngineIsHeardRisingWithTheThrottle)
     // The loop's frequency follows 0.45 + 0.5 x level / 255: levels 100 and 255.
     const double factor = (0.45 + 0.5 * 255.0 / 255.0) / (0.45 + 0.5 * 100.0 / 255.0);
     EXPECT_NEAR(high / low, factor, factor * 0.05);
+}
+
+TEST_F(PlaneProgram, ThePropellerSpinsWithTheEngineAndGoesWhenItStops)
+{
+    // Throttle high on the ground, the watch moved to the plane's propeller
+    // (a child the engine start makes), then the engine off.
+    Fly("40 key down 4\n41 key up 4\n"
+        "150 key down F2\n150 key up F2\n"
+        "151 text actor watch Propeller00\n"
+        "152 key down Return\n152 key up Return\n"
+        "153 key down F2\n153 key up F2\n"
+        "400 key down 1\n401 key up 1\n",
+        600, "", kPractice);
+    struct Spin {
+        unsigned clock;
+        float roll, x, z;
+    };
+    std::vector<Spin> spins;
+    std::istringstream lines(m_log);
+    std::string line;
+    while (std::getline(lines, line)) {
+        Spin s;
+        float ignored[9];
+        if (sscanf(line.c_str(), "WATCH Propeller00 %u pos %f %f %f ang %f %f %f vel %f %f %f view %f %f %f",
+                   &s.clock, &ignored[0], &ignored[1], &ignored[2], &ignored[3], &ignored[4], &s.roll, &ignored[5],
+                   &ignored[6], &ignored[7], &s.x, &ignored[8], &s.z) == 13)
+            spins.push_back(s);
+    }
+    ASSERT_GT(spins.size(), 100u) << m_log.substr(0, 400);
+    // Turning every tick while the engine runs, faster and faster at full
+    // throttle; carried along at the nose of the taxiing plane.
+    std::vector<float> steps;
+    std::vector<Spin> running;
+    for (const Spin& s : spins)
+        if (s.clock >= ClockOf(160) && s.clock + 100 < ClockOf(400)) running.push_back(s);
+    ASSERT_GT(running.size(), 100u);
+    for (size_t i = 1; i < running.size(); ++i) {
+        const float step = std::fmod(running[i].roll - running[i - 1].roll + 360.0f, 360.0f);
+        EXPECT_GT(step, 0.0f) << running[i].clock;
+        steps.push_back(step);
+    }
+    const size_t n = 40;
+    const float early = std::accumulate(steps.begin(), steps.begin() + n, 0.0f);
+    const float late = std::accumulate(steps.end() - n, steps.end(), 0.0f);
+    EXPECT_GT(late, early * 1.2f) << "spinning up";
+    EXPECT_GT(std::hypot(running.back().x - running.front().x, running.back().z - running.front().z), 1.0f);
+    // The engine off takes the propeller away.
+    EXPECT_LT(spins.back().clock, ClockOf(400) + 200);
 }
