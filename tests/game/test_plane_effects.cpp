@@ -7,6 +7,7 @@
 #include "PlaneFlightFixture.h"
 #include "foundation/YDataCollection.h"
 #include "game/YClientPhysics.h"
+#include "game/YPowerUp.h"
 #include "world/YGameRules.h"
 
 namespace {
@@ -364,4 +365,40 @@ TEST_F(PlaneEffects, CommandLockIgnoresCommandsUntilAPlaneIsBuilt)
     EXPECT_EQ(m_plane->m_visible, 0) << "mode 1 hides the plane again";
     EXPECT_EQ(m_plane->OnCommand(17, "", 1), 1);
     EXPECT_EQ(m_plane->m_throttle, 255);
+}
+
+TEST_F(PlaneEffects, UseAppliesTheHeldPowerUp)
+{
+    StartFlying();
+    const struct {
+        uint32_t type;
+        uint8_t YPlane::*flag;
+        bool disrupted;  // a disrupted plane uses nothing
+    } rows[] = {
+        {YPowerUp::UnlimitedAmmo, &YPlane::m_unlimitedAmmo, false},
+        {YPowerUp::AmplifiedDamage, &YPlane::m_amplifiedDamage, false},
+        {YPowerUp::Tornado, &YPlane::m_tornado, false},
+        {YPowerUp::UnlimitedAmmo, &YPlane::m_unlimitedAmmo, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.type);
+        m_plane->m_unlimitedAmmo = m_plane->m_amplifiedDamage = m_plane->m_tornado = 0;
+        m_plane->m_disrupted = row.disrupted ? 1 : 0;
+        YPowerUp* held = new YPowerUp(m_plane->m_position, row.type, false);
+        m_world.AddActor(held);
+        held->m_owner = m_plane;
+        m_plane->m_heldPowerUp = held;
+        EXPECT_EQ(m_plane->OnCommand(Use, "", 1), 1);
+        EXPECT_EQ(m_plane->*row.flag, row.disrupted ? 0 : 1);
+        EXPECT_EQ(held->m_effectRunning, row.disrupted ? 0 : 1);
+        m_plane->m_heldPowerUp = nullptr;
+        held->m_owner = nullptr;
+    }
+    m_plane->m_disrupted = 0;
+    // Holding something that is not a power-up, "use" does nothing.
+    YActor other;
+    m_plane->m_heldPowerUp = &other;
+    EXPECT_EQ(m_plane->OnCommand(Use, "", 1), 1);
+    EXPECT_EQ(m_plane->m_unlimitedAmmo, 0);
+    m_plane->m_heldPowerUp = nullptr;
 }
