@@ -244,8 +244,8 @@ TEST_F(PlaneProgram, ADiveIntoTheGroundCrashesAndRestarts)
 TEST_F(PlaneProgram, PastTheMapEdgeTheSignalFailsAndThePlaneFallsAndRestarts)
 {
     // In the climb, the console puts the plane 62 m from the map's low z
-    // edge (1158 m from its start, within the signal's range); it flies on
-    // toward that edge.
+    // edge (about 1170 m from its start at (1228.8, 1228.8), within the
+    // signal's range); it flies on toward that edge.
     const std::vector<Watch> w = Fly("450 key down F2\n450 key up F2\n"
                                      "451 text actor position [camera] 1228 20 62\n"
                                      "452 key down Return\n452 key up Return\n"
