@@ -198,6 +198,7 @@ YGameObjects::YGameObjects()
     m_celebrating = 0;
     m_voiceLine = 0;
     m_newEntryPlace = 0;
+    m_commandLock = 0;
 }
 
 YGameObjects::~YGameObjects() { DestroyAll(); }
@@ -414,6 +415,7 @@ void YGameObjects::ResetState()
     m_celebrating = 0;
     m_voiceLine = 0;
     m_newEntryPlace = 0;
+    m_commandLock = 0;
     m_gameState.Reset();
 }
 

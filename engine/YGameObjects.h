@@ -222,6 +222,9 @@ public:
     uint8_t m_voiceLine;
     // The row 1..5 the player's last score entered in its table, 0 none.
     int32_t m_newEntryPlace;
+    // While set, planes ignore their commands and the view plane leaves its
+    // visibility alone; a keyed plane clears it when it is built.
+    uint32_t m_commandLock;
     YGameState m_gameState;
 
     // Suffix of the file SaveConfig writes before it replaces the old one.

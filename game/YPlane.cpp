@@ -83,6 +83,7 @@ YPlane::YPlane(const char* key) : YPlane()
 {
     YGameObjects* engine = YGameObjects::Existing();
     if (engine && engine->m_gameCommands) engine->m_gameCommands->ClearActiveVerbs();
+    if (engine) engine->m_commandLock = 0;
     const PlaneModel& model = ModelOf(key);
     delete m_handling;
     m_handling = new YClientPhysics(model.preset);

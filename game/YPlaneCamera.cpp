@@ -148,8 +148,11 @@ void YPlane::UpdateCamera()
             ModeView(m_cameraMode, m_viewPosition, m_viewAngles);
             m_viewStored = 1;
         }
-        if (m_cameraMode == 3 || m_cameraMode == 0) m_visible = 1;
-        if (m_cameraMode == 1) m_visible = 0;
+        YGameObjects* engine = YGameObjects::Existing();
+        if (!engine || !engine->m_commandLock) {
+            if (m_cameraMode == 3 || m_cameraMode == 0) m_visible = 1;
+            if (m_cameraMode == 1) m_visible = 0;
+        }
         return;
     }
     m_visible = 1;

@@ -39,6 +39,39 @@ const int kVoiceBalloonRelease = 14;
 
 YGameObjects* Engine() { return YGameObjects::Existing(); }
 
+// Placement verbs: the writer each calls and the value it passes.
+enum PlaceKind { PlaceBalloon, PlaceTunnix, PlaceWaypoint, PlacePowerUp, PlaceTarget, PlaceGoal, PlaceStart, PlaceEnd };
+const struct {
+    int id;
+    PlaceKind kind;
+    int value;
+} kPlacements[] = {
+    {18, PlaceBalloon, 0},  {19, PlaceBalloon, 1},  {20, PlaceBalloon, 2},  {21, PlaceTunnix, 0},
+    {22, PlaceTunnix, 1},   {23, PlaceTunnix, 3},   {24, PlaceWaypoint, 1}, {25, PlaceWaypoint, 0},
+    {26, PlacePowerUp, 2},  {27, PlacePowerUp, 3},  {28, PlacePowerUp, 4},  {29, PlacePowerUp, 5},
+    {30, PlacePowerUp, 6},  {31, PlaceTarget, 1},   {32, PlaceTarget, 2},   {33, PlaceTarget, 3},
+    {34, PlaceGoal, 0},     {35, PlaceStart, 0},    {36, PlaceEnd, 0},      {37, PlacePowerUp, 0},
+    {38, PlacePowerUp, 1},
+};
+
+void Place(YScriptor& script, int id, const YVector& at)
+{
+    for (const auto& row : kPlacements) {
+        if (row.id != id) continue;
+        switch (row.kind) {
+        case PlaceBalloon: script.WriteBalloon(row.value, at); break;
+        case PlaceTunnix: script.WriteTunnix(row.value, at); break;
+        case PlaceWaypoint: script.WriteWaypoint(row.value, at); break;
+        case PlacePowerUp: script.WritePowerUp(row.value, at); break;
+        case PlaceTarget: script.WriteTarget(at, row.value); break;
+        case PlaceGoal: script.WriteGoal(at); break;
+        case PlaceStart: script.WriteStart(at); break;
+        case PlaceEnd: script.WriteEnd(at); break;
+        }
+        return;
+    }
+}
+
 bool EditMode()
 {
     YGameObjects* engine = Engine();
@@ -65,6 +98,7 @@ int YPlane::RulesMode()
 
 int YPlane::OnCommand(int id, const char*, int phase)
 {
+    if (YGameObjects* engine = Engine(); engine && engine->m_commandLock) return 0;
     // Recording follows the edit-mode setting.
     if (EditMode() && !m_script) {
         m_script = new YScriptor;
@@ -95,7 +129,9 @@ int YPlane::OnCommand(int id, const char*, int phase)
     }
     if (id >= PlaceFirst && id <= PlaceLast) {
         // The population script's writers place the actor at the plane.
-        return phase == PhasePress && m_recording && m_script ? 1 : 0;
+        if (phase != PhasePress || !m_recording || !m_script) return 0;
+        Place(*m_script, id, m_position);
+        return 1;
     }
     YGameObjects* engine = Engine();
     const uint32_t clock = engine ? engine->m_gameClock : 0;

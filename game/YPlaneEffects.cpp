@@ -5,6 +5,7 @@
 #include "engine/YGameObjects.h"
 #include "game/YClientPhysics.h"
 #include "game/YPlane.h"
+#include "game/YPowerUp.h"
 #include "game/YSmoke.h"
 #include "renderer/YParser.h"
 
@@ -156,6 +157,6 @@ void YPlane::SetCarried(int value, int slot)
 
 void YPlane::UseHeldPowerUp()
 {
-    // The power-up's own use.
-    if (m_heldPowerUp) m_heldPowerUp->PerformAction("use");
+    // The held power-up's effect; an actor of another kind does nothing.
+    if (auto* powerUp = dynamic_cast<YPowerUp*>(m_heldPowerUp)) powerUp->ApplyEffect();
 }

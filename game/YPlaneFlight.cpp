@@ -480,7 +480,11 @@ void YPlane::PartContact()
         propHeight > kContactReach)
         return;
 
-    float lowerWheel = kNoClearance;
+    // Heights are measured where the plane stands at the time; a later lift
+    // raises the parts measured before it, so each clearance keeps the lift
+    // it was measured after (else the plane drops back into the ground the
+    // next step and bounces where it rests on a slope).
+    float lowerWheel = kNoClearance, lifted = 0.0f, liftedAtClearance = 0.0f;
     for (const PartGroup& part : kContactParts) {
         YVector point;
         float height = 0.0f;
@@ -489,16 +493,19 @@ void YPlane::PartContact()
         if (part.part == ContactLeftWheel || part.part == ContactRightWheel)
             lowerWheel = std::min(lowerWheel, std::max(height, 0.0f));
         if (height > 0.0f) {
-            if (height < m_groundClearance) {
+            if (height - lifted < m_groundClearance - liftedAtClearance) {
                 m_groundClearance = height;
+                liftedAtClearance = lifted;
                 m_contactPart = part.part;
             }
             continue;
         }
         m_position.y -= height;
+        lifted -= height;
         m_contactByte = 1;
         GroundContact(part.part);
     }
+    if (m_groundClearance < kNoClearance) m_groundClearance += lifted - liftedAtClearance;
     const bool liftOff = GetSpeed() > m_handling->m_liftOffSpeed && (m_flagsB & FlagLiftOffReady);
     if (lowerWheel <= (liftOff ? 0.0f : kWheelReach)) {
         m_flagsB |= FlagOnGround;

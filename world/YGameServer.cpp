@@ -114,12 +114,18 @@ void YGameServer::Update()
 void YGameServer::ShowWatchedActor(YCommandInterpreter* interpreter, uint32_t clock)
 {
     if (!m_watchedActor || !interpreter || !*interpreter->GetTraceSwitch()) return;
-    const YActor& a = *m_watchedActor;
-    char line[320];
-    snprintf(line, sizeof line, "WATCH %.64s %u pos %.3f %.3f %.3f ang %.2f %.2f %.2f vel %.3f %.3f %.3f",
+    YActor& a = *m_watchedActor;
+    // Where the actor would place the camera, and its state flags.
+    YVector eye, look;
+    a.GetWorldTransform(eye, look);
+    char line[400];
+    snprintf(line, sizeof line,
+             "WATCH %.64s %u pos %.3f %.3f %.3f ang %.2f %.2f %.2f vel %.3f %.3f %.3f view %.3f %.3f %.3f "
+             "flags %08x",
              (const char*)a.m_name, unsigned(clock), double(a.m_position.x), double(a.m_position.y),
              double(a.m_position.z), double(a.m_angles.x), double(a.m_angles.y), double(a.m_angles.z),
-             double(a.m_velocity.x), double(a.m_velocity.y), double(a.m_velocity.z));
+             double(a.m_velocity.x), double(a.m_velocity.y), double(a.m_velocity.z), double(eye.x), double(eye.y),
+             double(eye.z), unsigned(a.m_flagsB));
     interpreter->AppendToLog(line);
 }
 

@@ -7,6 +7,7 @@
 #include "PlaneFlightFixture.h"
 #include "foundation/YDataCollection.h"
 #include "game/YClientPhysics.h"
+#include "game/YPowerUp.h"
 #include "world/YGameRules.h"
 
 namespace {
@@ -290,4 +291,114 @@ TEST_F(PlaneEffects, RestockAndRecording)
     if (file) std::fclose(file);
     std::remove("script.rcs");
     m_engine->m_settings->Set("game_editmode", saved ? "1" : "0");
+}
+
+TEST_F(PlaneEffects, PlacementVerbsWriteEachActorAtThePlane)
+{
+    StartFlying();
+    ASSERT_NE(m_engine->m_settings, nullptr);
+    const int saved = m_engine->m_settings->GetInt("game_editmode");
+    const struct {
+        int id;
+        const char* entry;  // kind and word of the line written
+    } rows[] = {
+        {18, "balloon blue"},      {19, "balloon red"},      {20, "balloon orange"}, {21, "tunnix blue"},
+        {22, "tunnix red"},        {23, "tunnix yellow"},    {24, "waypoint on"},    {25, "waypoint off"},
+        {26, "powerup disruptor"}, {27, "powerup bbammo"},   {28, "powerup fuel"},   {29, "powerup tornado"},
+        {30, "powerup flash"},     {31, "target 1"},         {32, "target 2"},       {33, "target 3"},
+        {34, "goal blah"},         {35, "start blah"},       {36, "end blah"},       {37, "powerup randomgood"},
+        {38, "powerup randombad"},
+    };
+    std::remove("script.rcs");
+    const int before = m_world.GetCount();
+    EXPECT_EQ(m_plane->OnCommand(18, "", 1), 0) << "not recording yet";
+    m_engine->m_settings->Set("game_editmode", "1");
+    std::string expected = "120\n";
+    char at[96];
+    for (const auto& row : rows) {
+        // Each at a new spot: the plane moves between placements.
+        m_plane->m_position.x += 1.5f;
+        snprintf(at, sizeof at, " %f %f %f\n", m_plane->m_position.x, m_plane->m_position.y, m_plane->m_position.z);
+        EXPECT_EQ(m_plane->OnCommand(row.id, "", 1), 1) << row.id;
+        EXPECT_EQ(m_plane->OnCommand(row.id, "", 3), 0) << "a release places nothing";
+        expected += std::string(row.entry) + at + "NULL\n";
+    }
+    // Each placed actor is made at once (a balloon brings its string).
+    EXPECT_GE(m_world.GetCount() - before, int(sizeof rows / sizeof rows[0]));
+    m_engine->m_settings->Set("game_editmode", "0");
+    m_plane->OnCommand(Restock, "", 1);  // closes the recording
+    ASSERT_EQ(m_plane->m_script, nullptr);
+    expected += "file done -1 -1 -1\nNULL\n";
+    std::string written;
+    if (FILE* file = std::fopen("script.rcs", "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, file)) written += buffer;
+        std::fclose(file);
+    }
+    EXPECT_EQ(written, expected);
+    std::remove("script.rcs");
+    m_engine->m_settings->Set("game_editmode", saved ? "1" : "0");
+}
+
+TEST_F(PlaneEffects, CommandLockIgnoresCommandsUntilAPlaneIsBuilt)
+{
+    StartFlying();
+    m_plane->m_throttle = 100;
+    m_plane->m_cameraMode = 3;
+    m_engine->m_commandLock = 1;
+    EXPECT_EQ(m_plane->OnCommand(17, "", 1), 0);
+    EXPECT_EQ(m_plane->OnCommand(View, "", 1), 0);
+    EXPECT_EQ(m_plane->OnCommand(Restock, "", 1), 0);
+    EXPECT_EQ(m_plane->m_throttle, 100);
+    EXPECT_EQ(m_plane->m_cameraMode, 3);
+    // The view plane leaves its visibility alone while locked.
+    m_plane->m_cameraMode = 1;
+    m_plane->m_cameraBlendStart = 0;
+    m_plane->m_visible = 1;
+    m_plane->UpdateCamera();
+    EXPECT_EQ(m_plane->m_visible, 1);
+    // A keyed plane clears the lock.
+    YPlane* second = new YPlane("biplane");
+    EXPECT_EQ(m_engine->m_commandLock, 0u);
+    m_world.AddActor(second);
+    m_plane->UpdateCamera();
+    EXPECT_EQ(m_plane->m_visible, 0) << "mode 1 hides the plane again";
+    EXPECT_EQ(m_plane->OnCommand(17, "", 1), 1);
+    EXPECT_EQ(m_plane->m_throttle, 255);
+}
+
+TEST_F(PlaneEffects, UseAppliesTheHeldPowerUp)
+{
+    StartFlying();
+    const struct {
+        uint32_t type;
+        uint8_t YPlane::*flag;
+        bool disrupted;  // a disrupted plane uses nothing
+    } rows[] = {
+        {YPowerUp::UnlimitedAmmo, &YPlane::m_unlimitedAmmo, false},
+        {YPowerUp::AmplifiedDamage, &YPlane::m_amplifiedDamage, false},
+        {YPowerUp::Tornado, &YPlane::m_tornado, false},
+        {YPowerUp::UnlimitedAmmo, &YPlane::m_unlimitedAmmo, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.type);
+        m_plane->m_unlimitedAmmo = m_plane->m_amplifiedDamage = m_plane->m_tornado = 0;
+        m_plane->m_disrupted = row.disrupted ? 1 : 0;
+        YPowerUp* held = new YPowerUp(m_plane->m_position, row.type, false);
+        m_world.AddActor(held);
+        held->m_owner = m_plane;
+        m_plane->m_heldPowerUp = held;
+        EXPECT_EQ(m_plane->OnCommand(Use, "", 1), 1);
+        EXPECT_EQ(m_plane->*row.flag, row.disrupted ? 0 : 1);
+        EXPECT_EQ(held->m_effectRunning, row.disrupted ? 0 : 1);
+        m_plane->m_heldPowerUp = nullptr;
+        held->m_owner = nullptr;
+    }
+    m_plane->m_disrupted = 0;
+    // Holding something that is not a power-up, "use" does nothing.
+    YActor other;
+    m_plane->m_heldPowerUp = &other;
+    EXPECT_EQ(m_plane->OnCommand(Use, "", 1), 1);
+    EXPECT_EQ(m_plane->m_unlimitedAmmo, 0);
+    m_plane->m_heldPowerUp = nullptr;
 }

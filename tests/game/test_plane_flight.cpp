@@ -212,3 +212,23 @@ TEST_F(PlaneFlight, APlaneWithoutAModelRestsOnTheGround)
         TearDown();
     }
 }
+
+TEST_F(PlaneFlight, AtRestOnASlopeAfterARestartThePlaneHoldsStill)
+{
+    // A restart levels the plane and leaves touches off until the engine
+    // runs: on this slope near Meadow's edge one wheel rests in the ground.
+    // The clearance the next step may sink must count the lift of the
+    // parts measured after it, or the plane bounces by that lift each step.
+    Start("Meadow");
+    Place(YVector(1210.95f, 0.0f, 83.0f), 191.0f);
+    m_plane->m_touchDisabled = 1;
+    Run(1.5f);
+    float low = 1e9f, high = -1e9f;
+    for (int i = 0; i < 40; ++i) {
+        Tick();
+        low = std::min(low, m_plane->m_position.y);
+        high = std::max(high, m_plane->m_position.y);
+    }
+    EXPECT_LT(high - low, 0.002f);
+    EXPECT_NEAR(Height(), 0.0f, 0.5f) << "resting at the ground";
+}
