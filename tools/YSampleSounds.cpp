@@ -4,7 +4,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 
 #include "platform/ImaAdpcm.h"
@@ -237,6 +239,54 @@ std::vector<std::string> VoiceClips()
     return names;
 }
 
+// The announcer's lines with a fixed meaning, spoken.
+const struct {
+    const char* name;
+    const char* words;
+} kAnnouncerLines[] = {
+    {"ivy_go", "Go!"},
+    {"ivy_timesup", "Time's up!"},
+    {"ivy_game-over01", "Game over. You lost."},
+    {"ivy_game-over02", "Game over. You won!"},
+};
+
+// The words as espeak-ng speaks them at kRate, the loudest sample scaled to
+// 20000; empty when the speech program is missing or fails. Its wave on
+// standard output is 16-bit mono PCM whose chunk sizes are left unset, so
+// the samples run from the "data" tag to the end.
+std::vector<int16_t> Spoken(const char* words)
+{
+    const char* program = getenv("RCV_ESPEAK");
+    if (!program) program = "espeak-ng";
+    if (!*program) return {};
+    const std::string command = std::string("'") + program + "' --stdout -v en+f3 -s 150 -p 60 \"" + words +
+                                "\" 2> /dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return {};
+    std::string bytes;
+    char buffer[4096];
+    size_t got;
+    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) bytes.append(buffer, got);
+    if (pclose(pipe) != 0) return {};
+    const size_t data = bytes.find("data");
+    if (bytes.compare(0, 4, "RIFF") != 0 || bytes.size() < 44 || data == std::string::npos || data + 8 > bytes.size())
+        return {};
+    const auto u16 = [&](size_t at) { return unsigned(uint8_t(bytes[at])) | unsigned(uint8_t(bytes[at + 1])) << 8; };
+    // "fmt " at 12: format tag, channels, rate, ..., bits.
+    if (bytes.compare(12, 4, "fmt ") != 0 || u16(20) != 1 || u16(22) != 1 || u16(34) != 16 ||
+        (u16(24) | u16(26) << 16) != YSampleSounds::kRate)
+        return {};
+    std::vector<int16_t> out((bytes.size() - data - 8) / 2);
+    int peak = 1;
+    for (size_t i = 0; i < out.size(); ++i) {
+        out[i] = int16_t(u16(data + 8 + 2 * i));
+        peak = std::max(peak, std::abs(int(out[i])));
+    }
+    if (peak < 100) return {};
+    for (int16_t& s : out) s = Clip(double(s) * 20000.0 / peak);
+    return out;
+}
+
 bool WriteBytes(const std::string& path, const std::string& bytes)
 {
     std::ofstream out(path, std::ios::binary);
@@ -295,6 +345,11 @@ std::vector<int16_t> YSampleSounds::Samples(const std::string& name)
         if (name == tone.name) return Tone(tone.pitch, tone.sweep, tone.seconds);
     for (const auto& tone : kWeatherTones)
         if (name == tone.name) return Tone(tone.pitch, tone.sweep, tone.seconds);
+    for (const auto& line : kAnnouncerLines)
+        if (name == line.name) {
+            std::vector<int16_t> words = Spoken(line.words);
+            if (!words.empty()) return words;
+        }
     const std::vector<std::string> clips = VoiceClips();
     for (size_t i = 0; i < clips.size(); ++i)
         if (name == clips[i]) return Tone(440.0 * std::pow(2.0, double(i) / 12.0), 0, 0.3);

@@ -9,6 +9,10 @@
 //   as-*.wav, pi-*.wav  the sounds a round preloads: a short tone each
 //   pl-*.wav            the planes' sounds: rising and falling tones, and
 //                       the two running sounds as seamless one-second loops
+//   ivy_*.wav           the announcer's lines ("Go!", "Time's up!", ...)
+//                       spoken by espeak-ng ($RCV_ESPEAK, empty for none),
+//                       a tone where it is missing
+//   bra-*.wav           the pilot's voice lines: a short tone each
 #pragma once
 
 #include <string>
