@@ -287,6 +287,26 @@ std::vector<int16_t> Spoken(const char* words)
     return out;
 }
 
+// The other four pilots' voice lines: a short tone each, every pilot its own
+// glide, each line a semitone above the one before.
+const struct {
+    const char* prefix;
+    int lines;
+    double sweep;
+} kPilotVoices[] = {{"hal-", 16, 240}, {"ost-", 17, -160}, {"var-", 13, 420}, {"kor-", 16, -120}};
+
+std::vector<std::string> PilotLines()
+{
+    std::vector<std::string> names;
+    for (const auto& pilot : kPilotVoices)
+        for (int i = 1; i <= pilot.lines; ++i) {
+            char name[16];
+            snprintf(name, sizeof name, "%s%02d", pilot.prefix, i);
+            names.push_back(name);
+        }
+    return names;
+}
+
 bool WriteBytes(const std::string& path, const std::string& bytes)
 {
     std::ofstream out(path, std::ios::binary);
@@ -353,6 +373,12 @@ std::vector<int16_t> YSampleSounds::Samples(const std::string& name)
     const std::vector<std::string> clips = VoiceClips();
     for (size_t i = 0; i < clips.size(); ++i)
         if (name == clips[i]) return Tone(440.0 * std::pow(2.0, double(i) / 12.0), 0, 0.3);
+    for (const auto& pilot : kPilotVoices)
+        for (int i = 1; i <= pilot.lines; ++i) {
+            char line[16];
+            snprintf(line, sizeof line, "%s%02d", pilot.prefix, i);
+            if (name == line) return Tone(220.0 * std::pow(2.0, double(i) / 12.0), pilot.sweep, 0.3);
+        }
     return {};
 }
 
@@ -374,6 +400,7 @@ bool YSampleSounds::WriteAll(const std::string& folder, std::string& error)
     for (const auto& tone : kBearTones) names.push_back(tone.name);
     for (const auto& tone : kWeatherTones) names.push_back(tone.name);
     for (const std::string& clip : VoiceClips()) names.push_back(clip);
+    for (const std::string& line : PilotLines()) names.push_back(line);
     for (const std::string& name : names) {
         if (!WriteBytes(folder + "/sounds/" + name + ".wav", PcmFile(Samples(name)))) {
             error = std::string("cannot write sounds/") + name + ".wav";
