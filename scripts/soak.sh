@@ -14,7 +14,7 @@
 #
 # minutes: real time to play (default 30; a fraction like 0.5 is fine).
 # RCV_SOAK_ROUND: seconds of each round (default 30), RCV_SOAK_SEED (default 1),
-# RCV_SOAK_LEVEL: "sys_game_level" of the computer pilot (default 5),
+# RCV_SOAK_LEVEL: the setting "sys_game_level" (default 5),
 # RCV_SOAK_KEEP=1 keeps the scratch folder, RCV_SOAK_GROWTH_KB: the largest
 # growth of the resident memory from the end of the first five rounds (one of
 # each type) to the end that passes (default 8192), RCV_SOAK_MIN_ROUNDS: the
