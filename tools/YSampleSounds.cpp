@@ -250,10 +250,8 @@ const struct {
     {"ivy_game-over02", "Game over. You won!"},
 };
 
-// The words as espeak-ng speaks them at kRate, the loudest sample scaled to
-// 20000; empty when the speech program is missing or fails. Its wave on
-// standard output is 16-bit mono PCM whose chunk sizes are left unset, so
-// the samples run from the "data" tag to the end.
+// The words as espeak-ng speaks them (see SpokenSamples); empty when the
+// speech program is missing or fails.
 std::vector<int16_t> Spoken(const char* words)
 {
     const char* program = getenv("RCV_ESPEAK");
@@ -268,23 +266,7 @@ std::vector<int16_t> Spoken(const char* words)
     size_t got;
     while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) bytes.append(buffer, got);
     if (pclose(pipe) != 0) return {};
-    const size_t data = bytes.find("data");
-    if (bytes.compare(0, 4, "RIFF") != 0 || bytes.size() < 44 || data == std::string::npos || data + 8 > bytes.size())
-        return {};
-    const auto u16 = [&](size_t at) { return unsigned(uint8_t(bytes[at])) | unsigned(uint8_t(bytes[at + 1])) << 8; };
-    // "fmt " at 12: format tag, channels, rate, ..., bits.
-    if (bytes.compare(12, 4, "fmt ") != 0 || u16(20) != 1 || u16(22) != 1 || u16(34) != 16 ||
-        (u16(24) | u16(26) << 16) != YSampleSounds::kRate)
-        return {};
-    std::vector<int16_t> out((bytes.size() - data - 8) / 2);
-    int peak = 1;
-    for (size_t i = 0; i < out.size(); ++i) {
-        out[i] = int16_t(u16(data + 8 + 2 * i));
-        peak = std::max(peak, std::abs(int(out[i])));
-    }
-    if (peak < 100) return {};
-    for (int16_t& s : out) s = Clip(double(s) * 20000.0 / peak);
-    return out;
+    return YSampleSounds::SpokenSamples(bytes);
 }
 
 // The other four pilots' voice lines: a short tone each, every pilot its own
@@ -380,6 +362,27 @@ std::vector<int16_t> YSampleSounds::Samples(const std::string& name)
             if (name == line) return Tone(220.0 * std::pow(2.0, double(i) / 12.0), pilot.sweep, 0.3);
         }
     return {};
+}
+
+std::vector<int16_t> YSampleSounds::SpokenSamples(const std::string& bytes)
+{
+    // "RIFF" size "WAVE" "fmt " 16: format tag, channels, rate, ..., bits.
+    if (bytes.size() < 44 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0 ||
+        bytes.compare(12, 4, "fmt ") != 0)
+        return {};
+    const auto u16 = [&](size_t at) { return unsigned(uint8_t(bytes[at])) | unsigned(uint8_t(bytes[at + 1])) << 8; };
+    if (u16(20) != 1 || u16(22) != 1 || u16(34) != 16 || (u16(24) | u16(26) << 16) != kRate) return {};
+    const size_t data = bytes.find("data", 36);
+    if (data == std::string::npos || data + 8 > bytes.size()) return {};
+    std::vector<int16_t> out((bytes.size() - data - 8) / 2);
+    int peak = 0;
+    for (size_t i = 0; i < out.size(); ++i) {
+        out[i] = int16_t(u16(data + 8 + 2 * i));
+        peak = std::max(peak, std::abs(int(out[i])));
+    }
+    if (peak < 100) return {};
+    for (int16_t& s : out) s = Clip(double(s) * 20000.0 / peak);
+    return out;
 }
 
 std::string YSampleSounds::WaveFile(const void* format, DWORD formatSize, const std::vector<BYTE>& data)

@@ -133,3 +133,46 @@ TEST(SampleSounds, AnnouncerLinesAreSpokenWords)
     ASSERT_GT(std::min(lost.size(), won.size()), part);
     EXPECT_TRUE(std::equal(lost.begin(), lost.begin() + part, won.begin()));
 }
+
+namespace {
+// A wave as espeak-ng writes it on a pipe: the chunk sizes left at their
+// largest; `change` edits the header before the samples follow.
+std::string StreamedWave(const std::vector<int16_t>& samples, void (*change)(std::string&) = nullptr)
+{
+    auto le = [](uint32_t v, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += char((v >> (8 * i)) & 0xFF);
+        return out;
+    };
+    std::string w = "RIFF" + le(0x7FFFFFFF, 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(1, 2) +
+                    le(YSampleSounds::kRate, 4) + le(YSampleSounds::kRate * 2, 4) + le(2, 2) + le(16, 2) + "data" +
+                    le(0x7FFFFFFF, 4);
+    if (change) change(w);
+    for (int16_t s : samples) w += le(uint16_t(s), 2);
+    return w;
+}
+}  // namespace
+
+TEST(SampleSounds, SpokenWavesAreReadToTheirEndAndScaled)
+{
+    const std::vector<int16_t> samples = {0, 1000, -2000, 500};
+    const std::vector<int16_t> scaled = YSampleSounds::SpokenSamples(StreamedWave(samples));
+    EXPECT_EQ((std::vector<int16_t>{0, 10000, -20000, 5000}), scaled);
+    // A half sample at the end is left out.
+    EXPECT_EQ(scaled, YSampleSounds::SpokenSamples(StreamedWave(samples) + "x"));
+    const struct {
+        const char* what;
+        void (*change)(std::string&);
+    } refused[] = {
+        {"not RIFF", [](std::string& w) { w[0] = 'X'; }},
+        {"not WAVE", [](std::string& w) { w[8] = 'X'; }},
+        {"compressed", [](std::string& w) { w[20] = 2; }},
+        {"stereo", [](std::string& w) { w[22] = 2; }},
+        {"11025 Hz", [](std::string& w) { w[24] = char(0x11), w[25] = char(0x2B); }},
+        {"8-bit", [](std::string& w) { w[34] = 8; }},
+        {"no data chunk", [](std::string& w) { w[36] = 'x'; }},
+    };
+    for (const auto& r : refused) EXPECT_TRUE(YSampleSounds::SpokenSamples(StreamedWave(samples, r.change)).empty()) << r.what;
+    EXPECT_TRUE(YSampleSounds::SpokenSamples(StreamedWave({0, 20, -99})).empty()) << "near silence";
+    EXPECT_TRUE(YSampleSounds::SpokenSamples(StreamedWave(samples).substr(0, 40)).empty()) << "cut in the header";
+}
