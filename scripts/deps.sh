@@ -15,6 +15,10 @@ if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}"
 fi
+# espeak-ng speaks the announcer's lines into the sample data (a tone without it)
+if ! command -v espeak-ng >/dev/null 2>&1; then
+  DEBIAN_FRONTEND=noninteractive ${SUDO:-} apt-get install -y -qq espeak-ng >/dev/null 2>&1 || true
+fi
 # ccache is welcome but optional
 if ! command -v ccache >/dev/null 2>&1; then
   DEBIAN_FRONTEND=noninteractive ${SUDO:-} apt-get install -y -qq ccache >/dev/null 2>&1 || true

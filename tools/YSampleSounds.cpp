@@ -4,7 +4,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 
 #include "platform/ImaAdpcm.h"
@@ -237,6 +239,56 @@ std::vector<std::string> VoiceClips()
     return names;
 }
 
+// The announcer's lines with a fixed meaning, spoken.
+const struct {
+    const char* name;
+    const char* words;
+} kAnnouncerLines[] = {
+    {"ivy_go", "Go!"},
+    {"ivy_timesup", "Time's up!"},
+    {"ivy_game-over01", "Game over. You lost."},
+    {"ivy_game-over02", "Game over. You won!"},
+};
+
+// The words as espeak-ng speaks them (see SpokenSamples); empty when the
+// speech program is missing or fails.
+std::vector<int16_t> Spoken(const char* words)
+{
+    const char* program = getenv("RCV_ESPEAK");
+    if (!program) program = "espeak-ng";
+    if (!*program) return {};
+    const std::string command = std::string("'") + program + "' --stdout -v en+f3 -s 150 -p 60 \"" + words +
+                                "\" 2> /dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return {};
+    std::string bytes;
+    char buffer[4096];
+    size_t got;
+    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) bytes.append(buffer, got);
+    if (pclose(pipe) != 0) return {};
+    return YSampleSounds::SpokenSamples(bytes);
+}
+
+// The other four pilots' voice lines: a short tone each, every pilot its own
+// glide, each line a semitone above the one before.
+const struct {
+    const char* prefix;
+    int lines;
+    double sweep;
+} kPilotVoices[] = {{"hal-", 16, 240}, {"ost-", 17, -160}, {"var-", 13, 420}, {"kor-", 16, -120}};
+
+std::vector<std::string> PilotLines()
+{
+    std::vector<std::string> names;
+    for (const auto& pilot : kPilotVoices)
+        for (int i = 1; i <= pilot.lines; ++i) {
+            char name[16];
+            snprintf(name, sizeof name, "%s%02d", pilot.prefix, i);
+            names.push_back(name);
+        }
+    return names;
+}
+
 bool WriteBytes(const std::string& path, const std::string& bytes)
 {
     std::ofstream out(path, std::ios::binary);
@@ -295,10 +347,42 @@ std::vector<int16_t> YSampleSounds::Samples(const std::string& name)
         if (name == tone.name) return Tone(tone.pitch, tone.sweep, tone.seconds);
     for (const auto& tone : kWeatherTones)
         if (name == tone.name) return Tone(tone.pitch, tone.sweep, tone.seconds);
+    for (const auto& line : kAnnouncerLines)
+        if (name == line.name) {
+            std::vector<int16_t> words = Spoken(line.words);
+            if (!words.empty()) return words;
+        }
     const std::vector<std::string> clips = VoiceClips();
     for (size_t i = 0; i < clips.size(); ++i)
         if (name == clips[i]) return Tone(440.0 * std::pow(2.0, double(i) / 12.0), 0, 0.3);
+    for (const auto& pilot : kPilotVoices)
+        for (int i = 1; i <= pilot.lines; ++i) {
+            char line[16];
+            snprintf(line, sizeof line, "%s%02d", pilot.prefix, i);
+            if (name == line) return Tone(220.0 * std::pow(2.0, double(i) / 12.0), pilot.sweep, 0.3);
+        }
     return {};
+}
+
+std::vector<int16_t> YSampleSounds::SpokenSamples(const std::string& bytes)
+{
+    // "RIFF" size "WAVE" "fmt " 16: format tag, channels, rate, ..., bits.
+    if (bytes.size() < 44 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0 ||
+        bytes.compare(12, 4, "fmt ") != 0)
+        return {};
+    const auto u16 = [&](size_t at) { return unsigned(uint8_t(bytes[at])) | unsigned(uint8_t(bytes[at + 1])) << 8; };
+    if (u16(20) != 1 || u16(22) != 1 || u16(34) != 16 || (u16(24) | u16(26) << 16) != kRate) return {};
+    const size_t data = bytes.find("data", 36);
+    if (data == std::string::npos || data + 8 > bytes.size()) return {};
+    std::vector<int16_t> out((bytes.size() - data - 8) / 2);
+    int peak = 0;
+    for (size_t i = 0; i < out.size(); ++i) {
+        out[i] = int16_t(u16(data + 8 + 2 * i));
+        peak = std::max(peak, std::abs(int(out[i])));
+    }
+    if (peak < 100) return {};
+    for (int16_t& s : out) s = Clip(double(s) * 20000.0 / peak);
+    return out;
 }
 
 std::string YSampleSounds::WaveFile(const void* format, DWORD formatSize, const std::vector<BYTE>& data)
@@ -319,6 +403,7 @@ bool YSampleSounds::WriteAll(const std::string& folder, std::string& error)
     for (const auto& tone : kBearTones) names.push_back(tone.name);
     for (const auto& tone : kWeatherTones) names.push_back(tone.name);
     for (const std::string& clip : VoiceClips()) names.push_back(clip);
+    for (const std::string& line : PilotLines()) names.push_back(line);
     for (const std::string& name : names) {
         if (!WriteBytes(folder + "/sounds/" + name + ".wav", PcmFile(Samples(name)))) {
             error = std::string("cannot write sounds/") + name + ".wav";

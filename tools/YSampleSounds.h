@@ -9,6 +9,10 @@
 //   as-*.wav, pi-*.wav  the sounds a round preloads: a short tone each
 //   pl-*.wav            the planes' sounds: rising and falling tones, and
 //                       the two running sounds as seamless one-second loops
+//   ivy_*.wav           the announcer's lines ("Go!", "Time's up!", ...)
+//                       spoken by espeak-ng ($RCV_ESPEAK, empty for none),
+//                       a tone where it is missing
+//   bra-*.wav           the pilot's voice lines: a short tone each
 #pragma once
 
 #include <string>
@@ -23,6 +27,10 @@ public:
     static bool WriteAll(const std::string& folder, std::string& error);
     // The samples of a sound by its file name ("engine"), empty if unknown.
     static std::vector<int16_t> Samples(const std::string& name);
+    // The samples of espeak-ng's wave (16-bit mono PCM at kRate; its chunk
+    // sizes are left unset, so the samples run from the "data" tag to the
+    // end), the loudest scaled to 20000; empty for any other or a silent one.
+    static std::vector<int16_t> SpokenSamples(const std::string& wave);
     // A RIFF wave file of a format block and sample bytes.
     static std::string WaveFile(const void* format, DWORD formatSize, const std::vector<BYTE>& data);
 };

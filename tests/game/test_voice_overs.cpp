@@ -232,3 +232,36 @@ TEST_F(VoiceOvers, TheOpponentNameChoosesThePilot)
     } cases[] = {{"Crash Brannick", 0}, {"Varnel", 3}, {"rocket kordel", 4}, {"2", 2}, {"", 0}, {"Nobody", 0}};
     for (const Case& c : cases) EXPECT_EQ(c.pilot, YVoiceOvers::PilotIndex(c.name)) << c.name;
 }
+
+#if defined(RCV_DATA_DIR)
+#include "foundation/YCatalog.h"
+#include "foundation/YCatalogItem.h"
+#include "tools/YCatalogText.h"
+
+// Every clip any pilot or the announcer can speak, in any game type, is a
+// sound of the sample catalog whose wave file is there.
+TEST_F(VoiceOvers, EveryClipIsASampleCatalogSoundWithItsFile)
+{
+    YCatalogText::RegisterResourceClasses();
+    YCatalog catalog(RCV_DATA_DIR "/RC Volaro.cat");
+    catalog.GetSearchDirectories().Add(RCV_DATA_DIR);
+    for (const char* type : {"balloon", "dogfight", "airrace", "tunnix"}) Load(type);
+    std::map<std::string, int> prefixes;
+    for (const auto& clip : v.m_ids) {
+        const std::string& key = clip.first;
+        SCOPED_TRACE(key);
+        const size_t colon = key.find(':');
+        ASSERT_NE(std::string::npos, colon);
+        ++prefixes[key.substr(0, colon)];
+        YCatalogItem* item = catalog.FindItem(key.substr(0, colon).c_str(), key.substr(colon + 1).c_str(), 2);
+        ASSERT_NE(nullptr, item);
+        EXPECT_EQ(2, item->GetType());
+        const CString path = item->ResolvePath(TRUE, TRUE, TRUE);
+        const DWORD attributes = GetFileAttributesA(path);
+        EXPECT_TRUE(attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+            << (const char*)path;
+    }
+    // The announcer and all five pilots.
+    EXPECT_EQ(6u, prefixes.size());
+}
+#endif

@@ -200,3 +200,26 @@ TEST(SampleModels, MeshSetFilesRoundTripAndRefuseDamage)
         EXPECT_FALSE(YFMFormat::LoadFromMemory(&set, b.data(), b.size())) << c.what;
     }
 }
+
+// Every skin a sample model names as a file ("file;NAME.ytx") is written
+// beside it, under that very name (the game asks for the model's own key).
+TEST(SampleModels, EverySkinFileAModelNamesIsBesideIt)
+{
+    std::vector<std::string> models;
+    for (const auto& plane : YSampleModels::Planes()) models.push_back(std::string(plane.key) + ".ysm");
+    models.insert(models.end(), {"arrow.ysm", "barn.ysm", "target.ysm"});
+    for (const std::string& file : models) {
+        SCOPED_TRACE(file);
+        YSMObject model;
+        ASSERT_TRUE(model.LoadFile(ModelPath(file).c_str()));
+        int skins = 0;
+        for (const auto& resource : model.m_resources) {
+            if (!resource) continue;
+            const std::string name = (const char*)resource->name;
+            if (name.compare(0, 5, "file;") != 0) continue;
+            ++skins;
+            EXPECT_EQ(0, access(ModelPath(name.substr(5)).c_str(), R_OK)) << name;
+        }
+        EXPECT_GT(skins, 0);
+    }
+}

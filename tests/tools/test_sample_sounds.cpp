@@ -65,3 +65,114 @@ TEST(SampleSounds, EngineLoopsWithoutAJump)
     for (size_t i = 1; i < engine.size(); ++i) largestStep = std::max(largestStep, std::abs(engine[i] - engine[i - 1]));
     EXPECT_LE(std::abs(engine.front() - engine.back()), largestStep);
 }
+
+namespace {
+const char* const kAnnouncer[] = {"ivy_go", "ivy_timesup", "ivy_game-over01", "ivy_game-over02"};
+
+// Sets RCV_ESPEAK for one scope (unset: the program on the path).
+struct SpeechProgram {
+    explicit SpeechProgram(const char* program)
+    {
+        if (const char* old = getenv("RCV_ESPEAK")) m_old = old, m_had = true;
+        if (program) setenv("RCV_ESPEAK", program, 1);
+        else unsetenv("RCV_ESPEAK");
+    }
+    ~SpeechProgram()
+    {
+        if (m_had) setenv("RCV_ESPEAK", m_old.c_str(), 1);
+        else unsetenv("RCV_ESPEAK");
+    }
+    std::string m_old;
+    bool m_had = false;
+};
+
+bool EspeakInstalled() { return std::system("command -v espeak-ng > /dev/null 2>&1") == 0; }
+}  // namespace
+
+// Without the speech program, or with one that fails or writes no wave, the
+// announcer's lines are the short tones every other voice clip is.
+TEST(SampleSounds, AnnouncerLinesFallBackToATone)
+{
+    std::vector<std::vector<int16_t>> tones;
+    {
+        SpeechProgram none("");
+        for (const char* name : kAnnouncer) tones.push_back(YSampleSounds::Samples(name));
+    }
+    for (size_t i = 0; i < tones.size(); ++i) {
+        ASSERT_EQ(size_t(YSampleSounds::kRate * 0.3), tones[i].size());
+        for (size_t j = 0; j < i; ++j) EXPECT_NE(tones[j], tones[i]) << kAnnouncer[i];
+    }
+    const char* const programs[] = {"/nonexistent/espeak-ng", "false", "echo", "true"};
+    for (const char* program : programs) {
+        SpeechProgram speech(program);
+        for (size_t i = 0; i < tones.size(); ++i) EXPECT_EQ(tones[i], YSampleSounds::Samples(kAnnouncer[i])) << program;
+    }
+}
+
+// With espeak-ng the lines are spoken: longer than the tone, loud, each its
+// own, and the same at every build.
+TEST(SampleSounds, AnnouncerLinesAreSpokenWords)
+{
+    if (!EspeakInstalled()) GTEST_SKIP() << "espeak-ng is not installed";
+    SpeechProgram speech(nullptr);
+    std::vector<std::vector<int16_t>> lines;
+    for (const char* name : kAnnouncer) {
+        const std::vector<int16_t> words = YSampleSounds::Samples(name);
+        EXPECT_GT(words.size(), size_t(YSampleSounds::kRate * 0.4)) << name;
+        int peak = 0;
+        for (int16_t s : words) peak = std::max(peak, std::abs(int(s)));
+        EXPECT_EQ(20000, peak) << name;
+        EXPECT_EQ(words, YSampleSounds::Samples(name)) << name;
+        for (const auto& other : lines) EXPECT_NE(other, words) << name;
+        lines.push_back(words);
+    }
+    // "Game over. You won!" and "Game over. You lost." share their start.
+    const auto& lost = lines[2];
+    const auto& won = lines[3];
+    const size_t part = YSampleSounds::kRate / 4;
+    ASSERT_GT(std::min(lost.size(), won.size()), part);
+    EXPECT_TRUE(std::equal(lost.begin(), lost.begin() + part, won.begin()));
+}
+
+namespace {
+// A wave as espeak-ng writes it on a pipe: the chunk sizes left at their
+// largest; `change` edits the header before the samples follow.
+std::string StreamedWave(const std::vector<int16_t>& samples, void (*change)(std::string&) = nullptr)
+{
+    auto le = [](uint32_t v, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += char((v >> (8 * i)) & 0xFF);
+        return out;
+    };
+    std::string w = "RIFF" + le(0x7FFFFFFF, 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(1, 2) +
+                    le(YSampleSounds::kRate, 4) + le(YSampleSounds::kRate * 2, 4) + le(2, 2) + le(16, 2) + "data" +
+                    le(0x7FFFFFFF, 4);
+    if (change) change(w);
+    for (int16_t s : samples) w += le(uint16_t(s), 2);
+    return w;
+}
+}  // namespace
+
+TEST(SampleSounds, SpokenWavesAreReadToTheirEndAndScaled)
+{
+    const std::vector<int16_t> samples = {0, 1000, -2000, 500};
+    const std::vector<int16_t> scaled = YSampleSounds::SpokenSamples(StreamedWave(samples));
+    EXPECT_EQ((std::vector<int16_t>{0, 10000, -20000, 5000}), scaled);
+    // A half sample at the end is left out.
+    EXPECT_EQ(scaled, YSampleSounds::SpokenSamples(StreamedWave(samples) + "x"));
+    const struct {
+        const char* what;
+        void (*change)(std::string&);
+    } refused[] = {
+        {"not RIFF", [](std::string& w) { w[0] = 'X'; }},
+        {"not WAVE", [](std::string& w) { w[8] = 'X'; }},
+        {"compressed", [](std::string& w) { w[20] = 2; }},
+        {"stereo", [](std::string& w) { w[22] = 2; }},
+        {"11025 Hz", [](std::string& w) { w[24] = char(0x11), w[25] = char(0x2B); }},
+        {"8-bit", [](std::string& w) { w[34] = 8; }},
+        {"no data chunk", [](std::string& w) { w[36] = 'x'; }},
+    };
+    for (const auto& r : refused) EXPECT_TRUE(YSampleSounds::SpokenSamples(StreamedWave(samples, r.change)).empty()) << r.what;
+    EXPECT_TRUE(YSampleSounds::SpokenSamples(StreamedWave({0, 20, -99})).empty()) << "near silence";
+    EXPECT_TRUE(YSampleSounds::SpokenSamples(StreamedWave(samples).substr(0, 40)).empty()) << "cut in the header";
+}

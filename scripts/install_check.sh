@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Installs a build into a scratch prefix (as a package build would, through
+# DESTDIR) and starts the installed game headless from a player's empty
+# folder, twice, with the installed data read-only.
+#
+#   scripts/install_check.sh <build>
+set -euo pipefail
+build=$(cd "${1:?usage: install_check.sh <build>}" && pwd)
+scratch=$(mktemp -d /tmp/rcv_install_XXXXXX)
+trap 'chmod -R u+w "$scratch" 2> /dev/null; rm -rf "$scratch"' EXIT
+fail() {
+  echo "FAIL: $*"
+  exit 1
+}
+
+prefix=/usr
+root=$scratch/root
+DESTDIR=$root cmake --install "$build" --prefix "$prefix" > "$scratch/install.log" || fail "cmake --install"
+usr=$root$prefix
+for file in games/rcvolaro lib/games/rcvolaro/rcvolaro share/applications/rcvolaro.desktop \
+            share/icons/hicolor/scalable/apps/rcvolaro.svg "share/games/rcvolaro/RC Volaro.cat" \
+            share/games/rcvolaro/config.cfg share/games/rcvolaro/screens.scr share/games/rcvolaro/maps/Meadow.zon; do
+  [ -e "$usr/$file" ] || fail "not installed: $file"
+done
+[ -x "$usr/games/rcvolaro" ] && [ -x "$usr/lib/games/rcvolaro/rcvolaro" ] || fail "the launcher or program is not executable"
+# The installed settings are the sample ones, whatever a run in <build>/data wrote.
+cmp -s "$usr/share/games/rcvolaro/config.cfg" "$(dirname "$0")/../data/config.cfg" ||
+  fail "the installed config.cfg is not the sample one"
+[ ! -e "$usr/share/games/rcvolaro/Debug.log" ] || fail "a run's Debug.log was installed"
+desktop=$usr/share/applications/rcvolaro.desktop
+grep -qx "Exec=rcvolaro" "$desktop" && grep -qx "Icon=rcvolaro" "$desktop" && grep -qx "Type=Application" "$desktop" ||
+  fail "desktop entry: $(cat "$desktop")"
+if command -v desktop-file-validate > /dev/null; then
+  desktop-file-validate "$desktop" || fail "desktop-file-validate"
+fi
+
+# A package's files belong to root: the game must not write into them.
+chmod -R a-w "$usr/share/games/rcvolaro"
+home=$scratch/home
+mkdir -p "$home"
+play() {
+  mkdir -p "$scratch/frames$1"
+  (cd / && HOME=$home XDG_DATA_HOME= RCV_BACKEND=headless RCV_FIXED_STEP_MS=20 RCV_MAX_FRAMES=30 \
+     RCV_FRAME_DUMP="$scratch/frames$1" timeout 120 "$usr/games/rcvolaro") > "$scratch/run$1.log" 2>&1 ||
+    { cat "$scratch/run$1.log"; fail "the installed game's run $1 failed"; }
+}
+play 1
+folder=$home/.local/share/rcvolaro
+[ -f "$folder/config.cfg" ] && [ ! -L "$folder/config.cfg" ] || fail "no config.cfg of the player's own"
+grep -q "sys_plane" "$folder/config.cfg" || fail "config.cfg was not written at the end: $(head -5 "$folder/config.cfg")"
+[ -L "$folder/maps" ] && [ -e "$folder/RC Volaro.cat" ] || fail "the data is not linked into the player's folder"
+# The setup screen was drawn: the frames are not black.
+last=$(ls "$scratch/frames1" | sort | tail -1)
+[ -n "$last" ] || fail "no frame dumped"
+[ "$(od -An -v -tx1 -j 54 "$scratch/frames1/$last" | tr -d ' \n' | tr -d 0 | wc -c)" -gt 1000 ] ||
+  fail "the last frame is black"
+
+# The player's settings survive a second start; data a new version adds is linked.
+echo 'set sys_game_level "7"' >> "$folder/config.cfg"
+chmod u+w "$usr/share/games/rcvolaro"
+echo "// new" > "$usr/share/games/rcvolaro/added.scr"
+chmod a-w "$usr/share/games/rcvolaro"
+play 2
+grep -q 'sys_game_level "7"' "$folder/config.cfg" || fail "the player's setting was lost"
+[ -L "$folder/added.scr" ] || fail "new installed data was not linked"
+echo "PASS: installed under $prefix and started twice from $folder"
