@@ -131,18 +131,19 @@ start_s=$(date +%s)
 pid=$!
 hang_limit=$(awk -v m="$hang_minutes" 'BEGIN { print int(m * 60 * 3) + 120 }')
 
-# The phase bar of the in-round screens at the top left: pre-round, in
-# flight, the balloon drop's target phase, post-round; else another screen.
+# The setup screen (its dark left panel and the Quit button) or anything
+# else: each stretch away from the setup screen is one round, from loading to
+# the scores.
+pixel() {  # pixel FILE X Y: the blue, green and red bytes of a 640 x 480 frame
+  od -An -v -tu1 -j $((54 + (479 - $3) * 1920 + $2 * 3)) -N 3 "$1" 2> /dev/null | tr -s ' '
+}
 phase_of() {
-  local bytes
-  bytes=$(od -An -v -tu1 -j 910149 -N 3 "$1" 2> /dev/null | tr -s ' ')
-  case "$bytes" in
-    " 80 40 0") echo p ;;
-    " 20 70 0") echo r ;;
-    " 0 70 70") echo m ;;
-    " 0 20 80") echo o ;;
-    *) echo s ;;
-  esac
+  if [ "$(pixel "$1" 8 8)" = " 30 0 0" ] && [ "$(pixel "$1" 8 300)" = " 30 0 0" ] &&
+     [ "$(pixel "$1" 60 451)" = " 144 72 24" ]; then
+    echo s
+  else
+    echo g
+  fi
 }
 rss_kb() { awk '/^VmRSS/ { print $2 }' "/proc/$1/status" 2> /dev/null; }
 
@@ -170,9 +171,7 @@ while kill -0 "$pid" 2> /dev/null; do
     p=$(phase_of "$scratch/frames/$f")
     if [ "$p" != "$last" ]; then
       phases+=$p
-      if [ "$p" = r ] && [ "$last" != m ]; then
-        rounds=$((rounds + 1))
-      fi
+      [ "$p" = g ] && rounds=$((rounds + 1))
       # Once every type has been played, its resources are cached: the
       # memory from here on should stay flat.
       [ "$p" = s ] && [ "$rounds" -ge 5 ] && [ -z "$rss_first" ] && rss_first=$rss
@@ -188,7 +187,7 @@ total=$(($(date +%s) - start_s))
 
 echo "played ${total} s of real time, $frames passes ($((frames * step / 1000)) s of game time)"
 echo "rounds begun: $rounds"
-echo "screens in turn (p pre-round, r flying, m target phase, o post-round, s other): ${phases:0:120}$([ ${#phases} -gt 120 ] && echo ...)"
+echo "screens in turn (s setup, g a round from loading to its scores): ${phases:0:120}$([ ${#phases} -gt 120 ] && echo ...)"
 n=${#samples[@]}
 if [ "$n" -gt 0 ]; then
   quarter=${samples[$((n / 4))]}
