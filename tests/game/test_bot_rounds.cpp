@@ -2,8 +2,10 @@
 // rules and world on the sample map "Meadow", with a bot of each game level
 // (both population scripts of each skill) and an idle player: the bot takes
 // off, flies its round without going NaN, restarts after a crash, and the
-// round reaches its result with the bot's score in the high-score table.
-// The measured laps, pops, bombs, hits and banked points are printed.
+// round reaches its result with the bot's score in the high-score table;
+// the hard bots finish the race, pop balloons and bank tunnix balls, and
+// weaker skills do less. The measured laps, pops, bombs, balls carried,
+// paint balls fired, hits and banked points are printed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -150,7 +152,8 @@ TEST_F(BotRound, EveryTypeAndLevelPlaysToItsResult)
         {1, "dogfight", YGameRules::TableDogfight},
         {3, "tunnix", YGameRules::TableTunnix},
     };
-    int best[5] = {0, 0, 0, 0, 0}, pops[5] = {0, 0, 0, 0, 0};  // per skill: most laps, most pops
+    // Per skill: most laps, pops and banked points.
+    int best[5] = {0, 0, 0, 0, 0}, pops[5] = {0, 0, 0, 0, 0}, banked[5] = {0, 0, 0, 0, 0};
     printf("type      level skill  secs laps score pops bombs balls fired playerhits takeoffs restarts closest\n");
     for (const auto& t : types)
         for (int level = 0; level <= 9; ++level) {
@@ -186,6 +189,9 @@ TEST_F(BotRound, EveryTypeAndLevelPlaysToItsResult)
             if (t.type == 0 && o.skill >= 2) EXPECT_GE(o.pops, 1) << "the bot pops balloons";
             if (t.type == 0 && o.skill == 4) EXPECT_GE(o.pops, 2) << "the hard bot pops several";
             if (t.type == 0) pops[o.skill] = std::max(pops[o.skill], o.pops);
+            // The hard tunnix bot banks balls at a goal: its score.
+            if (t.type == 3 && o.skill == 4) EXPECT_GT(o.score, 0) << "the hard bot banks balls";
+            if (t.type == 3) banked[o.skill] = std::max(banked[o.skill], o.score);
             if (t.type == 0 || t.type == 3) EXPECT_LT(o.closest, 25.0f) << "the bot reaches its targets";
             // The race enters the winner's time, the others the bot's score.
             if (t.table == YGameRules::TableAirRace) {
@@ -200,6 +206,7 @@ TEST_F(BotRound, EveryTypeAndLevelPlaysToItsResult)
     for (int skill = 0; skill < 4; ++skill) {
         EXPECT_LE(best[skill], best[4]) << "laps at skill " << skill;
         EXPECT_LE(pops[skill], pops[4]) << "pops at skill " << skill;
+        EXPECT_LE(banked[skill], banked[4]) << "banked points at skill " << skill;
     }
     EXPECT_LT(best[0], best[4]) << "the easiest racer does less than the hardest";
     EXPECT_LT(pops[0], pops[4]) << "the easiest balloon bot does less than the hardest";
