@@ -14,7 +14,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <cstdlib>
 
 #include "engine/YHighScore.h"
 #include "game/YBotAI.h"
@@ -102,17 +101,6 @@ protected:
             out.takeOffs = bot->GetBrain()->m_takeOffs;
             out.restarts = static_cast<int>(bot->m_restarts);
             out.seconds = i * 0.02f;
-            if (getenv("RCV_BOT_TRACE") && i % atoi(getenv("RCV_BOT_TRACE")) == 0) {
-                YActor* tt = bot->GetBrain()->m_target;
-                printf("%s t=%5.1f pos %7.1f %6.1f %7.1f ang %5.0f %5.0f %5.0f spd %5.2f alt %5.1f tgt %p %7.1f %6.1f %7.1f yawTo %6.1f pitchTo %6.1f eng %d top %.2f dis %d al %d ud %d ma %d ev %d/%d ta %d tu %d rw %d obs %u\n",
-                       tt ? (const char*)tt->m_name : "-", out.seconds, p.x, p.y, p.z, bot->m_angles.x, bot->m_angles.y, bot->m_angles.z, bot->GetSpeed(),
-                       bot->GetBrain()->m_altitude, (void*)tt, tt ? tt->m_position.x : 0.f, tt ? tt->m_position.y : 0.f,
-                       tt ? tt->m_position.z : 0.f, bot->GetBrain()->m_yawToAim, bot->GetBrain()->m_pitchToAim,
-                       (int)bot->m_engineLevel, bot->GetHandling()->m_topAirSpeed, (int)bot->m_disrupted, (int)bot->m_autoLevel,
-                       (int)bot->m_upsideDown, (int)bot->GetBrain()->m_manoeuvreAllowed, (int)bot->GetBrain()->m_evadeWanted,
-                       (int)bot->GetBrain()->m_evading, (int)bot->GetBrain()->m_turnAroundWanted, (int)bot->GetBrain()->m_turning,
-                       (int)bot->GetBrain()->m_randomWanted, (unsigned)bot->GetBrain()->m_obstacles);
-            }
             // A win over the hardest bot (a tie is the player's in tunnix) is
             // celebrated until the player leaves: that is its result too.
             if (e->m_rules->m_state >= YGameRules::StateOver || e->m_celebrating) {
@@ -157,7 +145,6 @@ TEST_F(BotRound, EveryTypeAndLevelPlaysToItsResult)
     printf("type      level skill  secs laps score pops bombs balls fired playerhits takeoffs restarts closest\n");
     for (const auto& t : types)
         for (int level = 0; level <= 9; ++level) {
-            if (getenv("RCV_BOT_ONLY") && std::string(getenv("RCV_BOT_ONLY")) != std::string(t.name) + std::to_string(level)) continue;
             SCOPED_TRACE(std::string(t.name) + " " + std::to_string(level));
             srand(static_cast<unsigned>(level + 1));
             Begin(t.type, t.name, level);
