@@ -173,16 +173,26 @@ TEST_F(BotRound, EveryTypeAndLevelPlaysToItsResult)
                 EXPECT_LT(o.seconds, seconds) << "within the round time";
             }
             if (t.type == 2) best[o.skill] = std::max(best[o.skill], o.laps);
-            if (t.type == 0 && o.skill >= 2) EXPECT_GE(o.pops, 1) << "the bot pops balloons";
-            if (t.type == 0 && o.skill == 4) EXPECT_GE(o.pops, 2) << "the hard bot pops several";
+            if (t.type == 0 && o.skill >= 2) {
+                EXPECT_GE(o.pops, 1) << "the bot pops balloons";
+            }
+            if (t.type == 0 && o.skill == 4) {
+                EXPECT_GE(o.pops, 2) << "the hard bot pops several";
+            }
             if (t.type == 0) pops[o.skill] = std::max(pops[o.skill], o.pops);
             // The hard tunnix bot banks balls at a goal: its score.
-            if (t.type == 3 && o.skill == 4) EXPECT_GT(o.score, 0) << "the hard bot banks balls";
+            if (t.type == 3 && o.skill == 4) {
+                EXPECT_GT(o.score, 0) << "the hard bot banks balls";
+            }
             if (t.type == 3) banked[o.skill] = std::max(banked[o.skill], o.score);
-            if (t.type == 0 || t.type == 3) EXPECT_LT(o.closest, 25.0f) << "the bot reaches its targets";
+            if (t.type == 0 || t.type == 3) {
+                EXPECT_LT(o.closest, 25.0f) << "the bot reaches its targets";
+            }
             // The race enters the winner's time, the others the bot's score.
             if (t.table == YGameRules::TableAirRace) {
-                if (e->m_winnerPlane == Bot()) EXPECT_GE(BotEntry(t.table, -1), 0) << "the winning bot's time";
+                if (e->m_winnerPlane == Bot()) {
+                    EXPECT_GE(BotEntry(t.table, -1), 0) << "the winning bot's time";
+                }
             } else if (o.score > 0) {
                 EXPECT_GE(BotEntry(t.table, o.score), 0) << "the bot's score is in the table";
             }
