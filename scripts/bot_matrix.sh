@@ -9,7 +9,7 @@
 # Environment: BOT_MATRIX_TYPES (default "balloon dogfight airrace tunnix"),
 # BOT_MATRIX_LEVELS (default "0 1 2 3 4 5 6 7 8 9"), BOT_MATRIX_JOBS (rounds
 # played at once, default 2), RCV_SEED (default 7), RCV_FIXED_STEP_MS
-# (default 50).
+# (default 20, the step of the in-process rounds).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
@@ -21,7 +21,7 @@ fi
 types=${BOT_MATRIX_TYPES:-"balloon dogfight airrace tunnix"}
 levels=${BOT_MATRIX_LEVELS:-"0 1 2 3 4 5 6 7 8 9"}
 seed=${RCV_SEED:-7}
-step=${RCV_FIXED_STEP_MS:-50}
+step=${RCV_FIXED_STEP_MS:-20}
 jobs=${BOT_MATRIX_JOBS:-2}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
