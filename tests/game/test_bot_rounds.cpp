@@ -2,8 +2,10 @@
 // rules and world on the sample map "Meadow", with a bot of each game level
 // (both population scripts of each skill) and an idle player: the bot takes
 // off, flies its round without going NaN, restarts after a crash, and the
-// round reaches its result with the bot's score in the high-score table.
-// The measured laps, pops, bombs, hits and banked points are printed.
+// round reaches its result with the bot's score in the high-score table;
+// the hard bots finish the race, pop balloons and bank tunnix balls, and
+// weaker skills do less. The measured laps, pops, bombs, balls carried,
+// paint balls fired, hits and banked points are printed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,6 +33,9 @@ struct Outcome {
     int pops = 0;
     int bombs = 0;
     int playerHits = 0;  // paint-balls fired at the player that the player took
+    int balls = 0;       // most tunnix balls carried at once
+    int fired = 0;       // paint-balls the bot fired
+    bool raceEnded = false;
     int takeOffs = 0;
     int restarts = 0;
     bool finite = true;
@@ -47,6 +52,14 @@ protected:
         std::stringstream text;
         text << in.rdbuf();
         m_scratch.Write(name, text.str());
+    }
+    // The round time in seconds: the script's header line.
+    static float RoundSeconds(const std::string& script)
+    {
+        std::ifstream in(std::string(RCV_DATA_DIR "/") + script);
+        float seconds = 0.0f;
+        in >> seconds;
+        return seconds;
     }
     // Starts the type at the game level (its script by number) on Meadow.
     void Begin(int type, const char* name, int level)
@@ -81,6 +94,9 @@ protected:
             out.score = bot->m_score;
             out.pops = std::max(out.pops, bot->m_balloons);
             out.bombs = bot->m_balloonsDropped;
+            out.balls = std::max(out.balls, static_cast<int>(bot->m_tunnixCount));
+            out.fired = bot->m_paintballsFired;
+            out.raceEnded = bot->m_raceEnded != 0;
             if (YPlane* player = LocalPlane()) out.playerHits = player->m_hitCount;
             out.takeOffs = bot->GetBrain()->m_takeOffs;
             out.restarts = static_cast<int>(bot->m_restarts);
@@ -118,43 +134,79 @@ TEST_F(BotRound, EveryTypeAndLevelPlaysToItsResult)
         int type;
         const char* name;
         int table;
-        float limit;
     } types[] = {
-        {2, "airrace", YGameRules::TableAirRace, 340.0f},
-        {0, "balloon", YGameRules::TableBalloonDrop, 300.0f},
-        {1, "dogfight", YGameRules::TableDogfight, 160.0f},
-        {3, "tunnix", YGameRules::TableTunnix, 160.0f},
+        {2, "airrace", YGameRules::TableAirRace},
+        {0, "balloon", YGameRules::TableBalloonDrop},
+        {1, "dogfight", YGameRules::TableDogfight},
+        {3, "tunnix", YGameRules::TableTunnix},
     };
-    printf("type      level skill  secs laps score pops bombs playerhits takeoffs restarts closest\n");
+    // Per skill: most laps, pops and banked points.
+    int best[5] = {0, 0, 0, 0, 0}, pops[5] = {0, 0, 0, 0, 0}, banked[5] = {0, 0, 0, 0, 0};
+    printf("type      level skill  secs laps score pops bombs balls fired playerhits takeoffs restarts closest\n");
     for (const auto& t : types)
         for (int level = 0; level <= 9; ++level) {
             SCOPED_TRACE(std::string(t.name) + " " + std::to_string(level));
             srand(static_cast<unsigned>(level + 1));
             Begin(t.type, t.name, level);
             ASSERT_NE(Bot(), nullptr);
-            const Outcome o = Play(t.limit);
-            printf("%-9s %5d %5d %5.0f %4d %5d %4d %5d %10d %8d %8d %7.1f\n", t.name, level, o.skill, o.seconds, o.laps,
-                   o.score, o.pops, o.bombs, o.playerHits, o.takeOffs, o.restarts, o.closest);
+            // The round time (twice: a balloon drop has two runs), with the
+            // pre-round, half-time and post screens.
+            const float seconds = RoundSeconds(std::string(t.name) + std::to_string(level) + ".rcs");
+            ASSERT_GT(seconds, 0.0f);
+            const Outcome o = Play((t.type == 0 ? 2.0f : 1.0f) * seconds + 60.0f);
+            printf("%-9s %5d %5d %5.0f %4d %5d %4d %5d %5d %5d %10d %8d %8d %7.1f\n", t.name, level, o.skill, o.seconds,
+                   o.laps, o.score, o.pops, o.bombs, o.balls, o.fired, o.playerHits, o.takeOffs, o.restarts, o.closest);
             EXPECT_EQ(o.skill, level / 2);
             EXPECT_TRUE(o.finite);
             EXPECT_TRUE(o.over) << "the round reaches its result";
             EXPECT_GE(o.takeOffs, 1) << "the bot took off";
             EXPECT_GE(o.takeOffs, o.restarts > 0 ? 1 : 0);
             // What the bots achieve on the sample map, with margin below the
-            // measured figures: the hard racer passes the start line, the
-            // balloon bots from skill 2 up pop balloons, and the racers from
-            // skill 1 up come within a few metres of a waypoint.
-            if (t.type == 2 && o.skill == 4) EXPECT_GE(o.laps, 1) << "the hard racer completes a lap";
-            if (t.type == 0 && o.skill >= 2) EXPECT_GE(o.pops, 1) << "the bot pops balloons";
-            if (t.type == 0 || t.type == 3) EXPECT_LT(o.closest, 25.0f) << "the bot reaches its targets";
+            // measured figures: the hard racer flies its three laps and ends
+            // the race within the round time, from whichever start it had;
+            // the balloon bots from skill 2 up pop balloons, the hard ones
+            // several; the racers from skill 1 up come within a few metres
+            // of a waypoint.
+            if (t.type == 2 && o.skill == 4) {
+                EXPECT_EQ(o.laps, 3) << "the hard racer flies three laps";
+                EXPECT_TRUE(o.raceEnded) << "and ends the race";
+                EXPECT_LT(o.seconds, seconds) << "within the round time";
+            }
+            if (t.type == 2) best[o.skill] = std::max(best[o.skill], o.laps);
+            if (t.type == 0 && o.skill >= 2) {
+                EXPECT_GE(o.pops, 1) << "the bot pops balloons";
+            }
+            if (t.type == 0 && o.skill == 4) {
+                EXPECT_GE(o.pops, 2) << "the hard bot pops several";
+            }
+            if (t.type == 0) pops[o.skill] = std::max(pops[o.skill], o.pops);
+            // The hard tunnix bot banks balls at a goal: its score.
+            if (t.type == 3 && o.skill == 4) {
+                EXPECT_GT(o.score, 0) << "the hard bot banks balls";
+            }
+            if (t.type == 3) banked[o.skill] = std::max(banked[o.skill], o.score);
+            if (t.type == 0 || t.type == 3) {
+                EXPECT_LT(o.closest, 25.0f) << "the bot reaches its targets";
+            }
             // The race enters the winner's time, the others the bot's score.
             if (t.table == YGameRules::TableAirRace) {
-                if (e->m_winnerPlane == Bot()) EXPECT_GE(BotEntry(t.table, -1), 0) << "the winning bot's time";
+                if (e->m_winnerPlane == Bot()) {
+                    EXPECT_GE(BotEntry(t.table, -1), 0) << "the winning bot's time";
+                }
             } else if (o.score > 0) {
                 EXPECT_GE(BotEntry(t.table, o.score), 0) << "the bot's score is in the table";
             }
             m_session.Action(YGameSession::ActionEnd);
         }
+    // Weaker skills do less: no lower skill races more laps or pops more
+    // balloons than the hard bot.
+    for (int skill = 0; skill < 4; ++skill) {
+        EXPECT_LE(best[skill], best[4]) << "laps at skill " << skill;
+        EXPECT_LE(pops[skill], pops[4]) << "pops at skill " << skill;
+        EXPECT_LE(banked[skill], banked[4]) << "banked points at skill " << skill;
+    }
+    EXPECT_LT(best[0], best[4]) << "the easiest racer does less than the hardest";
+    EXPECT_LT(pops[0], pops[4]) << "the easiest balloon bot does less than the hardest";
 }
 
 // An easy dogfight bot holds off the player's plane until it has been hit;

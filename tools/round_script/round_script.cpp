@@ -7,7 +7,9 @@
 //
 // Usage: round_script SCRIPT
 // Script lines, "#" starts a comment:
-//   start TYPE LEVEL PRACTICE   after the setup screen's first frames (type 0..3)
+//   start TYPE LEVEL PRACTICE [GAMELEVEL]  after the setup screen's first
+//                               frames (type 0..3); GAMELEVEL sets
+//                               "sys_game_level" (script number and bot skill)
 //   MS WHAT [WHO] [VALUE]       at game clock MS of the round:
 //     raceended local|bot       the plane has finished the race
 //     down local|bot            the plane is down (its two down bytes)
@@ -29,9 +31,11 @@
 //                               15 m/s: a bomb dropped now strikes its face
 //     targets                   each target's hits by player and bot
 // The trace on standard output: each rules state with the game clock and
-// the seconds left, the session leaving play, the round's outcome, and each
-// round screen the "screen" layer shows, with the presented frame from which
-// it shows ("screen NAME presented N").
+// the seconds left, the session leaving play, the round's outcome with a
+// "measure" line (seconds played, the bot's skill, and for bot and local plane
+// the score, laps, balloons popped, hits taken and paint balls fired), and
+// each round screen the "screen" layer shows, with the presented frame from
+// which it shows ("screen NAME presented N").
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,6 +45,8 @@
 #include <vector>
 
 #include "engine/YGameObjects.h"
+#include "engine/YGameConfig.h"
+#include "game/YBotPlane.h"
 #include "game/YClientInfo.h"
 #include "game/YGameActors.h"
 #include "game/YPlane.h"
@@ -63,6 +69,7 @@ struct Step {
 
 struct Script {
     int type = 0, level = 0, practice = 0;
+    int gameLevel = -2;  // -2: leave "sys_game_level" as the settings have it
     int startFrame = 5;
     std::vector<Step> steps;
 };
@@ -80,6 +87,7 @@ bool ReadScript(const char* path, Script& script)
         if (!(words >> first)) continue;
         if (first == "start") {
             words >> script.type >> script.level >> script.practice;
+            if (!(words >> script.gameLevel)) script.gameLevel = -2;
             continue;
         }
         Step step;
@@ -240,6 +248,21 @@ private:
 
 Script g_script;
 
+void Measure(YGameObjects* engine)
+{
+    YBotPlane* bot = dynamic_cast<YBotPlane*>(engine->m_opponentPlane);
+    YPlane* local = engine->m_localClient ? engine->m_localClient->m_plane : nullptr;
+    const YPlane* planes[2] = {bot, local};
+    printf("measure seconds %.1f skill %d", engine->m_gameClock * 0.001, bot ? bot->GetSkill() : -1);
+    const char* names[2] = {"bot", "local"};
+    for (int i = 0; i < 2; ++i) {
+        const YPlane* p = planes[i];
+        printf(" %s score %d laps %d pops %d hitstaken %d fired %d", names[i], p ? p->m_score : -1, p ? p->m_lap : -1,
+               p ? p->m_balloons : -1, p ? p->m_hitCount : -1, p ? p->m_paintballsFired : -1);
+    }
+    printf("\n");
+}
+
 class RoundScriptApp : public CWinApp {
 public:
     BOOL InitInstance() override
@@ -273,6 +296,7 @@ private:
         while (engine->m_running) {
             if (!started && frame == g_script.startFrame) {
                 started = true;
+                if (g_script.gameLevel >= -1 && engine->m_gameConfig) engine->m_gameConfig->m_gameLevel = g_script.gameLevel;
                 engine->StartGame(g_script.type, g_script.level, g_script.practice);
                 printf("started %s rules %d\n", engine->m_session->m_state == YGameSession::Playing ? "playing" : "not",
                        engine->m_rules ? engine->m_rules->m_mode : -2);
@@ -305,6 +329,7 @@ private:
                 printf("outcome won %d tie %d winner %s newentry %d word %d celebrated %d\n", engine->m_won, engine->m_tie,
                        Who(engine, engine->m_winnerPlane), engine->m_newEntryPlace, engine->m_gameState.m_screenRequest,
                        rules->m_celebrated);
+                Measure(engine);
             }
             fflush(stdout);
         }

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Plays every competitive game type against the computer pilot at each
+# "sys_game_level" 0..9 in the real program (headless, fixed step, seeded),
+# with an idle player, each round to its result, and prints a table:
+# type, level, bot skill, winner, both scores, the bot's laps, pops, the
+# player's hits taken, the bot's banked points (tunnix) and the seconds played.
+#
+# Usage: bash scripts/bot_matrix.sh [BUILD_DIR]   (default: build)
+# Environment: BOT_MATRIX_TYPES (default "balloon dogfight airrace tunnix"),
+# BOT_MATRIX_LEVELS (default "0 1 2 3 4 5 6 7 8 9"), BOT_MATRIX_JOBS (rounds
+# played at once, default 2), RCV_SEED (default 7), RCV_FIXED_STEP_MS
+# (default 20, the step of the in-process rounds).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build}
+[[ $build = /* ]] || build="$root/$build"
+bin="$build/round_script"
+if [[ ! -x $bin || ! -d $build/data ]]; then
+    cmake --build "$build" -j2 --target round_script
+fi
+types=${BOT_MATRIX_TYPES:-"balloon dogfight airrace tunnix"}
+levels=${BOT_MATRIX_LEVELS:-"0 1 2 3 4 5 6 7 8 9"}
+seed=${RCV_SEED:-7}
+step=${RCV_FIXED_STEP_MS:-20}
+jobs=${BOT_MATRIX_JOBS:-2}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+type_index() {
+    case $1 in balloon) echo 0 ;; dogfight) echo 1 ;; airrace) echo 2 ;; tunnix) echo 3 ;; *) return 1 ;; esac
+}
+# The round time of the type's population script: the header line.
+round_seconds() { head -n1 "$build/data/$1$2.rcs" | tr -dc '0-9'; }
+field() { sed -n "s/.* $1 \([-0-9.]*\).*/\1/p" <<<"$2" | head -n1; }
+bot_field() { field "$1" "$(sed -n 's/.* bot \(.*\) local .*/ \1/p' <<<"$2")"; }
+local_field() { field "$1" "$(sed -n 's/.* local \(.*\)/ \1/p' <<<"$2")"; }
+
+row() { printf '%-9s %5s %5s %-7s %8s %8s %4s %4s %10s %6s %6s %s\n' "$@"; }
+
+# Plays one round and writes its row to $work/rows/TYPE-LEVEL.
+play() {
+    local type=$1 level=$2 index dir seconds frames outcome measure winner tie bot_score banked
+    index=$(type_index "$type")
+    dir="$work/$type$level"
+    cp -r "$build/data" "$dir"
+    printf '\nset sys_map "Meadow"\nset sys_game_level "%d"\n' "$level" >>"$dir/config.cfg"
+    printf 'start %d %d 0 %d\n' "$index" $((level / 2)) "$level" >"$dir/round.txt"
+    seconds=$(round_seconds "$type" "$level")
+    # The round time, the pre-round and the post screens.
+    frames=$(((seconds + 40) * 1000 / step))
+    (cd "$dir" && RCV_BACKEND=headless RCV_FIXED_STEP_MS=$step RCV_SEED=$seed RCV_MAX_FRAMES=$frames \
+        timeout 1200 "$bin" round.txt >trace.txt 2>stderr.txt) || true
+    outcome=$(grep -m1 '^outcome' "$dir/trace.txt" || true)
+    measure=$(grep -m1 '^measure' "$dir/trace.txt" || true)
+    if [[ -z $outcome || -z $measure ]]; then
+        row "$type" "$level" - - - - - - - - - "no result" >"$work/rows/$type-$level"
+        return
+    fi
+    winner=$(sed -n 's/.* winner \([a-z]*\).*/\1/p' <<<"$outcome")
+    tie=$(field tie "$outcome")
+    [[ $tie == 1 ]] && winner=tie
+    bot_score=$(bot_field score "$measure")
+    banked=-
+    [[ $type == tunnix ]] && banked=$bot_score
+    row "$type" "$level" "$(field skill "$measure")" "$winner" "$bot_score" "$(local_field score "$measure")" \
+        "$(bot_field laps "$measure")" "$(bot_field pops "$measure")" "$(local_field hitstaken "$measure")" "$banked" \
+        "$(field seconds "$measure")" "in time" >"$work/rows/$type-$level"
+}
+
+mkdir -p "$work/rows"
+for type in $types; do
+    type_index "$type" >/dev/null
+    for level in $levels; do
+        while (($(jobs -rp | wc -l) >= jobs)); do wait -n || true; done
+        play "$type" "$level" &
+    done
+done
+wait
+row type level skill winner bot_scr plr_scr laps pops hits_on_plr banked secs result
+failures=0
+for type in $types; do
+    for level in $levels; do
+        cat "$work/rows/$type-$level"
+        grep -q "no result" "$work/rows/$type-$level" && failures=$((failures + 1))
+    done
+done
+exit $((failures > 0))
