@@ -25,21 +25,27 @@ TEST_F(SetupEscapeProgram, EscapeClosesOnlyFromAGamePage)
     const struct {
         const char* page;
         int x, y;
+        int backX, backY;  // a second click (0: none)
         bool page_panel;  // the page has the x-100 panel
         bool quits;
     } kRows[] = {
-        {"Help", 100, 400, true, false},
-        {"How to play", 544, 428, true, false},
-        {"High scores", 100, 328, true, false},
-        {"Dogfight", 100, 208, false, true},
+        {"Help", 100, 400, 0, 0, true, false},
+        {"How to play", 544, 428, 0, 0, true, false},
+        {"High scores", 100, 328, 0, 0, true, false},
+        {"Dogfight", 100, 208, 0, 0, false, true},
+        {"Help, then Back to the game page", 100, 400, 320, 358, false, true},
     };
     for (const auto& row : kRows) {
         SCOPED_TRACE(row.page);
         std::filesystem::remove_all(m_dir / "frames");
         std::filesystem::create_directories(m_dir / "frames");
-        Write("in.txt", "5 mouse move " + std::to_string(row.x) + " " + std::to_string(row.y) +
-                            "\n6 mouse button 1 down\n7 mouse button 1 up\n"
-                            "25 key down Escape\n26 key up Escape\n");
+        // Mouse moves are relative; the pointer starts at (0, 0).
+        std::string input = "5 mouse move " + std::to_string(row.x) + " " + std::to_string(row.y) +
+                            "\n6 mouse button 1 down\n7 mouse button 1 up\n";
+        if (row.backX)
+            input += "10 mouse move " + std::to_string(row.backX - row.x) + " " + std::to_string(row.backY - row.y) +
+                     "\n11 mouse button 1 down\n12 mouse button 1 up\n";
+        Write("in.txt", input + "25 key down Escape\n26 key up Escape\n");
         const ProgramResult result = RunWith("RCV_INPUT_SCRIPT=in.txt RCV_FRAME_DUMP=frames RCV_FRAME_DUMP_EVERY=5", 45);
         ASSERT_EQ(0, result.exitCode) << result.err;
         const Frame before = ReadBmpFile(m_dir / "frames" / "frame000020.bmp");
