@@ -328,6 +328,9 @@ void YLayoutGameSetup::OnClose()
 {
     m_settingsShown = 0;
     m_planesShown = 0;
+    // A page a control's own command switched to (help) is no game page:
+    // Escape must not close the game there.  ShowScreen sets it again.
+    m_modeShown = 0;
 }
 
 // ------------------------------------------------------------------ planes

@@ -213,6 +213,28 @@ TEST_F(GameSetup, EscapeLeadsToTheQuitScreenAndOutWhichSavesTheSettings)
     EXPECT_TRUE(saved.good()) << "the settings written on the way out";
 }
 
+// Help is switched to by its button's own command: the old page closes and
+// Escape there does nothing until a game page is shown again.
+TEST_F(GameSetup, EscapeDoesNothingOnAPageAControlSwitchedTo)
+{
+    ASSERT_NE(nullptr, e->m_interpreter);
+    RecordingSetup setup;
+    Open(setup);
+    ASSERT_NE(0, setup.m_modeShown);
+    setup.OnClose();
+    YDC dc;
+    e->m_interpreter->m_escapeRequest = true;
+    setup.Draw(&dc);
+    EXPECT_TRUE(setup.m_commands.empty());
+    EXPECT_FALSE(e->m_interpreter->m_escapeRequest) << "the request is used up";
+    EXPECT_TRUE(Drain().empty());
+    setup.OnNotify(YLayoutGameSetup::IdHelpBack, -2);
+    setup.m_commands.clear();
+    e->m_interpreter->m_escapeRequest = true;
+    setup.Draw(&dc);
+    EXPECT_EQ(std::vector<std::string>{kQuit}, setup.m_commands);
+}
+
 TEST_F(GameSetup, TheQuitScreenEndsOnAClickOrAfterThirtySeconds)
 {
     {

@@ -1,0 +1,62 @@
+// The real program, headless: Escape on the setup screen's pages. On a game
+// page it opens the closing screen; on help, how to play and the high scores
+// it does nothing, the page stays.
+#include "FrameBmp.h"
+#include "ProgramRun.h"
+
+#include <string>
+
+namespace {
+const uint32_t kEdge = Rgb(200, 200, 255);
+
+// The help, how-to-play and scores pages share a panel whose left edge is x 100.
+bool PageShown(const Frame& f) { return Near(f.At(100, 240), kEdge); }
+// The closing screen's box: left edge x 140, right edge x 499.
+bool QuitShown(const Frame& f)
+{
+    return Near(f.At(140, 240), kEdge) && Near(f.At(499, 240), kEdge) && !Near(f.At(100, 240), kEdge);
+}
+
+class SetupEscapeProgram : public ProgramTest {};
+}  // namespace
+
+TEST_F(SetupEscapeProgram, EscapeClosesOnlyFromAGamePage)
+{
+    const struct {
+        const char* page;
+        int x, y;
+        int backX, backY;  // a second click (0: none)
+        bool page_panel;  // the page has the x-100 panel
+        bool quits;
+    } kRows[] = {
+        {"Help", 100, 400, 0, 0, true, false},
+        {"How to play", 544, 428, 0, 0, true, false},
+        {"High scores", 100, 328, 0, 0, true, false},
+        {"Dogfight", 100, 208, 0, 0, false, true},
+        {"Help, then Back to the game page", 100, 400, 320, 358, false, true},
+    };
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(row.page);
+        std::filesystem::remove_all(m_dir / "frames");
+        std::filesystem::create_directories(m_dir / "frames");
+        // Mouse moves are relative; the pointer starts at (0, 0).
+        std::string input = "5 mouse move " + std::to_string(row.x) + " " + std::to_string(row.y) +
+                            "\n6 mouse button 1 down\n7 mouse button 1 up\n";
+        if (row.backX)
+            input += "10 mouse move " + std::to_string(row.backX - row.x) + " " + std::to_string(row.backY - row.y) +
+                     "\n11 mouse button 1 down\n12 mouse button 1 up\n";
+        Write("in.txt", input + "25 key down Escape\n26 key up Escape\n");
+        const ProgramResult result = RunWith("RCV_INPUT_SCRIPT=in.txt RCV_FRAME_DUMP=frames RCV_FRAME_DUMP_EVERY=5", 45);
+        ASSERT_EQ(0, result.exitCode) << result.err;
+        const Frame before = ReadBmpFile(m_dir / "frames" / "frame000020.bmp");
+        const Frame after = ReadBmpFile(m_dir / "frames" / "frame000045.bmp");
+        ASSERT_EQ(640, before.width);
+        ASSERT_EQ(640, after.width);
+        EXPECT_EQ(row.page_panel, PageShown(before)) << "the page opened";
+        EXPECT_FALSE(QuitShown(before));
+        EXPECT_EQ(row.quits, QuitShown(after)) << "after Escape";
+        if (!row.quits) {
+            EXPECT_TRUE(PageShown(after)) << "the page stays";
+        }
+    }
+}
