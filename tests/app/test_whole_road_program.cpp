@@ -3,8 +3,8 @@
 // Play, the round flown with the throttle, Escape to the pause box and
 // Resume, the round run out to a new high score, a typed name, the
 // round-over screen, the setup screen on the scores, a key bound to Fire on
-// the settings screen, Quit. "config.cfg" holds every choice, and a second
-// start opens on what was chosen.
+// the settings screen, Quit. "config.cfg" holds every choice, a second
+// start opens on what was chosen, and in a third the bound key fires.
 #include "FrameBmp.h"
 #include "ProgramRun.h"
 
@@ -99,4 +99,35 @@ TEST_F(WholeRoadProgram, EveryChoiceOfANewPlayerReachesConfigCfgAndTheNextStart)
     const uint32_t kFrame = Rgb(255, 220, 0);
     EXPECT_TRUE(Near(again.At(296, 60), kFrame) && Near(again.At(396, 60), kFrame)) << "the second plane framed";
     EXPECT_FALSE(Near(again.At(206, 60), kFrame)) << "the first is not";
+
+    // A third start: a dogfight, and F (bound above) fires a paint ball. The
+    // console then watches the ball, and the HUD's gauge has a dot less.
+    Write("config.cfg", Read("config.cfg") + "set logfile \"fire.log\"\nset trace 1\n");
+    std::filesystem::remove_all(m_dir / "frames");
+    std::filesystem::create_directories(m_dir / "frames");
+    Road fire;
+    fire.Click(5, 100, 208)                             // Dogfight
+        .Click(20, 296, 428)                            // Play
+        .Key(500, "F", 12)                              // fire
+        .Key(520, "F2")                                 // the console
+        .Type(521, "actor watch BB")
+        .Key(522, "Return")
+        .Key(523, "F2");
+    Write("in.txt", fire.m_text);
+    ASSERT_EQ(0, RunWith("RCV_INPUT_SCRIPT=in.txt RCV_SEED=3 RCV_FRAME_DUMP=frames RCV_FRAME_DUMP_EVERY=10", 540, 120)
+                     .exitCode);
+    const std::string log = Read("fire.log");
+    EXPECT_NE(std::string::npos, log.find("WATCH BB ")) << log.substr(0, 600);
+    // Five dots before the shot, four after it (18 pixels apart from x 101).
+    const Frame before = ReadBmpFile(m_dir / "frames" / "frame000490.bmp");
+    const Frame after = ReadBmpFile(m_dir / "frames" / "frame000530.bmp");
+    ASSERT_EQ(640, before.width);
+    ASSERT_EQ(640, after.width);
+    const auto dots = [](const Frame& frame) {
+        int count = 0;
+        for (int k = 0; k < 5; ++k) count += Near(frame.At(105 + 18 * k, 62), Rgb(255, 255, 255)) ? 1 : 0;
+        return count;
+    };
+    EXPECT_EQ(5, dots(before));
+    EXPECT_EQ(4, dots(after));
 }
