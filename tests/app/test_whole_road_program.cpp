@@ -114,7 +114,10 @@ TEST_F(WholeRoadProgram, EveryChoiceOfANewPlayerReachesConfigCfgAndTheNextStart)
         .Key(522, "Return")
         .Key(523, "F2");
     Write("in.txt", fire.m_text);
-    ASSERT_EQ(0, RunWith("RCV_INPUT_SCRIPT=in.txt RCV_SEED=3 RCV_FRAME_DUMP=frames RCV_FRAME_DUMP_EVERY=10", 540, 120)
+    // A fixed date keeps the sky behind the gauge the same from day to day.
+    ASSERT_EQ(0, RunWith("RCV_INPUT_SCRIPT=in.txt RCV_SEED=3 RCV_DATE=2026-06-21 RCV_FRAME_DUMP=frames "
+                         "RCV_FRAME_DUMP_EVERY=10",
+                         540, 120)
                      .exitCode);
     const std::string log = Read("fire.log");
     EXPECT_NE(std::string::npos, log.find("WATCH BB ")) << log.substr(0, 600);
