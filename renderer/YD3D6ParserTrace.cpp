@@ -261,7 +261,7 @@ void YD3D6Parser::CollideModelNode(YTraceRequest& q)
     const int type = o->m_kind;
     const bool tree = type == 2;
     if (o->m_subKind != 0 || !(flags & 0x8)) return;
-    if ((type == 1 && !(flags & 0x10)) || (tree && !(flags & 0x1))) return;
+    if (((type == 1 || type == kPlacedKind) && !(flags & 0x10)) || (tree && !(flags & 0x1))) return;
     YSMHandle* handle = o->m_model;
     if (!handle || !handle->m_model) return;
     const YSMObject& model = *handle->m_model;
@@ -299,10 +299,13 @@ void YD3D6Parser::CollideModelNode(YTraceRequest& q)
             const float g = model.m_groups[active]->shellScale;
             if (g > 0.0f && std::isfinite(g)) shell = g;
         }
-        const DWORD polyCode = type == 0 ? 0x68 : type == 1 ? 0x78 : 3;
-        const DWORD boxCode = type == 0 ? 0x48 : type == 1 ? 0x58 : 5;
-        const DWORD texCode = type == 0 ? 0x28 : type == 1 ? 0x38 : 3;
-        const DWORD nearCode = type == 0 ? 0x88 : type == 1 ? 0x98 : 1;
+        // A placed map model answers as a world model (bit 0x10), never as
+        // a tree: a plane would take a building's wall for a tree.
+        const bool world = type == 1 || type == kPlacedKind;
+        const DWORD polyCode = tree ? 3 : world ? 0x78 : 0x68;
+        const DWORD boxCode = tree ? 5 : world ? 0x58 : 0x48;
+        const DWORD texCode = tree ? 3 : world ? 0x38 : 0x28;
+        const DWORD nearCode = tree ? 1 : world ? 0x98 : 0x88;
         // A tree's record lives only for the trace: tree hits name no object.
         void* hitObject = tree ? nullptr : owner ? static_cast<void*>(owner) : q.m_nodeId;
         const size_t vertices =

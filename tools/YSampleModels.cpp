@@ -354,14 +354,38 @@ void YSampleModels::MakeTarget(YSMObject& m)
     Finish(m);
 }
 
+namespace {
+// The pivot of a building drawn at the render scale, as the target's: a
+// marker one metre along +z at the origin, face up.
+void AddPivot(YSMObject& m, float k)
+{
+    const int normal = AddGroup(m, "Normal", 0x8, {});
+    const float u[3] = {0.2f * k, 0, 0.2f * k}, p1[3] = {0, 0, 0}, p2[3] = {0, 0, k}, w[3] = {-0.2f * k, 0, 0.5f * k};
+    AddMarker(m, normal, u, p1, p2, w);
+}
+
+// A weather vane on a mast over the roof: left out of the second frame
+// box, so that box is the building and a flying actor strikes its walls,
+// not the air around the vane.
+void AddVane(YSMObject& m, float k, float roof)
+{
+    const int vane = AddGroup(m, "Vane", 0x1 | 0x2 | 0x10, {"wood"});
+    AddBox(m, vane, 0, (roof + 0.6f) * k, 0, 0.04f * k, 0.6f * k, 0.04f * k);
+    AddBox(m, vane, 0, (roof + 1.1f) * k, 0.1f * k, 0.02f * k, 0.12f * k, 0.35f * k);
+}
+}  // namespace
+
 void YSampleModels::MakeBarn(YSMObject& m)
 {
+    // In render units, as the world trace reads a model (see the target).
+    const float k = 16.0f;
     Start(m, {"barn"});
-    // The pivot group "Normal" is the body; a ridge roof sits on it.
-    const int normal = AddGroup(m, "Normal", 0x2 | 0x10 | kTakesDecals, {"barn"});
-    AddBox(m, normal, 0, 1.5f, 0, 2.5f, 1.5f, 4.0f);
+    AddPivot(m, k);
+    // The body with a ridge roof on it.
+    const int body = AddGroup(m, "Body", 0x2 | 0x10 | kTakesDecals, {"barn"});
+    AddBox(m, body, 0, 1.5f * k, 0, 2.5f * k, 1.5f * k, 4.0f * k);
     const int roof = AddGroup(m, "Roof", 0x2 | 0x10 | kTakesDecals, {"roof"});
-    const float w = 2.8f, eave = 3.0f, ridge = 4.6f, d = 4.3f;
+    const float w = 2.8f * k, eave = 3.0f * k, ridge = 4.6f * k, d = 4.3f * k;
     const int a = AddVertex(m, -w, eave, -d), b = AddVertex(m, w, eave, -d), c = AddVertex(m, 0, ridge, -d);
     const int e = AddVertex(m, -w, eave, d), f = AddVertex(m, w, eave, d), g = AddVertex(m, 0, ridge, d);
     // The two slopes and the two gables, wound as the box's faces are.
@@ -371,7 +395,24 @@ void YSampleModels::MakeBarn(YSMObject& m)
         AddFace(m, q[0], q[2], q[3], roof, 0, 0, 1, 1, 0, 1);
     }
     const int gables[2][3] = {{a, b, c}, {e, g, f}};
-    for (const auto& t : gables) AddFace(m, t[0], t[1], t[2], normal, 0, 1, 0.5f, 0, 1, 1);
+    for (const auto& t : gables) AddFace(m, t[0], t[1], t[2], body, 0, 1, 0.5f, 0, 1, 1);
+    AddVane(m, k, 4.6f);
+    m.m_tags.emplace_back(Tag("VertCompress", "No"));
+    Finish(m);
+}
+
+void YSampleModels::MakeHangar(YSMObject& m)
+{
+    const float k = 16.0f;
+    Start(m, {"hangar"});
+    AddPivot(m, k);
+    // A hall 8 m wide, 12 m deep and 3.5 m tall, its door side a lower
+    // lean-to, and a vane over the middle of its flat roof.
+    const int hall = AddGroup(m, "Hall", 0x2 | 0x10 | kTakesDecals, {"barn"});
+    AddBox(m, hall, 0, 1.75f * k, 0, 4.0f * k, 1.75f * k, 6.0f * k);
+    const int roof = AddGroup(m, "Roof", 0x2 | 0x10 | kTakesDecals, {"roof"});
+    AddBox(m, roof, 0, 3.6f * k, 0, 4.2f * k, 0.1f * k, 6.2f * k);
+    AddVane(m, k, 3.7f);
     m.m_tags.emplace_back(Tag("VertCompress", "No"));
     Finish(m);
 }
@@ -481,12 +522,13 @@ bool YSampleModels::WriteAll(const std::string& folder, std::string& error)
         MakePlane(plane, model);
         if (!Save(model, models + "/" + plane.key + ".ysm", error)) return false;
     }
-    YSMObject arrow, target, barn;
+    YSMObject arrow, target, barn, hangar;
     MakeArrow(arrow);
     MakeTarget(target);
     MakeBarn(barn);
+    MakeHangar(hangar);
     if (!Save(arrow, models + "/arrow.ysm", error) || !Save(target, models + "/target.ysm", error) ||
-        !Save(barn, models + "/barn.ysm", error))
+        !Save(barn, models + "/barn.ysm", error) || !Save(hangar, models + "/hangar.ysm", error))
         return false;
     YFMFMeshSet tree, bear;
     MakeTree(tree);

@@ -25,6 +25,8 @@ public:
     static void MakeTarget(YSMObject& model);
     // A barn with a ridge roof, standing on the ground at its origin.
     static void MakeBarn(YSMObject& model);
+    // A hall with a flat roof, standing on the ground at its origin.
+    static void MakeHangar(YSMObject& model);
     static void MakeTree(YFMFMeshSet& set);
     static void MakeBear(YFMFMeshSet& set);
     // The bear's animations, with their key counts.

@@ -286,6 +286,28 @@ TEST_F(MeadowProbe, TheBarnStandsOnItsSlope)
     EXPECT_FALSE(Channel(wall, 8) > Channel(wall, 16) + 40 && Channel(wall, 8) > Channel(wall, 0) + 40);
 }
 
+// The hangar's hall shows, drawn at the size it is traced at: 3.7 m tall
+// under its vane.
+TEST_F(MeadowProbe, TheHangarShowsItsHall)
+{
+    YRenderInstance* hangar = nullptr;
+    for (int i = 0; i < parser->GetPlacedObjectCount(); ++i)
+        if (strcmp(parser->GetPlacedObject(i)->m_name.GetBuffer(), "Scenery-Hangar--19-0") == 0)
+            hangar = parser->GetPlacedObject(i);
+    ASSERT_NE(nullptr, hangar);
+    ASSERT_TRUE(hangar->m_flags & YD3D6Parser::kRecordVisible);
+    const Probe shown = Look(hangar->m_position, "meadow_hangar.bmp");
+    hangar->m_flags &= ~DWORD(YD3D6Parser::kRecordVisible);
+    const Probe gone = Look(hangar->m_position, "meadow_no_hangar.bmp");
+    hangar->m_flags |= YD3D6Parser::kRecordVisible;
+    // Its wall under the roof changes the middle of the view...
+    const int roof = shown.Row(hangar->m_position[1] + 3.7f * 16.0f), base = shown.Row(hangar->m_position[1]);
+    EXPECT_GT(Changed(shown, gone, kWidth / 2 - 30, roof + 2, kWidth / 2 + 30, base - 2), 60 * (base - roof - 4) * 2 / 3);
+    // ...and well over the vane nothing does.
+    const int high = shown.Row(hangar->m_position[1] + 7.0f * 16.0f);
+    EXPECT_EQ(0, Changed(shown, gone, kWidth / 2 - 30, 0, kWidth / 2 + 30, high));
+}
+
 // A tree of the model class is drawn as a model while the level of detail
 // is off: its crown and trunk, not a sprite.
 TEST_F(MeadowProbe, AModelTreeIsDrawnAsAModel)

@@ -3,7 +3,9 @@
 // restart's spot search on a sample map.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 
 #include "PlaneFlightFixture.h"
@@ -405,4 +407,62 @@ TEST_F(PlaneCrash, RestartsNearTheEdgeStayInsideTheMargins)
         EXPECT_LE(m_plane->m_position.x, m_world.MapWidth() - YPlane::kNearEdgeMargin + 1e-3f);
         EXPECT_LE(m_plane->m_position.z, m_world.MapHeight() - YPlane::kNearEdgeMargin + 1e-3f);
     }
+}
+
+namespace {
+// Flown level at the placed hangar, across its 12 m hall, for four
+// seconds or until it crashes.
+class PlaneAtBuilding : public PlaneCrash {
+protected:
+    struct Flight {
+        bool crashed = false;
+        float reach = 0.0f;   // the furthest x the plane came to
+        float middle = 0.0f;  // the hall's middle
+    };
+    Flight FlyAtHangar(float height)
+    {
+        Flight flight;
+        Start("Meadow", "p40plane");
+        const YRenderInstance* hangar = nullptr;
+        for (int i = 0; i < s_parser->GetPlacedObjectCount(); ++i)
+            if (strcmp(s_parser->GetPlacedObject(i)->m_name.GetBuffer(), "Scenery-Hangar--19-0") == 0)
+                hangar = s_parser->GetPlacedObject(i);
+        if (!hangar) {
+            ADD_FAILURE() << "no hangar on the map";
+            return flight;
+        }
+        flight.middle = hangar->m_position[0] / 16.0f;
+        const YVector at(flight.middle - 30.0f, 0.0f, hangar->m_position[2] / 16.0f);
+        Place(at, 90.0f, height, 15.0f);
+        EXPECT_GT(m_plane->m_forward.x, 0.99f);
+        m_plane->m_startPosition = at;
+        m_plane->m_startPosition.y = Ground() + 0.3f;
+        m_plane->m_startAngles = YVector(0.0f, 90.0f, 0.0f);
+        m_plane->m_engineStarted = 1;
+        srand(7);
+        flight.reach = at.x;
+        for (int i = 0; i < static_cast<int>(4.0f / kStep) && !flight.crashed; ++i) {
+            Tick();
+            flight.crashed = m_plane->m_crashState != YPlane::CrashNone || m_plane->m_restarts != 0;
+            flight.reach = std::max(flight.reach, m_plane->m_position.x);
+        }
+        return flight;
+    }
+};
+}  // namespace
+
+TEST_F(PlaneAtBuilding, LowIntoTheHangarWallItCrashesShortOfTheHall)
+{
+    const Flight flight = FlyAtHangar(2.5f);
+    EXPECT_TRUE(flight.crashed);
+    // At the near wall, 6 m before the middle: not on the way there.
+    EXPECT_GT(flight.reach, flight.middle - 8.0f);
+    EXPECT_LT(flight.reach, flight.middle);
+}
+
+TEST_F(PlaneAtBuilding, HighOverTheHangarItFliesOn)
+{
+    const Flight flight = FlyAtHangar(20.0f);
+    EXPECT_FALSE(flight.crashed);
+    EXPECT_GT(flight.reach, flight.middle + 6.0f);
 }

@@ -105,6 +105,9 @@ TEST_F(TraceModels, RegisteredObjectPolygonsBoxesAndTexels)
         {"polygons of a model", 0, 0, 0x48, 0, 0x68},
         {"polygons of a type-1 record", 1, 0, 0x58, 0, 0x78},
         {"type 1 without 0x10", 1, 0, 0x48, 1, 0},
+        {"a placed map model is a world model", YD3D6Parser::kPlacedKind, 0, 0x58, 0, 0x78},
+        {"a placed map model without 0x10", YD3D6Parser::kPlacedKind, 0, 0x48, 1, 0},
+        {"a placed map model's texels", YD3D6Parser::kPlacedKind, 0, 0x38, 0, 0x38},
         {"models not asked for", 0, 0, 0x40, 1, 0},
         {"sub-kind 1 is never tested", 0, 1, 0x48, 1, 0},
         {"box only: both boxes alike, nothing", 0, 0, 0x8, 1, 0},
@@ -130,7 +133,7 @@ TEST_F(TraceModels, RegisteredObjectPolygonsBoxesAndTexels)
         EXPECT_EQ(0, Result().m_side);
         EXPECT_NEAR(-1.0f, Result().m_normal[0], 1e-5);
         EXPECT_EQ(2.0f, Result().m_objectScale);
-        if (c.code == 0x28) {
+        if (c.code == 0x28 || c.code == 0x38) {
             EXPECT_NEAR(0.25f, Result().m_texel[0], 1e-4);
             EXPECT_NEAR(0.25f, Result().m_texel[1], 1e-4);
         }

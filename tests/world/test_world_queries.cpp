@@ -203,6 +203,59 @@ TEST_F(WorldQueries, TracesStartInsideTheBorderAndHillsBlockThem)
     EXPECT_EQ(targetBefore, target->m_render.m_flags);
 }
 
+// The flags a flying actor traces with: trees, models and type-1 records,
+// no polygons and no terrain.
+TEST_F(WorldQueries, PlanesStrikeTheWallsOfPlacedBuildingsAndPassOverThem)
+{
+    const DWORD actorMask = 0x1 | 0x8 | 0x10;
+    struct Case {
+        const char* name;
+        float height;  // metres above the building's origin
+        bool struck;
+    };
+    const Case cases[] = {
+        {"Scenery-Hangar--19-0", 1.0f, true},  {"Scenery-Hangar--19-0", 2.8f, true},
+        // Through the vane's mast: only the building's own box strikes.
+        {"Scenery-Hangar--19-0", 4.6f, false}, {"Scenery-Hangar--19-0", 20.0f, false}, {"Scenery-Barn--19-0", 1.0f, true},
+        {"Scenery-Barn--19-0", 4.0f, true},     {"Scenery-Barn--19-0", 20.0f, false},
+    };
+    for (const Case& c : cases) {
+        YRenderInstance* building = nullptr;
+        for (int i = 0; i < s_parser->GetPlacedObjectCount(); ++i)
+            if (strcmp(s_parser->GetPlacedObject(i)->m_name.GetBuffer(), c.name) == 0)
+                building = s_parser->GetPlacedObject(i);
+        ASSERT_NE(nullptr, building) << c.name;
+        const YVector origin(building->m_position[0] / 16.0f, building->m_position[1] / 16.0f,
+                             building->m_position[2] / 16.0f);
+        // Across the building along both map axes, from well outside it.
+        const YVector axes[2] = {YVector(1, 0, 0), YVector(0, 0, 1)};
+        for (const YVector& axis : axes) {
+            SCOPED_TRACE(testing::Message() << c.name << " at " << c.height << " m along " << axis.x << "," << axis.z);
+            // The world traces from its second point to its first.
+            const YVector middle = origin + YVector(0, c.height, 0);
+            const YVector from = middle - axis * 15.0f;
+            YVector to = middle + axis * 15.0f;
+            const int clear = m_world.LineTrace(nullptr, to, from, 0, 0, actorMask);
+            EXPECT_EQ(c.struck ? 0 : 1, clear);
+            if (!c.struck) continue;
+            const YTraceResult* hit = m_world.GetTraceHit();
+            ASSERT_NE(nullptr, hit);
+            EXPECT_EQ(building, hit->m_hitObject);
+            // A world model's box hit on the near wall, facing back along the trace.
+            EXPECT_EQ(0x58u, hit->m_hitCode);
+            const YVector point(hit->m_hitPoint[0] / 16.0f, hit->m_hitPoint[1] / 16.0f, hit->m_hitPoint[2] / 16.0f);
+            const float along = (point - from).Dot(axis);
+            EXPECT_GT(along, 15.0f - 12.0f);
+            EXPECT_LT(along, 15.0f);
+            EXPECT_NEAR(middle.y, point.y, 0.01f);
+            EXPECT_LT(YVector(hit->m_normal[0], hit->m_normal[1], hit->m_normal[2]).Dot(axis), -0.5f);
+            // Without the world-model flag the building is not asked.
+            YVector again = middle + axis * 15.0f;
+            EXPECT_EQ(1, m_world.LineTrace(nullptr, again, from, 0, 0, actorMask & ~0x10u));
+        }
+    }
+}
+
 TEST_F(WorldQueries, TheGridHoldsEachActorOnceInItsCell)
 {
     const YVector start(300, 2, 300);
