@@ -427,6 +427,9 @@ void YPlane::Restart()
             if (m_position.z > depth - kNearEdgeMargin) m_position.z -= kEdgeStep;
         }
         SpotSearch();
+        // The world's grid still holds the plane where it crashed: move it
+        // there too, or every later move out of the new cell is refused.
+        m_world->UpdateActorCell(this);
     }
     m_previousPosition = m_position;
     m_angles.WrapAngles360();

@@ -42,6 +42,7 @@ struct Outcome {
     bool over = false;
     float seconds = 0.0f;
     float closest = 1e9f;  // nearest approach to any target, metres
+    float held = 0.0f;     // longest time held in place while flying, seconds
 };
 
 class BotRound : public SessionFixture {
@@ -79,6 +80,8 @@ protected:
         if (!bot) return out;
         out.skill = bot->GetSkill();
         const int steps = static_cast<int>(limitSeconds * 50.0f);
+        YVector last = bot->m_position;
+        float heldFor = 0.0f;
         for (int i = 0; i < steps && e->m_rules; ++i) {
             platform::Clock::Advance(20);
             m_session.Tick();
@@ -88,6 +91,11 @@ protected:
             if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z) || !std::isfinite(bot->m_angles.y) ||
                 !std::isfinite(bot->m_velocity.x))
                 out.finite = false;
+            // Flying, it moves: a step that leaves it in place holds it.
+            const bool heldStill = bot->GetSpeed() > 1.0f && p.DistanceSquared(last) < 1e-8f;
+            heldFor = heldStill ? heldFor + 0.02f : 0.0f;
+            out.held = std::max(out.held, heldFor);
+            last = p;
             YActor* t = bot->GetBrain()->m_target;
             if (t && t != bot) out.closest = std::min(out.closest, t->m_position.FastDistance(p));
             out.laps = bot->m_lap;
@@ -142,7 +150,7 @@ TEST_F(BotRound, EveryTypeAndLevelPlaysToItsResult)
     };
     // Per skill: most laps, pops and banked points.
     int best[5] = {0, 0, 0, 0, 0}, pops[5] = {0, 0, 0, 0, 0}, banked[5] = {0, 0, 0, 0, 0};
-    printf("type      level skill  secs laps score pops bombs balls fired playerhits takeoffs restarts closest\n");
+    printf("type      level skill  secs laps score pops bombs balls fired playerhits takeoffs restarts closest held\n");
     for (const auto& t : types)
         for (int level = 0; level <= 9; ++level) {
             SCOPED_TRACE(std::string(t.name) + " " + std::to_string(level));
@@ -154,10 +162,11 @@ TEST_F(BotRound, EveryTypeAndLevelPlaysToItsResult)
             const float seconds = RoundSeconds(std::string(t.name) + std::to_string(level) + ".rcs");
             ASSERT_GT(seconds, 0.0f);
             const Outcome o = Play((t.type == 0 ? 2.0f : 1.0f) * seconds + 60.0f);
-            printf("%-9s %5d %5d %5.0f %4d %5d %4d %5d %5d %5d %10d %8d %8d %7.1f\n", t.name, level, o.skill, o.seconds,
-                   o.laps, o.score, o.pops, o.bombs, o.balls, o.fired, o.playerHits, o.takeOffs, o.restarts, o.closest);
+            printf("%-9s %5d %5d %5.0f %4d %5d %4d %5d %5d %5d %10d %8d %8d %7.1f %4.1f\n", t.name, level, o.skill, o.seconds,
+                   o.laps, o.score, o.pops, o.bombs, o.balls, o.fired, o.playerHits, o.takeOffs, o.restarts, o.closest, o.held);
             EXPECT_EQ(o.skill, level / 2);
             EXPECT_TRUE(o.finite);
+            EXPECT_LT(o.held, 0.5f) << "a flying bot is never held in place (after a restart too)";
             EXPECT_TRUE(o.over) << "the round reaches its result";
             EXPECT_GE(o.takeOffs, 1) << "the bot took off";
             EXPECT_GE(o.takeOffs, o.restarts > 0 ? 1 : 0);

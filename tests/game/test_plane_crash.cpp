@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <cstdlib>
+#include <string>
 
 #include "PlaneFlightFixture.h"
 #include "game/YClientPhysics.h"
@@ -465,4 +466,42 @@ TEST_F(PlaneAtBuilding, HighOverTheHangarItFliesOn)
     const Flight flight = FlyAtHangar(20.0f);
     EXPECT_FALSE(flight.crashed);
     EXPECT_GT(flight.reach, flight.middle + 6.0f);
+
+// A restart away from the crash site (the step in from the map's edge) moves
+// the plane's grid cell too: later moves across cell borders go through
+// instead of being refused.
+TEST_F(PlaneCrash, AfterARestartAwayFromTheCrashThePlaneMovesAcrossCells)
+{
+    Fly(1.0f);
+    const float cell = m_world.CellSize();
+    const float middle = m_world.MapWidth() * 0.5f, far = m_world.MapHeight() - 70.0f;
+    const struct {
+        float x, z;  // the crash site
+    } rows[] = {{70.0f, middle}, {middle, far}, {m_world.MapWidth() - 70.0f, 70.0f}, {middle + 3.0f, middle + 5.0f}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.x) + " " + std::to_string(row.z));
+        // It flies to the crash site through the world's moves, cell by cell.
+        for (int i = 1; i <= 200; ++i) {
+            const YVector from = m_plane->m_position;
+            const YVector site(row.x, 80.0f, row.z);
+            YVector next = site - from;
+            if (next.Length() > 0.5f * cell) next.SetLength(0.5f * cell);
+            m_plane->m_position = from + next;
+            m_world.MoveActor(m_plane, m_plane->m_position);
+        }
+        ASSERT_NEAR(m_plane->m_position.x, row.x, 1e-3f);
+        ASSERT_NEAR(m_plane->m_position.z, row.z, 1e-3f);
+        m_plane->m_crashState = YPlane::CrashSignalLost;
+        m_plane->Restart();
+        const YVector restarted = m_plane->m_position;
+        // Then it flies on, one and a half cells each way, high above the ground.
+        for (const YVector step : {YVector(1.5f * cell, 80.0f, 0.0f), YVector(0.0f, 80.0f, -1.5f * cell),
+                                   YVector(-1.5f * cell, 80.0f, 1.5f * cell)}) {
+            const YVector to = restarted + step;
+            m_plane->m_position = to;
+            m_world.MoveActor(m_plane, m_plane->m_position);
+            EXPECT_NEAR(m_plane->m_position.x, to.x, 1e-3f);
+            EXPECT_NEAR(m_plane->m_position.z, to.z, 1e-3f);
+        }
+    }
 }
