@@ -466,6 +466,7 @@ TEST_F(PlaneAtBuilding, HighOverTheHangarItFliesOn)
     const Flight flight = FlyAtHangar(20.0f);
     EXPECT_FALSE(flight.crashed);
     EXPECT_GT(flight.reach, flight.middle + 6.0f);
+}
 
 // A restart away from the crash site (the step in from the map's edge) moves
 // the plane's grid cell too: later moves across cell borders go through
