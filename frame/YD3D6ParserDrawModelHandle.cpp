@@ -245,7 +245,7 @@ void YD3D6Parser::DrawPrimitiveSet(YD3D6DrawContext* context, int level)
         const int stride = record->m_subKind == 5 ? 7 : 4;
         YMatrix turn;
         if (record->m_subKind == 1) Turn(&turn, m_cameraAngles[2], m_cameraAngles[0], m_cameraAngles[1]);
-        else Turn(&turn, record->m_angles[2], record->m_angles[0], record->m_angles[1]);
+        else Turn(&turn, -record->m_angles[2], record->m_angles[0], -record->m_angles[1]);  // as a model turns
         Then(&turn, turn, m_levelRotation[level]);
         uint32_t first = 0;
         YAlphaVertex* all = nullptr;
@@ -254,7 +254,7 @@ void YD3D6Parser::DrawPrimitiveSet(YD3D6DrawContext* context, int level)
         for (int32_t e = 0; e < most; ++e) {
             const float* element = elements + size_t(e) * size_t(stride);
             const float* p = record->m_subKind == 5 ? element + 3 : element;
-            if (record->m_subKind == 5) Turn(&turn, element[2], element[0], element[1]), Then(&turn, turn, m_levelRotation[level]);
+            if (record->m_subKind == 5) Turn(&turn, -element[2], element[0], -element[1]), Then(&turn, turn, m_levelRotation[level]);
             const float size = p[3] * scale;
             float centre[3];
             place(p, centre);

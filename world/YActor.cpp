@@ -356,6 +356,13 @@ YRenderInstance* YActor::BuildRenderInstance()
         m_render.m_typeIndex = static_cast<int16_t>(m_modelIndex);
         m_render.m_kind = 1;
         m_render.m_elementCount = 1;
+        // A primitive set of one point: the texture quad at the actor's
+        // place, half an edge of its scale, turned by its angles.
+        m_spriteElement[0] = m_spriteElement[1] = m_spriteElement[2] = 0.0f;
+        m_spriteElement[3] = m_scale;
+        m_render.m_geometry = m_spriteElement;
+        m_render.m_textureIndex = static_cast<int16_t>(m_modelIndex);
+        m_render.m_subKind = 0;
         if (m_flagsA & FlagPitchToSlope) {
             m_render.m_angles[0] = 1.5707964f;
             m_render.m_angles[1] = m_render.m_angles[2] = 0.0f;

@@ -227,6 +227,9 @@ public:
     uint32_t m_flagsB;
     YString m_modelName;
     int32_t m_modelIndex;  // world model drawn by index, -1 none
+    // Drawn by index: one camera-facing quad at the record's position,
+    // (x, y, z, half edge) in render units.
+    float m_spriteElement[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     uint8_t m_inGrid;      // registered in the renderer's actor grid
     uint8_t m_keep;        // the world never deletes it
     uint8_t m_noRender;    // set, the camera-space pass leaves the actor out

@@ -11,6 +11,8 @@
 #include "assets3d/YSMHandle.h"
 #include "assets3d/YSMObject.h"
 #include "renderer/YD3D6TextureItem.h"
+#include "game/YSpriteActor.h"
+#include "world/YActorWorld.h"
 #include "world/YRenderInstance.h"
 
 namespace {
@@ -527,4 +529,79 @@ TEST_F(ModelDrawing, OpaqueQuadsAndLinesReachTheDevice)
     parser->DrawOpaqueRecords();
     EXPECT_EQ(1u, recorder->Count("DrawPrimitive 2"));
     EXPECT_EQ((std::vector<std::string>{"DrawIndexedPrimitiveVB 4 8 12"}), recorder->Only("DrawIndexedPrimitiveVB"));
+}
+
+// An actor drawn by its texture index: the record its render step builds
+// is a one-point primitive set, a quad of the actor's scale turned towards
+// the camera, that reaches the device.
+TEST_F(ModelDrawing, ASpriteActorIsAQuadFacingTheCameraAtItsScale)
+{
+    YActorWorld world;
+    YActor* camera = new YActor;
+    world.AddActor(camera);
+    world.SetViewActor(camera);
+    const YVector at(10.0f, 4.0f, -6.0f);
+    const struct {
+        const char* name;
+        YVector camera;
+        float scale;
+        bool translucent;
+    } rows[] = {
+        {"from the south", YVector(10.0f, 4.0f, -60.0f), 13.5f, false},
+        {"from the east", YVector(70.0f, 4.0f, -6.0f), 15.0f, false},
+        {"from the north-west", YVector(-20.0f, 4.0f, 24.0f), 2.0f, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        parser->ResetFrameCounters();
+        camera->m_position = row.camera;
+        camera->m_angles = YVector(0.0f, 0.0f, 0.0f);
+        camera->m_transformStamp++;
+        YSpriteActor sprite(0);
+        sprite.m_world = &world;
+        sprite.m_position = at;
+        sprite.m_scale = row.scale;
+        sprite.m_modelIndex = row.translucent ? glass : opaque;
+        sprite.m_flagsA &= ~YActor::FlagPitchToSlope;  // as entering the world leaves it
+        YRenderInstance* record = sprite.BuildRenderInstance();
+        ASSERT_NE(nullptr, record);
+        Draw(*record);
+        const YAlphaVertex* v = nullptr;
+        if (row.translucent) {
+            ASSERT_EQ(1, Count(YD3D6Parser::kAlphaRecordCount));
+            EXPECT_EQ(0, Count(YD3D6Parser::kOpaqueRecordCount));
+            v = parser->AlphaVertices();
+        } else {
+            ASSERT_EQ(1, Count(YD3D6Parser::kOpaqueRecordCount));
+            const YOpaqueRecord& r = parser->OpaqueRecords()[0];
+            EXPECT_EQ(YOpaqueRecord::kQuads, r.m_kind);
+            EXPECT_EQ(opaque, r.m_texture);
+            EXPECT_EQ(4, r.m_vertexCount);
+            v = parser->AlphaVertices() + r.m_index;
+        }
+        // Centred on the actor in render units, edge twice its scale.
+        float centre[3] = {0, 0, 0};
+        for (int i = 0; i < 4; ++i) centre[0] += v[i].x / 4, centre[1] += v[i].y / 4, centre[2] += v[i].z / 4;
+        EXPECT_NEAR(at.x * 16.0f, centre[0], 1e-2f);
+        EXPECT_NEAR(at.y * 16.0f, centre[1], 1e-2f);
+        EXPECT_NEAR(at.z * 16.0f, centre[2], 1e-2f);
+        const float e1[3] = {v[1].x - v[0].x, v[1].y - v[0].y, v[1].z - v[0].z};
+        const float e2[3] = {v[2].x - v[0].x, v[2].y - v[0].y, v[2].z - v[0].z};
+        EXPECT_NEAR(2.0f * row.scale, std::sqrt(e1[0] * e1[0] + e1[1] * e1[1] + e1[2] * e1[2]), 1e-2f);
+        EXPECT_NEAR(2.0f * row.scale, std::sqrt(e2[0] * e2[0] + e2[1] * e2[1] + e2[2] * e2[2]), 1e-2f);
+        // Its face is square to the line from the camera.
+        float n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]};
+        YVector look = at - row.camera;
+        look.Normalize();
+        const float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        ASSERT_GT(length, 0.0f);
+        EXPECT_NEAR(1.0f, std::fabs((n[0] * look.x + n[1] * look.y + n[2] * look.z) / length), 1e-3f);
+        if (!row.translucent) {
+            Record();
+            parser->DrawOpaqueRecords();
+            EXPECT_EQ((std::vector<std::string>{"DrawIndexedPrimitiveVB 4 4 6"}), recorder->Only("DrawIndexedPrimitiveVB"));
+        }
+    }
+    world.SetViewActor(nullptr);
+    world.Clear();
 }
