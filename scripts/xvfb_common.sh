@@ -37,3 +37,17 @@ wait_for_quit() {
   pid=
   [ "$status" -eq 0 ] || fail "the game ended with status $status: $(cat "$1")"
 }
+
+# Outside Xvfb: checks the tools and the game in $build, makes $build and
+# $shots absolute and runs the calling script ($1) again under xvfb-run with
+# a time limit of $2 seconds. Inside, it returns at once.
+run_under_xvfb() {
+  [ -n "${RCV_XVFB_INNER:-}" ] && return 0
+  need_xvfb_tools
+  command -v import > /dev/null || fail "import is not installed (apt-get install imagemagick)"
+  [ -x "$build/rcvolaro" ] || fail "no game at $build/rcvolaro"
+  build=$(cd "$build" && pwd)
+  mkdir -p "$shots"
+  shots=$(cd "$shots" && pwd)
+  RCV_XVFB_INNER=1 exec timeout "$2" xvfb-run -a -s "-screen 0 800x600x24" bash "$1" "$build" "$shots"
+}

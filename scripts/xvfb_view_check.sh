@@ -14,15 +14,7 @@ shots=${2:-/tmp/rcv_view}
 # shellcheck source=xvfb_common.sh
 . "$root/scripts/xvfb_common.sh"
 
-if [ -z "${RCV_XVFB_INNER:-}" ]; then
-  need_xvfb_tools
-  command -v import > /dev/null || fail "import is not installed (apt-get install imagemagick)"
-  [ -x "$build/rcvolaro" ] || fail "no game at $build/rcvolaro"
-  build=$(cd "$build" && pwd)
-  mkdir -p "$shots"
-  shots=$(cd "$shots" && pwd)
-  RCV_XVFB_INNER=1 exec timeout 120 xvfb-run -a -s "-screen 0 800x600x24" bash "$0" "$build" "$shots"
-fi
+run_under_xvfb "$0" 120
 
 make_scratch rcv_view
 dir=$scratch
