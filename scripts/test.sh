@@ -9,7 +9,9 @@ build="$root/build"
 extra=()
 if [ "${1:-}" = "--sanitize" ]; then
   build="$root/build-asan"
-  extra=(-DRCV_SANITIZE=ON -DRCV_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug)
+  # Light optimisation: the program runs in the tests take most of the time.
+  extra=(-DRCV_SANITIZE=ON -DRCV_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g1 -O1"
+         "-DCMAKE_C_FLAGS_DEBUG=-g1 -O1")
 fi
 jobs=$(nproc)
 cmake -S "$root" -B "$build" -G Ninja "${extra[@]}"
