@@ -3,6 +3,7 @@
 #include "engine/YCommandDialog.h"
 #include "engine/YCommandInterpreter.h"
 #include "engine/YGameObjects.h"
+#include "game/YActorCollision.h"
 #include "game/YClientInfo.h"
 #include "game/YPlane.h"
 #include "gui/YInterfaceMgr.h"
@@ -92,8 +93,10 @@ void AxisCallback(int a, int b)
     SendAxis(1, b, engine->m_pitchVerb);
 }
 
-// The collision pass comes with the game actors.
-void CollisionCallback(DWORD_PTR, DWORD_PTR, DWORD_PTR) {}
+void CollisionCallback(YActor* actor, const YVector& newPosition, const YVector& previousPosition)
+{
+    CollideActorParts(actor, newPosition, previousPosition);
+}
 
 int ModalStep()
 {

@@ -171,7 +171,9 @@ BOOL YSprite::LoadFromDirectories(CStringArray* directories, DWORD_PTR context)
     const CString first = m_frames.GetHead()->m_imageName;
     for (int i = 0; i < directories->GetSize(); ++i) {
         const CString folder = directories->GetAt(i);
-        const CString path = folder + "/" + first;
+        // An empty folder is the current directory.
+        const char last = folder.IsEmpty() ? '\\' : folder[folder.GetLength() - 1];
+        const CString path = folder + (last == '\\' || last == '/' ? "" : "/") + first;
         if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) continue;
         m_imageDirectory = folder;
         YDXDraw* display = SurfaceDisplay(context);

@@ -81,7 +81,7 @@ struct State {
     bool toggled[256] = {};
     bool scanCodes[256] = {};
     POINT cursor = {0, 0};
-    HCURSOR cursorShape = nullptr;
+    HCURSOR cursorShape = LoadCursorA(nullptr, nullptr);  // the arrow
     int cursorCount = 0;
     bool clipped = false;
     RECT clip = {0, 0, 0, 0};
@@ -880,7 +880,10 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_GETICON:
         if (!w) return 0;
         return reinterpret_cast<LRESULT>(w->icons[wParam == ICON_BIG ? ICON_BIG : ICON_SMALL]);
-    case WM_SETCURSOR: return 0;
+    case WM_SETCURSOR:
+        // Over the client area the arrow comes back.
+        if (LOWORD(lParam) == HTCLIENT) SetCursor(LoadCursorA(nullptr, nullptr));
+        return 0;
     default: return 0;
     }
 }
@@ -970,16 +973,28 @@ void mouse_event(DWORD flags, DWORD dx, DWORD dy, DWORD, ULONG_PTR)
     }
 }
 
+namespace {
+// The system cursor shows while it has a shape and its display count is not
+// below 0; the backend hides its own pointer otherwise.
+void ApplyCursor()
+{
+    const State& s = S();
+    platform::Backend::Get().ShowSystemCursor(s.cursorShape != nullptr && s.cursorCount >= 0);
+}
+}  // namespace
+
 HCURSOR SetCursor(HCURSOR cursor)
 {
     HCURSOR previous = S().cursorShape;
     S().cursorShape = cursor;
+    if (previous != cursor) ApplyCursor();
     return previous;
 }
 
 int ShowCursor(BOOL show)
 {
     S().cursorCount += show ? 1 : -1;
+    ApplyCursor();
     return S().cursorCount;
 }
 

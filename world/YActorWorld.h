@@ -127,6 +127,7 @@ public:
     virtual int FindNextByName(int afterIndex, const char* text);
     virtual int CountByName(const char* text);
     virtual void SetMoveCallback(MoveCallback callback) { m_moveCallback = callback; }
+    MoveCallback GetMoveCallback() const { return m_moveCallback; }
     // The follower keeps the distance behind the leader (slot indices).
     virtual void SetTether(int follower, int leader, int distance);
     virtual void BuildParentMatrix(YActor* actor, YMatrix* matrix);

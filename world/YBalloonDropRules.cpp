@@ -85,7 +85,11 @@ void YBalloonDropRules::EnterRun()
     CommonRun("balloondrop", true);
 }
 
-void YBalloonDropRules::ReleaseBalloon(YBalloon*) {}
+// Let go: it leaves the list and the round, its string falls.
+void YBalloonDropRules::ReleaseBalloon(YBalloon* balloon)
+{
+    if (balloon) balloon->Pop();
+}
 
 void YBalloonDropRules::EnterMid()
 {

@@ -8,7 +8,6 @@
 #include "engine/YGameObjects.h"
 #include "foundation/YUtility.h"
 #include "frontend/YJukeBox.h"
-#include "game/YActorCollision.h"
 #include "game/YArrow.h"
 #include "game/YBotPlane.h"
 #include "game/YClientInfo.h"
@@ -209,7 +208,7 @@ void YGameSession::InitWorlds()
     YGameObjects* engine = Engine();
     for (YActorWorld* world : {engine->m_world, engine->m_world2})
         if (world) world->Init(engine->m_renderer, engine->m_sound, kWorldName, WorldCapacity);
-    if (engine->m_world) engine->m_world->SetMoveCallback(CollideActorParts);
+    if (engine->m_world) engine->m_world->SetMoveCallback(CollisionCallback);
 }
 
 int YGameSession::RunInit()

@@ -64,6 +64,8 @@ void Backend::ConfineMouse(bool) {}
 
 void Backend::SetRelativeMouse(bool) {}
 
+void Backend::ShowSystemCursor(bool) {}
+
 std::vector<JoystickInfo> Backend::Joysticks() const
 {
     return {};

@@ -117,6 +117,8 @@ public:
     // Relative mouse: the cursor hidden and motion reported without end at
     // the window's or the screen's edge; off gives both back.
     virtual void SetRelativeMouse(bool relative);
+    // Shows or hides the window system's own pointer over the window.
+    virtual void ShowSystemCursor(bool show);
 
     // The joysticks attached now; their state arrives as Joy* events.
     virtual std::vector<JoystickInfo> Joysticks() const;

@@ -43,6 +43,8 @@ public:
     bool MouseConfined() const { return m_mouseConfined; }
     void SetRelativeMouse(bool relative) override { m_mouseRelative = relative; }
     bool MouseRelative() const { return m_mouseRelative; }
+    void ShowSystemCursor(bool show) override { m_systemCursorShown = show; }
+    bool SystemCursorShown() const { return m_systemCursorShown; }
     // The joysticks the script has attached by now.
     std::vector<JoystickInfo> Joysticks() const override;
     // Effects are recorded, not felt: a joystick with force feedback plays any.
@@ -93,6 +95,7 @@ private:
     int m_dumpEvery = 1;
     bool m_mouseConfined = false;
     bool m_mouseRelative = false;
+    bool m_systemCursorShown = true;
     std::vector<std::string> m_messageBoxes;
     InputScript m_script;
     std::vector<PlayedEffect> m_effects;

@@ -443,6 +443,11 @@ void SdlBackend::SetRelativeMouse(bool relative)
     if (m_videoStarted && (m_window || !relative)) SDL_SetRelativeMouseMode(relative ? SDL_TRUE : SDL_FALSE);
 }
 
+void SdlBackend::ShowSystemCursor(bool show)
+{
+    if (m_videoStarted) SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+}
+
 int SdlBackend::DesktopWidth() const
 {
     return m_width;

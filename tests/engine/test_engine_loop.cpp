@@ -15,6 +15,7 @@
 #include "game/YClientInfo.h"
 #include "game/YPlane.h"
 #include "input/YInputObj.h"
+#include "platform/backend/HeadlessBackend.h"
 #include "world/YActor.h"
 #include "world/YActorWorld.h"
 
@@ -218,6 +219,33 @@ TEST_F(EngineTest, FrameWindowHandlesWheelAltAndTheSystemMenu)
     EXPECT_TRUE(IsWindow(window));
     SendMessageA(window, WM_CLOSE, 0, 0);
     EXPECT_FALSE(IsWindow(window)) << "close destroys the frame, which deletes itself";
+}
+
+TEST_F(EngineTest, FrameWindowHidesTheSystemCursorOverItsClientArea)
+{
+    // The game draws its own cursor there; outside it the arrow comes back.
+    platform::HeadlessBackend* headless = platform::HeadlessBackend::Active();
+    ASSERT_NE(headless, nullptr);
+    YKestrixFrame* frame = new YKestrixFrame;
+    ASSERT_TRUE(frame->Create(nullptr, "RC Volaro", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU));
+    HWND window = frame->m_hWnd;
+    RECT client;
+    GetClientRect(window, &client);
+    ASSERT_GT(client.right, 10);
+    POINT origin = {0, 0};
+    ClientToScreen(window, &origin);
+    struct Row {
+        int x, y;
+        bool shown;
+    } rows[] = {{10, 10, false}, {-30, -30, true}, {client.right + 1, 5, false}, {client.right + 3, 5, true}, {5, 5, false}};
+    for (const Row& row : rows) {
+        SetCursorPos(origin.x + row.x, origin.y + row.y);
+        SendMessageA(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        EXPECT_EQ(headless->SystemCursorShown(), row.shown) << row.x << "," << row.y;
+    }
+    SetCursorPos(origin.x - 30, origin.y - 30);
+    SendMessageA(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    SendMessageA(window, WM_CLOSE, 0, 0);
 }
 
 TEST(EngineStartUp, TheEngineObjectBuildsTheSineTable)

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "assets3d/YSMHandle.h"
+#include "engine/YEngineCallbacks.h"
 #include "game/PlaneFlightFixture.h"
 
 namespace {
@@ -128,4 +129,23 @@ TEST_F(CollisionPass, APlaneNeverStrikesItsOwnModel)
     CollideActorParts(plane, now, now - YVector(0.3f, 0.0f, 0.0f));
     EXPECT_EQ(plane->m_touches, 0);
     EXPECT_EQ(plane->m_position.x, now.x);
+}
+
+TEST_F(CollisionPass, TheEngineCallbackRunsThePassOnItsArguments)
+{
+    // The session's move callback: the same strikes as the pass itself.
+    struct Row {
+        float offset;
+        int part;
+    } rows[] = {{-0.2f, YPlane::PartLeftWing}, {0.2f, YPlane::PartRightWing}, {-0.6f, -1}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.offset);
+        TouchedPlane* plane = Approach(row.offset);
+        const YVector now = plane->m_position, before = now - YVector(1.0f, 0.0f, 0.0f);
+        CollisionCallback(plane, now, before);
+        for (int part = 0; part < YPlane::PartCount; ++part)
+            EXPECT_EQ(plane->m_touchedParts[part], part == row.part) << "part " << part;
+        EXPECT_EQ(plane->m_touches > 0, row.part >= 0);
+        m_world.RemoveActor(plane, 1);
+    }
 }

@@ -473,6 +473,22 @@ TEST_F(SpriteTest, SpritesLoadFromFilesAndFolderLists)
     nowhere.Add((empty / "").c_str());
     EXPECT_EQ(FALSE, listed.LoadFromDirectories(&nowhere, 0));
 
+    // An empty folder in the list is the current directory.
+    {
+        char previous[4096];
+        ASSERT_NE(nullptr, getcwd(previous, sizeof previous));
+        ASSERT_EQ(0, chdir(folder.Path().c_str()));
+        YSprite here;
+        here.InsertFrame(Frame("dot.bmp", 8, 8), -1);
+        CStringArray current;
+        current.Add("");
+        const BOOL found = here.LoadFromDirectories(&current, reinterpret_cast<DWORD_PTR>(&display));
+        ASSERT_EQ(0, chdir(previous));
+        EXPECT_EQ(TRUE, found);
+        ASSERT_NE(nullptr, here.GetSurface());
+        EXPECT_EQ(PixelOf(*here.GetSurface(), kBlue), At(*here.GetSurface(), 0, 0));
+    }
+
     // A copy has its own surface and the same frames.
     std::unique_ptr<YSprite> copy(static_cast<YSprite*>(listed.CopyTo(nullptr)));
     ASSERT_NE(nullptr, copy->GetSurface());

@@ -80,7 +80,7 @@ TEST_F(FontSpriteDemo, TheCatalogHandsTheDisplayToFontsAndSprites)
         int type;
         const char* section;
         const char* name;
-    } cases[] = {{17, "Fonts", "Interface"}, {17, "Fonts", "Title"}, {3, "Sprites", "Cursor"}, {3, "Sprites", "Busy"}};
+    } cases[] = {{17, "Fonts", "Interface"}, {17, "Fonts", "Title"}, {3, "Cursor", "Cursor"}, {3, "Sprites", "Busy"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         YResource* resource = catalog.GetResource(c.type, c.section, c.name, context);
@@ -110,7 +110,7 @@ TEST_F(FontSpriteDemo, TheSampleFontsAndSpritesDrawLegibly)
 
     YFont* font = DYNAMIC_DOWNCAST(YFont, catalog.GetResource(17, "Fonts", "Interface", 0));
     YFont* title = DYNAMIC_DOWNCAST(YFont, catalog.GetResource(17, "Fonts", "Title", 0));
-    YSprite* cursor = DYNAMIC_DOWNCAST(YSprite, catalog.GetResource(3, "Sprites", "Cursor", 0));
+    YSprite* cursor = DYNAMIC_DOWNCAST(YSprite, catalog.GetResource(3, "Cursor", "Cursor", 0));
     YSprite* busy = DYNAMIC_DOWNCAST(YSprite, catalog.GetResource(3, "Sprites", "Busy", 0));
     ASSERT_NE(nullptr, font);
     ASSERT_NE(nullptr, title);

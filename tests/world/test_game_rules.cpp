@@ -471,6 +471,30 @@ TEST_F(RulesFixture, BalloonDropMidRoundReleasesWhatIsStillUp)
     e->m_balloons->RemoveAll();
 }
 
+TEST_F(RulesFixture, BalloonDropMidRoundTakesTheLastBalloonsOutOfTheRound)
+{
+    YBalloon up, going;
+    YBalloonString string;
+    up.m_string = &string;
+    string.m_balloon = &up;
+    string.m_flagsA |= YActor::FlagNoMech;
+    going.MarkForDestruction();
+    e->m_balloons->AddTail(&up);
+    e->m_balloons->AddTail(&going);
+    Start("balloon", 20);
+    L().m_balloons = 1;
+    Run(3000 + 20000, 100, YGameRules::StateMid);
+    ASSERT_EQ(YGameRules::StateMid, e->m_rules->m_state);
+    EXPECT_TRUE(up.IsMarkedForDestruction());
+    EXPECT_EQ(nullptr, e->m_balloons->GetHead()) << "its entry is emptied";
+    EXPECT_EQ(&going, e->m_balloons->GetTail()) << "one already going is left alone";
+    EXPECT_EQ(nullptr, string.m_balloon);
+    EXPECT_NE(0u, string.m_flagsB & YActor::FlagFalling);
+    EXPECT_EQ(0u, string.m_flagsA & YActor::FlagNoMech) << "gravity takes the string";
+    EXPECT_EQ(1, L().m_balloons) << "what the planes carry stays theirs";
+    e->m_balloons->RemoveAll();
+}
+
 TEST_F(RulesFixture, BalloonDropSecondRunEnds)
 {
     const struct {

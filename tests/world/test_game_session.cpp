@@ -361,6 +361,15 @@ TEST_F(GameSession, TickRunsThePassesAndTheRules)
     EXPECT_GT(mover->m_position.x, 104.0f) << "the mechanical pass moved it";
 }
 
+TEST_F(GameSession, InitRunsTheCollisionPassThroughTheEngineCallback)
+{
+    m_world.SetMoveCallback(nullptr);
+    e->m_sessionDesc.m_mapPath = MapPath("Flat").c_str();
+    ASSERT_EQ(1, m_session.Action(S::ActionInit));
+    EXPECT_EQ(&CollisionCallback, m_world.GetMoveCallback());
+    EXPECT_EQ(nullptr, m_world2.GetMoveCallback()) << "the second world moves nothing that collides";
+}
+
 TEST_F(GameSession, ExceptionInBeginTearsTheRoundDown)
 {
     ThrowingCommands throwing;
