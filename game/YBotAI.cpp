@@ -26,6 +26,7 @@ const int kManoeuvreLevel = 100;
 const float kNearSq = 122500.0f;  // 350 m
 const float kCloseSq = 2500.0f;   // 50 m
 const float kTurnAroundCloseSq = 900.0f;  // 30 m
+const float kPullBand = 15.0f;  // degrees either side of a vertical bank
 const DWORD kProbeFlags = 0x15C;
 const DWORD kHitActor = 40;
 
@@ -333,9 +334,18 @@ void YBotAI::RollToNegative(float v, const YVector& angles)
 
 void YBotAI::PitchUpTo(float v, const YVector& angles)
 {
+    // With the wings near vertical a pull only swings the nose sideways (none
+    // of it goes to the pitch at 90 degrees): a nose below the horizon would
+    // stay there while the bank sinks the plane, so the wings come back toward
+    // level until the pull can raise it.
+    const float bank = std::fabs(angles.z);
+    if (angles.x < v && angles.x < 0.0f && bank >= 90.0f - kPullBand && bank <= 90.0f + kPullBand) {
+        if (angles.z > 0.0f) m_maneuvers->TRight(m_frameTime);
+        else m_maneuvers->TLeft(m_frameTime);
+    }
     // Rolled past 90 degrees the pull brings the nose down: holding the pitch
     // there would leave the plane climbing straight up to the ceiling.
-    if (angles.x < v || std::fabs(angles.z) > 90.0f) m_maneuvers->LDown(m_frameTime);
+    if (angles.x < v || bank > 90.0f) m_maneuvers->LDown(m_frameTime);
     else m_plane->m_angles.x = WrapAngle360(v);
 }
 
