@@ -1,8 +1,10 @@
 // The bot's terrain look-ahead on the sample map "Meadow": a hillside ahead
 // blocks the straight probe and asks for an evasive turn; open air does
 // not; beyond 350 m of the planes (the near-target byte clear) it is off.
-// A bot caught nose-low with its wings vertical pulls out.
+// A bot caught nose-low with its wings vertical pulls out; a bot with its
+// target behind turns around from level flight.
 #include <algorithm>
+#include <cmath>
 
 #include "game/PlaneFlightFixture.h"
 #include "game/YBotAI.h"
@@ -117,4 +119,36 @@ TEST_F(BotLookAhead, HardBotEvadingWithWingsVerticalRecovers)
         EXPECT_GT(lowest, 10.0f) << "losing little height";
         EXPECT_EQ(m_bot->m_crashState, YPlane::CrashNone);
     }
+}
+
+// A medium bot in level flight with its target behind starts its turn-around
+// from level wings and comes round, rather than having each start cancelled
+// and flying away for ever.
+TEST_F(BotLookAhead, MediumBotTurnsAroundFromLevelFlight)
+{
+    delete m_bot->m_brain;
+    m_bot->m_brain = YBotPlane::MakeBrain(2, m_bot, YBotAI::TaskAirRace, m_bot->m_maneuvers);
+    m_bot->SetSpeedScale(0.5f);
+    YBotAI* brain = m_bot->GetBrain();
+    const float cx = m_world.MapWidth() * 0.5f, cz = m_world.MapHeight() * 0.5f;
+    Put(YVector(cx, m_world.TerrainHeightAt(cx, cz), cz), 0.0f, 30.0f);
+    m_bot->m_startPosition = m_bot->m_position;
+    m_bot->m_velocity = m_bot->m_angles.FromAngles() * 2.6f;
+    m_bot->m_engineLevel = 179;
+    // Behind and a little below, within the climb dead band: no climb code.
+    m_plane->m_position = m_bot->m_position - YVector(0.0f, 3.0f, 60.0f);
+    m_plane->m_flagsB &= ~YActor::FlagOnGround;
+    brain->SetTarget(m_plane);
+    m_bot->m_vectorA = m_plane->m_position;
+    srand(5);
+    float nearest = 180.0f;
+    for (int i = 0; i < 500; ++i) {
+        m_engine->m_gameClock += 20;
+        m_bot->Update(0.02f);
+        m_bot->Think();
+        m_mechanical.Update(&m_world, 0.02f);
+        nearest = std::min(nearest, std::fabs(brain->m_yawToAim));
+    }
+    EXPECT_LT(nearest, 30.0f) << "the nose came round toward the target within 10 s";
+    EXPECT_EQ(m_bot->m_crashState, YPlane::CrashNone);
 }
