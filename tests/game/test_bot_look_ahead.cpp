@@ -85,11 +85,11 @@ TEST_F(BotLookAhead, HardBotEvadingWithWingsVerticalRecovers)
         float roll;
         int side;
     } rows[] = {{90.0f, 0}, {270.0f, 1}};
+    m_bot->SetSpeedScale(0.5f);
     for (const auto& row : rows) {
         SCOPED_TRACE(row.roll);
         delete m_bot->m_brain;
         m_bot->m_brain = YBotPlane::MakeBrain(4, m_bot, YBotAI::TaskAirRace, m_bot->m_maneuvers);
-        m_bot->SetSpeedScale(0.5f);
         YBotAI* brain = m_bot->GetBrain();
         const float cx = m_world.MapWidth() * 0.5f, cz = m_world.MapHeight() * 0.5f;
         Put(YVector(cx, m_world.TerrainHeightAt(cx, cz), cz), 0.0f, 19.0f);
