@@ -26,6 +26,7 @@ const int kManoeuvreLevel = 100;
 const float kNearSq = 122500.0f;  // 350 m
 const float kCloseSq = 2500.0f;   // 50 m
 const float kTurnAroundCloseSq = 900.0f;  // 30 m
+const float kPullBand = 15.0f;  // degrees either side of a vertical bank
 const DWORD kProbeFlags = 0x15C;
 const DWORD kHitActor = 40;
 
@@ -147,8 +148,12 @@ void YBotAI::Think(float dt)
     YGameObjects* engine = YGameObjects::Existing();
     const uint32_t clock = engine ? engine->m_gameClock : 0;
 
-    if (m_rollSide != m_lastRollSide) {
-        m_manoeuvreAllowed = 0;
+    // A change of roll direction holds the manoeuvres until the gate is
+    // re-armed. Levelled wings (no side) are no direction: counting them would
+    // cancel a manoeuvre started from level flight after its first press and
+    // level the wings again, for ever (a bot flying away from a target behind).
+    if (m_rollSide >= 0 && m_rollSide != m_lastRollSide) {
+        if (m_lastRollSide >= 0) m_manoeuvreAllowed = 0;
         m_lastRollSide = m_rollSide;
     }
     if (m_evading) {
@@ -339,6 +344,21 @@ void YBotAI::PitchUpTo(float v, const YVector& angles)
     else m_plane->m_angles.x = WrapAngle360(v);
 }
 
+void YBotAI::EvasivePitchUp(float v, const YVector& angles)
+{
+    // With the wings near vertical a pull only swings the nose sideways (none
+    // of it goes to the pitch at 90 degrees): a nose below the horizon would
+    // stay there while the bank sinks the plane and the look-ahead keeps the
+    // evasion going, so the wings come back toward level until the pull can
+    // raise it.
+    const float bank = std::fabs(angles.z);
+    if (angles.x < v && angles.x < 0.0f && bank >= 90.0f - kPullBand && bank <= 90.0f + kPullBand) {
+        if (angles.z > 0.0f) m_maneuvers->TRight(m_frameTime);
+        else m_maneuvers->TLeft(m_frameTime);
+    }
+    PitchUpTo(v, angles);
+}
+
 void YBotAI::PitchDownTo(float v, const YVector& angles)
 {
     if (angles.x > -v) m_maneuvers->LUp(m_frameTime);
@@ -514,7 +534,7 @@ void YBotAI::EvasiveTurn(const YVector& angles)
     if ((m_obstacles & (ObstacleBelow | ObstacleAbove | ObstacleRight)) && !(m_obstacles & ObstacleLeft))
         PitchDownTo(45.0f, angles);
     else
-        PitchUpTo(45.0f, angles);
+        EvasivePitchUp(45.0f, angles);
 }
 
 void YBotAI::TryFire()
@@ -568,7 +588,7 @@ void YBotAI::SkillEvasiveTurn(const YVector& angles)
     }
     if (m_manoeuvreSide == 0) RollTo(Row().manoeuvreRoll, angles);
     else RollToNegative(Row().manoeuvreRoll, angles);
-    PitchUpTo(15.0f + bonus, angles);
+    EvasivePitchUp(15.0f + bonus, angles);
 }
 
 void YBotAI::SkillTryFire(bool planesOnly)

@@ -76,6 +76,9 @@ public:
     void RollToNegative(float v, const YVector& angles);  // -v
     void PitchUpTo(float v, const YVector& angles);
     void PitchDownTo(float v, const YVector& angles);
+    // Pitch up in an evasive turn: with the nose low and the wings near
+    // vertical the wings also roll toward level.
+    void EvasivePitchUp(float v, const YVector& angles);
     // Degrees from the nose to the point (pitch, yaw, 0); 0 for a zero direction.
     static YVector AimAngles(const YVector& position, const YVector& angles, const YVector& point);
     bool ReleaseTest();

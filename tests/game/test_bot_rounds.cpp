@@ -42,6 +42,7 @@ struct Outcome {
     bool over = false;
     float seconds = 0.0f;
     float closest = 1e9f;  // nearest approach to any target, metres
+    float toPlayer = 1e9f;  // nearest approach to the player's plane, metres
     float held = 0.0f;     // longest time held in place while flying, seconds
 };
 
@@ -105,7 +106,10 @@ protected:
             out.balls = std::max(out.balls, static_cast<int>(bot->m_tunnixCount));
             out.fired = bot->m_paintballsFired;
             out.raceEnded = bot->m_raceEnded != 0;
-            if (YPlane* player = LocalPlane()) out.playerHits = player->m_hitCount;
+            if (YPlane* player = LocalPlane()) {
+                out.playerHits = player->m_hitCount;
+                out.toPlayer = std::min(out.toPlayer, player->m_position.FastDistance(p));
+            }
             out.takeOffs = bot->GetBrain()->m_takeOffs;
             out.restarts = static_cast<int>(bot->m_restarts);
             out.seconds = i * 0.02f;
@@ -150,7 +154,7 @@ TEST_F(BotRound, EveryTypeAndLevelPlaysToItsResult)
     };
     // Per skill: most laps, pops and banked points.
     int best[5] = {0, 0, 0, 0, 0}, pops[5] = {0, 0, 0, 0, 0}, banked[5] = {0, 0, 0, 0, 0};
-    printf("type      level skill  secs laps score pops bombs balls fired playerhits takeoffs restarts closest held\n");
+    printf("type      level skill  secs laps score pops bombs balls fired playerhits takeoffs restarts closest held toplayer\n");
     for (const auto& t : types)
         for (int level = 0; level <= 9; ++level) {
             SCOPED_TRACE(std::string(t.name) + " " + std::to_string(level));
@@ -162,8 +166,9 @@ TEST_F(BotRound, EveryTypeAndLevelPlaysToItsResult)
             const float seconds = RoundSeconds(std::string(t.name) + std::to_string(level) + ".rcs");
             ASSERT_GT(seconds, 0.0f);
             const Outcome o = Play((t.type == 0 ? 2.0f : 1.0f) * seconds + 60.0f);
-            printf("%-9s %5d %5d %5.0f %4d %5d %4d %5d %5d %5d %10d %8d %8d %7.1f %4.1f\n", t.name, level, o.skill, o.seconds,
-                   o.laps, o.score, o.pops, o.bombs, o.balls, o.fired, o.playerHits, o.takeOffs, o.restarts, o.closest, o.held);
+            printf("%-9s %5d %5d %5.0f %4d %5d %4d %5d %5d %5d %10d %8d %8d %7.1f %4.1f %8.1f\n", t.name, level, o.skill,
+                   o.seconds, o.laps, o.score, o.pops, o.bombs, o.balls, o.fired, o.playerHits, o.takeOffs, o.restarts,
+                   o.closest, o.held, o.toPlayer);
             EXPECT_EQ(o.skill, level / 2);
             EXPECT_TRUE(o.finite);
             EXPECT_LT(o.held, 0.5f) << "a flying bot is never held in place (after a restart too)";
@@ -185,9 +190,15 @@ TEST_F(BotRound, EveryTypeAndLevelPlaysToItsResult)
                 EXPECT_GE(o.pops, 1) << "the bot pops balloons";
             }
             if (t.type == 0) pops[o.skill] = std::max(pops[o.skill], o.pops);
-            // The hard tunnix bot banks balls at a goal: its score.
-            if (t.type == 3 && o.skill == 4) {
-                EXPECT_GT(o.score, 0) << "the hard bot banks balls";
+            // The dogfight bots from skill 2 up turn back for the player, who
+            // starts 75 m away; the hard bot closes within its 25 m fire range
+            // and fires.
+            if (t.type == 1 && o.skill >= 2) {
+                EXPECT_LT(o.toPlayer, 60.0f) << "the bot comes back for the player";
+            }
+            if (t.type == 1 && o.skill == 4) {
+                EXPECT_LT(o.toPlayer, 25.0f) << "the hard bot closes within its fire range";
+                EXPECT_GE(o.fired, 1) << "and fires";
             }
             if (t.type == 3) banked[o.skill] = std::max(banked[o.skill], o.score);
             if (t.type == 0 || t.type == 3) {
@@ -198,7 +209,9 @@ TEST_F(BotRound, EveryTypeAndLevelPlaysToItsResult)
                 if (e->m_winnerPlane == Bot()) {
                     EXPECT_GE(BotEntry(t.table, -1), 0) << "the winning bot's time";
                 }
-            } else if (o.score > 0) {
+            } else if (o.score > 0 && t.table != YGameRules::TableDogfight) {
+                // (The dogfight table takes the round score of the plane that
+                // brought the other down, not the hits scored on the way.)
                 EXPECT_GE(BotEntry(t.table, o.score), 0) << "the bot's score is in the table";
             }
             m_session.Action(YGameSession::ActionEnd);
@@ -212,8 +225,10 @@ TEST_F(BotRound, EveryTypeAndLevelPlaysToItsResult)
     }
     EXPECT_LT(best[0], best[4]) << "the easiest racer does less than the hardest";
     EXPECT_LT(pops[0], pops[4]) << "the easiest balloon bot does less than the hardest";
-    // The hard bot pops several in the better of its two rounds.
+    // The hard bot pops several in the better of its two rounds, and the
+    // hard tunnix bot banks balls at a goal in the better of its two.
     EXPECT_GE(pops[4], 2) << "the hard bot pops several";
+    EXPECT_GT(banked[4], 0) << "the hard bot banks balls";
 }
 
 // An easy dogfight bot holds off the player's plane until it has been hit;

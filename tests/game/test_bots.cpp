@@ -464,6 +464,55 @@ TEST_F(Bots, PitchUpRolledOverKeepsPulling)
     }
 }
 
+// With the wings near vertical a pull cannot raise the nose: an evasive
+// pitch-up with the nose below the horizon also rolls the wings toward level.
+TEST_F(Bots, EvasivePitchUpWithWingsVerticalAndNoseLowRollsTowardLevel)
+{
+    const struct {
+        float roll, pitch, wanted;
+        std::vector<int> verbs;
+    } rows[] = {
+        {90.0f, -46.0f, 15.0f, {8, 11}},  {-90.0f, -46.0f, 15.0f, {9, 11}}, {76.0f, -10.0f, 45.0f, {8, 11}},
+        {104.0f, -5.0f, 85.0f, {8, 11}},  {-100.0f, -30.0f, 45.0f, {9, 11}}, {70.0f, -46.0f, 15.0f, {11}},
+        {90.0f, 10.0f, 45.0f, {11}},      {120.0f, -30.0f, 85.0f, {11}},     {0.0f, -30.0f, 45.0f, {11}},
+    };
+    for (const auto& row : rows) {
+        g_presses.clear();
+        YBotPlane* bot = Bot();
+        YBotAI* brain = bot->GetBrain();
+        brain->m_frameTime = 0.02f;
+        brain->m_rollSide = 0;
+        brain->EvasivePitchUp(row.wanted, YVector(row.pitch, 0.0f, row.roll));
+        EXPECT_EQ(Verbs(), row.verbs) << row.roll << " " << row.pitch;
+        EXPECT_EQ(brain->m_rollSide, 0) << "the roll side is the manoeuvre's";
+    }
+}
+
+// The manoeuvre gate closes on a change of roll direction, not when the
+// wings come level (no side) or leave level flight.
+TEST_F(Bots, ManoeuvreGateClosesOnAChangeOfRollDirectionOnly)
+{
+    const struct {
+        std::vector<int> sides;  // RollSide before each think step
+        int allowed;             // the gate after them
+        int lastSide;
+    } rows[] = {
+        {{0}, 1, 0},          {{1}, 1, 1},          {{0, -1, 0}, 1, 0}, {{-1, 1, -1, 1}, 1, 1},
+        {{0, 1}, 0, 1},       {{1, -1, 0}, 0, 0},   {{0, 0}, 1, 0},     {{-1}, 1, -1},
+    };
+    for (const auto& row : rows) {
+        YBotPlane* bot = Bot();
+        YBotAI* brain = bot->GetBrain();
+        brain->m_target = nullptr;  // no steering: the gate alone
+        for (int side : row.sides) {
+            brain->m_rollSide = side;
+            brain->Think(0.02f);
+        }
+        EXPECT_EQ(brain->m_manoeuvreAllowed, row.allowed) << ::testing::PrintToString(row.sides);
+        EXPECT_EQ(brain->m_lastRollSide, row.lastSide) << ::testing::PrintToString(row.sides);
+    }
+}
+
 TEST_F(Bots, ReversedControlsSwapTurnAndClimb)
 {
     for (int reversed : {0, 1}) {
