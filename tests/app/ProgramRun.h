@@ -34,9 +34,11 @@ class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_dir = std::filesystem::temp_directory_path() /
-                ("rcv_app_" + std::to_string(getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        // A parameterised test's name holds a '/'.
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        for (char& c : name)
+            if (c == '/') c = '_';
+        m_dir = std::filesystem::temp_directory_path() / ("rcv_app_" + std::to_string(getpid()) + "_" + name);
         std::filesystem::remove_all(m_dir);
         std::filesystem::copy(RCV_DATA_DIR, m_dir, std::filesystem::copy_options::recursive);
     }

@@ -1,0 +1,222 @@
+// The real program, headless, one round of each game type as a new player
+// plays it: the type clicked on the setup screen, Play, the loading bar, the
+// round flown with the throttle, the stick, the fire and use keys, its end
+// by the rules (practice from its pause box), the name typed where the score
+// enters the table, round over, the setup screen again, Quit. The screens
+// are read from the dumped frames; "config.cfg" holds the score, the mix is
+// not silent, and a second run with the same seed gives the same frames and
+// the same "config.cfg".
+#include "FrameBmp.h"
+#include "ProgramRun.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const uint32_t kWhite = Rgb(255, 255, 255);
+const uint32_t kPanel = Rgb(0, 0, 30);
+const uint32_t kOverFrame = Rgb(200, 200, 255);
+const int kEvery = 10;
+
+// Input script lines; mouse moves are relative and the pointer starts at (0, 0).
+class Input {
+public:
+    Input& Click(int frame, int x, int y)
+    {
+        Line(frame, "mouse move " + std::to_string(x - m_x) + " " + std::to_string(y - m_y));
+        Line(frame + 1, "mouse button 1 down");
+        Line(frame + 2, "mouse button 1 up");
+        m_x = x;
+        m_y = y;
+        return *this;
+    }
+    Input& Key(int frame, const char* name, int held = 1)
+    {
+        Line(frame, std::string("key down ") + name);
+        Line(frame + held, std::string("key up ") + name);
+        return *this;
+    }
+    Input& Type(int frame, const char* text)
+    {
+        Line(frame, std::string("text ") + text);
+        return *this;
+    }
+    std::string m_text;
+
+private:
+    void Line(int frame, const std::string& line) { m_text += std::to_string(frame) + " " + line + "\n"; }
+    int m_x = 0, m_y = 0;
+};
+
+// What a dumped frame shows, as one letter: setup screen, loading bar, the
+// round under its HUD, pause box, high-score box, round-over box; 0 for
+// anything else (the pre-round screens, blends, the closing screen).
+char ScreenOf(const Frame& f)
+{
+    if (f.width != 640) return 0;
+    if (Near(f.At(5, 5), kPanel) && Near(f.At(230, 170), kPanel)) return 's';
+    if (Near(f.At(320, 358), kWhite) && Near(f.At(551, 370), kWhite)) return 'l';
+    if (Near(f.At(160, 250), kOverFrame) && Near(f.At(479, 250), kOverFrame)) return 'o';
+    if (Near(f.At(100, 250), kOverFrame) && Near(f.At(539, 250), kOverFrame)) return 'h';
+    if (Near(f.At(180, 240), kWhite) && (Near(f.At(320, 120), kWhite) || Near(f.At(320, 140), kWhite))) return 'p';
+    // Every round's HUD: the radar's green blip at (540, 375), or the fuel gauge.
+    if ((Near(f.At(539, 380), Rgb(0, 255, 0)) && Near(f.At(540, 381), Rgb(0, 255, 0))) ||
+        (Near(f.At(80, 425), Rgb(253, 45, 25)) && Near(f.At(150, 425), Rgb(31, 248, 96))))
+        return 'r';
+    return 0;
+}
+
+struct TypeRow {
+    const char* type;      // "sys_game_type" and the round files' names
+    int x, y;              // its button on the setup screen; Practice is a button of its own
+    int table;             // its high-score table, -1 for none
+    int roundOver;         // a frame after the round's end by its rules
+    bool named;            // the score enters the table: a name is typed
+    const char* screens;   // the screens in turn
+};
+
+void PrintTo(const TypeRow& row, std::ostream* out) { *out << row.type; }
+
+// Rounds of 15 s. A player who pops no balloon in the first run of a
+// balloon drop loses at its mid-round, with no score, and Setup leads
+// straight to the setup screen.
+const TypeRow kTypes[] = {
+    {"balloon", 100, 172, 0, 620, false, "slros"},
+    {"dogfight", 100, 208, 1, 620, true, "slrhohs"},
+    {"airrace", 100, 244, 2, 620, true, "slrhohs"},
+    {"tunnix", 100, 280, 3, 620, true, "slrhohs"},
+    {"practice", 420, 428, -1, 400, false, "slrps"},
+};
+
+class GameTypeProgram : public ProgramTest, public ::testing::WithParamInterface<TypeRow> {
+protected:
+    struct Run {
+        std::string screens;             // one letter a screen, in turn
+        std::vector<std::string> frames; // every dumped frame's bytes
+        std::string config, audio;
+        int exitCode;
+        int lastFrame;
+    };
+
+    Run Play(const TypeRow& row, const char* folder)
+    {
+        Input in;
+        int at;
+        if (row.table < 0) {
+            in.Click(15, row.x, row.y).Key(150, "4").Key(200, "Left", 20).Key(240, "Down", 10).Key(280, "space");
+            in.Key(row.roundOver - 30, "Escape").Click(row.roundOver, 320, 268);  // the pause box's End
+            at = row.roundOver + 40;
+        } else {
+            in.Click(5, row.x, row.y).Click(20, 296, 428).Key(150, "4").Key(200, "Left", 20).Key(240, "Down", 10);
+            in.Key(280, "space").Key(300, "u");
+            at = row.roundOver;
+            // The name for a new score and Back to round over; Setup on
+            // the scores, Back to the setup screen.
+            if (row.named) in.Key(at, "Left").Type(at + 5, "Type Ace").Key(at + 60, "Return").Click(at + 80, 320, 384);
+            in.Click(at + 100, 320, 328).Click(at + 120, 320, 384);
+            at += 140;
+        }
+        in.Click(at, 100, 444).Click(at + 20, 320, 240);  // Quit; the closing screen
+        Write("in.txt", in.m_text);
+        fs::create_directories(m_dir / folder);
+        const int frames = at + 200;
+        Run run;
+        const ProgramResult result = RunWith(std::string("RCV_FIXED_STEP_MS=50 RCV_INPUT_SCRIPT=in.txt RCV_SEED=7 "
+                                                         "RCV_DATE=2026-06-21 RCV_AUDIO_DUMP=mix.wav RCV_FRAME_DUMP=") +
+                                                 folder + " RCV_FRAME_DUMP_EVERY=" + std::to_string(kEvery),
+                                             frames, 300);
+        run.exitCode = result.exitCode;
+        run.lastFrame = 0;
+        for (int i = kEvery; i <= frames; i += kEvery) {
+            char name[32];
+            snprintf(name, sizeof name, "frame%06d.bmp", i);
+            if (!fs::exists(m_dir / folder / name)) break;
+            run.lastFrame = i;
+            const std::string path = (fs::path(folder) / name).string();
+            run.frames.push_back(Read(path.c_str()));
+            const char screen = ScreenOf(ReadBmp(run.frames.back()));
+            if (screen && (run.screens.empty() || run.screens.back() != screen)) run.screens += screen;
+        }
+        run.config = Read("config.cfg");
+        run.audio = Read("mix.wav");
+        return run;
+    }
+};
+
+// The loudest sample of a 16-bit stereo dump past its 44-byte header.
+int Peak(const std::string& wav)
+{
+    int peak = 0;
+    for (size_t at = 44; at + 1 < wav.size(); at += 2)
+        peak = std::max(peak, std::abs(int(int16_t(uint8_t(wav[at]) | uint8_t(wav[at + 1]) << 8))));
+    return peak;
+}
+
+std::string Setting(const std::string& config, const std::string& key)
+{
+    const std::string tag = "set " + key + " \"";
+    const size_t at = config.find(tag);
+    if (at == std::string::npos) return "?";
+    const size_t start = at + tag.size();
+    return config.substr(start, config.find('"', start) - start);
+}
+
+}  // namespace
+
+TEST_P(GameTypeProgram, ARoundFromTheSetupScreenToQuit)
+{
+    const TypeRow row = GetParam();
+    if (row.table >= 0) {
+        // The round files' first line is the round's length in seconds.
+        for (int n = 0; n < 10; ++n) {
+            const std::string name = row.type + std::to_string(n) + ".rcs";
+            const std::string script = Read(name.c_str());
+            ASSERT_FALSE(script.empty()) << name;
+            Write(name.c_str(), "15" + script.substr(script.find('\n')));
+        }
+        // An empty table: any score enters it.
+        std::string config = Read("config.cfg");
+        for (int r = 0; r < 5; ++r)
+            config += "set hs_val_e" + std::to_string(row.table) + "_s" + std::to_string(r) + " \"-1\"\n";
+        Write("config.cfg", config);
+    }
+    const std::string start = Read("config.cfg");
+    const Run first = Play(row, "frames1");
+    ASSERT_EQ(0, first.exitCode);
+    EXPECT_EQ(row.screens, first.screens) << row.type;
+    EXPECT_LT(first.lastFrame, (row.table < 0 ? row.roundOver + 40 : row.roundOver + 140) + 100)
+        << "Quit ends the program";
+    // Practice leaves the chosen type as it was.
+    EXPECT_EQ(row.table < 0 ? Setting(start, "sys_game_type") : row.type, Setting(first.config, "sys_game_type"));
+    EXPECT_GT(Peak(first.audio), 1000) << "the round is heard";
+
+    if (row.named) {
+        bool named = false;
+        for (int r = 0; r < 5; ++r) {
+            const std::string suffix = std::to_string(row.table) + "_s" + std::to_string(r);
+            if (Setting(first.config, "hs_nam_e" + suffix) != "Type Ace") continue;
+            named = true;
+            EXPECT_NE("-1", Setting(first.config, "hs_val_e" + suffix));
+            EXPECT_EQ("Interface2:char_icon_user", Setting(first.config, "hs_pic_e" + suffix));
+        }
+        EXPECT_TRUE(named) << first.config;
+    }
+
+    // The same seed again: the same frames and the same settings (not
+    // under the sanitizer, whose runs take minutes).
+    if (kProgramTimeScale != 1) return;
+    Write("config.cfg", start);
+    const Run second = Play(row, "frames2");
+    ASSERT_EQ(0, second.exitCode);
+    EXPECT_EQ(first.config, second.config);
+    ASSERT_EQ(first.frames.size(), second.frames.size());
+    for (size_t i = 0; i < first.frames.size(); ++i)
+        EXPECT_TRUE(first.frames[i] == second.frames[i]) << "frame " << (i + 1) * kEvery;
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, GameTypeProgram, ::testing::ValuesIn(kTypes),
+                         [](const ::testing::TestParamInfo<TypeRow>& info) { return std::string(info.param.type); });
