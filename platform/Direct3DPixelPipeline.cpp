@@ -8,12 +8,12 @@ namespace platform {
 namespace sse2 {
 bool Configure(Direct3DPixelPipeline::Work& w, const Direct3DPixelPipeline::Settings& settings, int& coordSets,
                bool& needSpecular);
-void Draw(Direct3DPixelPipeline::Work& w, const Direct3DPixelPipeline::Run& run, bool needSpecular);
+Direct3DPixelPipeline::Work::SpanFn PickDraw(const Direct3DPixelPipeline::Work& w, bool needSpecular);
 }  // namespace sse2
 namespace avx2 {
 bool Configure(Direct3DPixelPipeline::Work& w, const Direct3DPixelPipeline::Settings& settings, int& coordSets,
                bool& needSpecular);
-void Draw(Direct3DPixelPipeline::Work& w, const Direct3DPixelPipeline::Run& run, bool needSpecular);
+Direct3DPixelPipeline::Work::SpanFn PickDraw(const Direct3DPixelPipeline::Work& w, bool needSpecular);
 }  // namespace avx2
 
 // RCV_FORCE=noavx2 keeps the baseline steps, so that both can be compared;
@@ -32,13 +32,8 @@ bool Direct3DPixelPipeline::Configure(const Settings& settings)
 {
     m_drawable = m_avx2 ? avx2::Configure(*m_work, settings, m_coordSets, m_needSpecular)
                         : sse2::Configure(*m_work, settings, m_coordSets, m_needSpecular);
+    m_draw = !m_drawable ? DrawNothing
+                         : (m_avx2 ? avx2::PickDraw(*m_work, m_needSpecular) : sse2::PickDraw(*m_work, m_needSpecular));
     return m_drawable;
-}
-
-void Direct3DPixelPipeline::Draw(const Run& run)
-{
-    if (run.n <= 0 || !m_drawable) return;
-    if (m_avx2) avx2::Draw(*m_work, run, m_needSpecular);
-    else sse2::Draw(*m_work, run, m_needSpecular);
 }
 }  // namespace platform

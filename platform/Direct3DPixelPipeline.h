@@ -52,13 +52,21 @@ public:
     bool UsesSpecular() const { return m_needSpecular; }
     bool WritesAnything() const { return m_drawable; }
 
-    // Draws the run: at most kChunk pixels, inside the target.
-    void Draw(const Run& run);
-
     struct Work;
 
+    // Draws the run: at most kChunk pixels, inside the target. One call to
+    // the routine Configure chose.
+    void Draw(const Run& run)
+    {
+        if (run.n > 0) m_draw(*m_work, run);
+    }
+
 private:
+    typedef void (*DrawFn)(Work& w, const Run& run);
+    static void DrawNothing(Work&, const Run&) {}
+
     Work* m_work;
+    DrawFn m_draw = DrawNothing;
     int m_coordSets = 0;
     bool m_needSpecular = false;
     bool m_drawable = false;

@@ -1748,12 +1748,11 @@ bool Configure(Work& w, const Direct3DPixelPipeline::Settings& settings, int& co
     return true;
 }
 
-void Draw(Work& w, const Run& run, bool needSpecular)
+// The steps one by one, for the states no whole-run routine covers.
+template <bool NeedSpecular>
+void DrawSteps(Work& w, const Run& run)
 {
-    if (w.span) {
-        w.span(w, run);
-        return;
-    }
+    const bool needSpecular = NeedSpecular;
     const int n = run.n;
     uint8_t* zrow = nullptr;
     if (w.zTest) {
@@ -1794,6 +1793,12 @@ void Draw(Work& w, const Run& run, bool needSpecular)
     if (w.dither) Dither(w, colour, run.x, run.y, n);
     w.writeTarget(row, colour, w.mask, n);
     if (w.zWrite) w.zWrite(zrow, w.zvalue, w.mask, n);
+}
+
+Work::SpanFn PickDraw(const Work& w, bool needSpecular)
+{
+    if (w.span) return w.span;
+    return needSpecular ? DrawSteps<true> : DrawSteps<false>;
 }
 }  // namespace RCV_PIXEL_ISA
 }  // namespace platform

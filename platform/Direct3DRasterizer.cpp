@@ -1,6 +1,7 @@
 #include "platform/Direct3DRasterizer.h"
 
 #include <cmath>
+#include <xmmintrin.h>
 #include <utility>
 
 namespace platform {
@@ -27,7 +28,6 @@ void Load(const Direct3DScreenVertex& v, const Direct3DScreenVertex& colours, fl
 // Values at the pixel (ox, oy) away from where v holds them, with their
 // steps per pixel along x and per row. Written straight into the run: read
 // back from a scratch array, the wide loads stalled on the narrow stores.
-// The steps are the triangle's own: FillSteps once, FillStarts per run.
 void FillSteps(Direct3DPixelPipeline::Run& run, const float* dx, const float* dy, int attributes, bool specular)
 {
     run.dz = dx[0];
@@ -89,20 +89,38 @@ void Direct3DRasterizer::DrawTriangle(const Direct3DScreenVertex& a, const Direc
 {
     const float area = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
     if (!(std::fabs(area) > 1e-8f)) return;  // also refuses NaN
-    float va[kAttributes], vb[kAttributes], vc[kAttributes];
-    Load(a, a, va);
-    Load(b, m_flat ? a : b, vb);
-    Load(c, m_flat ? a : c, vc);
-    float dx[kAttributes], dy[kAttributes];
-    const float inv = 1.0f / area;
-    const float e1x = b.x - a.x, e1y = b.y - a.y, e2x = c.x - a.x, e2y = c.y - a.y;
-    const int attributes = m_attributes;
-    for (int k = 0; k < attributes; ++k) {
-        if (k == 6 && !m_specular) k = 10;
-        if (k >= attributes) break;
-        const float d1 = vb[k] - va[k], d2 = vc[k] - va[k];
-        dx[k] = (d1 * e2y - d2 * e1y) * inv;
-        dy[k] = (d2 * e1x - d1 * e2x) * inv;
+    // Four values to a register: diffuse, specular, then depth, 1/w and the
+    // first set's u/w and v/w, then the second set's. Each value takes the
+    // same arithmetic as one at a time.
+    const int blocks = m_attributes > 12 ? 4 : 3;
+    const bool specular = m_specular && m_attributes > 6;
+    __m128 va[4], dx[4], dy[4];
+    {
+        const Direct3DScreenVertex& cb = m_flat ? a : b;
+        const Direct3DScreenVertex& cc = m_flat ? a : c;
+        const __m128 inv = _mm_set1_ps(1.0f / area);
+        const __m128 e1x = _mm_set1_ps(b.x - a.x), e1y = _mm_set1_ps(b.y - a.y);
+        const __m128 e2x = _mm_set1_ps(c.x - a.x), e2y = _mm_set1_ps(c.y - a.y);
+        __m128 vb[4], vc[4];
+        va[0] = _mm_loadu_ps(a.diffuse);
+        vb[0] = _mm_loadu_ps(cb.diffuse);
+        vc[0] = _mm_loadu_ps(cc.diffuse);
+        va[1] = _mm_loadu_ps(a.specular);
+        vb[1] = _mm_loadu_ps(cb.specular);
+        vc[1] = _mm_loadu_ps(cc.specular);
+        auto rest = [](const Direct3DScreenVertex& v, __m128* out) {
+            out[2] = _mm_set_ps(v.tex[0][1] * v.rhw, v.tex[0][0] * v.rhw, v.rhw, v.z);
+            out[3] = _mm_set_ps(0.0f, 0.0f, v.tex[1][1] * v.rhw, v.tex[1][0] * v.rhw);
+        };
+        rest(a, va);
+        rest(b, vb);
+        rest(c, vc);
+        for (int k = 0; k < blocks; ++k) {
+            if (k == 1 && !specular) continue;
+            const __m128 d1 = _mm_sub_ps(vb[k], va[k]), d2 = _mm_sub_ps(vc[k], va[k]);
+            dx[k] = _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(d1, e2y), _mm_mul_ps(d2, e1y)), inv);
+            dy[k] = _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(d2, e1x), _mm_mul_ps(d1, e2x)), inv);
+        }
     }
 
     const Direct3DScreenVertex* top = &a;
@@ -120,7 +138,31 @@ void Direct3DRasterizer::DrawTriangle(const Direct3DScreenVertex& a, const Direc
     const float lowerSlope = bot->y > mid->y ? (bot->x - mid->x) / (bot->y - mid->y) : 0.0f;
 
     Direct3DPixelPipeline::Run run;
-    FillSteps(run, dx, dy, attributes, m_specular);
+    {
+        alignas(16) float x2[4], y2[4], x3[4], y3[4];
+        _mm_storeu_ps(run.ddiffuse, dx[0]);
+        if (specular) _mm_storeu_ps(run.dspecular, dx[1]);
+        _mm_store_ps(x2, dx[2]);
+        _mm_store_ps(y2, dy[2]);
+        run.dz = x2[0];
+        run.drhw = x2[1];
+        run.drhwdy = y2[1];
+        if (m_attributes > 10) {
+            run.duw[0] = x2[2];
+            run.dvw[0] = x2[3];
+            run.duwdy[0] = y2[2];
+            run.dvwdy[0] = y2[3];
+        }
+        if (blocks > 3) {
+            _mm_store_ps(x3, dx[3]);
+            _mm_store_ps(y3, dy[3]);
+            run.duw[1] = x3[0];
+            run.dvw[1] = x3[1];
+            run.duwdy[1] = y3[0];
+            run.dvwdy[1] = y3[1];
+        }
+    }
+    const bool textured = m_attributes > 10;
     for (int y = y0; y < y1; ++y) {
         const float fy = static_cast<float>(y);
         float xl = top->x + (fy - top->y) * longSlope;
@@ -129,10 +171,27 @@ void Direct3DRasterizer::DrawTriangle(const Direct3DScreenVertex& a, const Direc
         int xs = CeilInt(xl), xe = CeilInt(xr);
         if (xs < m_left) xs = m_left;
         if (xe > m_right) xe = m_right;
+        const __m128 oy = _mm_set1_ps(fy - a.y);
         while (xs < xe) {
             const int n = xe - xs < Direct3DPixelPipeline::kChunk ? xe - xs : Direct3DPixelPipeline::kChunk;
-            const float ox = static_cast<float>(xs) - a.x, oy = fy - a.y;
-            FillStarts(run, va, dx, dy, ox, oy, attributes, m_specular);
+            const __m128 ox = _mm_set1_ps(static_cast<float>(xs) - a.x);
+            auto at = [&](int k) { return _mm_add_ps(_mm_add_ps(va[k], _mm_mul_ps(ox, dx[k])), _mm_mul_ps(oy, dy[k])); };
+            _mm_storeu_ps(run.diffuse, at(0));
+            if (specular) _mm_storeu_ps(run.specular, at(1));
+            alignas(16) float s2[4];
+            _mm_store_ps(s2, at(2));
+            run.z = s2[0];
+            run.rhw = s2[1];
+            if (textured) {
+                run.uw[0] = s2[2];
+                run.vw[0] = s2[3];
+                if (blocks > 3) {
+                    alignas(16) float s3[4];
+                    _mm_store_ps(s3, at(3));
+                    run.uw[1] = s3[0];
+                    run.vw[1] = s3[1];
+                }
+            }
             run.x = xs;
             run.y = y;
             run.n = n;

@@ -233,6 +233,33 @@ TEST_F(PipelineTest, GouraudTrianglesMatchTheReference)
     }
 }
 
+// Flat shading: the first vertex's diffuse and specular over the whole
+// triangle, whichever corner the rows start from.
+TEST_F(PipelineTest, FlatTrianglesTakeTheFirstVertexColours)
+{
+    dev->SetRenderState(D3DRENDERSTATE_SHADEMODE, D3DSHADE_FLAT);
+    dev->SetRenderState(D3DRENDERSTATE_SPECULARENABLE, TRUE);
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> coord(-8.0f, 40.0f);
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(D3D_OK, dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBackground, 1.0f, 0));
+        D3DTLVERTEX v[3] = {TL(coord(random), coord(random), 0.5f, 1, 0xFF803010, 0, 0, 0xFF102040),
+                            TL(coord(random), coord(random), 0.5f, 1, 0xFF00FF00, 0, 0, 0xFFFFFFFF),
+                            TL(coord(random), coord(random), 0.5f, 1, 0xFF0000FF, 0, 0, 0xFF000000)};
+        std::rotate(v, v + round % 3, v + 3);
+        Draw(D3DPT_TRIANGLELIST, v, 3);
+        Reference ref(&v[0], &v[1], &v[2]);
+        if (std::fabs(ref.area) < 1) continue;
+        uint32_t first = 0;
+        for (int shift : {0, 8, 16}) {
+            const int sum = static_cast<int>(Channel(v[0].color, shift) + Channel(v[0].specular, shift));
+            first |= static_cast<uint32_t>(std::min(sum, 255)) << shift;
+        }
+        Check(ref, [&](const double*) { return first; }, 0);
+    }
+}
+
 TEST_F(PipelineTest, SharedEdgesAreDrawnOnce)
 {
     // Two triangles of a quad, added: a pixel drawn twice would come out brighter.
