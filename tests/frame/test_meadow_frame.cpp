@@ -17,6 +17,7 @@
 #include "foundation/SaveDCBitmap.h"
 #include "tools/map_frame/YMapFramePath.h"
 #include "assets3d/YSMHandle.h"
+#include "assets3d/YSMObject.h"
 #include "world/YRenderInstance.h"
 
 #if defined(RCV_DATA_DIR)
@@ -190,6 +191,113 @@ TEST_F(MeadowFrame, AWillowInTheLakeIsDarkerBelowTheWaterLine)
     // The trunk's red in the middle column: brown above, dark and blue below.
     auto red = [&](int y) { return Channel(pixels[size_t(y * kWidth + kWidth / 2)], 16); };
     EXPECT_LT(red(below) + 30, red(above)) << above << " " << below;
+}
+
+// At noon the sun's device light falls on the tops of a loaded plane's
+// wings and not on their undersides, at morning, noon and evening: the
+// device light's direction and the model's normals agree on the side.
+TEST_F(MeadowFrame, TheSunLightsTheWingTopsNotTheUndersides)
+{
+    std::unique_ptr<YSMHandle> handle(parser->CreateModelHandle(RCV_DATA_DIR "/models/p40plane.ysm"));
+    ASSERT_NE(nullptr, handle);
+    const YSMObject* model = handle->m_model;
+    ASSERT_NE(nullptr, model);
+    YMapFramePath::SessionLights(*parser);
+    ASSERT_EQ(0, parser->GetLightCount());
+    for (int hour : {9, 12, 15}) {
+        parser->SetClock(2001, 6, 21, hour, 0, 0);
+        parser->UpdateDayLights();
+        // The sun: the source with one image (light 1 of the sample sky).
+        const std::vector<YRasterLight>& lights = parser->GetRaster()->m_sessionLights;
+        ASSERT_GT(lights.size(), 1u);
+        ASSERT_NE(nullptr, lights[1].light);
+        const D3DVECTOR& d = lights[1].light->dvDirection;
+        // What the device lights a vertex by: its normal against the way
+        // to the light (the direction reversed).
+        auto lit = [&](const float* n) { return -(n[0] * d.x + n[1] * d.y + n[2] * d.z); };
+        for (const char* name : {"Normal_wing_left", "Normal_wing_right"}) {
+            const int16_t g = handle->FindGroup(name);
+            ASSERT_GE(g, 0) << name;
+            const YSMGroup& group = *model->m_groups[size_t(g)];
+            const YSMFrame& frame = *model->m_frames[0];
+            float top = -1e9f, bottom = 1e9f;
+            for (uint16_t v : group.usedVertices) top = std::max(top, frame.positions[3 * v + 1]),
+                                                    bottom = std::min(bottom, frame.positions[3 * v + 1]);
+            ASSERT_LT(bottom, top) << name;
+            // The corners' normals lean over the sides and ends too; over the
+            // four corners of a face those cancel.
+            float up[3] = {0, 0, 0}, down[3] = {0, 0, 0};
+            int tops = 0, bottoms = 0;
+            for (uint16_t v : group.usedVertices) {
+                const float y = frame.positions[3 * v + 1];
+                float* sum = y == top ? up : y == bottom ? down : nullptr;
+                if (!sum) continue;
+                for (int i = 0; i < 3; ++i) sum[i] += frame.normals[3 * v + size_t(i)];
+                (y == top ? tops : bottoms) += 1;
+            }
+            EXPECT_EQ(4, tops) << name;
+            EXPECT_EQ(4, bottoms) << name;
+            EXPECT_GT(lit(up), 0.5f) << hour << " h, " << name << ": the top";
+            EXPECT_LT(lit(down), -0.5f) << hour << " h, " << name << ": the underside";
+        }
+    }
+}
+
+// The same at the pixels: at noon a plane seen from above and behind (its
+// wing tops) shows brighter than seen from below and behind (its undersides).
+TEST_F(MeadowFrame, ASunlitPlaneIsBrighterSeenFromAboveThanFromBelow)
+{
+    const YMapFramePath path(*parser);
+    YMapFramePath::SessionLights(*parser);
+    parser->SetClock(2001, 6, 21, 12, 0, 0);
+    std::unique_ptr<YSMHandle> model(parser->CreateModelHandle(RCV_DATA_DIR "/models/p40plane.ysm"));
+    ASSERT_NE(nullptr, model);
+    model->SetActiveGroup(model->FindGroup("Normal"));
+    model->SetReferenceSize(16.0f);
+    YRenderInstance plane;
+    plane.m_model = model.get();
+    plane.m_flags = YD3D6Parser::kRecordVisible;
+    path.ActorSpot(40, *parser, plane.m_position);
+    plane.m_position[1] += 10.0f * 16.0f;
+    const float* at = plane.m_position;
+    // The plane's mean brightness from an eye 2.5 m behind it, 2.5 m above
+    // (up 1) or below (up -1), looking at it.
+    auto brightness = [&](float up, const char* name) {
+        auto frame = [&](bool withPlane) {
+            if (withPlane) parser->AddActorAt(&plane, 0, at[0], at[2]);
+            parser->SetCameraPosition(at[0], at[1] + up * 2.5f * 16.0f, at[2] - 2.5f * 16.0f);
+            parser->SetCameraAngles(-up * 0.7853982f, 0.0f, 0.0f);
+            parser->SetViewRects(0, 0, kWidth, kHeight, 0, 0, kWidth, kHeight);
+            parser->SetProjection(60.0f, 60.0f, 16.0f, float(parser->m_popUpDistance));
+            parser->ApplyView();
+            parser->GetRaster()->ClearTarget(0xFF000000u | parser->m_clearColour);
+            parser->BeginFrame();
+            parser->RenderFrame();
+            parser->EndFrame();
+            if (withPlane) parser->RemoveActorAt(&plane, at[0], at[2]);
+            return Pixels();
+        };
+        const std::vector<uint32_t> before = frame(false), with = frame(true);
+        Save(name);
+        const std::vector<uint32_t> after = frame(false);
+        auto apart = [](uint32_t a, uint32_t b) {
+            int d = 0;
+            for (int s : {0, 8, 16}) d += std::abs(Channel(a, s) - Channel(b, s));
+            return d;
+        };
+        double sum = 0.0;
+        int count = 0;
+        for (size_t i = 0; i < with.size(); ++i)
+            if (apart(before[i], after[i]) < 24 && apart(before[i], with[i]) > 48) {
+                for (int s : {0, 8, 16}) sum += Channel(with[i], s);
+                ++count;
+            }
+        EXPECT_GT(count, kWidth * kHeight / 100) << name << ": the plane shows";
+        return count ? sum / count : 0.0;
+    };
+    const double above = brightness(1.0f, "meadow_plane_above.bmp");
+    const double below = brightness(-1.0f, "meadow_plane_below.bmp");
+    EXPECT_GT(above, below + 60.0) << "the lit tops against the shaded undersides";
 }
 
 // The chase view's eye, 2 m behind a sample plane and 0.2 m above it, sees
