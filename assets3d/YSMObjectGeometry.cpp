@@ -103,7 +103,9 @@ void YSMObject::WeldAndComputeNormals()
         for (const YSMFace& face : m_faces) {
             if (!FaceInRange(face, static_cast<size_t>(count))) continue;
             V3 a = At(*frame, face.v[0]), b = At(*frame, face.v[1]), c = At(*frame, face.v[2]);
-            V3 n = Cross(Sub(b, a), Sub(c, b));
+            // Front faces wind counter-clockwise seen from outside (the device
+            // culls clockwise ones): (c - b) x (b - a) points out of the surface.
+            V3 n = Cross(Sub(c, b), Sub(b, a));
             float length = Length(n);
             if (length == 0.0f || !std::isfinite(length)) continue;
             for (int16_t v : face.v) {

@@ -83,9 +83,8 @@ void YD3D6Parser::AddDecalToNode(DecalWalk* walk, int16_t texture, const float* 
         MatrixMultiplyAffineOut(&basis, MatrixRotationX(&part, pitch), &basis);
         MatrixMultiplyAffineOut(&basis, MatrixRotationY(&part, yaw), &basis);
         const float k = 1.0f / width;
-        // Model normals point into the surface (front faces are wound
-        // counter-clockwise), so a surface facing the thrower has its normal
-        // along the throw.
+        // Model normals point out of the surface, so a surface facing the
+        // thrower has its normal against the throw.
         const float along[3] = {d[0] / length, d[1] / length, d[2] / length};
 
         const YSMFrame& frame = *pose.frame;
@@ -108,7 +107,7 @@ void YD3D6Parser::AddDecalToNode(DecalWalk* walk, int16_t texture, const float* 
             us[v] = 0.5f + Dot(basis.m[0], w) * k;
             vs[v] = 0.5f + Dot(basis.m[1], w) * k;
             Direction(rotation, n, r);
-            facing[v] = Dot(r, along);
+            facing[v] = -Dot(r, along);
         }
 
         YSMDecal* decal = new YSMDecal;

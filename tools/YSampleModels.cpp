@@ -1,5 +1,6 @@
 #include "tools/YSampleModels.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <sys/stat.h>
@@ -269,45 +270,64 @@ const std::vector<YSampleModels::Plane>& YSampleModels::Planes()
     return planes;
 }
 
+namespace {
+// Metres of the sample planes per unit of their layout.
+const float kPlaneLayout = 3.0f / 16.0f;
+}  // namespace
+
 void YSampleModels::MakePlane(const Plane& plane, YSMObject& m)
 {
     // Frame 0 and frame 1 are the two liveries: the same shape, the livery
     // group shown in its own colours in each.
     Start(m, {"livery_a", "livery_b"});
     const std::string paint = std::string(plane.key) + "_paint";
+    // In metres (the actor draws it at its reference size over the unit pose
+    // of "Normal"): a radio-controlled model of 1.5 m span and 0.8 m length.
+    // The shape below is laid out at 16:3; each box's corners come to the
+    // 1/64 m grid of the packed models, no box thinner than one step.
+    auto box = [&m](int group, float cx, float cy, float cz, float hx, float hy, float hz) {
+        const float c[3] = {cx, cy, cz}, h[3] = {hx, hy, hz};
+        float mid[3], half[3];
+        for (int i = 0; i < 3; ++i) {
+            const float lo = std::round((c[i] - h[i]) * kPlaneLayout * 64.0f);
+            const float hi = std::max(std::round((c[i] + h[i]) * kPlaneLayout * 64.0f), lo + 1.0f);
+            mid[i] = (lo + hi) / 128.0f, half[i] = (hi - lo) / 128.0f;
+        }
+        AddBox(m, group, mid[0], mid[1], mid[2], half[0], half[1], half[2]);
+    };
     const int normal = AddGroup(m, "Normal", 0x2 | 0x10 | kTakesDecals, {paint.c_str()});
-    AddBox(m, normal, 0, 0.4f, 0, 0.35f, 0.35f, 2.0f);
+    box(normal, 0, 0.4f, 0, 0.35f, 0.35f, 2.0f);
     const int camera = AddGroup(m, "Camera", 0x8, {});
     // The pivot the actor draws the model about: a unit edge from the model's
     // origin along +z, face up, so the pose leaves the model as it is.
     const float cu[3] = {0.2f, 0, 0.2f}, c1[3] = {0, 0, 0}, c2[3] = {0, 0, 1.0f}, cw[3] = {-0.2f, 0, 0.5f};
     AddMarker(m, camera, cu, c1, c2, cw);
     const int left = AddGroup(m, "Normal_wing_left", 0x2 | 0x10 | kTakesDecals, {paint.c_str()});
-    AddBox(m, left, -2.2f, 0.5f, 0.3f, 1.8f, 0.06f, 0.6f);
+    box(left, -2.2f, 0.5f, 0.3f, 1.8f, 0.06f, 0.6f);
     const int right = AddGroup(m, "Normal_wing_right", 0x2 | 0x10 | kTakesDecals, {paint.c_str()});
-    AddBox(m, right, 2.2f, 0.5f, 0.3f, 1.8f, 0.06f, 0.6f);
+    box(right, 2.2f, 0.5f, 0.3f, 1.8f, 0.06f, 0.6f);
     const int tail = AddGroup(m, "Normal_tail", 0x2 | 0x10 | kTakesDecals, {paint.c_str()});
-    AddBox(m, tail, 0, 0.9f, -1.8f, 0.05f, 0.45f, 0.3f);
-    // The undercarriage: the axle and the legs up into the body.  Its height
-    // exceeds the body's by about 0.21 m, which sets the taxi pitch near 12
-    // degrees; the leg's ends lie on the 1/64 m grid of the packed models.
+    box(tail, 0, 0.9f, -1.8f, 0.05f, 0.45f, 0.3f);
+    // The undercarriage: the axle and the legs up to the body's top.  Its
+    // height exceeds the body's by 13 steps of the grid (0.203 m), which
+    // sets the taxi pitch near 12 degrees.
     const int wheels = AddGroup(m, "Normal_wheels", 0x2 | 0x1, {"tyre"});
-    AddBox(m, wheels, 0, -0.3f, 0.8f, 0.7f, 0.05f, 0.05f);
-    AddBox(m, wheels, 0, 0.09375f, 0.8f, 0.04f, 0.453125f, 0.04f);
+    box(wheels, 0, -0.95f, 0.8f, 0.7f, 0.05f, 0.05f);
+    box(wheels, 0, -0.1f, 0.8f, 0.04f, 0.85f, 0.04f);
     for (const char* side : {"Normal_wheel_left", "Normal_wheel_right"}) {
         const float x = side[13] == 'l' ? -0.7f : 0.7f;
-        AddBox(m, AddGroup(m, side, 0x2 | 0x1, {"tyre"}), x, -0.35f, 0.8f, 0.06f, 0.22f, 0.22f);
+        box(AddGroup(m, side, 0x2 | 0x1, {"tyre"}), x, -0.95f, 0.8f, 0.06f, 0.3f, 0.3f);
     }
     const int prop = AddGroup(m, "Normal_prop", 0x2, {"prop"});
-    AddBox(m, prop, 0, 0.4f, 2.1f, 0.1f, 0.1f, 0.1f);
+    box(prop, 0, 0.4f, 2.1f, 0.1f, 0.1f, 0.1f);
     const int propeller = AddGroup(m, "Propeller", 0x2, {"prop"});
-    AddBox(m, propeller, 0, 0.4f, 2.2f, 0.9f, 0.08f, 0.02f);
+    box(propeller, 0, 0.4f, 2.2f, 0.9f, 0.08f, 0.02f);
     const std::string a = std::string(plane.key) + "_livery_a", b = std::string(plane.key) + "_livery_b";
     const int livery = AddGroup(m, plane.livery, 0x2, {a.c_str(), b.c_str()});
-    AddBox(m, livery, 0, 0.8f, 0, 0.3f, 0.02f, 1.6f);
+    box(livery, 0, 0.8f, 0, 0.3f, 0.02f, 1.6f);
     // The second livery lifts its stripe a little (model z is up), so the frames differ.
     for (size_t i = 0; i < m.m_frames[1]->positions.size(); i += 3)
-        if (i / 3 >= static_cast<size_t>(m.m_vertexCount) - 8) m.m_frames[1]->positions[i + 2] += 0.01f;
+        if (i / 3 >= static_cast<size_t>(m.m_vertexCount) - 8) m.m_frames[1]->positions[i + 2] += 1.0f / 64.0f;
     m.m_tags.emplace_back(Tag("VertCompress", plane.vert));
     m.m_tags.emplace_back(Tag("ZCompress", plane.zip));
     m.m_tags.emplace_back(Tag("Model", plane.key));

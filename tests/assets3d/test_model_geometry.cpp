@@ -56,8 +56,9 @@ TEST(ModelGeometry, WeldsOnlyWhatMatchesInEveryFrame)
     EXPECT_EQ(4, m.m_faces[1].v[2]);
     ASSERT_EQ(15u, m.m_frames[1]->positions.size());
     ExpectVec(m.m_frames[1]->positions, 3, 1, 1, 0);
-    // Face 0 lies in y = 0: e1 x e2 = (1,0,0) x (-1,0,1) points along -y.
-    ExpectVec(m.m_frames[0]->normals, 1, 0, -1, 0);
+    // Face 0 lies in y = 0, counter-clockwise seen from +y: its normal
+    // points out along +y.
+    ExpectVec(m.m_frames[0]->normals, 1, 0, 1, 0);
     // Vertex 0 is in both faces: the two unit normals add and are normalised.
     const std::vector<float>& n = m.m_frames[0]->normals;
     EXPECT_NEAR(1.0f, std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]), 1e-5);

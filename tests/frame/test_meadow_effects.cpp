@@ -179,7 +179,7 @@ TEST_F(MeadowEffects, ACameraSpaceModelShowsInFrontOfTheCamera)
     g_cameraModel = YRenderInstance();
     g_cameraModel.m_model = model.get();
     g_cameraModel.m_flags = YD3D6Parser::kRecordVisible;
-    g_cameraModel.m_position[2] = 250.0f;
+    g_cameraModel.m_position[2] = 250.0f * 3.0f / 16.0f;  // the sample planes span 1.5 m
     g_cameraModel.m_scale = 1.0f;
     float eye[3];
     Eye(eye);
@@ -226,7 +226,7 @@ TEST_F(MeadowEffects, TheViewerDrawsAPlane)
     plane.m_model = model.get();
     plane.m_flags = YD3D6Parser::kRecordVisible;
     plane.m_scale = 16.0f;
-    plane.m_position[2] = 300.0f;
+    plane.m_position[2] = 300.0f * 3.0f / 16.0f;  // the sample planes span 1.5 m
     plane.m_angles[0] = 0.3f;
     parser->m_viewerClearColour = 0x203048;
     parser->SetCameraPosition(0, 0, 0);
@@ -241,9 +241,9 @@ TEST_F(MeadowEffects, TheViewerDrawsAPlane)
     };
     const std::vector<uint32_t> empty = frame("viewer_empty.bmp");
     for (uint32_t p : empty) ASSERT_EQ(0x203048u & 0xF8FCF8u, p & 0xF8FCF8u) << "the background colour";
-    parser->AddActorAt(&plane, 0, 0.0, 300.0);
+    parser->AddActorAt(&plane, 0, 0.0, plane.m_position[2]);
     const std::vector<uint32_t> shown = frame("viewer_plane.bmp");
-    parser->RemoveActorAt(&plane, 0.0, 300.0);
+    parser->RemoveActorAt(&plane, 0.0, plane.m_position[2]);
     EXPECT_GT(Changed(shown, empty, kWidth / 2 - 80, kHeight / 2 - 30, kWidth / 2 + 80, kHeight / 2 + 30), 300);
     EXPECT_EQ(0, Changed(shown, empty, 0, 0, kWidth, kHeight / 5)) << "nothing above it";
 }

@@ -3,10 +3,13 @@
 // close view of the willows standing in the lake.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string>
 
 #include "FrameFixture.h"
 #include "assets3d/YD3D6Lock.h"
@@ -14,6 +17,7 @@
 #include "foundation/SaveDCBitmap.h"
 #include "tools/map_frame/YMapFramePath.h"
 #include "assets3d/YSMHandle.h"
+#include "assets3d/YSMObject.h"
 #include "world/YRenderInstance.h"
 
 #if defined(RCV_DATA_DIR)
@@ -189,6 +193,177 @@ TEST_F(MeadowFrame, AWillowInTheLakeIsDarkerBelowTheWaterLine)
     EXPECT_LT(red(below) + 30, red(above)) << above << " " << below;
 }
 
+// At noon the sun's device light falls on the tops of a loaded plane's
+// wings and not on their undersides, at morning, noon and evening: the
+// device light's direction and the model's normals agree on the side.
+TEST_F(MeadowFrame, TheSunLightsTheWingTopsNotTheUndersides)
+{
+    std::unique_ptr<YSMHandle> handle(parser->CreateModelHandle(RCV_DATA_DIR "/models/p40plane.ysm"));
+    ASSERT_NE(nullptr, handle);
+    const YSMObject* model = handle->m_model;
+    ASSERT_NE(nullptr, model);
+    YMapFramePath::SessionLights(*parser);
+    ASSERT_EQ(0, parser->GetLightCount());
+    for (int hour : {9, 12, 15}) {
+        parser->SetClock(2001, 6, 21, hour, 0, 0);
+        parser->UpdateDayLights();
+        // The sun: the source with one image (light 1 of the sample sky).
+        const std::vector<YRasterLight>& lights = parser->GetRaster()->m_sessionLights;
+        ASSERT_GT(lights.size(), 1u);
+        ASSERT_NE(nullptr, lights[1].light);
+        const D3DVECTOR& d = lights[1].light->dvDirection;
+        // What the device lights a vertex by: its normal against the way
+        // to the light (the direction reversed).
+        auto lit = [&](const float* n) { return -(n[0] * d.x + n[1] * d.y + n[2] * d.z); };
+        for (const char* name : {"Normal_wing_left", "Normal_wing_right"}) {
+            const int16_t g = handle->FindGroup(name);
+            ASSERT_GE(g, 0) << name;
+            const YSMGroup& group = *model->m_groups[size_t(g)];
+            const YSMFrame& frame = *model->m_frames[0];
+            float top = -1e9f, bottom = 1e9f;
+            for (uint16_t v : group.usedVertices) top = std::max(top, frame.positions[3 * v + 1]),
+                                                    bottom = std::min(bottom, frame.positions[3 * v + 1]);
+            ASSERT_LT(bottom, top) << name;
+            // The corners' normals lean over the sides and ends too; over the
+            // four corners of a face those cancel.
+            float up[3] = {0, 0, 0}, down[3] = {0, 0, 0};
+            int tops = 0, bottoms = 0;
+            for (uint16_t v : group.usedVertices) {
+                const float y = frame.positions[3 * v + 1];
+                float* sum = y == top ? up : y == bottom ? down : nullptr;
+                if (!sum) continue;
+                for (int i = 0; i < 3; ++i) sum[i] += frame.normals[3 * v + size_t(i)];
+                (y == top ? tops : bottoms) += 1;
+            }
+            EXPECT_EQ(4, tops) << name;
+            EXPECT_EQ(4, bottoms) << name;
+            EXPECT_GT(lit(up), 0.5f) << hour << " h, " << name << ": the top";
+            EXPECT_LT(lit(down), -0.5f) << hour << " h, " << name << ": the underside";
+        }
+    }
+}
+
+// The same at the pixels: at noon a plane seen from above and behind (its
+// wing tops) shows brighter than seen from below and behind (its undersides).
+TEST_F(MeadowFrame, ASunlitPlaneIsBrighterSeenFromAboveThanFromBelow)
+{
+    const YMapFramePath path(*parser);
+    YMapFramePath::SessionLights(*parser);
+    parser->SetClock(2001, 6, 21, 12, 0, 0);
+    std::unique_ptr<YSMHandle> model(parser->CreateModelHandle(RCV_DATA_DIR "/models/p40plane.ysm"));
+    ASSERT_NE(nullptr, model);
+    model->SetActiveGroup(model->FindGroup("Normal"));
+    model->SetReferenceSize(16.0f);
+    YRenderInstance plane;
+    plane.m_model = model.get();
+    plane.m_flags = YD3D6Parser::kRecordVisible;
+    path.ActorSpot(40, *parser, plane.m_position);
+    plane.m_position[1] += 10.0f * 16.0f;
+    const float* at = plane.m_position;
+    // The plane's mean brightness from an eye 2.5 m behind it, 2.5 m above
+    // (up 1) or below (up -1), looking at it.
+    auto brightness = [&](float up, const char* name) {
+        auto frame = [&](bool withPlane) {
+            if (withPlane) parser->AddActorAt(&plane, 0, at[0], at[2]);
+            parser->SetCameraPosition(at[0], at[1] + up * 2.5f * 16.0f, at[2] - 2.5f * 16.0f);
+            parser->SetCameraAngles(-up * 0.7853982f, 0.0f, 0.0f);
+            parser->SetViewRects(0, 0, kWidth, kHeight, 0, 0, kWidth, kHeight);
+            parser->SetProjection(60.0f, 60.0f, 16.0f, float(parser->m_popUpDistance));
+            parser->ApplyView();
+            parser->GetRaster()->ClearTarget(0xFF000000u | parser->m_clearColour);
+            parser->BeginFrame();
+            parser->RenderFrame();
+            parser->EndFrame();
+            if (withPlane) parser->RemoveActorAt(&plane, at[0], at[2]);
+            return Pixels();
+        };
+        const std::vector<uint32_t> before = frame(false), with = frame(true);
+        Save(name);
+        const std::vector<uint32_t> after = frame(false);
+        auto apart = [](uint32_t a, uint32_t b) {
+            int d = 0;
+            for (int s : {0, 8, 16}) d += std::abs(Channel(a, s) - Channel(b, s));
+            return d;
+        };
+        double sum = 0.0;
+        int count = 0;
+        for (size_t i = 0; i < with.size(); ++i)
+            if (apart(before[i], after[i]) < 24 && apart(before[i], with[i]) > 48) {
+                for (int s : {0, 8, 16}) sum += Channel(with[i], s);
+                ++count;
+            }
+        EXPECT_GT(count, kWidth * kHeight / 100) << name << ": the plane shows";
+        return count ? sum / count : 0.0;
+    };
+    const double above = brightness(1.0f, "meadow_plane_above.bmp");
+    const double below = brightness(-1.0f, "meadow_plane_below.bmp");
+    EXPECT_GT(above, below + 60.0) << "the lit tops against the shaded undersides";
+}
+
+// The chase view's eye, 2 m behind a sample plane and 0.2 m above it, sees
+// the whole plane from behind: a model of a metre or two across, clear of
+// the frame's sides, and not the inside of its body.
+TEST_F(MeadowFrame, TheChaseEyeSeesTheWholePlaneFromBehind)
+{
+    const YMapFramePath path(*parser);
+    YMapFramePath::SessionLights(*parser);
+    parser->SetClock(2001, 6, 21, 12, 0, 0);
+    for (const char* key : {"biplane", "corsair_plane", "f15plane", "p40plane", "sigcap231plane"}) {
+        std::unique_ptr<YSMHandle> model(
+            parser->CreateModelHandle((std::string(RCV_DATA_DIR "/models/") + key + ".ysm").c_str()));
+        ASSERT_NE(nullptr, model) << key;
+        model->SetActiveGroup(model->FindGroup("Normal"));
+        model->SetReferenceSize(16.0f);
+        YRenderInstance plane;
+        plane.m_model = model.get();
+        plane.m_flags = YD3D6Parser::kRecordVisible;
+        path.ActorSpot(40, *parser, plane.m_position);
+        plane.m_position[1] += 10.0f * 16.0f;
+        const float* at = plane.m_position;
+        auto frame = [&](bool withPlane) {
+            if (withPlane) parser->AddActorAt(&plane, 0, at[0], at[2]);
+            parser->SetCameraPosition(at[0], at[1] + 0.2f * 16.0f, at[2] - 2.0f * 16.0f);
+            parser->SetCameraAngles(0.0f, 0.0f, 0.0f);
+            parser->SetViewRects(0, 0, kWidth, kHeight, 0, 0, kWidth, kHeight);
+            parser->SetProjection(60.0f, 60.0f, 16.0f, float(parser->m_popUpDistance));
+            parser->ApplyView();
+            parser->GetRaster()->ClearTarget(0xFF000000u | parser->m_clearColour);
+            parser->BeginFrame();
+            parser->RenderFrame();
+            parser->EndFrame();
+            if (withPlane) parser->RemoveActorAt(&plane, at[0], at[2]);
+            return Pixels();
+        };
+        // The plane's pixels: those that differ from the frames either side
+        // without it, where those two agree (the clouds drift between frames).
+        const std::vector<uint32_t> before = frame(false), with = frame(true);
+        if (std::string(key) == "p40plane") Save("meadow_chase.bmp");
+        const std::vector<uint32_t> after = frame(false);
+        auto apart = [](uint32_t a, uint32_t b) {
+            int d = 0;
+            for (int s : {0, 8, 16}) d += std::abs(Channel(a, s) - Channel(b, s));
+            return d;
+        };
+        int left = kWidth, right = -1, top = kHeight, bottom = -1, count = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const size_t i = size_t(y * kWidth + x);
+                if (apart(before[i], after[i]) < 24 && apart(before[i], with[i]) > 48) {
+                    left = std::min(left, x), right = std::max(right, x);
+                    top = std::min(top, y), bottom = std::max(bottom, y);
+                    ++count;
+                }
+            }
+        ASSERT_GT(count, kWidth * kHeight / 50) << key << ": the plane shows";
+        EXPECT_GT(left, 8) << key;
+        EXPECT_LT(right, kWidth - 8) << key;
+        EXPECT_GT(top, 8) << key;
+        EXPECT_LT(bottom, kHeight - 8) << key;
+        // Wings level across the middle: wider than tall.
+        EXPECT_GT(right - left, 2 * (bottom - top)) << key;
+    }
+}
+
 namespace {
 // A frame seen from 30 m south of a point, eye 6 m above it, looking north;
 // the pixels and the screen row of a height there.
@@ -344,12 +519,12 @@ TEST_F(MeadowProbe, AnActorsPlaneModelIsDrawn)
     const YMapFramePath path(*parser);
     path.ActorSpot(40, *parser, record.m_position);
     record.m_position[1] += 16.0f;
-    record.m_scale = 2.0f;
+    record.m_scale = 32.0f / 3.0f;
     const Probe gone = Look(record.m_position, "meadow_no_actor.bmp");
     parser->AddActorAt(&record, 0, record.m_position[0], record.m_position[2]);
     const Probe shown = Look(record.m_position, "meadow_actor.bmp");
     parser->RemoveActorAt(&record, record.m_position[0], record.m_position[2]);
-    // Wings of about 8 m at twice the size: 256 units across at 30 m.
+    // Wings of 1.5 m drawn 32/3 the size: 256 units across at 30 m.
     const int row = shown.Row(record.m_position[1]);
     EXPECT_GT(Changed(shown, gone, kWidth / 2 - 60, row - 20, kWidth / 2 + 60, row + 20), 200);
     EXPECT_GT(Changed(shown, gone, kWidth / 2 - 30, row - 5, kWidth / 2 + 30, row + 5), 30) << "the body";

@@ -18,8 +18,8 @@ namespace {
 // One frame of five triangles in the plane z = 0, seen from -z:
 // a unit quad round the origin (two triangles sharing an edge), one far
 // outside the decal, one straddling its right edge, and one facing away.
-// Front faces are wound counter-clockwise and their normals point into the
-// surface, as the model loader computes them.
+// Front faces are wound counter-clockwise and their normals point out of the
+// surface, towards -z, as the model loader computes them.
 std::unique_ptr<YSMObject> Target(uint32_t groupFlags)
 {
     std::unique_ptr<YSMObject> m(new YSMObject);
@@ -29,7 +29,7 @@ std::unique_ptr<YSMObject> Target(uint32_t groupFlags)
                         0.8f, 0, 0, 2, 0, 0, 0.8f, 0.5f, 0,                                // straddling
                         -0.2f, -0.2f, 0, 0.2f, -0.2f, 0, 0, 0.2f, 0};                      // away
     for (int v = 0; v < 13; ++v) {
-        const float z = v >= 10 ? -1.0f : 1.0f;
+        const float z = v >= 10 ? 1.0f : -1.0f;
         frame->normals.insert(frame->normals.end(), {0.0f, 0.0f, z});
     }
     frame->present = {1};

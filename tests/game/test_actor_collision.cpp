@@ -71,10 +71,15 @@ TEST_F(CollisionPass, WingClippingReportsThatWing)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.offset << " bot " << int(row.bot) << " near " << int(row.nearTarget));
-        TouchedPlane* plane = Approach(row.offset);
+        // The rows are laid out for a plane of 8 m span; the sample planes
+        // span 1.5 m.
+        const float k = 3.0f / 16.0f;
+        TouchedPlane* plane = Approach(row.offset * k);
+        plane->m_position = m_at + YVector(-0.5f * k, 0.0f, row.offset * k);
+        plane->BuildRenderInstance();
         plane->m_botFlown = row.bot;
         plane->m_nearTarget = row.nearTarget;
-        const YVector now = plane->m_position, before = now - YVector(1.0f, 0.0f, 0.0f);
+        const YVector now = plane->m_position, before = now - YVector(k, 0.0f, 0.0f);
         CollideActorParts(plane, now, before);
         for (int part = 0; part < YPlane::PartCount; ++part)
             EXPECT_EQ(plane->m_touchedParts[part], part == row.part) << "part " << part;
