@@ -446,11 +446,22 @@ void YActorWorld::MoveActor(YActor* actor, const YVector& newPosition)
         actor->m_previousPosition = newPosition;
         return;
     }
-    if (m_scene->MoveActorTo(actor, previous.x * kRenderScale, previous.z * kRenderScale,
-                             newPosition.x * kRenderScale, newPosition.z * kRenderScale))
+    const double fromX = previous.x * kRenderScale, fromZ = previous.z * kRenderScale;
+    const double toX = newPosition.x * kRenderScale, toZ = newPosition.z * kRenderScale;
+    if (m_scene->MoveActorTo(actor, fromX, fromZ, toX, toZ)) {
         actor->m_previousPosition = newPosition;
-    else
+    } else if (m_scene->RemoveActorAt(actor, fromX, fromZ)) {
+        // Where it was, and the new cell refused: it stays.
+        m_scene->AddActorAt(actor, 3, fromX, fromZ);
         actor->m_position = previous;
+    } else {
+        // The grid lost track of it (moved behind the world's back): found
+        // wherever it is listed and listed where it goes, or every later
+        // move out of a cell that does not hold it would be refused.
+        UnplaceByIdentity(actor);
+        m_scene->AddActorAt(actor, 3, toX, toZ);
+        actor->m_previousPosition = newPosition;
+    }
 }
 
 void YActorWorld::UpdateActorCell(YActor* actor)

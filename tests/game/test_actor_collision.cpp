@@ -145,8 +145,12 @@ TEST_F(CollisionPass, TheEngineCallbackRunsThePassOnItsArguments)
     } rows[] = {{-0.2f, YPlane::PartLeftWing}, {0.2f, YPlane::PartRightWing}, {-0.6f, -1}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.offset);
-        TouchedPlane* plane = Approach(row.offset);
-        const YVector now = plane->m_position, before = now - YVector(1.0f, 0.0f, 0.0f);
+        // Laid out for 8 m of span, as above.
+        const float k = 3.0f / 16.0f;
+        TouchedPlane* plane = Approach(row.offset * k);
+        plane->m_position = m_at + YVector(-0.5f * k, 0.0f, row.offset * k);
+        plane->BuildRenderInstance();
+        const YVector now = plane->m_position, before = now - YVector(k, 0.0f, 0.0f);
         CollisionCallback(plane, now, before);
         for (int part = 0; part < YPlane::PartCount; ++part)
             EXPECT_EQ(plane->m_touchedParts[part], part == row.part) << "part " << part;

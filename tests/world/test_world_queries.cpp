@@ -286,6 +286,34 @@ TEST_F(WorldQueries, TheGridHoldsEachActorOnceInItsCell)
     actor->m_render.m_position[0] = actor->m_render.m_position[2] = 900 * 16.0f;
     EXPECT_TRUE(m_world.UnplaceActor(actor));
     EXPECT_EQ(0, Registrations(actor));
+
+    // Listed in another cell than its previous position's: a move into
+    // the next cell lists it where it goes instead of holding it in place
+    // for ever.
+    m_world.PlaceActor(actor, &start);
+    actor->m_position = actor->m_previousPosition = YVector(600, 2, 600);
+    const YVector onward(640, 2, 600);
+    actor->m_position = onward;
+    m_world.MoveActor(actor, onward);
+    EXPECT_EQ(onward, actor->m_position);
+    EXPECT_EQ(onward, actor->m_previousPosition);
+    EXPECT_TRUE(ListedAt(actor, onward));
+    EXPECT_EQ(1, Registrations(actor));
+    const YVector later(680, 2, 600);
+    actor->m_position = later;
+    m_world.MoveActor(actor, later);
+    EXPECT_EQ(later, actor->m_position) << "and moves on from there";
+    EXPECT_TRUE(ListedAt(actor, later));
+    EXPECT_EQ(1, Registrations(actor));
+
+    // Off the grid the move is still refused, and it stays listed where it was.
+    const YVector off(-400, 2, 640);
+    actor->m_position = off;
+    m_world.MoveActor(actor, off);
+    EXPECT_EQ(later, actor->m_position);
+    EXPECT_TRUE(ListedAt(actor, later));
+    EXPECT_EQ(1, Registrations(actor));
+    EXPECT_TRUE(m_world.UnplaceActor(actor));
 }
 
 namespace {
