@@ -7,6 +7,7 @@
 // not silent, and a second run with the same seed gives the same frames and
 // the same "config.cfg".
 #include "FrameBmp.h"
+#include "InputScript.h"
 #include "ProgramRun.h"
 
 #include <cstdio>
@@ -21,36 +22,6 @@ const uint32_t kWhite = Rgb(255, 255, 255);
 const uint32_t kPanel = Rgb(0, 0, 30);
 const uint32_t kOverFrame = Rgb(200, 200, 255);
 const int kEvery = 10;
-
-// Input script lines; mouse moves are relative and the pointer starts at (0, 0).
-class Input {
-public:
-    Input& Click(int frame, int x, int y)
-    {
-        Line(frame, "mouse move " + std::to_string(x - m_x) + " " + std::to_string(y - m_y));
-        Line(frame + 1, "mouse button 1 down");
-        Line(frame + 2, "mouse button 1 up");
-        m_x = x;
-        m_y = y;
-        return *this;
-    }
-    Input& Key(int frame, const char* name, int held = 1)
-    {
-        Line(frame, std::string("key down ") + name);
-        Line(frame + held, std::string("key up ") + name);
-        return *this;
-    }
-    Input& Type(int frame, const char* text)
-    {
-        Line(frame, std::string("text ") + text);
-        return *this;
-    }
-    std::string m_text;
-
-private:
-    void Line(int frame, const std::string& line) { m_text += std::to_string(frame) + " " + line + "\n"; }
-    int m_x = 0, m_y = 0;
-};
 
 // What a dumped frame shows, as one letter: setup screen, loading bar, the
 // round under its HUD, pause box, high-score box, round-over box; 0 for
@@ -104,7 +75,7 @@ protected:
 
     Run Play(const TypeRow& row, const char* folder)
     {
-        Input in;
+        InputScript in;
         int at;
         if (row.table < 0) {
             in.Click(15, row.x, row.y).Key(150, "4").Key(200, "Left", 20).Key(240, "Down", 10).Key(280, "space");
@@ -121,7 +92,7 @@ protected:
             at += 140;
         }
         in.Click(at, 100, 444).Click(at + 20, 320, 240);  // Quit; the closing screen
-        Write("in.txt", in.m_text);
+        Write("in.txt", in.Text());
         fs::create_directories(m_dir / folder);
         const int frames = at + 200;
         Run run;

@@ -3,6 +3,7 @@
 // they change are in "config.cfg" after the Quit button ends the game.
 #include "ProgramRun.h"
 #include "FrameBmp.h"
+#include "InputScript.h"
 
 #include <map>
 #include <string>
@@ -11,31 +12,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Builds an input script: the mouse moves by differences from where the
-// script left it.
-class Clicks {
-public:
-    void At(int frame, int x, int y)
-    {
-        Line(frame, "mouse move " + std::to_string(x - m_x) + " " + std::to_string(y - m_y));
-        m_x = x;
-        m_y = y;
-    }
-    // Move there, press, release: one pass each.
-    int Click(int frame, int x, int y)
-    {
-        At(frame, x, y);
-        Line(frame + 1, "mouse button 1 down");
-        Line(frame + 2, "mouse button 1 up");
-        return frame + 6;
-    }
-    void Line(int frame, const std::string& event) { m_text += std::to_string(frame) + " " + event + "\n"; }
-    const std::string& Text() const { return m_text; }
-
-private:
-    int m_x = 0, m_y = 0;
-    std::string m_text;
-};
+// Each click takes six frames.
+int ClickAt(InputScript& clicks, int frame, int x, int y)
+{
+    clicks.Click(frame, x, y);
+    return frame + 6;
+}
 
 // Where the sample menu puts its controls.
 const int kDogfight[2] = {240, 102};
@@ -69,7 +51,7 @@ protected:
         Write("config.cfg", "set sys_exec \"menu.cfg\"\nset snd_enabled \"1\"\n");
         WithoutSetupScreen();
     }
-    ProgramResult Run(const Clicks& clicks, int frames)
+    ProgramResult Run(const InputScript& clicks, int frames)
     {
         Write("input.txt", clicks.Text());
         return RunWith("RCV_INPUT_SCRIPT=input.txt RCV_FRAME_DUMP=frames RCV_AUDIO_DUMP=mix.wav", frames);
@@ -109,16 +91,16 @@ protected:
 
 TEST_F(MenuProgram, ClicksAndTypingChangeTheSettingsSavedAtQuit)
 {
-    Clicks clicks;
+    InputScript clicks;
     int frame = 20;
-    frame = clicks.Click(frame, kDogfight[0], kDogfight[1]);
-    frame = clicks.Click(frame, kSliderEnd[0], kSliderEnd[1]);
-    frame = clicks.Click(frame, kMusicOff[0], kMusicOff[1]);
-    frame = clicks.Click(frame, kOpponent[0], kOpponent[1]);
+    frame = ClickAt(clicks, frame, kDogfight[0], kDogfight[1]);
+    frame = ClickAt(clicks, frame, kSliderEnd[0], kSliderEnd[1]);
+    frame = ClickAt(clicks, frame, kMusicOff[0], kMusicOff[1]);
+    frame = ClickAt(clicks, frame, kOpponent[0], kOpponent[1]);
     clicks.Line(frame, "text Ace");
     clicks.Line(frame + 4, "key down Return");
     clicks.Line(frame + 5, "key up Return");
-    frame = clicks.Click(frame + 8, kQuit[0], kQuit[1]);
+    frame = ClickAt(clicks, frame + 8, kQuit[0], kQuit[1]);
     const int limit = frame + 200;
     const ProgramResult result = Run(clicks, limit);
     ASSERT_EQ(0, result.exitCode) << result.err;
@@ -145,8 +127,8 @@ TEST_F(MenuProgram, TheTypedNameIsOneArgumentAndAQuickReturnTapIsNotLost)
 {
     // "Ace;quit" used to run "set sys_opponent Ace" and then quit the game;
     // Return pressed and released within one frame used to be lost.
-    Clicks clicks;
-    int frame = clicks.Click(20, kOpponent[0], kOpponent[1]);
+    InputScript clicks;
+    int frame = ClickAt(clicks, 20, kOpponent[0], kOpponent[1]);
     clicks.Line(frame, "text Ace;quit");
     clicks.Line(frame + 4, "key down Return");
     clicks.Line(frame + 4, "key up Return");
@@ -179,7 +161,7 @@ TEST_F(MenuProgram, TheConsoleOpensOverTheModalMenuKeepsTheKeysAndClosesWithF2)
 {
     // The console used to run beneath the full-screen menu: never seen, its
     // keys taken by the menu's edit box, so F2 could not close it.
-    Clicks clicks;
+    InputScript clicks;
     clicks.Line(20, "key down F2");
     clicks.Line(21, "key up F2");
     clicks.Line(24, "text set gfx_fog 1");
@@ -202,7 +184,7 @@ TEST_F(MenuProgram, WithoutInputTheMenuStaysSilentAndTheSettingsKeepTheirValues)
 {
     // The setup screen's music off: only clicks could sound.
     Write("config.cfg", "set sys_exec \"menu.cfg\"\nset snd_enabled \"1\"\nset snd_music \"0\"\n");
-    const ProgramResult result = Run(Clicks(), 30);
+    const ProgramResult result = Run(InputScript(), 30);
     ASSERT_EQ(0, result.exitCode) << result.err;
     EXPECT_GE(FrameCount(), 20);
     const std::map<std::string, std::string> settings = Settings();
@@ -218,9 +200,9 @@ TEST_F(MenuProgram, WithoutInputTheMenuStaysSilentAndTheSettingsKeepTheirValues)
 
 TEST_F(MenuProgram, NextPageOpensTheSecondPageWhoseQuitEndsTheGame)
 {
-    Clicks clicks;
-    int frame = clicks.Click(20, kNextPage[0], kNextPage[1]);
-    frame = clicks.Click(frame + 4, kQuit[0], kQuit[1]);
+    InputScript clicks;
+    int frame = ClickAt(clicks, 20, kNextPage[0], kNextPage[1]);
+    frame = ClickAt(clicks, frame + 4, kQuit[0], kQuit[1]);
     const ProgramResult result = Run(clicks, frame + 200);
     ASSERT_EQ(0, result.exitCode) << result.err;
     EXPECT_LT(FrameCount(), frame + 20);

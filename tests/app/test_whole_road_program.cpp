@@ -6,40 +6,12 @@
 // the settings screen, Quit. "config.cfg" holds every choice, a second
 // start opens on what was chosen, and in a third the bound key fires.
 #include "FrameBmp.h"
+#include "InputScript.h"
 #include "ProgramRun.h"
 
 #include <string>
 
 namespace {
-
-// Input script lines; mouse moves are relative and the pointer starts at (0, 0).
-class Road {
-public:
-    Road& Click(int frame, int x, int y)
-    {
-        m_text += std::to_string(frame) + " mouse move " + std::to_string(x - m_x) + " " + std::to_string(y - m_y) +
-                  "\n" + std::to_string(frame + 1) + " mouse button 1 down\n" + std::to_string(frame + 2) +
-                  " mouse button 1 up\n";
-        m_x = x;
-        m_y = y;
-        return *this;
-    }
-    Road& Key(int frame, const char* name, int held = 1)
-    {
-        m_text += std::to_string(frame) + " key down " + name + "\n" + std::to_string(frame + held) + " key up " +
-                  name + "\n";
-        return *this;
-    }
-    Road& Type(int frame, const char* text)
-    {
-        m_text += std::to_string(frame) + " text " + text + "\n";
-        return *this;
-    }
-    std::string m_text;
-
-private:
-    int m_x = 0, m_y = 0;
-};
 
 class WholeRoadProgram : public ProgramTest {};
 
@@ -53,7 +25,7 @@ TEST_F(WholeRoadProgram, EveryChoiceOfANewPlayerReachesConfigCfgAndTheNextStart)
     for (int row = 0; row < 5; ++row) config += "set hs_val_e1_s" + std::to_string(row) + " \"-1\"\n";
     Write("config.cfg", config);
 
-    Road road;
+    InputScript road;
     road.Click(5, 100, 208)                             // Dogfight
         .Click(10, 333, 70)                             // the second plane
         .Click(15, 333, 70)                             // again: its second livery
@@ -73,7 +45,7 @@ TEST_F(WholeRoadProgram, EveryChoiceOfANewPlayerReachesConfigCfgAndTheNextStart)
         .Click(800, 240, 167)                           // Done
         .Click(820, 100, 444)                           // Quit
         .Click(840, 320, 240);                          // the closing screen
-    Write("in.txt", road.m_text);
+    Write("in.txt", road.Text());
     std::filesystem::create_directories(m_dir / "frames");
     const ProgramResult result =
         RunWith("RCV_FIXED_STEP_MS=50 RCV_INPUT_SCRIPT=in.txt RCV_SEED=3 RCV_FRAME_DUMP=frames RCV_FRAME_DUMP_EVERY=10", 1000, 120);
@@ -105,7 +77,7 @@ TEST_F(WholeRoadProgram, EveryChoiceOfANewPlayerReachesConfigCfgAndTheNextStart)
     Write("config.cfg", Read("config.cfg") + "set logfile \"fire.log\"\nset trace 1\n");
     std::filesystem::remove_all(m_dir / "frames");
     std::filesystem::create_directories(m_dir / "frames");
-    Road fire;
+    InputScript fire;
     fire.Click(5, 100, 208)                             // Dogfight
         .Click(20, 296, 428)                            // Play
         .Key(500, "F", 12)                              // fire
@@ -113,7 +85,7 @@ TEST_F(WholeRoadProgram, EveryChoiceOfANewPlayerReachesConfigCfgAndTheNextStart)
         .Type(521, "actor watch BB")
         .Key(522, "Return")
         .Key(523, "F2");
-    Write("in.txt", fire.m_text);
+    Write("in.txt", fire.Text());
     // A fixed date keeps the sky behind the gauge the same from day to day.
     ASSERT_EQ(0, RunWith("RCV_INPUT_SCRIPT=in.txt RCV_SEED=3 RCV_DATE=2026-06-21 RCV_FRAME_DUMP=frames "
                          "RCV_FRAME_DUMP_EVERY=10",
