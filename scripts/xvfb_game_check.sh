@@ -20,16 +20,9 @@ shots=${2:-/tmp/rcv_game}
 # shellcheck source=xvfb_common.sh
 . "$root/scripts/xvfb_common.sh"
 
-if [ -z "${RCV_XVFB_INNER:-}" ]; then
-  need_xvfb_tools
-  command -v import > /dev/null || fail "import is not installed (apt-get install imagemagick)"
-  [ -x "$build/rcvolaro" ] || fail "no game at $build/rcvolaro"
-  build=$(cd "$build" && pwd)
-  mkdir -p "$shots"
-  shots=$(cd "$shots" && pwd)
-  rm -f "$shots"/[0-9][0-9]_*.png
-  RCV_XVFB_INNER=1 exec timeout 600 xvfb-run -a -s "-screen 0 800x600x24" bash "$0" "$build" "$shots"
-fi
+# Last run's screenshots go first.
+[ -z "${RCV_XVFB_INNER:-}" ] && mkdir -p "$shots" && rm -f "$shots"/[0-9][0-9]_*.png
+run_under_xvfb "$0" 600
 
 make_scratch rcv_game
 dir=$scratch

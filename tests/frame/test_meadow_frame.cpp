@@ -71,6 +71,65 @@ protected:
         back.GetSurface()->ReleaseDC(dc);
     }
 
+    // A sample plane 10 m above the path's 40th spot at noon on midsummer's
+    // day, seen from `up` m above and `back` m behind it with the pitch
+    // (radians): the frame with it, and which of its pixels are the plane's,
+    // those that differ from the frames either side without it where those
+    // two agree (the clouds drift between frames). Saved when `file` is given.
+    struct PlaneShot {
+        std::vector<uint32_t> with;
+        std::vector<bool> plane;
+        int count = 0;
+    };
+    PlaneShot ShootPlane(const char* key, float up, float back, float pitch, const char* file)
+    {
+        PlaneShot shot;
+        const YMapFramePath path(*parser);
+        YMapFramePath::SessionLights(*parser);
+        parser->SetClock(2001, 6, 21, 12, 0, 0);
+        std::unique_ptr<YSMHandle> model(
+            parser->CreateModelHandle((std::string(RCV_DATA_DIR "/models/") + key + ".ysm").c_str()));
+        EXPECT_NE(nullptr, model) << key;
+        if (!model) return shot;
+        model->SetActiveGroup(model->FindGroup("Normal"));
+        model->SetReferenceSize(16.0f);
+        YRenderInstance plane;
+        plane.m_model = model.get();
+        plane.m_flags = YD3D6Parser::kRecordVisible;
+        path.ActorSpot(40, *parser, plane.m_position);
+        plane.m_position[1] += 10.0f * 16.0f;
+        const float* at = plane.m_position;
+        auto frame = [&](bool withPlane) {
+            if (withPlane) parser->AddActorAt(&plane, 0, at[0], at[2]);
+            parser->SetCameraPosition(at[0], at[1] + up * 16.0f, at[2] - back * 16.0f);
+            parser->SetCameraAngles(pitch, 0.0f, 0.0f);
+            parser->SetViewRects(0, 0, kWidth, kHeight, 0, 0, kWidth, kHeight);
+            parser->SetProjection(60.0f, 60.0f, 16.0f, float(parser->m_popUpDistance));
+            parser->ApplyView();
+            parser->GetRaster()->ClearTarget(0xFF000000u | parser->m_clearColour);
+            parser->BeginFrame();
+            parser->RenderFrame();
+            parser->EndFrame();
+            if (withPlane) parser->RemoveActorAt(&plane, at[0], at[2]);
+            return Pixels();
+        };
+        const std::vector<uint32_t> before = frame(false);
+        shot.with = frame(true);
+        if (file) Save(file);
+        const std::vector<uint32_t> after = frame(false);
+        auto apart = [](uint32_t a, uint32_t b) {
+            int d = 0;
+            for (int s : {0, 8, 16}) d += std::abs(int((a >> s) & 0xFF) - int((b >> s) & 0xFF));
+            return d;
+        };
+        shot.plane.resize(shot.with.size());
+        for (size_t i = 0; i < shot.with.size(); ++i) {
+            shot.plane[i] = apart(before[i], after[i]) < 24 && apart(before[i], shot.with[i]) > 48;
+            shot.count += shot.plane[i] ? 1 : 0;
+        }
+        return shot;
+    }
+
     std::unique_ptr<SampleCatalog> catalog;
 };
 
@@ -247,53 +306,16 @@ TEST_F(MeadowFrame, TheSunLightsTheWingTopsNotTheUndersides)
 // wing tops) shows brighter than seen from below and behind (its undersides).
 TEST_F(MeadowFrame, ASunlitPlaneIsBrighterSeenFromAboveThanFromBelow)
 {
-    const YMapFramePath path(*parser);
-    YMapFramePath::SessionLights(*parser);
-    parser->SetClock(2001, 6, 21, 12, 0, 0);
-    std::unique_ptr<YSMHandle> model(parser->CreateModelHandle(RCV_DATA_DIR "/models/p40plane.ysm"));
-    ASSERT_NE(nullptr, model);
-    model->SetActiveGroup(model->FindGroup("Normal"));
-    model->SetReferenceSize(16.0f);
-    YRenderInstance plane;
-    plane.m_model = model.get();
-    plane.m_flags = YD3D6Parser::kRecordVisible;
-    path.ActorSpot(40, *parser, plane.m_position);
-    plane.m_position[1] += 10.0f * 16.0f;
-    const float* at = plane.m_position;
     // The plane's mean brightness from an eye 2.5 m behind it, 2.5 m above
     // (up 1) or below (up -1), looking at it.
     auto brightness = [&](float up, const char* name) {
-        auto frame = [&](bool withPlane) {
-            if (withPlane) parser->AddActorAt(&plane, 0, at[0], at[2]);
-            parser->SetCameraPosition(at[0], at[1] + up * 2.5f * 16.0f, at[2] - 2.5f * 16.0f);
-            parser->SetCameraAngles(-up * 0.7853982f, 0.0f, 0.0f);
-            parser->SetViewRects(0, 0, kWidth, kHeight, 0, 0, kWidth, kHeight);
-            parser->SetProjection(60.0f, 60.0f, 16.0f, float(parser->m_popUpDistance));
-            parser->ApplyView();
-            parser->GetRaster()->ClearTarget(0xFF000000u | parser->m_clearColour);
-            parser->BeginFrame();
-            parser->RenderFrame();
-            parser->EndFrame();
-            if (withPlane) parser->RemoveActorAt(&plane, at[0], at[2]);
-            return Pixels();
-        };
-        const std::vector<uint32_t> before = frame(false), with = frame(true);
-        Save(name);
-        const std::vector<uint32_t> after = frame(false);
-        auto apart = [](uint32_t a, uint32_t b) {
-            int d = 0;
-            for (int s : {0, 8, 16}) d += std::abs(Channel(a, s) - Channel(b, s));
-            return d;
-        };
+        const PlaneShot shot = ShootPlane("p40plane", up * 2.5f, 2.5f, -up * 0.7853982f, name);
+        EXPECT_GT(shot.count, kWidth * kHeight / 100) << name << ": the plane shows";
         double sum = 0.0;
-        int count = 0;
-        for (size_t i = 0; i < with.size(); ++i)
-            if (apart(before[i], after[i]) < 24 && apart(before[i], with[i]) > 48) {
-                for (int s : {0, 8, 16}) sum += Channel(with[i], s);
-                ++count;
-            }
-        EXPECT_GT(count, kWidth * kHeight / 100) << name << ": the plane shows";
-        return count ? sum / count : 0.0;
+        for (size_t i = 0; i < shot.with.size(); ++i)
+            if (shot.plane[i])
+                for (int s : {0, 8, 16}) sum += Channel(shot.with[i], s);
+        return shot.count ? sum / shot.count : 0.0;
     };
     const double above = brightness(1.0f, "meadow_plane_above.bmp");
     const double below = brightness(-1.0f, "meadow_plane_below.bmp");
@@ -305,56 +327,17 @@ TEST_F(MeadowFrame, ASunlitPlaneIsBrighterSeenFromAboveThanFromBelow)
 // the frame's sides, and not the inside of its body.
 TEST_F(MeadowFrame, TheChaseEyeSeesTheWholePlaneFromBehind)
 {
-    const YMapFramePath path(*parser);
-    YMapFramePath::SessionLights(*parser);
-    parser->SetClock(2001, 6, 21, 12, 0, 0);
     for (const char* key : {"biplane", "corsair_plane", "f15plane", "p40plane", "sigcap231plane"}) {
-        std::unique_ptr<YSMHandle> model(
-            parser->CreateModelHandle((std::string(RCV_DATA_DIR "/models/") + key + ".ysm").c_str()));
-        ASSERT_NE(nullptr, model) << key;
-        model->SetActiveGroup(model->FindGroup("Normal"));
-        model->SetReferenceSize(16.0f);
-        YRenderInstance plane;
-        plane.m_model = model.get();
-        plane.m_flags = YD3D6Parser::kRecordVisible;
-        path.ActorSpot(40, *parser, plane.m_position);
-        plane.m_position[1] += 10.0f * 16.0f;
-        const float* at = plane.m_position;
-        auto frame = [&](bool withPlane) {
-            if (withPlane) parser->AddActorAt(&plane, 0, at[0], at[2]);
-            parser->SetCameraPosition(at[0], at[1] + 0.2f * 16.0f, at[2] - 2.0f * 16.0f);
-            parser->SetCameraAngles(0.0f, 0.0f, 0.0f);
-            parser->SetViewRects(0, 0, kWidth, kHeight, 0, 0, kWidth, kHeight);
-            parser->SetProjection(60.0f, 60.0f, 16.0f, float(parser->m_popUpDistance));
-            parser->ApplyView();
-            parser->GetRaster()->ClearTarget(0xFF000000u | parser->m_clearColour);
-            parser->BeginFrame();
-            parser->RenderFrame();
-            parser->EndFrame();
-            if (withPlane) parser->RemoveActorAt(&plane, at[0], at[2]);
-            return Pixels();
-        };
-        // The plane's pixels: those that differ from the frames either side
-        // without it, where those two agree (the clouds drift between frames).
-        const std::vector<uint32_t> before = frame(false), with = frame(true);
-        if (std::string(key) == "p40plane") Save("meadow_chase.bmp");
-        const std::vector<uint32_t> after = frame(false);
-        auto apart = [](uint32_t a, uint32_t b) {
-            int d = 0;
-            for (int s : {0, 8, 16}) d += std::abs(Channel(a, s) - Channel(b, s));
-            return d;
-        };
-        int left = kWidth, right = -1, top = kHeight, bottom = -1, count = 0;
+        const PlaneShot shot =
+            ShootPlane(key, 0.2f, 2.0f, 0.0f, std::string(key) == "p40plane" ? "meadow_chase.bmp" : nullptr);
+        int left = kWidth, right = -1, top = kHeight, bottom = -1;
         for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) {
-                const size_t i = size_t(y * kWidth + x);
-                if (apart(before[i], after[i]) < 24 && apart(before[i], with[i]) > 48) {
+            for (int x = 0; x < kWidth; ++x)
+                if (shot.plane[size_t(y * kWidth + x)]) {
                     left = std::min(left, x), right = std::max(right, x);
                     top = std::min(top, y), bottom = std::max(bottom, y);
-                    ++count;
                 }
-            }
-        ASSERT_GT(count, kWidth * kHeight / 50) << key << ": the plane shows";
+        ASSERT_GT(shot.count, kWidth * kHeight / 50) << key << ": the plane shows";
         EXPECT_GT(left, 8) << key;
         EXPECT_LT(right, kWidth - 8) << key;
         EXPECT_GT(top, 8) << key;
