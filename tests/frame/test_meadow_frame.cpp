@@ -3,6 +3,7 @@
 // close view of the willows standing in the lake.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -139,6 +140,35 @@ TEST_F(MeadowFrame, FrameOfThePathMatchesItsGolden)
     EXPECT_GT(sky, kWidth * kHeight / 5 * 9 / 10);
     EXPECT_GT(grass, kWidth * kHeight / 4 * 9 / 10);
     EXPECT_GT(water, kWidth * 6) << "the lake shows";
+}
+
+// The near ground shows its texture, not the texture's mean colour: the
+// ground textures repeat over the map, so their detail changes from pixel
+// to pixel. With the texture clamped at its edge, the whole field took one
+// texel's colour and only the light shaded it.
+TEST_F(MeadowFrame, TheNearGroundShowsItsTextureDetail)
+{
+    const YMapFramePath path(*parser);
+    parser->SetClock(2001, 3, 15, 12, 0, 0);
+    path.Draw(40, *parser, kWidth, kHeight);
+    Save("meadow_ground_detail.bmp");
+    const std::vector<uint32_t> got = Pixels();
+    // The bottom rows, left of the plane's spot: grass close to the eye.
+    double sum = 0.0, squares = 0.0;
+    int n = 0, green = 0;
+    for (int y = kHeight * 3 / 4; y < kHeight; ++y)
+        for (int x = 0; x < kWidth / 2; ++x) {
+            const uint32_t p = got[size_t(y * kWidth + x)];
+            const int g = Channel(p, 8);
+            green += g > Channel(p, 16) + 20 && g > Channel(p, 0) + 20;
+            sum += g, squares += double(g) * g;
+            ++n;
+        }
+    EXPECT_GT(green, n * 9 / 10) << "grass";
+    // The light and the dither alone spread the green by about 2; the
+    // grass texture by about 12.
+    const double mean = sum / n, deviation = std::sqrt(std::max(0.0, squares / n - mean * mean));
+    EXPECT_GT(deviation, 6.0) << "spread of the green channel";
 }
 
 // Seen from close by, a willow in the lake is darker below the water line
