@@ -601,3 +601,49 @@ TEST_F(MeadowFrame, TheFarTerrainTakesTheFogOfThePeriod)
     EXPECT_LT(distance(dusk[far], duskFog) + 60, distance(dusk[far], noonFog)) << std::hex << dusk[far];
 }
 #endif
+
+// A balloon drawn by its sprite texture, as a balloon actor's render step
+// leaves its record, 30 m, 100 m and 300 m ahead: it shows its own blue,
+// cut out round, not a dark square that the fog turns grey far off.
+TEST_F(MeadowProbe, ASpriteBalloonShowsItsColourNearAndFar)
+{
+    parser->SetClock(2001, 3, 15, 12, 0, 0);
+    const int16_t blue = int16_t(parser->LoadCatalogTextures("Balloon-balloonblue--24-0", 0, 1));
+    ASSERT_GE(blue, 0);
+    const YMapFramePath path(*parser);
+    float spot[3];
+    path.ActorSpot(40, *parser, spot);
+    const float eye[3] = {spot[0], spot[1] + 160.0f, spot[2]};
+    const Probe gone = Look(eye, "meadow_no_balloon.bmp");
+    const float radius = 1.5f * 16.0f;
+    for (float ahead : {0.0f, 1120.0f, 4320.0f}) {
+        SCOPED_TRACE(ahead);
+        float element[4] = {0.0f, 0.0f, 0.0f, radius};
+        YRenderInstance record;
+        record.m_kind = 1;  // a primitive set of one point
+        record.m_flags = YD3D6Parser::kRecordVisible;
+        record.m_textureIndex = blue;
+        record.m_elementCount = 1;
+        record.m_geometry = element;
+        record.m_angles[1] = 3.14159265f;  // facing the camera
+        record.m_position[0] = eye[0], record.m_position[1] = eye[1] + 96.0f, record.m_position[2] = eye[2] + ahead;
+        parser->AddActorAt(&record, 0, record.m_position[0], record.m_position[2]);
+        char name[64];
+        snprintf(name, sizeof name, "meadow_balloon_%d.bmp", int(ahead));
+        const Probe shown = Look(eye, name);
+        parser->RemoveActorAt(&record, record.m_position[0], record.m_position[2]);
+        int changed = 0, bluish = 0;
+        for (size_t i = 0; i < shown.pixels.size(); ++i) {
+            if (shown.pixels[i] == gone.pixels[i]) continue;
+            ++changed;
+            const uint32_t p = shown.pixels[i];
+            bluish += Channel(p, 0) > Channel(p, 16) + 60 && Channel(p, 0) > Channel(p, 8) + 20;
+        }
+        // The disc's area on the screen, and more than half of it blue.
+        const float focal = float(kWidth) * 0.5f / std::tan(30.0f * 3.14159265f / 180.0f);
+        const float across = radius / (480.0f + ahead) * focal;
+        EXPECT_GT(changed, int(across * across * 3.14159265f * 0.6f)) << "its disc";
+        EXPECT_LT(changed, int(across * across * 4.0f * 0.95f) + 4) << "cut out round, not a square";
+        EXPECT_GT(bluish * 2, changed) << "blue, not dark or grey";
+    }
+}
