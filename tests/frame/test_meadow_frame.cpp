@@ -142,22 +142,32 @@ TEST_F(MeadowFrame, FrameOfThePathMatchesItsGolden)
     EXPECT_GT(water, kWidth * 6) << "the lake shows";
 }
 
-// The near ground shows its texture, not the texture's mean colour: the
-// ground textures repeat over the map, so their detail changes from pixel
-// to pixel. With the texture clamped at its edge, the whole field took one
-// texel's colour and only the light shaded it.
+// The near ground shows its texture, not the texture's mean colour: seen
+// from 2 m over the field, as from a plane on the ground, the grass
+// changes from pixel to pixel. With the texture clamped at its edge the
+// whole field took one texel's colour and only the light shaded it.
 TEST_F(MeadowFrame, TheNearGroundShowsItsTextureDetail)
 {
-    const YMapFramePath path(*parser);
     parser->SetClock(2001, 3, 15, 12, 0, 0);
-    path.Draw(40, *parser, kWidth, kHeight);
+    const YMapFramePath path(*parser);
+    float spot[3];
+    path.ActorSpot(40, *parser, spot);
+    parser->SetCameraPosition(spot[0], parser->GetGroundHeight(spot[0], spot[2]) + 2.0f * 16.0f, spot[2]);
+    parser->SetCameraAngles(-0.4f, 0.0f, 0.0f);  // looking north and down
+    parser->SetViewRects(0, 0, kWidth, kHeight, 0, 0, kWidth, kHeight);
+    parser->SetProjection(60.0f, 60.0f, 16.0f, float(parser->m_popUpDistance));
+    parser->ApplyView();
+    parser->GetRaster()->ClearTarget(0xFF000000u | parser->m_clearColour);
+    parser->BeginFrame();
+    parser->RenderFrame();
+    parser->EndFrame();
     Save("meadow_ground_detail.bmp");
     const std::vector<uint32_t> got = Pixels();
-    // The bottom rows, left of the plane's spot: grass close to the eye.
+    // The lower half: grass within about 10 m of the eye.
     double sum = 0.0, squares = 0.0;
     int n = 0, green = 0;
-    for (int y = kHeight * 3 / 4; y < kHeight; ++y)
-        for (int x = 0; x < kWidth / 2; ++x) {
+    for (int y = kHeight / 2; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
             const uint32_t p = got[size_t(y * kWidth + x)];
             const int g = Channel(p, 8);
             green += g > Channel(p, 16) + 20 && g > Channel(p, 0) + 20;
@@ -165,10 +175,10 @@ TEST_F(MeadowFrame, TheNearGroundShowsItsTextureDetail)
             ++n;
         }
     EXPECT_GT(green, n * 9 / 10) << "grass";
-    // The light and the dither alone spread the green by about 2; the
-    // grass texture by about 12.
+    // The light and the dither alone spread the green by about 2; the grass
+    // texture by more than 10.
     const double mean = sum / n, deviation = std::sqrt(std::max(0.0, squares / n - mean * mean));
-    EXPECT_GT(deviation, 6.0) << "spread of the green channel";
+    EXPECT_GT(deviation, 7.0) << "spread of the green channel";
 }
 
 // Seen from close by, a willow in the lake is darker below the water line
