@@ -103,6 +103,8 @@ YPlane::YPlane(const char* key) : YPlane()
     if (YActorWorld* world = ActiveWorld()) {
         new YSmoke(YVector(), kSmokeSize);
         m_directionArrow = new YDirectionArrow(YDirectionArrow::KindPlane);
+        // Made at the origin: hidden until something places it.
+        m_directionArrow->m_flagsA &= ~FlagVisible;
         world->AddActor(m_directionArrow);
     }
 }

@@ -822,7 +822,7 @@ public:
     uint32_t ShadeTerrainVertexColor(const YCellCorner& corner, uint8_t shade, uint8_t fog) const;
     uint32_t ShadeModelVertexColor(uint32_t colour, uint8_t shade, uint8_t grey, uint8_t alpha) const;
     float m_ambientLevel = 0.0f;
-    float m_sunVector[3] = {0.0f, -1.0f, 0.0f};
+    float m_sunVector[3] = {0.0f, 1.0f, 0.0f};  // towards the sun: overhead until set
     DWORD m_fogFactorWords[3] = {0, 0, 0};
     float m_shadeStrength = 1.0f;
 

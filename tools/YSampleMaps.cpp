@@ -119,7 +119,9 @@ YMapVT3Group Triangle(const YMapVT3& map, const DWORD corners[3], BYTE surface, 
         corner.m_red = corner.m_green = corner.m_blue = shade;
         g.m_corners.push_back(corner);
         const YMapVT3Vertex& v = map.m_vertices[corners[i]];
-        layer.push_back({v.m_x / (kCellSize * 4.0f), v.m_z / (kCellSize * 4.0f), alpha});
+        // The texture once a cell (16 m): four cells a repeat left its texels
+        // half a metre wide, a blur from a plane on the ground.
+        layer.push_back({v.m_x / kCellSize, v.m_z / kCellSize, alpha});
     }
     g.m_layerTextures.push_back(texture);
     g.m_layerCorners.push_back(layer);

@@ -271,10 +271,12 @@ const Pattern kPatterns[] = {
 };
 
 // Sprite images of the mode actors: a shape in one colour on a clear
-// ground, named "sprite:SHAPE:RRGGBB".
+// ground, named "sprite:SHAPE:RRGGBB". The clear ground keeps the ink's
+// colour, so that the smaller MIP levels, which average it in, do not
+// darken the shape.
 Colour SpriteShape(const std::string& shape, Colour ink, int x, int y, int w, int h)
 {
-    const Colour clear = {0, 0, 0, 0};
+    const Colour clear = {ink.b, ink.g, ink.r, 0};
     const double d = Radius(x, y, w, h);
     const double fx = (x + 0.5) / w * 2.0 - 1.0, fy = (y + 0.5) / h * 2.0 - 1.0;  // -1..1, y down
     if (shape == "disc") return d < 0.9 ? Colour{Mix(ink.b, 255, (0.5 - d) * (d < 0.5)), ink.g, ink.r, 255} : clear;

@@ -367,7 +367,9 @@ YRenderInstance* YActor::BuildRenderInstance()
             m_render.m_angles[0] = 1.5707964f;
             m_render.m_angles[1] = m_render.m_angles[2] = 0.0f;
         }
+        // Hidden (a taken power-up waits at the origin): not drawn.
         m_render.m_flags |= RenderDrawn;
+        if (!(m_flagsA & FlagVisible)) m_render.m_flags &= ~RenderDrawn;
     } else {
         // Nothing left to draw (the model was let go).
         m_render.m_flags &= ~RenderDrawn;

@@ -204,6 +204,45 @@ TEST_F(MeadowFrame, FrameOfThePathMatchesItsGolden)
     EXPECT_GT(water, kWidth * 6) << "the lake shows";
 }
 
+// The near ground shows its texture, not the texture's mean colour: seen
+// from 2 m over the field, as from a plane on the ground, the grass
+// changes from pixel to pixel. With the texture clamped at its edge the
+// whole field took one texel's colour and only the light shaded it.
+TEST_F(MeadowFrame, TheNearGroundShowsItsTextureDetail)
+{
+    parser->SetClock(2001, 3, 15, 12, 0, 0);
+    const YMapFramePath path(*parser);
+    float spot[3];
+    path.ActorSpot(40, *parser, spot);
+    parser->SetCameraPosition(spot[0], parser->GetGroundHeight(spot[0], spot[2]) + 2.0f * 16.0f, spot[2]);
+    parser->SetCameraAngles(-0.4f, 0.0f, 0.0f);  // looking north and down
+    parser->SetViewRects(0, 0, kWidth, kHeight, 0, 0, kWidth, kHeight);
+    parser->SetProjection(60.0f, 60.0f, 16.0f, float(parser->m_popUpDistance));
+    parser->ApplyView();
+    parser->GetRaster()->ClearTarget(0xFF000000u | parser->m_clearColour);
+    parser->BeginFrame();
+    parser->RenderFrame();
+    parser->EndFrame();
+    Save("meadow_ground_detail.bmp");
+    const std::vector<uint32_t> got = Pixels();
+    // The lower half: grass within about 10 m of the eye.
+    double sum = 0.0, squares = 0.0;
+    int n = 0, green = 0;
+    for (int y = kHeight / 2; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const uint32_t p = got[size_t(y * kWidth + x)];
+            const int g = Channel(p, 8);
+            green += g > Channel(p, 16) + 20 && g > Channel(p, 0) + 20;
+            sum += g, squares += double(g) * g;
+            ++n;
+        }
+    EXPECT_GT(green, n * 9 / 10) << "grass";
+    // The light and the dither alone spread the green by about 2; the grass
+    // texture by more than 10.
+    const double mean = sum / n, deviation = std::sqrt(std::max(0.0, squares / n - mean * mean));
+    EXPECT_GT(deviation, 7.0) << "spread of the green channel";
+}
+
 // Seen from close by, a willow in the lake is darker below the water line
 // than above it, and its leaves let the water behind show through.
 TEST_F(MeadowFrame, AWillowInTheLakeIsDarkerBelowTheWaterLine)
@@ -729,3 +768,49 @@ TEST_F(MeadowFrame, TheFarTerrainTakesTheFogOfThePeriod)
     EXPECT_LT(distance(dusk[far], duskFog) + 60, distance(dusk[far], noonFog)) << std::hex << dusk[far];
 }
 #endif
+
+// A balloon drawn by its sprite texture, as a balloon actor's render step
+// leaves its record, 30 m, 100 m and 300 m ahead: it shows its own blue,
+// cut out round, not a dark square that the fog turns grey far off.
+TEST_F(MeadowProbe, ASpriteBalloonShowsItsColourNearAndFar)
+{
+    parser->SetClock(2001, 3, 15, 12, 0, 0);
+    const int16_t blue = int16_t(parser->LoadCatalogTextures("Balloon-balloonblue--24-0", 0, 1));
+    ASSERT_GE(blue, 0);
+    const YMapFramePath path(*parser);
+    float spot[3];
+    path.ActorSpot(40, *parser, spot);
+    const float eye[3] = {spot[0], spot[1] + 160.0f, spot[2]};
+    const Probe gone = Look(eye, "meadow_no_balloon.bmp");
+    const float radius = 1.5f * 16.0f;
+    for (float ahead : {0.0f, 1120.0f, 4320.0f}) {
+        SCOPED_TRACE(ahead);
+        float element[4] = {0.0f, 0.0f, 0.0f, radius};
+        YRenderInstance record;
+        record.m_kind = 1;  // a primitive set of one point
+        record.m_flags = YD3D6Parser::kRecordVisible;
+        record.m_textureIndex = blue;
+        record.m_elementCount = 1;
+        record.m_geometry = element;
+        record.m_angles[1] = 3.14159265f;  // facing the camera
+        record.m_position[0] = eye[0], record.m_position[1] = eye[1] + 96.0f, record.m_position[2] = eye[2] + ahead;
+        parser->AddActorAt(&record, 0, record.m_position[0], record.m_position[2]);
+        char name[64];
+        snprintf(name, sizeof name, "meadow_balloon_%d.bmp", int(ahead));
+        const Probe shown = Look(eye, name);
+        parser->RemoveActorAt(&record, record.m_position[0], record.m_position[2]);
+        int changed = 0, bluish = 0;
+        for (size_t i = 0; i < shown.pixels.size(); ++i) {
+            if (shown.pixels[i] == gone.pixels[i]) continue;
+            ++changed;
+            const uint32_t p = shown.pixels[i];
+            bluish += Channel(p, 0) > Channel(p, 16) + 60 && Channel(p, 0) > Channel(p, 8) + 20;
+        }
+        // The disc's area on the screen, and more than half of it blue.
+        const float focal = float(kWidth) * 0.5f / std::tan(30.0f * 3.14159265f / 180.0f);
+        const float across = radius / (480.0f + ahead) * focal;
+        EXPECT_GT(changed, int(across * across * 3.14159265f * 0.6f)) << "its disc";
+        EXPECT_LT(changed, int(across * across * 4.0f * 0.95f) + 4) << "cut out round, not a square";
+        EXPECT_GT(bluish * 2, changed) << "blue, not dark or grey";
+    }
+}

@@ -9,6 +9,7 @@
 #include "game/YClientPhysics.h"
 #include "game/YPowerUp.h"
 #include "world/YGameRules.h"
+#include "world/YRenderInstance.h"
 
 namespace {
 
@@ -106,6 +107,21 @@ TEST(PlaneTimers, CarriedSlots)
     EXPECT_EQ(plane.GetCarried(-1), 5) << "five full slots drop the value";
     plane.SetCarried(0, -1);
     EXPECT_EQ(plane.GetCarried(-1), 0);
+}
+
+// The plane's direction arrow is made at the world origin; until something
+// places it, it is not drawn there.
+TEST_F(PlaneEffects, TheUnplacedDirectionArrowIsNotDrawn)
+{
+    StartFlying();
+    YActor* arrow = m_plane->m_directionArrow;
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_EQ(arrow->m_position, YVector());
+    arrow->m_modelIndex = 0;  // its image, as a renderer would give it
+    YRenderInstance* record = arrow->BuildRenderInstance();
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->m_textureIndex, 0) << "a sprite";
+    EXPECT_EQ(record->m_flags & YActor::RenderDrawn, 0u);
 }
 
 TEST_F(PlaneEffects, TheTornadoStartsOnlyInTheAir)

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "game/ModeActorsFixture.h"
+#include "world/YRenderInstance.h"
 
 TEST_F(ModeActors, PickTablesPerMode)
 {
@@ -62,6 +63,13 @@ TEST_F(ModeActors, PickUpHoldsOneAndTheWorldPowerUpComesBack)
     EXPECT_EQ(held->m_owner, plane);
     EXPECT_FALSE(first->m_flagsA & YActor::FlagVisible);
     EXPECT_EQ(first->m_position, YVector());
+    // Waiting at the origin, it is not drawn there (an image index, as a
+    // renderer would give them, makes both sprites).
+    first->m_modelIndex = second->m_modelIndex = 0;
+    YRenderInstance* taken = first->BuildRenderInstance();
+    ASSERT_NE(taken, nullptr);
+    EXPECT_EQ(taken->m_flags & YActor::RenderDrawn, 0u) << "a taken power-up is not drawn";
+    EXPECT_NE(second->BuildRenderInstance()->m_flags & YActor::RenderDrawn, 0u) << "one on the ground is";
     EXPECT_EQ(e->m_powerUps->GetHead(), nullptr) << "the entry is emptied";
     EXPECT_EQ(SoundsNamed("Impact:pi-powerup-taken"), 1);
 

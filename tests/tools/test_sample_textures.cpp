@@ -1,6 +1,7 @@
 // The sample textures: every ".ytx" the build wrote loads through the game's
 // reader, the names the renderer asks for are there, the colour-keyed and the
 // externalised textures behave, and the dump shows a texture whole.
+#include <vector>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -173,3 +174,37 @@ TEST(SampleTextures, TheDumpShowsTheWholeTexture)
 }
 
 }  // namespace
+
+// The ground textures repeat over the map (their coordinates run over many
+// repeats); the sprites cut their shape out by alpha test and keep their
+// ink's colour in the clear ground, so that the small MIP levels of a far
+// sprite are not darkened by it.
+TEST(SampleTextures, GroundRepeatsAndSpritesCutOutInTheirColour)
+{
+    for (const char* file : {"textures\\GroundTexture-Grass1.ytx", "textures\\GroundTexture-DryGrass1.ytx",
+                             "textures\\GroundTexture-Snow1.ytx", "textures\\GroundTexture-Rock1.ytx",
+                             "textures\\GroundTexture-Sand1.ytx", "textures\\GroundTexture-Water1.ytx"}) {
+        YTexture2 ground;
+        ASSERT_EQ(ground.LoadFile(Data(file).c_str(), 1), 1) << file;
+        EXPECT_STREQ(ground.GetTagValueByName("TXT-TSAddress", ""), "Wrap") << file;
+    }
+    YTexture2 balloon;
+    ASSERT_EQ(balloon.LoadFile(Data("textures\\sprites\\Balloon-balloonblue.ytx").c_str(), 1), 1);
+    EXPECT_STREQ(balloon.GetTagValueByName("TXT-RSAlphaTest", ""), "Yes");
+    EXPECT_STREQ(balloon.GetTagValueByName("TXT-RSCull", ""), "None");
+    YTextureFormat* format = balloon.GetFormat(0);
+    ASSERT_NE(format, nullptr);
+    EXPECT_EQ(format->GetPixelAlpha(0, 0, 0), 0) << "the corner is clear";
+    for (int16_t l = 0; l < balloon.m_iMIPDepth; ++l) {
+        SCOPED_TRACE(l);
+        std::vector<BYTE> pixels(size_t(format->GetLayerRGB(l, nullptr, 1)));
+        ASSERT_FALSE(pixels.empty());
+        ASSERT_EQ(format->GetLayerRGB(l, pixels.data(), 1), 0);
+        // Blue, red, green bytes: the ink 2060FF throughout, clear or not.
+        double blue = 0.0, red = 0.0;
+        for (size_t i = 0; i + 3 < pixels.size(); i += 4) blue += pixels[i], red += pixels[i + 2];
+        blue /= double(pixels.size() / 4), red /= double(pixels.size() / 4);
+        EXPECT_GT(blue, 200.0) << "not darkened by the clear ground";
+        EXPECT_LT(red, 80.0);
+    }
+}
