@@ -161,8 +161,9 @@ TEST_P(GameTypeProgram, ARoundFromTheSetupScreenToQuit)
     EXPECT_EQ(row.screens, first.screens) << row.type;
     EXPECT_LT(first.lastFrame, (row.table < 0 ? row.roundOver + 40 : row.roundOver + 140) + 100)
         << "Quit ends the program";
-    // Practice leaves the chosen type as it was.
-    EXPECT_EQ(row.table < 0 ? Setting(start, "sys_game_type") : row.type, Setting(first.config, "sys_game_type"));
+    // Practice leaves the chosen type as it was (balloon drop when unset).
+    const std::string chosen = Setting(start, "sys_game_type");
+    EXPECT_EQ(row.table >= 0 ? row.type : chosen == "?" ? "balloon" : chosen, Setting(first.config, "sys_game_type"));
     EXPECT_GT(Peak(first.audio), 1000) << "the round is heard";
 
     if (row.named) {
