@@ -72,16 +72,20 @@ protected:
     }
 
     // A sample plane 10 m above the path's 40th spot at noon on midsummer's
-    // day, seen from `up` m above and `back` m behind it with the pitch
-    // (radians): the frame with it, and which of its pixels are the plane's,
-    // those that differ from the frames either side without it where those
-    // two agree (the clouds drift between frames). Saved when `file` is given.
+    // day, seen from `up` m above, `back` m behind and `side` m east of it
+    // with the pitch (radians): the frame with it, and which of its pixels
+    // are the plane's, those that differ from the frames either side without
+    // it where those two agree (the clouds drift between frames). Saved when
+    // `file` is given. The box is the plane's as its shadow caster held it.
     struct PlaneShot {
         std::vector<uint32_t> with;
         std::vector<bool> plane;
         int count = 0;
+        bool cast = false;
+        float boxMin[3] = {}, boxMax[3] = {};
+        float at[3] = {};
     };
-    PlaneShot ShootPlane(const char* key, float up, float back, float pitch, const char* file)
+    PlaneShot ShootPlane(const char* key, float up, float back, float pitch, const char* file, float side = 0.0f)
     {
         PlaneShot shot;
         const YMapFramePath path(*parser);
@@ -99,9 +103,10 @@ protected:
         path.ActorSpot(40, *parser, plane.m_position);
         plane.m_position[1] += 10.0f * 16.0f;
         const float* at = plane.m_position;
+        memcpy(shot.at, at, sizeof shot.at);
         auto frame = [&](bool withPlane) {
             if (withPlane) parser->AddActorAt(&plane, 0, at[0], at[2]);
-            parser->SetCameraPosition(at[0], at[1] + up * 16.0f, at[2] - back * 16.0f);
+            parser->SetCameraPosition(at[0] + side * 16.0f, at[1] + up * 16.0f, at[2] - back * 16.0f);
             parser->SetCameraAngles(pitch, 0.0f, 0.0f);
             parser->SetViewRects(0, 0, kWidth, kHeight, 0, 0, kWidth, kHeight);
             parser->SetProjection(60.0f, 60.0f, 16.0f, float(parser->m_popUpDistance));
@@ -115,6 +120,13 @@ protected:
         };
         const std::vector<uint32_t> before = frame(false);
         shot.with = frame(true);
+        for (int32_t i = 0; i < parser->m_shadowCasterCount; ++i) {
+            const YD3D6ShadowCaster& caster = parser->m_shadowCasters[size_t(i)];
+            if (caster.m_model != model.get() || caster.m_entry < 0) continue;
+            shot.cast = true;
+            memcpy(shot.boxMin, caster.m_boxMin, sizeof shot.boxMin);
+            memcpy(shot.boxMax, caster.m_boxMax, sizeof shot.boxMax);
+        }
         if (file) Save(file);
         const std::vector<uint32_t> after = frame(false);
         auto apart = [](uint32_t a, uint32_t b) {
@@ -383,6 +395,71 @@ TEST_F(MeadowFrame, TheChaseEyeSeesTheWholePlaneFromBehind)
         EXPECT_LT(bottom, kHeight - 8) << key;
         // Wings level across the middle: wider than tall.
         EXPECT_GT(right - left, 2 * (bottom - top)) << key;
+    }
+}
+
+// A plane's shadow is the size and shape of the plane. The light comes down
+// along (-1, -1, -1), so the shadow of a plane 10 m up lies 10 m west and
+// south of it. Seen from straight above that spot, near and far (far enough
+// for the device to sample the shadow texture's smaller levels), the patch
+// the shadow darkens spans no more than the plane's box does along the light:
+// its width and length, each grown by its height. Stale smaller levels drew
+// the sample texture's disc there instead, their edges stretched into a
+// cross over the whole patch of ground under the shadow.
+TEST_F(MeadowFrame, APlanesShadowIsTheSizeOfThePlane)
+{
+    const int32_t words[2] = {parser->m_mapSettings[YD3D6Parser::kShadowWord0],
+                              parser->m_mapSettings[YD3D6Parser::kShadowWord1]};
+    ASSERT_TRUE(words[0] || words[1]);
+    const struct {
+        float up;  // m above the plane
+        const char* file;
+        bool shape;
+    } looks[] = {{16.0f, "meadow_plane_shadow.bmp", true}, {30.0f, "meadow_plane_shadow_far.bmp", false}};
+    for (const auto& look : looks) {
+        SCOPED_TRACE(look.file);
+        const PlaneShot shot = ShootPlane("p40plane", look.up, 10.0f, -1.5707963f, look.file, -10.0f);
+        ASSERT_TRUE(shot.cast) << "the plane casts a shadow";
+        // The same frame with the shadows off: the pixels darker with them
+        // on, by even a little, are the shadow's.
+        parser->m_mapSettings[YD3D6Parser::kShadowWord0] = parser->m_mapSettings[YD3D6Parser::kShadowWord1] = 0;
+        const PlaneShot bare = ShootPlane("p40plane", look.up, 10.0f, -1.5707963f, nullptr, -10.0f);
+        parser->m_mapSettings[YD3D6Parser::kShadowWord0] = words[0];
+        parser->m_mapSettings[YD3D6Parser::kShadowWord1] = words[1];
+
+        const float eye = shot.at[1] + look.up * 16.0f;
+        const float ground = parser->GetGroundHeight(shot.at[0] - 160.0f, shot.at[2] - 160.0f);
+        ASSERT_GT(eye - ground, 240.0f) << "the eye is high above the ground";
+        const float focal = float(kWidth) * 0.5f / std::tan(30.0f * 3.14159265f / 180.0f);
+        const float perUnit = focal / (eye - ground);
+        const float width = shot.boxMax[0] - shot.boxMin[0], height = shot.boxMax[1] - shot.boxMin[1];
+        const float length = shot.boxMax[2] - shot.boxMin[2];
+        ASSERT_GT(std::max(width, length), 8.0f) << "a plane of a metre or more";
+
+        int left = kWidth, right = -1, top = kHeight, bottom = -1, count = 0;
+        double inside = 0.0, outside = 0.0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const size_t i = size_t(y * kWidth + x);
+                const uint32_t p = shot.with[i], q = bare.with[i];
+                const int sum = Channel(p, 0) + Channel(p, 8) + Channel(p, 16);
+                if (sum + 12 >= Channel(q, 0) + Channel(q, 8) + Channel(q, 16)) {
+                    outside += sum;
+                    continue;
+                }
+                inside += sum, ++count;
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+        ASSERT_GT(count, 8) << "the shadow shows";
+        EXPECT_LT(inside / count, 0.8 * outside / (kWidth * kHeight - count)) << "the shadow darkens the ground";
+        const float most = (std::max(width, length) + height) * perUnit + 4.0f;
+        const float least = 0.5f * std::max(width, length) * perUnit;
+        EXPECT_LE(float(right - left + 1), most) << "across";
+        EXPECT_LE(float(bottom - top + 1), most) << "along";
+        EXPECT_GE(float(std::max(right - left, bottom - top) + 1), least) << "not a speck";
+        // Wings and body fill far less of their box than a disc's quarter of pi.
+        if (look.shape) EXPECT_LT(double(count) / ((right - left + 1) * (bottom - top + 1)), 0.6) << "a plane's shape";
     }
 }
 
