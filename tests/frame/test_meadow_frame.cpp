@@ -477,8 +477,8 @@ struct Probe {
 };
 
 // Pixels of the box whose channels are all lower in a than in b, by more
-// than 12 together.
-int Darker(const Probe& a, const Probe& b, int x0, int y0, int x1, int y1)
+// than `least` together.
+int Darker(const Probe& a, const Probe& b, int x0, int y0, int x1, int y1, int least = 12)
 {
     int n = 0;
     for (int y = std::max(y0, 0); y < std::min(y1, kHeight); ++y)
@@ -490,7 +490,7 @@ int Darker(const Probe& a, const Probe& b, int x0, int y0, int x1, int y1)
                 less += Channel(q, s) - Channel(p, s);
                 all = all && Channel(p, s) <= Channel(q, s);
             }
-            n += all && less > 12;
+            n += all && less > least;
         }
     return n;
 }
@@ -648,7 +648,9 @@ TEST_F(MeadowProbe, AModelTreeThrowsAShadow)
     parser->m_mapSettings[YD3D6Parser::kShadowWord1] = words[1];
     const int base = shown.Row(tree->m_position[1]);
     EXPECT_GT(Darker(shown, gone, 0, base - 30, kWidth, kHeight), 20) << "the tree's shadow";
-    EXPECT_EQ(0, Darker(gone, shown, 0, base + 10, kWidth, kHeight)) << "nothing lighter on the ground";
+    // The shadow patch multiplies the ground by white around the silhouette;
+    // the device's ordered dither may round that up by one step (8, 4, 8).
+    EXPECT_EQ(0, Darker(gone, shown, 0, base + 10, kWidth, kHeight, 24)) << "nothing lighter on the ground";
 }
 
 // The map frame tool's path at four times of day: the sky at the top
