@@ -72,16 +72,20 @@ protected:
     }
 
     // A sample plane 10 m above the path's 40th spot at noon on midsummer's
-    // day, seen from `up` m above and `back` m behind it with the pitch
-    // (radians): the frame with it, and which of its pixels are the plane's,
-    // those that differ from the frames either side without it where those
-    // two agree (the clouds drift between frames). Saved when `file` is given.
+    // day, seen from `up` m above, `back` m behind and `side` m east of it
+    // with the pitch (radians): the frame with it, and which of its pixels
+    // are the plane's, those that differ from the frames either side without
+    // it where those two agree (the clouds drift between frames). Saved when
+    // `file` is given. The box is the plane's as its shadow caster held it.
     struct PlaneShot {
         std::vector<uint32_t> with;
         std::vector<bool> plane;
         int count = 0;
+        bool cast = false;
+        float boxMin[3] = {}, boxMax[3] = {};
+        float at[3] = {};
     };
-    PlaneShot ShootPlane(const char* key, float up, float back, float pitch, const char* file)
+    PlaneShot ShootPlane(const char* key, float up, float back, float pitch, const char* file, float side = 0.0f)
     {
         PlaneShot shot;
         const YMapFramePath path(*parser);
@@ -99,9 +103,10 @@ protected:
         path.ActorSpot(40, *parser, plane.m_position);
         plane.m_position[1] += 10.0f * 16.0f;
         const float* at = plane.m_position;
+        memcpy(shot.at, at, sizeof shot.at);
         auto frame = [&](bool withPlane) {
             if (withPlane) parser->AddActorAt(&plane, 0, at[0], at[2]);
-            parser->SetCameraPosition(at[0], at[1] + up * 16.0f, at[2] - back * 16.0f);
+            parser->SetCameraPosition(at[0] + side * 16.0f, at[1] + up * 16.0f, at[2] - back * 16.0f);
             parser->SetCameraAngles(pitch, 0.0f, 0.0f);
             parser->SetViewRects(0, 0, kWidth, kHeight, 0, 0, kWidth, kHeight);
             parser->SetProjection(60.0f, 60.0f, 16.0f, float(parser->m_popUpDistance));
@@ -115,6 +120,13 @@ protected:
         };
         const std::vector<uint32_t> before = frame(false);
         shot.with = frame(true);
+        for (int32_t i = 0; i < parser->m_shadowCasterCount; ++i) {
+            const YD3D6ShadowCaster& caster = parser->m_shadowCasters[size_t(i)];
+            if (caster.m_model != model.get() || caster.m_entry < 0) continue;
+            shot.cast = true;
+            memcpy(shot.boxMin, caster.m_boxMin, sizeof shot.boxMin);
+            memcpy(shot.boxMax, caster.m_boxMax, sizeof shot.boxMax);
+        }
         if (file) Save(file);
         const std::vector<uint32_t> after = frame(false);
         auto apart = [](uint32_t a, uint32_t b) {
@@ -386,6 +398,71 @@ TEST_F(MeadowFrame, TheChaseEyeSeesTheWholePlaneFromBehind)
     }
 }
 
+// A plane's shadow is the size and shape of the plane. The light comes down
+// along (-1, -1, -1), so the shadow of a plane 10 m up lies 10 m west and
+// south of it. Seen from straight above that spot, near and far (far enough
+// for the device to sample the shadow texture's smaller levels), the patch
+// the shadow darkens spans no more than the plane's box does along the light:
+// its width and length, each grown by its height. Stale smaller levels drew
+// the sample texture's disc there instead, their edges stretched into a
+// cross over the whole patch of ground under the shadow.
+TEST_F(MeadowFrame, APlanesShadowIsTheSizeOfThePlane)
+{
+    const int32_t words[2] = {parser->m_mapSettings[YD3D6Parser::kShadowWord0],
+                              parser->m_mapSettings[YD3D6Parser::kShadowWord1]};
+    ASSERT_TRUE(words[0] || words[1]);
+    const struct {
+        float up;  // m above the plane
+        const char* file;
+        bool shape;
+    } looks[] = {{16.0f, "meadow_plane_shadow.bmp", true}, {30.0f, "meadow_plane_shadow_far.bmp", false}};
+    for (const auto& look : looks) {
+        SCOPED_TRACE(look.file);
+        const PlaneShot shot = ShootPlane("p40plane", look.up, 10.0f, -1.5707963f, look.file, -10.0f);
+        ASSERT_TRUE(shot.cast) << "the plane casts a shadow";
+        // The same frame with the shadows off: the pixels darker with them
+        // on, by even a little, are the shadow's.
+        parser->m_mapSettings[YD3D6Parser::kShadowWord0] = parser->m_mapSettings[YD3D6Parser::kShadowWord1] = 0;
+        const PlaneShot bare = ShootPlane("p40plane", look.up, 10.0f, -1.5707963f, nullptr, -10.0f);
+        parser->m_mapSettings[YD3D6Parser::kShadowWord0] = words[0];
+        parser->m_mapSettings[YD3D6Parser::kShadowWord1] = words[1];
+
+        const float eye = shot.at[1] + look.up * 16.0f;
+        const float ground = parser->GetGroundHeight(shot.at[0] - 160.0f, shot.at[2] - 160.0f);
+        ASSERT_GT(eye - ground, 240.0f) << "the eye is high above the ground";
+        const float focal = float(kWidth) * 0.5f / std::tan(30.0f * 3.14159265f / 180.0f);
+        const float perUnit = focal / (eye - ground);
+        const float width = shot.boxMax[0] - shot.boxMin[0], height = shot.boxMax[1] - shot.boxMin[1];
+        const float length = shot.boxMax[2] - shot.boxMin[2];
+        ASSERT_GT(std::max(width, length), 8.0f) << "a plane of a metre or more";
+
+        int left = kWidth, right = -1, top = kHeight, bottom = -1, count = 0;
+        double inside = 0.0, outside = 0.0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const size_t i = size_t(y * kWidth + x);
+                const uint32_t p = shot.with[i], q = bare.with[i];
+                const int sum = Channel(p, 0) + Channel(p, 8) + Channel(p, 16);
+                if (sum + 12 >= Channel(q, 0) + Channel(q, 8) + Channel(q, 16)) {
+                    outside += sum;
+                    continue;
+                }
+                inside += sum, ++count;
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+        ASSERT_GT(count, 8) << "the shadow shows";
+        EXPECT_LT(inside / count, 0.8 * outside / (kWidth * kHeight - count)) << "the shadow darkens the ground";
+        const float most = (std::max(width, length) + height) * perUnit + 4.0f;
+        const float least = 0.5f * std::max(width, length) * perUnit;
+        EXPECT_LE(float(right - left + 1), most) << "across";
+        EXPECT_LE(float(bottom - top + 1), most) << "along";
+        EXPECT_GE(float(std::max(right - left, bottom - top) + 1), least) << "not a speck";
+        // Wings and body fill far less of their box than a disc's quarter of pi.
+        if (look.shape) EXPECT_LT(double(count) / ((right - left + 1) * (bottom - top + 1)), 0.6) << "a plane's shape";
+    }
+}
+
 namespace {
 // A frame seen from 30 m south of a point, eye 6 m above it, looking north;
 // the pixels and the screen row of a height there.
@@ -400,8 +477,8 @@ struct Probe {
 };
 
 // Pixels of the box whose channels are all lower in a than in b, by more
-// than 12 together.
-int Darker(const Probe& a, const Probe& b, int x0, int y0, int x1, int y1)
+// than `least` together.
+int Darker(const Probe& a, const Probe& b, int x0, int y0, int x1, int y1, int least = 12)
 {
     int n = 0;
     for (int y = std::max(y0, 0); y < std::min(y1, kHeight); ++y)
@@ -413,7 +490,7 @@ int Darker(const Probe& a, const Probe& b, int x0, int y0, int x1, int y1)
                 less += Channel(q, s) - Channel(p, s);
                 all = all && Channel(p, s) <= Channel(q, s);
             }
-            n += all && less > 12;
+            n += all && less > least;
         }
     return n;
 }
@@ -571,7 +648,9 @@ TEST_F(MeadowProbe, AModelTreeThrowsAShadow)
     parser->m_mapSettings[YD3D6Parser::kShadowWord1] = words[1];
     const int base = shown.Row(tree->m_position[1]);
     EXPECT_GT(Darker(shown, gone, 0, base - 30, kWidth, kHeight), 20) << "the tree's shadow";
-    EXPECT_EQ(0, Darker(gone, shown, 0, base + 10, kWidth, kHeight)) << "nothing lighter on the ground";
+    // The shadow patch multiplies the ground by white around the silhouette;
+    // the device's ordered dither may round that up by one step (8, 4, 8).
+    EXPECT_EQ(0, Darker(gone, shown, 0, base + 10, kWidth, kHeight, 24)) << "nothing lighter on the ground";
 }
 
 // The map frame tool's path at four times of day: the sky at the top
