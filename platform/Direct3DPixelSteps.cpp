@@ -520,32 +520,44 @@ void Sample(const StageSetup& stage, const Run& run, Work& w, int n)
     // Along a row of one depth 1/w is the same at every pixel: divided once.
     const bool flat = drhw == 0;
     const __m128 flatInv = flat ? _mm_div_ps(_mm_set1_ps(1.0f), _mm_set1_ps(rhw)) : _mm_setzero_ps();
-    if (kNeedLod) {
+    const __m128 vW = _mm_set1_ps(W), vH = _mm_set1_ps(H), vdrhw = _mm_set1_ps(drhw), vdrhwdy = _mm_set1_ps(drhwdy);
+    // The level of detail at each lane from its u, v and 1/w.
+    auto lod4 = [&](__m128 u, __m128 v, __m128 inv) {
+        const __m128 iw = _mm_mul_ps(inv, vW), ih = _mm_mul_ps(inv, vH);
+        const __m128 dudx = _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(duw), _mm_mul_ps(u, vdrhw)), iw);
+        const __m128 dvdx = _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(dvw), _mm_mul_ps(v, vdrhw)), ih);
+        const __m128 dudy = _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(duwdy), _mm_mul_ps(u, vdrhwdy)), iw);
+        const __m128 dvdy = _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(dvwdy), _mm_mul_ps(v, vdrhwdy)), ih);
+        const __m128 r = _mm_max_ps(_mm_add_ps(_mm_mul_ps(dudx, dudx), _mm_mul_ps(dvdx, dvdx)),
+                                    _mm_add_ps(_mm_mul_ps(dudy, dudy), _mm_mul_ps(dvdy, dvdy)));
+        // log2 from the float's bits, as FastLog2.
+        const __m128i bits = _mm_castps_si128(r);
+        const __m128 e = _mm_cvtepi32_ps(_mm_sub_epi32(_mm_and_si128(_mm_srli_epi32(bits, 23), _mm_set1_epi32(0xFF)),
+                                                       _mm_set1_epi32(127)));
+        const __m128 t = _mm_sub_ps(_mm_castsi128_ps(_mm_or_si128(_mm_and_si128(bits, _mm_set1_epi32(0x007FFFFF)),
+                                                                  _mm_set1_epi32(0x3F800000))),
+                                    _mm_set1_ps(1.0f));
+        const __m128 log2 = _mm_add_ps(e, _mm_mul_ps(t, _mm_sub_ps(_mm_set1_ps(1.3465557f), _mm_mul_ps(_mm_set1_ps(0.34655572f), t))));
+        const __m128 lod = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(0.5f), log2), _mm_set1_ps(stage.lodBias));
+        const __m128 positive = _mm_cmpgt_ps(r, _mm_setzero_ps());
+        return _mm_or_ps(_mm_and_ps(positive, lod), _mm_andnot_ps(positive, _mm_set1_ps(-100.0f)));
+    };
+    // Short runs (most runs of small triangles) take each group's level from
+    // the values its pixels need anyway, the first lane's being the group's;
+    // longer ones work the levels out four groups at a time beforehand.
+#ifdef __AVX2__
+    const bool inlineLod = kNeedLod && n <= 8;
+#else
+    const bool inlineLod = kNeedLod && n <= 4;
+#endif
+    if (kNeedLod && !inlineLod) {
         const __m128 groups = _mm_set_ps(12, 8, 4, 0);
-        const __m128 vW = _mm_set1_ps(W), vH = _mm_set1_ps(H), vdrhw = _mm_set1_ps(drhw), vdrhwdy = _mm_set1_ps(drhwdy);
         for (int g = 0; g < n; g += 16) {
             const __m128 fi = _mm_add_ps(_mm_set1_ps(static_cast<float>(g)), groups);
             const __m128 inv = flat ? flatInv : _mm_div_ps(_mm_set1_ps(1.0f), _mm_add_ps(_mm_set1_ps(rhw), _mm_mul_ps(vdrhw, fi)));
             const __m128 u = _mm_mul_ps(_mm_add_ps(_mm_set1_ps(uw), _mm_mul_ps(_mm_set1_ps(duw), fi)), inv);
             const __m128 v = _mm_mul_ps(_mm_add_ps(_mm_set1_ps(vw), _mm_mul_ps(_mm_set1_ps(dvw), fi)), inv);
-            const __m128 iw = _mm_mul_ps(inv, vW), ih = _mm_mul_ps(inv, vH);
-            const __m128 dudx = _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(duw), _mm_mul_ps(u, vdrhw)), iw);
-            const __m128 dvdx = _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(dvw), _mm_mul_ps(v, vdrhw)), ih);
-            const __m128 dudy = _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(duwdy), _mm_mul_ps(u, vdrhwdy)), iw);
-            const __m128 dvdy = _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(dvwdy), _mm_mul_ps(v, vdrhwdy)), ih);
-            const __m128 r = _mm_max_ps(_mm_add_ps(_mm_mul_ps(dudx, dudx), _mm_mul_ps(dvdx, dvdx)),
-                                        _mm_add_ps(_mm_mul_ps(dudy, dudy), _mm_mul_ps(dvdy, dvdy)));
-            // log2 from the float's bits, as FastLog2.
-            const __m128i bits = _mm_castps_si128(r);
-            const __m128 e = _mm_cvtepi32_ps(_mm_sub_epi32(_mm_and_si128(_mm_srli_epi32(bits, 23), _mm_set1_epi32(0xFF)),
-                                                           _mm_set1_epi32(127)));
-            const __m128 t = _mm_sub_ps(_mm_castsi128_ps(_mm_or_si128(_mm_and_si128(bits, _mm_set1_epi32(0x007FFFFF)),
-                                                                      _mm_set1_epi32(0x3F800000))),
-                                        _mm_set1_ps(1.0f));
-            const __m128 log2 = _mm_add_ps(e, _mm_mul_ps(t, _mm_sub_ps(_mm_set1_ps(1.3465557f), _mm_mul_ps(_mm_set1_ps(0.34655572f), t))));
-            const __m128 lod = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(0.5f), log2), _mm_set1_ps(stage.lodBias));
-            const __m128 positive = _mm_cmpgt_ps(r, _mm_setzero_ps());
-            _mm_store_ps(lods + g / 4, _mm_or_ps(_mm_and_ps(positive, lod), _mm_andnot_ps(positive, _mm_set1_ps(-100.0f))));
+            _mm_store_ps(lods + g / 4, lod4(u, v, inv));
         }
     }
     // The level of a group of four and the weight of the next one, 0..255.
@@ -578,18 +590,49 @@ void Sample(const StageSetup& stage, const Run& run, Work& w, int n)
     if (Filter == kLinear && AU == D3DTADDRESS_WRAP && AV == D3DTADDRESS_WRAP && !Key) {
         const __m256 steps8 = _mm256_set_ps(7, 6, 5, 4, 3, 2, 1, 0);
         const __m256 flatInv8 = _mm256_set_m128(flatInv, flatInv);
+        // lod4 on eight lanes.
+        auto lod8 = [&](__m256 u, __m256 v, __m256 inv) {
+            const __m256 iw = _mm256_mul_ps(inv, _mm256_set1_ps(W)), ih = _mm256_mul_ps(inv, _mm256_set1_ps(H));
+            const __m256 dx = _mm256_set1_ps(drhw), dy = _mm256_set1_ps(drhwdy);
+            const __m256 dudx = _mm256_mul_ps(_mm256_sub_ps(_mm256_set1_ps(duw), _mm256_mul_ps(u, dx)), iw);
+            const __m256 dvdx = _mm256_mul_ps(_mm256_sub_ps(_mm256_set1_ps(dvw), _mm256_mul_ps(v, dx)), ih);
+            const __m256 dudy = _mm256_mul_ps(_mm256_sub_ps(_mm256_set1_ps(duwdy), _mm256_mul_ps(u, dy)), iw);
+            const __m256 dvdy = _mm256_mul_ps(_mm256_sub_ps(_mm256_set1_ps(dvwdy), _mm256_mul_ps(v, dy)), ih);
+            const __m256 r = _mm256_max_ps(_mm256_add_ps(_mm256_mul_ps(dudx, dudx), _mm256_mul_ps(dvdx, dvdx)),
+                                           _mm256_add_ps(_mm256_mul_ps(dudy, dudy), _mm256_mul_ps(dvdy, dvdy)));
+            const __m256i bits = _mm256_castps_si256(r);
+            const __m256 e = _mm256_cvtepi32_ps(
+                _mm256_sub_epi32(_mm256_and_si256(_mm256_srli_epi32(bits, 23), _mm256_set1_epi32(0xFF)), _mm256_set1_epi32(127)));
+            const __m256 t = _mm256_sub_ps(_mm256_castsi256_ps(_mm256_or_si256(_mm256_and_si256(bits, _mm256_set1_epi32(0x007FFFFF)),
+                                                                               _mm256_set1_epi32(0x3F800000))),
+                                           _mm256_set1_ps(1.0f));
+            const __m256 log2 = _mm256_add_ps(
+                e, _mm256_mul_ps(t, _mm256_sub_ps(_mm256_set1_ps(1.3465557f), _mm256_mul_ps(_mm256_set1_ps(0.34655572f), t))));
+            const __m256 lod = _mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(0.5f), log2), _mm256_set1_ps(stage.lodBias));
+            const __m256 positive = _mm256_cmp_ps(r, _mm256_setzero_ps(), _CMP_GT_OQ);
+            return _mm256_or_ps(_mm256_and_ps(positive, lod), _mm256_andnot_ps(positive, _mm256_set1_ps(-100.0f)));
+        };
         for (; i0 + 4 < n; i0 += 8) {
-            int levelA, fracA, levelB, fracB;
-            choose(kNeedLod ? lods[i0 / 4] : 0.0f, levelA, fracA);
-            choose(kNeedLod ? lods[i0 / 4 + 1] : 0.0f, levelB, fracB);
-            const LevelView& lv = stage.levels[levelA];
-            if (levelA != levelB || (fracA > 0) != (fracB > 0) || !lv.pow2) break;
             const __m256 fi = _mm256_add_ps(_mm256_set1_ps(static_cast<float>(i0)), steps8);
             const __m256 inv = flat ? flatInv8
                                     : _mm256_div_ps(_mm256_set1_ps(1.0f),
                                                     _mm256_add_ps(_mm256_set1_ps(rhw), _mm256_mul_ps(_mm256_set1_ps(drhw), fi)));
             const __m256 u = _mm256_mul_ps(_mm256_add_ps(_mm256_set1_ps(uw), _mm256_mul_ps(_mm256_set1_ps(duw), fi)), inv);
             const __m256 v = _mm256_mul_ps(_mm256_add_ps(_mm256_set1_ps(vw), _mm256_mul_ps(_mm256_set1_ps(dvw), fi)), inv);
+            float lodA = 0, lodB = 0;
+            if (inlineLod) {
+                const __m256 l = lod8(u, v, inv);
+                lodA = _mm256_cvtss_f32(l);
+                lodB = _mm_cvtss_f32(_mm256_extractf128_ps(l, 1));
+            } else if (kNeedLod) {
+                lodA = lods[i0 / 4];
+                lodB = lods[i0 / 4 + 1];
+            }
+            int levelA, fracA, levelB, fracB;
+            choose(lodA, levelA, fracA);
+            choose(lodB, levelB, fracB);
+            const LevelView& lv = stage.levels[levelA];
+            if (levelA != levelB || (fracA > 0) != (fracB > 0) || !lv.pow2) break;
             Texels8 r = BilinearWrap8x(lv, Coordinates8(lv.fw, u), Coordinates8(lv.fh, v));
             if (Mip == kMipLinear && fracA > 0) {
                 const LevelView& next = stage.levels[levelA + 1];
@@ -610,7 +653,7 @@ void Sample(const StageSetup& stage, const Run& run, Work& w, int n)
                                 : _mm_div_ps(_mm_set1_ps(1.0f), _mm_add_ps(_mm_set1_ps(rhw), _mm_mul_ps(_mm_set1_ps(drhw), fi)));
         const __m128 u = _mm_mul_ps(_mm_add_ps(_mm_set1_ps(uw), _mm_mul_ps(_mm_set1_ps(duw), fi)), inv);
         const __m128 v = _mm_mul_ps(_mm_add_ps(_mm_set1_ps(vw), _mm_mul_ps(_mm_set1_ps(dvw), fi)), inv);
-        const float lod = kNeedLod ? lods[i0 / 4] : 0.0f;
+        const float lod = !kNeedLod ? 0.0f : inlineLod ? _mm_cvtss_f32(lod4(u, v, inv)) : lods[i0 / 4];
         int level, frac;
         choose(lod, level, frac);
         const LevelView& lv = stage.levels[level];
