@@ -210,6 +210,8 @@ public:
         // No screen is open: the interface would clear the frame to black.
         YInterfaceMgr* interface = engine->m_interfaceMgr;
         engine->m_interfaceMgr = nullptr;
+        // Nor a mouse pointer: the game's cursor is not drawn over the frames.
+        CObject* cursor = graphics->ExchangeAttached(nullptr);
         for (int frame = 0; frame < g_options.frames && engine->m_running; ++frame) {
             int any = 0;
             if (engine->m_msgHandler && !engine->m_msgHandler->PumpMessages(any)) break;
@@ -256,6 +258,7 @@ public:
             Sleep(20);
         }
         engine->m_interfaceMgr = interface;
+        graphics->ExchangeAttached(cursor);
         renderer->SetModelEnumerator(nullptr);
         g_cameraPlane.m_model = nullptr;
         delete cameraPlane;
