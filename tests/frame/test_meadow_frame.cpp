@@ -71,6 +71,21 @@ protected:
         back.GetSurface()->ReleaseDC(dc);
     }
 
+    // A sample plane's model showing the group, and its record at the path's
+    // 40th spot, `up` m above it; null when the model does not load.
+    std::unique_ptr<YSMHandle> SamplePlane(const char* key, const char* group, float up, YRenderInstance& plane)
+    {
+        std::unique_ptr<YSMHandle> model(
+            parser->CreateModelHandle((std::string(RCV_DATA_DIR "/models/") + key + ".ysm").c_str()));
+        if (!model) return model;
+        model->SetActiveGroup(model->FindGroup(group));
+        model->SetReferenceSize(16.0f);
+        plane.m_model = model.get();
+        plane.m_flags = YD3D6Parser::kRecordVisible;
+        YMapFramePath(*parser).ActorSpot(40, *parser, plane.m_position);
+        plane.m_position[1] += up * 16.0f;
+        return model;
+    }
     // A sample plane 10 m above the path's 40th spot at noon on midsummer's
     // day, seen from `up` m above, `back` m behind and `side` m east of it
     // with the pitch (radians): the frame with it, and which of its pixels
@@ -88,20 +103,12 @@ protected:
     PlaneShot ShootPlane(const char* key, float up, float back, float pitch, const char* file, float side = 0.0f)
     {
         PlaneShot shot;
-        const YMapFramePath path(*parser);
         YMapFramePath::SessionLights(*parser);
         parser->SetClock(2001, 6, 21, 12, 0, 0);
-        std::unique_ptr<YSMHandle> model(
-            parser->CreateModelHandle((std::string(RCV_DATA_DIR "/models/") + key + ".ysm").c_str()));
+        YRenderInstance plane;
+        const std::unique_ptr<YSMHandle> model = SamplePlane(key, "Normal", 10.0f, plane);
         EXPECT_NE(nullptr, model) << key;
         if (!model) return shot;
-        model->SetActiveGroup(model->FindGroup("Normal"));
-        model->SetReferenceSize(16.0f);
-        YRenderInstance plane;
-        plane.m_model = model.get();
-        plane.m_flags = YD3D6Parser::kRecordVisible;
-        path.ActorSpot(40, *parser, plane.m_position);
-        plane.m_position[1] += 10.0f * 16.0f;
         const float* at = plane.m_position;
         memcpy(shot.at, at, sizeof shot.at);
         auto frame = [&](bool withPlane) {
@@ -171,15 +178,9 @@ TEST_F(MeadowFrame, FrameOfThePathMatchesItsGolden)
 {
     const YMapFramePath path(*parser);
     // The plane the map frame tool stands in the grid.
-    std::unique_ptr<YSMHandle> model(parser->CreateModelHandle(RCV_DATA_DIR "/models/biplane.ysm"));
-    ASSERT_NE(nullptr, model);
-    model->SetActiveGroup(model->FindGroup("Camera"));
-    model->SetReferenceSize(16.0f);
     YRenderInstance plane;
-    plane.m_model = model.get();
-    plane.m_flags = YD3D6Parser::kRecordVisible;
-    path.ActorSpot(40, *parser, plane.m_position);
-    plane.m_position[1] += 0.7f * 16.0f;
+    const std::unique_ptr<YSMHandle> model = SamplePlane("biplane", "Camera", 0.7f, plane);
+    ASSERT_NE(nullptr, model);
     plane.m_angles[1] = 50.0f * 3.14159265f / 180.0f;
     parser->AddActorAt(&plane, 0, plane.m_position[0], plane.m_position[2]);
     // Noon of the local day: the sun's light, whatever the time zone.
@@ -459,7 +460,9 @@ TEST_F(MeadowFrame, APlanesShadowIsTheSizeOfThePlane)
         EXPECT_LE(float(bottom - top + 1), most) << "along";
         EXPECT_GE(float(std::max(right - left, bottom - top) + 1), least) << "not a speck";
         // Wings and body fill far less of their box than a disc's quarter of pi.
-        if (look.shape) EXPECT_LT(double(count) / ((right - left + 1) * (bottom - top + 1)), 0.6) << "a plane's shape";
+        if (look.shape) {
+            EXPECT_LT(double(count) / ((right - left + 1) * (bottom - top + 1)), 0.6) << "a plane's shape";
+        }
     }
 }
 
@@ -681,7 +684,9 @@ TEST_F(MeadowFrame, TheSkyFollowsTheTimeOfDay)
         const long n = 20L * kWidth, r = sums[0] / n, b = sums[2] / n;
         EXPECT_GE(b, c.minBlue);
         EXPECT_LE(b, c.maxBlue);
-        if (c.blueOverRed >= 0) EXPECT_EQ(c.blueOverRed == 1, b > r + 10) << r << " " << b;
+        if (c.blueOverRed >= 0) {
+            EXPECT_EQ(c.blueOverRed == 1, b > r + 10) << r << " " << b;
+        }
     }
     // The dusk blend lies between the day and the dusk boxes: redder than noon.
     // The low sun's glare would wash the sky's top: the boxes alone are compared.
