@@ -14,11 +14,11 @@ namespace fs = std::filesystem;
 namespace {
 const uint32_t kWhite = Rgb(255, 255, 255);
 const uint32_t kPanel = Rgb(0, 0, 30);
-const uint32_t kQuit = Rgb(0, 0, 40);
+const uint32_t kQuitColour = Rgb(0, 0, 40);
 const uint32_t kBar = Rgb(255, 200, 0);
-const int kFrames = 90;
+const int kRoundFrames = 90;
 // The input: Play, then Escape twice.
-const char* const kInput =
+const char* const kRoundInput =
     "5 mouse move 296 428\n"
     "6 mouse button 1 down\n"
     "7 mouse button 1 up\n"
@@ -32,15 +32,15 @@ protected:
     std::vector<Frame> Play(const char* folder, const char* seed, const char* button = "296 428")
     {
         fs::create_directories(m_dir / folder);
-        std::string input = kInput;
+        std::string input = kRoundInput;
         input.replace(input.find("296 428"), 7, button);
         Write("keys.txt", input);
         ProgramResult result = RunWith(std::string("RCV_INPUT_SCRIPT=keys.txt RCV_SEED=") + seed +
                                            " RCV_FRAME_DUMP=" + folder,
-                                       kFrames);
+                                       kRoundFrames);
         EXPECT_EQ(0, result.exitCode) << result.err;
         std::vector<Frame> frames;
-        for (int i = 1; i <= kFrames; ++i) {
+        for (int i = 1; i <= kRoundFrames; ++i) {
             char name[32];
             snprintf(name, sizeof name, "frame%06d.bmp", i);
             frames.push_back(ReadBmpFile(m_dir / folder / name));
@@ -61,7 +61,7 @@ protected:
     // The "quit" screen that ends a round: one colour edge to edge.
     static bool Quit(const Frame& f)
     {
-        return Near(f.At(5, 5), kQuit) && Near(f.At(634, 474), kQuit) && Near(f.At(320, 140), kQuit);
+        return Near(f.At(5, 5), kQuitColour) && Near(f.At(634, 474), kQuitColour) && Near(f.At(320, 140), kQuitColour);
     }
     // The loading bar's length along its middle row.
     static int BarLength(const Frame& f)

@@ -16,10 +16,10 @@
 namespace fs = std::filesystem;
 
 namespace {
-const int kFrames = 320;
+const int kWorldFrames = 320;
 const int kOutsideFrom = 200;  // the outside view is on from here
 // Play, then "v" (the view key) once the round flies.
-const char* const kInput =
+const char* const kWorldInput =
     "5 mouse move 296 428\n"
     "6 mouse button 1 down\n"
     "7 mouse button 1 up\n"
@@ -35,12 +35,12 @@ protected:
     std::vector<Frame> Play()
     {
         fs::create_directories(m_dir / "frames");
-        Write("keys.txt", kInput);
+        Write("keys.txt", kWorldInput);
         ProgramResult result =
-            RunWith("RCV_INPUT_SCRIPT=keys.txt RCV_SEED=5 RCV_DATE=2026-06-21 RCV_FRAME_DUMP=frames", kFrames, 300);
+            RunWith("RCV_INPUT_SCRIPT=keys.txt RCV_SEED=5 RCV_DATE=2026-06-21 RCV_FRAME_DUMP=frames", kWorldFrames, 300);
         EXPECT_EQ(0, result.exitCode) << result.err;
         std::vector<Frame> frames;
-        for (int i = 1; i <= kFrames; ++i) {
+        for (int i = 1; i <= kWorldFrames; ++i) {
             char name[32];
             snprintf(name, sizeof name, "frame%06d.bmp", i);
             frames.push_back(ReadBmpFile(m_dir / "frames" / name));
@@ -94,7 +94,7 @@ TEST_F(RoundWorldProgram, TheRoundShowsTheSeasonsGroundAndTheLocalPlaneFromOutsi
     // in its one colour.
     const uint32_t groundColour = Rgb(int(ground.r), int(ground.g), int(ground.b));
     int seen = 0;
-    for (int i = kOutsideFrom; i < kFrames; i += 20) {
+    for (int i = kOutsideFrom; i < kWorldFrames; i += 20) {
         const Frame& f = frames[size_t(i)];
         const int unlike = Unlike(f, groundColour, 200, 140, 440, 340);
         seen += unlike > 240 * 200 / 10;

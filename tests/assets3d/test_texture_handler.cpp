@@ -367,7 +367,9 @@ TEST(TextureHandler, CopyIntoAPalettisedFormatKeepsThePicture)
                 int nearest = distance(source, palette[40]);
                 for (int i = 41; i < 44; ++i) nearest = std::min(nearest, distance(source, palette[i]));
                 EXPECT_EQ(nearest, distance(source, to->m_palette[index]));
-                if (level == 0) EXPECT_EQ(0, nearest);
+                if (level == 0) {
+                    EXPECT_EQ(0, nearest);
+                }
             }
     }
 }

@@ -126,7 +126,7 @@ TEST_F(LockTest, FilterKeywordsAreCappedByTheDeviceCaps)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.force);
-        d3dtest::ScopedForce force(row.force);
+        ScopedForce force(row.force);
         d3dtest::Scene device;
         ASSERT_EQ(D3D_OK, device.Open(16, 16, kX888));
         D3DDEVICEDESC7 caps;
@@ -432,7 +432,7 @@ TEST_F(LockTest, SurfaceCreation)
         EXPECT_EQ(row.levels, ChainLength(lock->m_pSurface));
     }
     // A video-memory surface that cannot be made fails the upload.
-    d3dtest::ScopedForce force("novideomemory");
+    ScopedForce force("novideomemory");
     std::unique_ptr<YTexture2> texture = Tagged({"565"}, {{"TXT-NoManage", "yes"}});
     std::unique_ptr<YD3D6Lock> lock = NewLock();
     lock->m_iVideoMemory = 1;

@@ -7,10 +7,9 @@
 #include "foundation/YResource.h"
 #include "foundation/YResourceFactory.h"
 #include "foundation/test_catalog_bytes.h"
+#include "foundation/StdString.h"
 
 namespace {
-
-std::string S(const CString& text) { return std::string((LPCTSTR)text); }
 
 // Counts how the catalog drives it.
 class CountingWave : public YResource {

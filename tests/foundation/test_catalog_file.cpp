@@ -7,10 +7,9 @@
 #include "foundation/YResource.h"
 #include "foundation/YResourceFactory.h"
 #include "foundation/test_catalog_bytes.h"
+#include "foundation/StdString.h"
 
 namespace {
-
-std::string S(const CString& text) { return std::string((LPCTSTR)text); }
 
 // Catalog header of the given version with empty labels and directories.
 ArchiveBytes Header(DWORD version, LONG headerWord = 0)

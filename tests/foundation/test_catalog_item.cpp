@@ -5,10 +5,9 @@
 #include "foundation/YCatalog.h"
 #include "foundation/YCatalogItem.h"
 #include "foundation/test_catalog_bytes.h"
+#include "foundation/StdString.h"
 
 namespace {
-
-std::string S(const CString& text) { return std::string((LPCTSTR)text); }
 
 TEST(CatalogItem, KeysJoinSectionNameTagTypeAndSubType)
 {

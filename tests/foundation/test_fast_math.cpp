@@ -13,15 +13,9 @@
 #include "foundation/YFastMathForms.h"
 #include "foundation/YSineTable.h"
 #include "foundation/YVector.h"
+#include "foundation/FloatBits.h"
 
 namespace {
-uint32_t Bits(float f)
-{
-    uint32_t b;
-    std::memcpy(&b, &f, 4);
-    return b;
-}
-
 const MathForm kBuilt[] = {MathForm::Plain, MathForm::Cmov, MathForm::Mmx, MathForm::MmxExt, MathForm::Sse};
 
 // Forms whose results may differ from the portable form, and by how much.

@@ -6,10 +6,9 @@
 #include "foundation/YFileHandler.h"
 #include "foundation/YFileSystem.h"
 #include "foundation/test_catalog_bytes.h"
+#include "foundation/StdString.h"
 
 namespace {
-
-std::string S(const CString& text) { return std::string((LPCTSTR)text); }
 
 TEST(FileSystemPaths, SplitAndJoin)
 {

@@ -3,10 +3,9 @@
 #include "foundation/YObjectDef.h"
 #include "foundation/YObjectDefList.h"
 #include "foundation/test_catalog_bytes.h"
+#include "foundation/StdString.h"
 
 namespace {
-
-std::string S(const CString& text) { return std::string((LPCTSTR)text); }
 
 class CountedDef : public YObjectDef {
     DECLARE_SERIAL(CountedDef)

@@ -8,10 +8,9 @@
 #include "foundation/YObjectDef.h"
 #include "foundation/YObjectParser.h"
 #include "foundation/test_catalog_bytes.h"
+#include "foundation/StdString.h"
 
 namespace {
-
-std::string S(const CString& text) { return std::string((LPCTSTR)text); }
 
 std::vector<std::string> g_messages;
 void Record(const char* text) { g_messages.push_back(text); }

@@ -11,15 +11,9 @@
 #include "foundation/YMatrix.h"
 #include "foundation/YSineTable.h"
 #include "foundation/YVector.h"
+#include "foundation/FloatBits.h"
 
 namespace {
-uint32_t Bits(float f)
-{
-    uint32_t b;
-    std::memcpy(&b, &f, 4);
-    return b;
-}
-
 std::vector<MathForm> LookupForms()
 {
     std::vector<MathForm> forms = {MathForm::Portable};

@@ -11,15 +11,9 @@
 #include "foundation/YSineTable.h"
 #include "foundation/YVector.h"
 #include "platform/mfc.h"
+#include "foundation/FloatBits.h"
 
 namespace {
-uint32_t Bits(float f)
-{
-    uint32_t b;
-    std::memcpy(&b, &f, 4);
-    return b;
-}
-
 void ExpectBits(const YVector& got, float x, float y, float z, const char* what)
 {
     EXPECT_EQ(Bits(got.x), Bits(x)) << what << " x " << got.x;

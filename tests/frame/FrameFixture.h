@@ -17,6 +17,9 @@
 #include "renderer/YD3D6Parser.h"
 #include "renderer/YD3D6Raster.h"
 
+// One 8-bit channel of a 32-bit pixel.
+inline int Channel(uint32_t p, int shift) { return int((p >> shift) & 0xFF); }
+
 class FrameTest : public Graphics2dTest {
 protected:
     void SetUp() override

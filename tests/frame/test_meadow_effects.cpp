@@ -21,8 +21,6 @@
 namespace {
 const int kWidth = 320, kHeight = 240;
 
-int Channel(uint32_t p, int shift) { return int((p >> shift) & 0xFF); }
-
 // Pixels that differ by more than 24 in a channel, in the box.
 int Changed(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int x0 = 0, int y0 = 0,
             int x1 = kWidth, int y1 = kHeight)

@@ -22,7 +22,7 @@
 
 #if defined(RCV_DATA_DIR)
 namespace {
-const int kWidth = 320, kHeight = 240;
+const int kMeadowWidth = 320, kMeadowHeight = 240;
 
 float Midsummer(LONG a, LONG b, LONG)
 {
@@ -38,7 +38,7 @@ protected:
         FrameTest::SetUp();
         catalog.reset(new SampleCatalog(RCV_DATA_DIR));
         parser->SetRangeTest(Midsummer);
-        ASSERT_EQ(1, MakeDevice(kWidth, kHeight));
+        ASSERT_EQ(1, MakeDevice(kMeadowWidth, kMeadowHeight));
         YSessionDesc session;
         session.m_mapPath = RCV_DATA_DIR "/maps/Meadow.zon";
         YMapFramePath::SessionWords(session.m_parameters);
@@ -65,7 +65,7 @@ protected:
         ASSERT_EQ(DD_OK, back.GetSurface()->GetDC(&dc));
         {
             CFile file(path.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary);
-            RECT all = {0, 0, kWidth, kHeight};
+            RECT all = {0, 0, kMeadowWidth, kMeadowHeight};
             SaveDCBitmap(&file, dc, all);
         }
         back.GetSurface()->ReleaseDC(dc);
@@ -115,7 +115,7 @@ protected:
             if (withPlane) parser->AddActorAt(&plane, 0, at[0], at[2]);
             parser->SetCameraPosition(at[0] + side * 16.0f, at[1] + up * 16.0f, at[2] - back * 16.0f);
             parser->SetCameraAngles(pitch, 0.0f, 0.0f);
-            parser->SetViewRects(0, 0, kWidth, kHeight, 0, 0, kWidth, kHeight);
+            parser->SetViewRects(0, 0, kMeadowWidth, kMeadowHeight, 0, 0, kMeadowWidth, kMeadowHeight);
             parser->SetProjection(60.0f, 60.0f, 16.0f, float(parser->m_popUpDistance));
             parser->ApplyView();
             parser->GetRaster()->ClearTarget(0xFF000000u | parser->m_clearColour);
@@ -171,7 +171,6 @@ std::vector<uint32_t> ReadBmp(const std::string& path, int* width, int* height)
     return out;
 }
 
-int Channel(uint32_t p, int shift) { return int((p >> shift) & 0xFF); }
 }  // namespace
 
 TEST_F(MeadowFrame, FrameOfThePathMatchesItsGolden)
@@ -185,7 +184,7 @@ TEST_F(MeadowFrame, FrameOfThePathMatchesItsGolden)
     parser->AddActorAt(&plane, 0, plane.m_position[0], plane.m_position[2]);
     // Noon of the local day: the sun's light, whatever the time zone.
     parser->SetClock(2001, 3, 15, 12, 0, 0);
-    path.Draw(40, *parser, kWidth, kHeight);
+    path.Draw(40, *parser, kMeadowWidth, kMeadowHeight);
     parser->RemoveActorAt(&plane, plane.m_position[0], plane.m_position[2]);
     Save("meadow_frame.bmp");
     const std::vector<uint32_t> got = Pixels();
@@ -193,8 +192,8 @@ TEST_F(MeadowFrame, FrameOfThePathMatchesItsGolden)
     if (getenv("RCV_UPDATE_GOLDEN")) Save(golden);
     int w = 0, h = 0;
     const std::vector<uint32_t> want = ReadBmp(golden, &w, &h);
-    ASSERT_EQ(kWidth, w);
-    ASSERT_EQ(kHeight, h);
+    ASSERT_EQ(kMeadowWidth, w);
+    ASSERT_EQ(kMeadowHeight, h);
     ASSERT_EQ(want.size(), got.size());
     size_t off = 0;
     for (size_t i = 0; i < got.size(); ++i)
@@ -203,18 +202,18 @@ TEST_F(MeadowFrame, FrameOfThePathMatchesItsGolden)
 
     // What a player sees: sky above, grass below, the lake between.
     int sky = 0, grass = 0, water = 0;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
-            const uint32_t p = got[size_t(y * kWidth + x)];
+    for (int y = 0; y < kMeadowHeight; ++y)
+        for (int x = 0; x < kMeadowWidth; ++x) {
+            const uint32_t p = got[size_t(y * kMeadowWidth + x)];
             const int r = Channel(p, 16), g = Channel(p, 8), b = Channel(p, 0);
             // The noon sky box: blue over the haze of the horizon.
-            if (y < kHeight / 5) sky += b > r + 30 && b > g + 10;
-            if (y > kHeight * 3 / 4) grass += g > r + 20 && g > b + 20;
-            water += b > r + 40 && b > g + 10 && y > kHeight / 5 && y < kHeight / 2;
+            if (y < kMeadowHeight / 5) sky += b > r + 30 && b > g + 10;
+            if (y > kMeadowHeight * 3 / 4) grass += g > r + 20 && g > b + 20;
+            water += b > r + 40 && b > g + 10 && y > kMeadowHeight / 5 && y < kMeadowHeight / 2;
         }
-    EXPECT_GT(sky, kWidth * kHeight / 5 * 9 / 10);
-    EXPECT_GT(grass, kWidth * kHeight / 4 * 9 / 10);
-    EXPECT_GT(water, kWidth * 6) << "the lake shows";
+    EXPECT_GT(sky, kMeadowWidth * kMeadowHeight / 5 * 9 / 10);
+    EXPECT_GT(grass, kMeadowWidth * kMeadowHeight / 4 * 9 / 10);
+    EXPECT_GT(water, kMeadowWidth * 6) << "the lake shows";
 }
 
 // The near ground shows its texture, not the texture's mean colour: seen
@@ -229,7 +228,7 @@ TEST_F(MeadowFrame, TheNearGroundShowsItsTextureDetail)
     path.ActorSpot(40, *parser, spot);
     parser->SetCameraPosition(spot[0], parser->GetGroundHeight(spot[0], spot[2]) + 2.0f * 16.0f, spot[2]);
     parser->SetCameraAngles(-0.4f, 0.0f, 0.0f);  // looking north and down
-    parser->SetViewRects(0, 0, kWidth, kHeight, 0, 0, kWidth, kHeight);
+    parser->SetViewRects(0, 0, kMeadowWidth, kMeadowHeight, 0, 0, kMeadowWidth, kMeadowHeight);
     parser->SetProjection(60.0f, 60.0f, 16.0f, float(parser->m_popUpDistance));
     parser->ApplyView();
     parser->GetRaster()->ClearTarget(0xFF000000u | parser->m_clearColour);
@@ -241,9 +240,9 @@ TEST_F(MeadowFrame, TheNearGroundShowsItsTextureDetail)
     // The lower half: grass within about 10 m of the eye.
     double sum = 0.0, squares = 0.0;
     int n = 0, green = 0;
-    for (int y = kHeight / 2; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
-            const uint32_t p = got[size_t(y * kWidth + x)];
+    for (int y = kMeadowHeight / 2; y < kMeadowHeight; ++y)
+        for (int x = 0; x < kMeadowWidth; ++x) {
+            const uint32_t p = got[size_t(y * kMeadowWidth + x)];
             const int g = Channel(p, 8);
             green += g > Channel(p, 16) + 20 && g > Channel(p, 0) + 20;
             sum += g, squares += double(g) * g;
@@ -270,7 +269,7 @@ TEST_F(MeadowFrame, AWillowInTheLakeIsDarkerBelowTheWaterLine)
     // 40 m south of it, eye at the water, looking north at it.
     parser->SetCameraPosition(p[0], 40.0f, p[2] - 640.0f);
     parser->SetCameraAngles(0.0f, 0.0f, 0.0f);
-    parser->SetViewRects(0, 0, kWidth, kHeight, 0, 0, kWidth, kHeight);
+    parser->SetViewRects(0, 0, kMeadowWidth, kMeadowHeight, 0, 0, kMeadowWidth, kMeadowHeight);
     parser->SetProjection(60.0f, 60.0f, 16.0f, float(parser->m_popUpDistance));
     parser->ApplyView();
     parser->GetRaster()->ClearTarget(0xFF000000u | parser->m_clearColour);
@@ -293,14 +292,14 @@ TEST_F(MeadowFrame, AWillowInTheLakeIsDarkerBelowTheWaterLine)
     // On the screen: the trunk's column, just above and just below the line.
     const std::vector<uint32_t> pixels = Pixels();
     const float depth = 640.0f;
-    const float focal = float(kWidth) * 0.5f / std::tan(30.0f * 3.14159265f / 180.0f);
-    auto row = [&](float y) { return int(float(kHeight) * 0.5f - (y - 40.0f) / depth * focal); };
+    const float focal = float(kMeadowWidth) * 0.5f / std::tan(30.0f * 3.14159265f / 180.0f);
+    auto row = [&](float y) { return int(float(kMeadowHeight) * 0.5f - (y - 40.0f) / depth * focal); };
     const float line = record->m_base + record->m_water * record->m_height;
     const int above = row(line + 8.0f), below = row(line - 16.0f);
     ASSERT_GT(below, above);
-    ASSERT_LT(below, kHeight);
+    ASSERT_LT(below, kMeadowHeight);
     // The trunk's red in the middle column: brown above, dark and blue below.
-    auto red = [&](int y) { return Channel(pixels[size_t(y * kWidth + kWidth / 2)], 16); };
+    auto red = [&](int y) { return Channel(pixels[size_t(y * kMeadowWidth + kMeadowWidth / 2)], 16); };
     EXPECT_LT(red(below) + 30, red(above)) << above << " " << below;
 }
 
@@ -362,7 +361,7 @@ TEST_F(MeadowFrame, ASunlitPlaneIsBrighterSeenFromAboveThanFromBelow)
     // (up 1) or below (up -1), looking at it.
     auto brightness = [&](float up, const char* name) {
         const PlaneShot shot = ShootPlane("p40plane", up * 2.5f, 2.5f, -up * 0.7853982f, name);
-        EXPECT_GT(shot.count, kWidth * kHeight / 100) << name << ": the plane shows";
+        EXPECT_GT(shot.count, kMeadowWidth * kMeadowHeight / 100) << name << ": the plane shows";
         double sum = 0.0;
         for (size_t i = 0; i < shot.with.size(); ++i)
             if (shot.plane[i])
@@ -382,18 +381,18 @@ TEST_F(MeadowFrame, TheChaseEyeSeesTheWholePlaneFromBehind)
     for (const char* key : {"biplane", "corsair_plane", "f15plane", "p40plane", "sigcap231plane"}) {
         const PlaneShot shot =
             ShootPlane(key, 0.2f, 2.0f, 0.0f, std::string(key) == "p40plane" ? "meadow_chase.bmp" : nullptr);
-        int left = kWidth, right = -1, top = kHeight, bottom = -1;
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x)
-                if (shot.plane[size_t(y * kWidth + x)]) {
+        int left = kMeadowWidth, right = -1, top = kMeadowHeight, bottom = -1;
+        for (int y = 0; y < kMeadowHeight; ++y)
+            for (int x = 0; x < kMeadowWidth; ++x)
+                if (shot.plane[size_t(y * kMeadowWidth + x)]) {
                     left = std::min(left, x), right = std::max(right, x);
                     top = std::min(top, y), bottom = std::max(bottom, y);
                 }
-        ASSERT_GT(shot.count, kWidth * kHeight / 50) << key << ": the plane shows";
+        ASSERT_GT(shot.count, kMeadowWidth * kMeadowHeight / 50) << key << ": the plane shows";
         EXPECT_GT(left, 8) << key;
-        EXPECT_LT(right, kWidth - 8) << key;
+        EXPECT_LT(right, kMeadowWidth - 8) << key;
         EXPECT_GT(top, 8) << key;
-        EXPECT_LT(bottom, kHeight - 8) << key;
+        EXPECT_LT(bottom, kMeadowHeight - 8) << key;
         // Wings level across the middle: wider than tall.
         EXPECT_GT(right - left, 2 * (bottom - top)) << key;
     }
@@ -431,17 +430,17 @@ TEST_F(MeadowFrame, APlanesShadowIsTheSizeOfThePlane)
         const float eye = shot.at[1] + look.up * 16.0f;
         const float ground = parser->GetGroundHeight(shot.at[0] - 160.0f, shot.at[2] - 160.0f);
         ASSERT_GT(eye - ground, 240.0f) << "the eye is high above the ground";
-        const float focal = float(kWidth) * 0.5f / std::tan(30.0f * 3.14159265f / 180.0f);
+        const float focal = float(kMeadowWidth) * 0.5f / std::tan(30.0f * 3.14159265f / 180.0f);
         const float perUnit = focal / (eye - ground);
         const float width = shot.boxMax[0] - shot.boxMin[0], height = shot.boxMax[1] - shot.boxMin[1];
         const float length = shot.boxMax[2] - shot.boxMin[2];
         ASSERT_GT(std::max(width, length), 8.0f) << "a plane of a metre or more";
 
-        int left = kWidth, right = -1, top = kHeight, bottom = -1, count = 0;
+        int left = kMeadowWidth, right = -1, top = kMeadowHeight, bottom = -1, count = 0;
         double inside = 0.0, outside = 0.0;
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) {
-                const size_t i = size_t(y * kWidth + x);
+        for (int y = 0; y < kMeadowHeight; ++y)
+            for (int x = 0; x < kMeadowWidth; ++x) {
+                const size_t i = size_t(y * kMeadowWidth + x);
                 const uint32_t p = shot.with[i], q = bare.with[i];
                 const int sum = Channel(p, 0) + Channel(p, 8) + Channel(p, 16);
                 if (sum + 12 >= Channel(q, 0) + Channel(q, 8) + Channel(q, 16)) {
@@ -453,7 +452,7 @@ TEST_F(MeadowFrame, APlanesShadowIsTheSizeOfThePlane)
                 top = std::min(top, y), bottom = std::max(bottom, y);
             }
         ASSERT_GT(count, 8) << "the shadow shows";
-        EXPECT_LT(inside / count, 0.8 * outside / (kWidth * kHeight - count)) << "the shadow darkens the ground";
+        EXPECT_LT(inside / count, 0.8 * outside / (kMeadowWidth * kMeadowHeight - count)) << "the shadow darkens the ground";
         const float most = (std::max(width, length) + height) * perUnit + 4.0f;
         const float least = 0.5f * std::max(width, length) * perUnit;
         EXPECT_LE(float(right - left + 1), most) << "across";
@@ -474,8 +473,8 @@ struct Probe {
     float eye = 0.0f;
     int Row(float y) const
     {
-        const float focal = float(kWidth) * 0.5f / std::tan(30.0f * 3.14159265f / 180.0f);
-        return int(float(kHeight) * 0.5f - (y - eye) / 480.0f * focal);
+        const float focal = float(kMeadowWidth) * 0.5f / std::tan(30.0f * 3.14159265f / 180.0f);
+        return int(float(kMeadowHeight) * 0.5f - (y - eye) / 480.0f * focal);
     }
 };
 
@@ -484,9 +483,9 @@ struct Probe {
 int Darker(const Probe& a, const Probe& b, int x0, int y0, int x1, int y1, int least = 12)
 {
     int n = 0;
-    for (int y = std::max(y0, 0); y < std::min(y1, kHeight); ++y)
-        for (int x = std::max(x0, 0); x < std::min(x1, kWidth); ++x) {
-            const uint32_t p = a.pixels[size_t(y * kWidth + x)], q = b.pixels[size_t(y * kWidth + x)];
+    for (int y = std::max(y0, 0); y < std::min(y1, kMeadowHeight); ++y)
+        for (int x = std::max(x0, 0); x < std::min(x1, kMeadowWidth); ++x) {
+            const uint32_t p = a.pixels[size_t(y * kMeadowWidth + x)], q = b.pixels[size_t(y * kMeadowWidth + x)];
             int less = 0;
             bool all = true;
             for (int s : {0, 8, 16}) {
@@ -502,9 +501,9 @@ int Darker(const Probe& a, const Probe& b, int x0, int y0, int x1, int y1, int l
 int Changed(const Probe& a, const Probe& b, int x0, int y0, int x1, int y1)
 {
     int n = 0;
-    for (int y = std::max(y0, 0); y < std::min(y1, kHeight); ++y)
-        for (int x = std::max(x0, 0); x < std::min(x1, kWidth); ++x) {
-            const uint32_t p = a.pixels[size_t(y * kWidth + x)], q = b.pixels[size_t(y * kWidth + x)];
+    for (int y = std::max(y0, 0); y < std::min(y1, kMeadowHeight); ++y)
+        for (int x = std::max(x0, 0); x < std::min(x1, kMeadowWidth); ++x) {
+            const uint32_t p = a.pixels[size_t(y * kMeadowWidth + x)], q = b.pixels[size_t(y * kMeadowWidth + x)];
             bool off = false;
             for (int s : {0, 8, 16}) off = off || std::abs(Channel(p, s) - Channel(q, s)) > 24;
             n += off;
@@ -522,7 +521,7 @@ protected:
         probe.eye = std::max(at[1] + 96.0f, parser->GetGroundHeight(x, z) + 48.0f);
         parser->SetCameraPosition(x, probe.eye, z);
         parser->SetCameraAngles(0.0f, 0.0f, 0.0f);
-        parser->SetViewRects(0, 0, kWidth, kHeight, 0, 0, kWidth, kHeight);
+        parser->SetViewRects(0, 0, kMeadowWidth, kMeadowHeight, 0, 0, kMeadowWidth, kMeadowHeight);
         parser->SetProjection(60.0f, 60.0f, 16.0f, float(parser->m_popUpDistance));
         parser->ApplyView();
         parser->GetRaster()->ClearTarget(0xFF000000u | parser->m_clearColour);
@@ -552,14 +551,14 @@ TEST_F(MeadowProbe, TheBarnStandsOnItsSlope)
     barn->m_flags |= YD3D6Parser::kRecordVisible;
     // The barn is about 7.5 m wide and 7 m tall: 120 by 110 units at 30 m.
     const int top = shown.Row(barn->m_position[1] + 110.0f), base = shown.Row(barn->m_position[1]);
-    EXPECT_GT(Changed(shown, gone, kWidth / 2 - 30, top, kWidth / 2 + 30, base), 60 * (base - top) / 3);
+    EXPECT_GT(Changed(shown, gone, kMeadowWidth / 2 - 30, top, kMeadowWidth / 2 + 30, base), 60 * (base - top) / 3);
     // The light comes from +x, +y, +z: nothing changes on its lit side, and
     // its shadow falls on the ground to the left, darker than without it.
-    EXPECT_EQ(0, Changed(shown, gone, kWidth / 2 + 80, 0, kWidth, kHeight)) << "nothing on its lit side";
-    EXPECT_EQ(0, Changed(shown, gone, 0, 0, kWidth / 2 - 80, top)) << "nothing above it";
-    EXPECT_GT(Darker(shown, gone, 0, base - 40, kWidth / 2 - 30, kHeight), 100) << "its shadow on the ground";
+    EXPECT_EQ(0, Changed(shown, gone, kMeadowWidth / 2 + 80, 0, kMeadowWidth, kMeadowHeight)) << "nothing on its lit side";
+    EXPECT_EQ(0, Changed(shown, gone, 0, 0, kMeadowWidth / 2 - 80, top)) << "nothing above it";
+    EXPECT_GT(Darker(shown, gone, 0, base - 40, kMeadowWidth / 2 - 30, kMeadowHeight), 100) << "its shadow on the ground";
     // Its walls stand on the ground: the base row is barn, not grass, in the middle.
-    const uint32_t wall = shown.pixels[size_t((base - 4) * kWidth + kWidth / 2)];
+    const uint32_t wall = shown.pixels[size_t((base - 4) * kMeadowWidth + kMeadowWidth / 2)];
     EXPECT_FALSE(Channel(wall, 8) > Channel(wall, 16) + 40 && Channel(wall, 8) > Channel(wall, 0) + 40);
 }
 
@@ -579,10 +578,10 @@ TEST_F(MeadowProbe, TheHangarShowsItsHall)
     hangar->m_flags |= YD3D6Parser::kRecordVisible;
     // Its wall under the roof changes the middle of the view...
     const int roof = shown.Row(hangar->m_position[1] + 3.7f * 16.0f), base = shown.Row(hangar->m_position[1]);
-    EXPECT_GT(Changed(shown, gone, kWidth / 2 - 30, roof + 2, kWidth / 2 + 30, base - 2), 60 * (base - roof - 4) * 2 / 3);
+    EXPECT_GT(Changed(shown, gone, kMeadowWidth / 2 - 30, roof + 2, kMeadowWidth / 2 + 30, base - 2), 60 * (base - roof - 4) * 2 / 3);
     // ...and well over the vane nothing does.
     const int high = shown.Row(hangar->m_position[1] + 7.0f * 16.0f);
-    EXPECT_EQ(0, Changed(shown, gone, kWidth / 2 - 30, 0, kWidth / 2 + 30, high));
+    EXPECT_EQ(0, Changed(shown, gone, kMeadowWidth / 2 - 30, 0, kMeadowWidth / 2 + 30, high));
 }
 
 // A tree of the model class is drawn as a model while the level of detail
@@ -604,7 +603,7 @@ TEST_F(MeadowProbe, AModelTreeIsDrawnAsAModel)
     const Probe gone = Look(tree->m_position, "meadow_no_model_tree.bmp");
     parser->m_treeModels[size_t(model)] = handle;
     const int top = shown.Row(tree->m_position[1] + 60.0f), base = shown.Row(tree->m_position[1]);
-    EXPECT_GT(Changed(shown, gone, kWidth / 2 - 10, top, kWidth / 2 + 10, base), 20);
+    EXPECT_GT(Changed(shown, gone, kMeadowWidth / 2 - 10, top, kMeadowWidth / 2 + 10, base), 20);
 }
 
 // A plane model registered in the grid as an actor's record is drawn by the
@@ -628,8 +627,8 @@ TEST_F(MeadowProbe, AnActorsPlaneModelIsDrawn)
     parser->RemoveActorAt(&record, record.m_position[0], record.m_position[2]);
     // Wings of 1.5 m drawn 32/3 the size: 256 units across at 30 m.
     const int row = shown.Row(record.m_position[1]);
-    EXPECT_GT(Changed(shown, gone, kWidth / 2 - 60, row - 20, kWidth / 2 + 60, row + 20), 200);
-    EXPECT_GT(Changed(shown, gone, kWidth / 2 - 30, row - 5, kWidth / 2 + 30, row + 5), 30) << "the body";
+    EXPECT_GT(Changed(shown, gone, kMeadowWidth / 2 - 60, row - 20, kMeadowWidth / 2 + 60, row + 20), 200);
+    EXPECT_GT(Changed(shown, gone, kMeadowWidth / 2 - 30, row - 5, kMeadowWidth / 2 + 30, row + 5), 30) << "the body";
 }
 
 // A model tree throws a shadow while the shadow switches are on: the
@@ -650,10 +649,10 @@ TEST_F(MeadowProbe, AModelTreeThrowsAShadow)
     parser->m_mapSettings[YD3D6Parser::kShadowWord0] = words[0];
     parser->m_mapSettings[YD3D6Parser::kShadowWord1] = words[1];
     const int base = shown.Row(tree->m_position[1]);
-    EXPECT_GT(Darker(shown, gone, 0, base - 30, kWidth, kHeight), 20) << "the tree's shadow";
+    EXPECT_GT(Darker(shown, gone, 0, base - 30, kMeadowWidth, kMeadowHeight), 20) << "the tree's shadow";
     // The shadow patch multiplies the ground by white around the silhouette;
     // the device's ordered dither may round that up by one step (8, 4, 8).
-    EXPECT_EQ(0, Darker(gone, shown, 0, base + 10, kWidth, kHeight, 24)) << "nothing lighter on the ground";
+    EXPECT_EQ(0, Darker(gone, shown, 0, base + 10, kMeadowWidth, kMeadowHeight, 24)) << "nothing lighter on the ground";
 }
 
 // The map frame tool's path at four times of day: the sky at the top
@@ -675,13 +674,13 @@ TEST_F(MeadowFrame, TheSkyFollowsTheTimeOfDay)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         parser->SetClock(2001, 3, 15, c.hour, c.minute, 0);
-        path.Draw(40, *parser, kWidth, kHeight);
+        path.Draw(40, *parser, kMeadowWidth, kMeadowHeight);
         const std::vector<uint32_t> got = Pixels();
         long sums[3] = {0, 0, 0};
         for (int y = 0; y < 20; ++y)
-            for (int x = 0; x < kWidth; ++x)
-                for (int k = 0; k < 3; ++k) sums[k] += Channel(got[size_t(y * kWidth + x)], 16 - 8 * k);
-        const long n = 20L * kWidth, r = sums[0] / n, b = sums[2] / n;
+            for (int x = 0; x < kMeadowWidth; ++x)
+                for (int k = 0; k < 3; ++k) sums[k] += Channel(got[size_t(y * kMeadowWidth + x)], 16 - 8 * k);
+        const long n = 20L * kMeadowWidth, r = sums[0] / n, b = sums[2] / n;
         EXPECT_GE(b, c.minBlue);
         EXPECT_LE(b, c.maxBlue);
         if (c.blueOverRed >= 0) {
@@ -693,11 +692,11 @@ TEST_F(MeadowFrame, TheSkyFollowsTheTimeOfDay)
     parser->m_glareScales[0] = 0.0f;
     auto topRed = [&](int hour, int minute) {
         parser->SetClock(2001, 3, 15, hour, minute, 0);
-        path.Draw(40, *parser, kWidth, kHeight);
+        path.Draw(40, *parser, kMeadowWidth, kMeadowHeight);
         const std::vector<uint32_t> got = Pixels();
         long red = 0;
-        for (int x = 0; x < kWidth; ++x) red += Channel(got[size_t(5 * kWidth + x)], 16);
-        return red / kWidth;
+        for (int x = 0; x < kMeadowWidth; ++x) red += Channel(got[size_t(5 * kMeadowWidth + x)], 16);
+        return red / kMeadowWidth;
     };
     EXPECT_LT(topRed(12, 0), topRed(17, 30));
     EXPECT_LT(topRed(17, 30), topRed(19, 0));
@@ -715,7 +714,7 @@ TEST_F(MeadowFrame, CloudsDriftBetweenFrames)
     auto look = [&] {
         parser->SetCameraPosition(at[0], at[1], at[2]);
         parser->SetCameraAngles(0.7f, angles[1], 0.0f);
-        parser->SetViewRects(0, 0, kWidth, kHeight, 0, 0, kWidth, kHeight);
+        parser->SetViewRects(0, 0, kMeadowWidth, kMeadowHeight, 0, 0, kMeadowWidth, kMeadowHeight);
         parser->SetProjection(60.0f, 60.0f, 16.0f, float(parser->m_popUpDistance));
         parser->ApplyView();
         parser->BeginFrame();
@@ -741,7 +740,7 @@ int MeanLevel(const std::vector<uint32_t>& pixels, int x0, int y0, int x1, int y
     long sum = 0, n = 0;
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x, ++n)
-            for (int s : {0, 8, 16}) sum += Channel(pixels[size_t(y * kWidth + x)], s);
+            for (int s : {0, 8, 16}) sum += Channel(pixels[size_t(y * kMeadowWidth + x)], s);
     return n ? int(sum / (3 * n)) : 0;
 }
 
@@ -766,8 +765,8 @@ TEST_F(MeadowFrame, TheGroundDarkensAtNight)
     const YMapFramePath path(*parser);
     auto ground = [&](int hour) {
         parser->SetClock(2001, 3, 15, hour, 0, 0);
-        path.Draw(40, *parser, kWidth, kHeight);
-        return MeanLevel(Pixels(), 0, kHeight * 4 / 5, kWidth / 3, kHeight);
+        path.Draw(40, *parser, kMeadowWidth, kMeadowHeight);
+        return MeanLevel(Pixels(), 0, kMeadowHeight * 4 / 5, kMeadowWidth / 3, kMeadowHeight);
     };
     const int noon = ground(12), midnight = ground(0);
     Save("meadow_midnight.bmp");
@@ -794,7 +793,7 @@ TEST_F(MeadowFrame, TheMoonShowsAtNightAndFadesByDay)
         const float* d = moon->m_current.m_direction;
         const float h = std::sqrt(d[0] * d[0] + d[2] * d[2]);
         parser->SetCameraAngles(std::atan2(d[1], h), std::atan2(d[0], d[2]), 0.0f);
-        parser->SetViewRects(0, 0, kWidth, kHeight, 0, 0, kWidth, kHeight);
+        parser->SetViewRects(0, 0, kMeadowWidth, kMeadowHeight, 0, 0, kMeadowWidth, kMeadowHeight);
         parser->SetProjection(60.0f, 60.0f, 16.0f, float(parser->m_popUpDistance));
         parser->ApplyView();
         for (YD3D6CloudPlane& cloud : parser->m_clouds) cloud.uOffset = cloud.vOffset = 0.0f;
@@ -832,7 +831,7 @@ TEST_F(MeadowFrame, TheFarTerrainTakesTheFogOfThePeriod)
     const YMapFramePath path(*parser);
     auto fogged = [&](int hour, DWORD* fog) {
         parser->SetClock(2001, 3, 15, hour, 0, 0);
-        path.Draw(40, *parser, kWidth, kHeight);
+        path.Draw(40, *parser, kMeadowWidth, kMeadowHeight);
         parser->GetRaster()->GetDevice()->GetRenderState(D3DRENDERSTATE_FOGCOLOR, fog);
         return Pixels();
     };
@@ -846,7 +845,7 @@ TEST_F(MeadowFrame, TheFarTerrainTakesTheFogOfThePeriod)
     };
     ASSERT_GT(distance(noonFog, duskFog), 60) << std::hex << noonFog << " " << duskFog;
     // A far pixel: the hills at the horizon on the left of the path's frame.
-    const size_t far = size_t(kHeight * 11 / 48 * kWidth + 8);
+    const size_t far = size_t(kMeadowHeight * 11 / 48 * kMeadowWidth + 8);
     EXPECT_LT(distance(noon[far], noonFog), distance(noon[far], duskFog));
     EXPECT_LT(distance(dusk[far], duskFog), distance(dusk[far], noonFog));
     EXPECT_LT(distance(dusk[far], duskFog) + 60, distance(dusk[far], noonFog)) << std::hex << dusk[far];
@@ -891,7 +890,7 @@ TEST_F(MeadowProbe, ASpriteBalloonShowsItsColourNearAndFar)
             bluish += Channel(p, 0) > Channel(p, 16) + 60 && Channel(p, 0) > Channel(p, 8) + 20;
         }
         // The disc's area on the screen, and more than half of it blue.
-        const float focal = float(kWidth) * 0.5f / std::tan(30.0f * 3.14159265f / 180.0f);
+        const float focal = float(kMeadowWidth) * 0.5f / std::tan(30.0f * 3.14159265f / 180.0f);
         const float across = radius / (480.0f + ahead) * focal;
         EXPECT_GT(changed, int(across * across * 3.14159265f * 0.6f)) << "its disc";
         EXPECT_LT(changed, int(across * across * 4.0f * 0.95f) + 4) << "cut out round, not a square";

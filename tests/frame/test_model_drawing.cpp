@@ -381,7 +381,7 @@ TEST_F(ModelDrawing, TheOpaquePassDrawsAModelGroupAsItsTriangles)
 // The cell-object pass.
 
 namespace {
-class CountingParser : public YD3D6Parser {
+class DrawCountingParser : public YD3D6Parser {
 public:
     void DrawModelHandle(YD3D6DrawContext* context, int level) override
     {
@@ -401,7 +401,7 @@ protected:
     void SetUp() override
     {
         FrameTest::SetUp();
-        parser.reset(counting = new CountingParser);
+        parser.reset(counting = new DrawCountingParser);
         parser->AttachDisplay(&m_display);
         ASSERT_EQ(1, MakeDevice());
         MapSession(8);
@@ -423,7 +423,7 @@ protected:
         for (size_t i = 0; i < cells.size(); ++i) parser->m_visibleCells[2][i] = cells[i];
         parser->m_visibleCounts[2] = int32_t(cells.size());
     }
-    CountingParser* counting = nullptr;
+    DrawCountingParser* counting = nullptr;
     std::list<YRenderInstance> records;
 };
 }  // namespace

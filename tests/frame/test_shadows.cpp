@@ -11,7 +11,7 @@
 
 namespace {
 // Casting is counted, not done: each cast leaves two triangles.
-class CountingParser : public YD3D6Parser {
+class CastCountingParser : public YD3D6Parser {
 public:
     void CastShadow(YD3D6ShadowCaster& caster, const float*, YD3D6ShadowWorkTexture* work, YD3D6ShadowEntry& entry,
                     int32_t number) override
@@ -46,7 +46,7 @@ protected:
     void SetUp() override
     {
         FrameTest::SetUp();
-        parser.reset(counting = new CountingParser);
+        parser.reset(counting = new CastCountingParser);
         parser->AttachDisplay(&m_display);
         ASSERT_EQ(1, MakeDevice());
         MapSession(8);
@@ -95,7 +95,7 @@ protected:
         parser->UpdateShadows();
     }
     int32_t OpaqueCount() const { return parser->m_frameCounters[YD3D6Parser::kOpaqueRecordCount]; }
-    CountingParser* counting = nullptr;
+    CastCountingParser* counting = nullptr;
     YD3D6Lock lock;
     std::unique_ptr<YSMHandle> handles[80];
     YRenderInstance items[80];

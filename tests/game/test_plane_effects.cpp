@@ -13,7 +13,7 @@
 
 namespace {
 
-enum { View = 40, Fire = 41, Use = 42, Restock = 59 };
+enum { ViewCommand = 40, Fire = 41, Use = 42, Restock = 59 };
 
 class PlaneEffects : public PlaneFlight {
 protected:
@@ -198,7 +198,7 @@ TEST_F(PlaneEffects, ViewCyclesThroughTheModes)
     EXPECT_EQ(m_plane->m_cameraMode, 3);
     for (int mode : expected) {
         m_engine->m_gameClock += 10;
-        EXPECT_EQ(m_plane->OnCommand(View, "", 1), 1);
+        EXPECT_EQ(m_plane->OnCommand(ViewCommand, "", 1), 1);
         EXPECT_EQ(m_plane->m_cameraMode, mode);
         EXPECT_EQ(m_plane->m_cameraBlendStart, m_engine->m_gameClock);
     }
@@ -363,7 +363,7 @@ TEST_F(PlaneEffects, CommandLockIgnoresCommandsUntilAPlaneIsBuilt)
     m_plane->m_cameraMode = 3;
     m_engine->m_commandLock = 1;
     EXPECT_EQ(m_plane->OnCommand(17, "", 1), 0);
-    EXPECT_EQ(m_plane->OnCommand(View, "", 1), 0);
+    EXPECT_EQ(m_plane->OnCommand(ViewCommand, "", 1), 0);
     EXPECT_EQ(m_plane->OnCommand(Restock, "", 1), 0);
     EXPECT_EQ(m_plane->m_throttle, 100);
     EXPECT_EQ(m_plane->m_cameraMode, 3);

@@ -7,10 +7,9 @@
 #include "graphics2d/YDXSurface.h"
 #include "graphics2d/YFrame.h"
 #include "graphics2d/YSprite.h"
+#include "graphics2d/TestColours.h"
 
 namespace {
-
-const COLORREF kRed = RGB(255, 0, 0), kGreen = RGB(0, 255, 0), kBlue = RGB(0, 0, 255), kMagenta = RGB(255, 0, 255);
 
 // A 24-bit BMP whose column x has the colour columns(x).
 template <typename Columns>

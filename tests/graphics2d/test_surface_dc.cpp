@@ -5,11 +5,9 @@
 #include "graphics2d/YDIB.h"
 #include "graphics2d/YDXSurface.h"
 #include "graphics2d/YSurfaceDC.h"
+#include "graphics2d/TestColours.h"
 
 namespace {
-
-const COLORREF kWhite = RGB(255, 255, 255), kRed = RGB(255, 0, 0), kGreen = RGB(0, 255, 0),
-               kBlue = RGB(0, 0, 255), kMagenta = RGB(255, 0, 255);
 
 std::vector<std::string> Rows(std::initializer_list<const char*> rows) { return {rows.begin(), rows.end()}; }
 

@@ -15,6 +15,7 @@
 #include "graphics2d/YFont.h"
 #include "gui/YDC.h"
 #include "gui/YWindow.h"
+#include "ManualClock.h"
 
 namespace controls {
 
@@ -147,21 +148,5 @@ inline DWORD WordAt(const std::vector<BYTE>& bytes, size_t at)
 {
     return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | static_cast<DWORD>(bytes[at + 3]) << 24;
 }
-
-// The clock stands still unless the test moves it.
-class ManualClock {
-public:
-    explicit ManualClock(DWORD start)
-    {
-        m_was = platform::Clock::IsManual();
-        platform::Clock::SetManual(true);
-        platform::Clock::Set(start);
-    }
-    ~ManualClock() { platform::Clock::SetManual(m_was); }
-    void Advance(DWORD ms) { platform::Clock::Advance(ms); }
-
-private:
-    bool m_was;
-};
 
 }  // namespace controls

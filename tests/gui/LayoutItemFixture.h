@@ -19,6 +19,7 @@
 #include "graphics2d/YSurfaceDC.h"
 #include "gui/YDC.h"
 #include "gui/YLayoutGroup.h"
+#include "ManualClock.h"
 
 class ItemLayout : public TestLayout {
 public:
@@ -98,17 +99,6 @@ public:
     std::vector<std::string> m_log;
     std::vector<YFont*> m_fontsSeen;
     std::vector<int> m_spacingSeen;
-};
-
-// Freezes the clock for one test.
-struct ManualClock {
-    explicit ManualClock(DWORD now)
-    {
-        platform::Clock::SetManual(true);
-        platform::Clock::Set(now);
-    }
-    ~ManualClock() { platform::Clock::SetManual(false); }
-    void Set(DWORD now) { platform::Clock::Set(now); }
 };
 
 class ItemPixelTest : public FontTest {

@@ -19,7 +19,7 @@
 namespace {
 
 // Records what reaches it from its children.
-class Parent : public YWindow {
+class EditParent : public YWindow {
 public:
     void OnKeyDown(int key, int, int) override { m_keys.push_back(key); }
     void OnNotify(int id, int code) override { m_notes.push_back({id, code}); }
@@ -121,7 +121,7 @@ TEST(EditBoxKeys, EditTheTextCaretSelectionAndClipboard)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         YClipboard().SetText(c.clipboardBefore);
-        Parent parent;
+        EditParent parent;
         YEditBox* box = new YEditBox;
         RECT rect = {0, 0, 500, 20};
         box->Create(0, &rect, &parent, 6);
@@ -168,7 +168,7 @@ TEST(EditBoxKeys, ASelectionPastAShorterTextIsNeverUsed)
 TEST(EditBoxKeys, TabWalksTheFocusOnlyFromATabStop)
 {
     for (int style : {0, static_cast<int>(YWindow::kTabStopStyle)}) {
-        Parent parent;
+        EditParent parent;
         YEditBox* box = new YEditBox;
         RECT rect = {0, 0, 100, 20};
         box->Create(style, &rect, &parent, 1);
@@ -194,7 +194,7 @@ TEST(EditBoxFit, ACharacterThatWouldOverflowTheBoxIsUndone)
         {60, 10, 6, 12, "ab", "ab"},        // two do not
     };
     for (const Case& c : cases) {
-        Parent parent;
+        EditParent parent;
         FixedFont font(c.charWidth, c.charHeight);
         YEditBox* box = new YEditBox;
         RECT rect = {0, 0, c.width, c.height};
@@ -225,7 +225,7 @@ TEST(EditBoxFit, WithoutAFontOfItsOwnTheBoxMeasuresWithTheFontItWasDrawnWithAfte
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        Parent parent;
+        EditParent parent;
         FixedFont font(6, 10);
         YEditBox* box = new YEditBox;
         RECT rect = {0, 0, c.width, 12};
@@ -242,7 +242,7 @@ TEST(EditBoxFit, WithoutAFontOfItsOwnTheBoxMeasuresWithTheFontItWasDrawnWithAfte
         EXPECT_EQ(Text(*box), c.after);
     }
     // Drawn without any font, nothing measures: every character is taken.
-    Parent parent;
+    EditParent parent;
     YEditBox* box = new YEditBox;
     RECT rect = {0, 0, 12, 12};
     box->Create(0, &rect, &parent, 0);
@@ -269,7 +269,7 @@ TEST(EditBoxMouse, PressDragAndReleaseSelectCharactersUnderThePoint)
         {true, 0, 95, 95, 0, 8},
     };
     for (const Case& c : cases) {
-        Parent parent;
+        EditParent parent;
         FixedFont font(10, 10);
         YEditBox* box = new YEditBox;
         RECT rect = {100, 50, 400, 70};
@@ -289,7 +289,7 @@ TEST(EditBoxMouse, PressDragAndReleaseSelectCharactersUnderThePoint)
         EXPECT_EQ(parent.m_notes, (std::vector<std::pair<int, int>>{{3, YEditBox::kNotifyPressed}}));
     }
     // A read-only box takes no press.
-    Parent parent;
+    EditParent parent;
     YEditBox* box = new YEditBox;
     RECT rect = {0, 0, 100, 20};
     box->Create(YEditBox::kReadOnlyStyle, &rect, &parent, 3);

@@ -2,11 +2,9 @@
 
 #include "foundation/YSineTable.h"
 #include "gui/YLayoutItemImage.h"
+#include "graphics2d/TestColours.h"
 
 namespace {
-
-const COLORREF kBlack = RGB(0, 0, 0), kRed = RGB(255, 0, 0), kGreen = RGB(0, 255, 0), kBlue = RGB(0, 0, 255),
-               kWhite = RGB(255, 255, 255), kMagenta = RGB(255, 0, 255);
 
 // Column x of a coded picture: red 8 * x, row y: green 8 * y.
 COLORREF Coded(int x, int y) { return RGB(8 * x, 8 * y, 255); }

@@ -1,15 +1,15 @@
 #include "LayoutItemFixture.h"
 
 #include "gui/YLayoutItemSprite.h"
+#include "graphics2d/TestColours.h"
 
 namespace {
 
-const COLORREF kBlack = RGB(0, 0, 0);
 // One colour a frame.
 const COLORREF kFrameColours[] = {RGB(255, 0, 0),   RGB(0, 255, 0),   RGB(0, 0, 255),     RGB(255, 255, 0),
                                   RGB(0, 255, 255), RGB(255, 255, 255), RGB(128, 128, 128), RGB(255, 128, 0)};
 
-Bytes SolidBmp(int width, int height, COLORREF colour)
+Bytes SolidFrameBmp(int width, int height, COLORREF colour)
 {
     std::vector<Bytes> rows;
     for (int y = 0; y < height; ++y) {
@@ -30,7 +30,7 @@ protected:
         sprite->m_name = name;
         for (int i = 0; i < frames; ++i) {
             const std::string file = std::string(name) + std::to_string(i) + ".bmp";
-            folder.Write(file.c_str(), SolidBmp(8, 8, kFrameColours[i % 8]));
+            folder.Write(file.c_str(), SolidFrameBmp(8, 8, kFrameColours[i % 8]));
             YFrame* frame = new YFrame;
             frame->m_imageName = file.c_str();
             frame->m_frameRect = RECT{0, 0, 8, 8};

@@ -15,9 +15,9 @@
 
 namespace {
 
-class Picture : public YResource {
+class DialogPicture : public YResource {
 public:
-    Picture(LONG width, LONG height) : m_width(width), m_height(height) {}
+    DialogPicture(LONG width, LONG height) : m_width(width), m_height(height) {}
     LONG GetWidth() override { return m_width; }
     LONG GetHeight() override { return m_height; }
     LONG m_width, m_height;
@@ -123,7 +123,7 @@ TEST(Screen, BackgroundFromTheScreenSourceDirectlyOrAFrame)
         YScreen screen;
         RECT rect = {10, 10, 50, 40};
         screen.Create(0, "", 0, &rect, nullptr, 0, 0);
-        Picture image(40, 30);
+        DialogPicture image(40, 30);
         if (c.image) screen.SetBackground(&image);
         RecordingDC source;
         YWindow::SetScreenSource(c.screenSource ? &source : nullptr);
@@ -152,8 +152,8 @@ TEST(Screen, SoundsTakeTheirIndexesAndTheBackgroundItsSize)
     YWindow::SetResourceCatalog(nullptr);
     YScreen screen;
     // The first background goes when the second takes its place.
-    Picture* first = new Picture(64, 48);
-    Picture second(32, 32), click(1, 1), other(1, 1);
+    DialogPicture* first = new DialogPicture(64, 48);
+    DialogPicture second(32, 32), click(1, 1), other(1, 1);
     EXPECT_EQ(screen.GetBackgroundIndex(), -1);
     screen.SetBackground(first);
     EXPECT_EQ(screen.GetBackgroundIndex(), 0);
@@ -255,7 +255,7 @@ TEST(DialogDraw, FromItsOwnSourceDisplacedByItsOffset)
 {
     RecordingDC shared, own, backgroundSource, target;
     YWindow::SetDefaultSource(&shared);
-    Picture back(100, 40), tile(10, 10);
+    DialogPicture back(100, 40), tile(10, 10);
     {
         YDialog dialog;
         RECT rect = {20, 30, 120, 70};

@@ -67,7 +67,7 @@ public:
     std::string m_name;
 };
 
-Sized* Picture(int id, int w, int h, int* deleted = nullptr)
+Sized* MakePicture(int id, int w, int h, int* deleted = nullptr)
 {
     Sized* picture = new Sized(w, h, deleted);
     picture->SetId(id);
@@ -88,7 +88,7 @@ TEST(WindowResources, DrawnFromThePrivateSourceElseTheDefaultElseDirectly)
 {
     std::vector<std::string> log;
     PackingDC dc(&log), shared(&log, "shared");
-    std::unique_ptr<Sized> a(Picture(1, 8, 8));
+    std::unique_ptr<Sized> a(MakePicture(1, 8, 8));
     YWindow window;
     window.AddResource(a.get(), false);
     RECT where = {5, 6, 13, 14};
@@ -113,8 +113,8 @@ TEST(WindowResources, SharedPackingGoesShelfByShelfOncePerPass)
 {
     std::vector<std::string> log;
     PackingDC source(&log, "src");
-    std::unique_ptr<Sized> r1(Picture(1, 40, 10)), r2(Picture(2, 40, 20)), r3(Picture(3, 30, 5)),
-        r4(Picture(4, 60, 8));
+    std::unique_ptr<Sized> r1(MakePicture(1, 40, 10)), r2(MakePicture(2, 40, 20)), r3(MakePicture(3, 30, 5)),
+        r4(MakePicture(4, 60, 8));
     YWindow root;
     YWindow* child = new YWindow;
     child->SetParent(&root);
@@ -180,7 +180,7 @@ TEST(WindowResources, APrivateSourceHoldsEveryResourceInRowsOfTheSquareRoot)
         YWindow window;
         window.SetPrivateSource(true);
         for (int i = 0; i < c.count; ++i) {
-            pictures.emplace_back(Picture(i, 20, 10));
+            pictures.emplace_back(MakePicture(i, 20, 10));
             pictures.back()->SetBounds(RECT{-1, -1, -1, -1});
             window.AddResource(pictures.back().get(), false);
         }
@@ -357,9 +357,9 @@ TEST_F(WindowLoading, ReleaseHandsBackDeletesWhatTheCatalogDoesNotTakeAndLeavesT
     window->SetParent(&parent);
     window->AddResourceName("one.bmp");
     window->AddResourceName("two.bmp");
-    window->AddResource(Picture(1, 1, 1, &deleted), false);
-    window->AddResource(Picture(2, 1, 1, &deleted), false);
-    Sized* unnamed = Picture(3, 1, 1, &deleted);
+    window->AddResource(MakePicture(1, 1, 1, &deleted), false);
+    window->AddResource(MakePicture(2, 1, 1, &deleted), false);
+    Sized* unnamed = MakePicture(3, 1, 1, &deleted);
     window->AddResource(unnamed, false);  // beyond the names: not handed back
     YCatalog catalog;
     YWindow::SetResourceCatalog(&catalog);
@@ -374,7 +374,7 @@ TEST_F(WindowLoading, ReleaseHandsBackDeletesWhatTheCatalogDoesNotTakeAndLeavesT
     // Without a catalog nothing is deleted.
     YWindow::SetResourceCatalog(nullptr);
     deleted = 0;
-    std::unique_ptr<Sized> kept(Picture(4, 1, 1, &deleted));
+    std::unique_ptr<Sized> kept(MakePicture(4, 1, 1, &deleted));
     YWindow plain;
     plain.AddResourceName("x.bmp");
     plain.AddResource(kept.get(), false);

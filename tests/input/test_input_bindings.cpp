@@ -8,19 +8,9 @@
 
 #include "input/YInputObj.h"
 #include "platform/win32.h"
+#include "input/SentLines.h"
 
 namespace {
-std::vector<std::string>& Sent()
-{
-    static std::vector<std::string> lines;
-    return lines;
-}
-
-void Record(const char* line)
-{
-    Sent().push_back(line);
-}
-
 class BindingTest : public ::testing::Test {
 protected:
     void SetUp() override

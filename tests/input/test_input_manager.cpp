@@ -14,21 +14,11 @@
 #include "platform/mfc.h"
 #include "platform/win32.h"
 #include "ScriptedInput.h"
+#include "input/SentLines.h"
 
 using scripted::Play;
 
 namespace {
-std::vector<std::string>& Sent()
-{
-    static std::vector<std::string> lines;
-    return lines;
-}
-
-void Record(const char* line)
-{
-    Sent().push_back(line);
-}
-
 struct Axes {
     int32_t x, y;
 };

@@ -6,6 +6,7 @@
 #include "platform/DirectDrawPixelFormat.h"
 #include "platform/d3d.h"
 #include "platform/ddraw.h"
+#include "ScopedForce.h"
 
 #include <gtest/gtest.h>
 
@@ -29,12 +30,6 @@ inline DDPIXELFORMAT ZFormat(int bits, DWORD mask)
     f.dwZBitMask = mask;
     return f;
 }
-
-class ScopedForce {
-public:
-    explicit ScopedForce(const char* value) { setenv("RCV_FORCE", value, 1); }
-    ~ScopedForce() { unsetenv("RCV_FORCE"); }
-};
 
 inline DWORD FloatBits(float f)
 {

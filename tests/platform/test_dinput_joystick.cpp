@@ -19,7 +19,7 @@ using scripted::Play;
 using scripted::Focus;
 
 namespace {
-BOOL CALLBACK Collect(LPCDIDEVICEINSTANCEA instance, LPVOID context)
+BOOL CALLBACK CollectInstance(LPCDIDEVICEINSTANCEA instance, LPVOID context)
 {
     static_cast<std::vector<DIDEVICEINSTANCEA>*>(context)->push_back(*instance);
     return DIENUM_CONTINUE;
@@ -99,7 +99,7 @@ protected:
     std::vector<DIDEVICEINSTANCEA> Enumerate(DWORD type, DWORD flags)
     {
         std::vector<DIDEVICEINSTANCEA> found;
-        EXPECT_EQ(DI_OK, m_di->EnumDevices(type, Collect, &found, flags));
+        EXPECT_EQ(DI_OK, m_di->EnumDevices(type, CollectInstance, &found, flags));
         return found;
     }
 

@@ -94,7 +94,7 @@ public:
 int CCollOther::live = 0;
 IMPLEMENT_SERIAL(CCollOther, CObject, 1)
 
-std::vector<BYTE> Bytes(CMemFile& file) {
+std::vector<BYTE> FileBytes(CMemFile& file) {
     std::vector<BYTE> out(file.GetLength());
     file.SeekToBegin();
     if (!out.empty()) file.Read(out.data(), UINT(out.size()));
@@ -109,7 +109,7 @@ std::vector<BYTE> Store(F write) {
         CArchive ar(&file, CArchive::store);
         write(ar);
     }
-    return Bytes(file);
+    return FileBytes(file);
 }
 
 template <class F>

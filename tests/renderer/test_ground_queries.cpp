@@ -14,7 +14,7 @@ struct Ground : ::testing::Test {
     void SetUp() override { handmade::SetUp(parser); }
 };
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kNaNCoordinate = std::numeric_limits<double>::quiet_NaN();
 
 TEST_F(Ground, HeightsOfBridgesSlopesLakesAndBorders)
 {
@@ -32,7 +32,7 @@ TEST_F(Ground, HeightsOfBridgesSlopesLakesAndBorders)
         {-100, 100, 50, 0.0f, YParser::kNoGround, 0.0f},  // clamped to column 0: outside the slope's triangles
         {80, 100, 50, 0.0f, YParser::kNoGround, 2.0f},    // the far edge: the last column's water
         {1e300, 100, 50, 0.0f, YParser::kNoGround, 0.0f}, // the last column, but outside its triangles
-        {kNaN, 100, 50, 0.0f, YParser::kNoGround, 0.0f},  // NaN: column 0
+        {kNaNCoordinate, 100, 50, 0.0f, YParser::kNoGround, 0.0f},  // NaN: column 0
     };
     for (const auto& t : cases) {
         SCOPED_TRACE(testing::Message() << t.x << ", " << t.y << ", " << t.z);

@@ -91,7 +91,7 @@ TEST(MapAssetNames, TagColoursAndTheTableHash)
     EXPECT_EQ((33 ^ (34 << 1)) & 0xFF, YD3D6Parser::HashLowerName("ab"));
 }
 
-const DDPIXELFORMAT k565 = RgbFormat(16, 0xF800, 0x07E0, 0x001F);
+const DDPIXELFORMAT kTarget565 = RgbFormat(16, 0xF800, 0x07E0, 0x001F);
 
 class TexturedParser : public Graphics2dTest {
 protected:
@@ -101,7 +101,7 @@ protected:
         memset(&displayDesc, 0, sizeof displayDesc);
         parser->AttachDisplay(&displayDesc);
         ASSERT_EQ(1, primary.CreatePrimarySurface(&display, 2, 0));
-        ASSERT_EQ(1, back.CreateSurface(&display, 64, 48, DDSCAPS_OFFSCREENPLAIN | DDSCAPS_3DDEVICE, nullptr, 0, &k565));
+        ASSERT_EQ(1, back.CreateSurface(&display, 64, 48, DDSCAPS_OFFSCREENPLAIN | DDSCAPS_3DDEVICE, nullptr, 0, &kTarget565));
         memset(&caps, 0, sizeof caps);
         device = {44, 0, &display, primary.GetSurface(), back.GetSurface(), &caps, 0, 16, {0, 0, 0}};
         ASSERT_EQ(1, parser->CreateDevice(&device));
@@ -258,7 +258,7 @@ TEST_F(TexturedParser, ATextureLayerDrawsIntoItsTexture)
     EXPECT_EQ(16u, record->m_surface->GetHeight());
 
     YDXSurface seen("Seen");
-    ASSERT_EQ(1, seen.CreateSurface(&display, 16, 16, DDSCAPS_OFFSCREENPLAIN, nullptr, 0, &k565));
+    ASSERT_EQ(1, seen.CreateSurface(&display, 16, 16, DDSCAPS_OFFSCREENPLAIN, nullptr, 0, &kTarget565));
     Write(seen, std::vector<uint32_t>(256, 0));
     ASSERT_EQ(1, parser->BlitTextureToSurface(index, seen.GetSurface()));
     const std::vector<uint32_t> pixels = Read(seen);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,9 @@
 #include "sound/YDXSoundBuffer.h"
 #include "sound/YSound.h"
 #include "sound/YSoundData.h"
+
+// The RMS of a sine of the default tone's peak.
+const double kToneRms = 8000 / std::sqrt(2.0);
 
 class HeadlessAudioTest : public ::testing::Test {
 protected:

@@ -10,7 +10,6 @@
 using wavebytes::Rms;
 
 namespace {
-const double kToneRms = 8000 / std::sqrt(2.0);
 const DWORD k3DFlags = 0x200BA;  // static, 3D, frequency, volume, mute at max distance, software
 
 class Sound3D : public SoundFixture {

@@ -9,8 +9,6 @@
 using wavebytes::Rms;
 
 namespace {
-const double kToneRms = 8000 / std::sqrt(2.0);
-
 class SoundBuffers : public SoundFixture {
 protected:
     std::unique_ptr<YDXSoundBuffer> Buffer(const std::string& path)

@@ -22,8 +22,6 @@
 using wavebytes::Rms;
 
 namespace {
-const double kToneRms = 8000 / std::sqrt(2.0);
-
 std::vector<YDXSoundBuffer*> g_deleted;
 void NoteDeletion(YDXSoundBuffer* buffer) { g_deleted.push_back(buffer); }
 

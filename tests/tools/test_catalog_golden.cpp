@@ -10,10 +10,9 @@
 #include "graphics2d/YDIB.h"
 #include "gui/YButton.h"
 #include "tools/YCatalogText.h"
+#include "foundation/StdString.h"
 
 namespace {
-
-std::string S(const CString& text) { return std::string((LPCTSTR)text); }
 
 ArchiveBytes ItemFields(LONG type, const char* section, const char* name, LONG subType = 0, const char* dir0 = "",
                         LONG wordA = 0, LONG wordB = 0)

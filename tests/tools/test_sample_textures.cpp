@@ -18,7 +18,7 @@ namespace {
 
 std::string Data(const std::string& name) { return std::string(RCV_DATA_DIR) + "/" + name; }
 
-std::vector<uint8_t> Bytes(const std::string& path)
+std::vector<uint8_t> FileBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -68,7 +68,7 @@ TEST(SampleTextures, TexturesSavedAgainAreTheSameFiles)
         YTexture2 texture;
         ASSERT_EQ(texture.LoadFile(Data(file).c_str(), 1), 1) << file;
         ASSERT_EQ(texture.SaveFile((folder / "again.ytx").c_str()), 1) << file;
-        EXPECT_EQ(Bytes(folder / "again.ytx"), Bytes(platform::ResolvePath(Data(file)))) << file;
+        EXPECT_EQ(FileBytes(folder / "again.ytx"), FileBytes(platform::ResolvePath(Data(file)))) << file;
     }
 }
 
