@@ -3,6 +3,7 @@
 #include "foundation/YCatalog.h"
 #include "foundation/YResource.h"
 #include "foundation/YResourceFactory.h"
+#include "platform/mfc.h"
 
 IMPLEMENT_SERIAL(YCatalogItem, CObject, VERSIONABLE_SCHEMA | 3)
 
@@ -13,6 +14,17 @@ const char* const kSectionNames[] = {
     "Screens",   "",           "",             "Fonts",          "Texts",       "Models",        "Sound Emitters",
     "YSM Loaders", "File Handlers", "MultiImages", "Texture2s", "",           "Sliders",       "Scrollbars"};
 const int kSectionCount = sizeof(kSectionNames) / sizeof(kSectionNames[0]);
+
+const UINT kRelatedAdded = WM_USER + 103;
+const UINT kRelatedRemoved = WM_USER + 104;
+
+// The main window hears of a change to an item's related items.
+void TellMainWindow(UINT message, YCatalogItem* item, YCatalogItem* related)
+{
+    CWnd* main = AfxGetMainWnd();
+    if (main && main->m_hWnd)
+        main->SendMessage(message, reinterpret_cast<WPARAM>(item), reinterpret_cast<LPARAM>(related));
+}
 
 bool PathExists(const CString& path)
 {
@@ -261,6 +273,7 @@ void YCatalogItem::AddRelated(YCatalogItem* item)
 {
     if (item == this) return;
     m_related.AddTail(item);
+    TellMainWindow(kRelatedAdded, this, item);
 }
 
 void YCatalogItem::RemoveRelated(YCatalogItem* item)
@@ -268,7 +281,9 @@ void YCatalogItem::RemoveRelated(YCatalogItem* item)
     POSITION pos = m_related.GetHeadPosition();
     while (pos) {
         POSITION current = pos;
-        if (m_related.GetNext(pos) == item) m_related.RemoveAt(current);
+        if (m_related.GetNext(pos) != item) continue;
+        m_related.RemoveAt(current);
+        TellMainWindow(kRelatedRemoved, this, item);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "gui/YEditBox.h"
 #include "gui/YListBox.h"
 #include "gui/YListCtrl.h"
+#include "gui/YScreen.h"
 #include "gui/YTextCtrl.h"
 #include "renderer/YGraphics.h"
 #include "gui/YLayoutGroup.h"
@@ -376,7 +377,10 @@ int YLayout::SetDepth(int depth)
 
 int YLayout::GetDepth() { return m_depth; }
 
-void YLayout::PlaySecondSound() {}
+void YLayout::PlaySecondSound()
+{
+    if (m_parent && m_parent->IsKindOf(RUNTIME_CLASS(YScreen))) static_cast<YScreen*>(m_parent)->PlaySecondSound();
+}
 
 // ------------------------------------------------------------------ resources
 

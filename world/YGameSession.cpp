@@ -218,6 +218,8 @@ int YGameSession::RunInit()
     m_barWidth = 0;
     // The lists refer to actors of the worlds about to be emptied.
     engine->ClearPopulation();
+    // The earlier map's placed objects leave the grid before the next map.
+    engine->ClearRendererObjects();
     InitWorlds();
     engine->EnableInput(1);
     engine->ExecuteCommand("layout s screen screens.scr:main");

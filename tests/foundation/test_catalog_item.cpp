@@ -6,6 +6,9 @@
 #include "foundation/YCatalogItem.h"
 #include "foundation/test_catalog_bytes.h"
 #include "foundation/StdString.h"
+#include "platform/mfc.h"
+
+#include <vector>
 
 namespace {
 
@@ -235,6 +238,68 @@ TEST(CatalogItemRelated, AddAndRemoveRelatedItems)
     EXPECT_EQ(a.GetRelated().GetCount(), 2);
     a.RemoveRelated(&b);
     EXPECT_EQ(a.GetRelated().GetCount(), 0);
+}
+
+struct RelatedNotice {
+    UINT message;
+    WPARAM item;
+    LPARAM related;
+};
+std::vector<RelatedNotice> g_relatedNotices;
+
+LRESULT CALLBACK RecordRelatedNotices(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_USER + 103 || message == WM_USER + 104) g_relatedNotices.push_back({message, wParam, lParam});
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// Each related item added or removed is told to the main window, once per
+// occurrence; an item related to itself is not added and not told.
+TEST(CatalogItemRelated, TheMainWindowHearsOfEachChange)
+{
+    WNDCLASSA windowClass;
+    memset(&windowClass, 0, sizeof windowClass);
+    windowClass.lpfnWndProc = RecordRelatedNotices;
+    windowClass.lpszClassName = "RelatedNoticeRecorder";
+    RegisterClassA(&windowClass);
+    CWinApp app;
+    CWnd main;
+    main.m_hWnd = CreateWindowExA(0, "RelatedNoticeRecorder", "m", WS_OVERLAPPED, 0, 0, 64, 48, nullptr, nullptr,
+                                  nullptr, nullptr);
+    ASSERT_NE(nullptr, main.m_hWnd);
+    app.m_pMainWnd = &main;
+    g_relatedNotices.clear();
+
+    YCatalogItem a(2, "s", "a", "", 0, "", nullptr);
+    YCatalogItem b(2, "s", "b", "", 0, "", nullptr);
+    YCatalogItem c(2, "s", "c", "", 0, "", nullptr);
+    a.AddRelated(&a);
+    a.AddRelated(&b);
+    a.AddRelated(&c);
+    a.AddRelated(&b);
+    a.RemoveRelated(&b);
+    a.RemoveRelated(&a);
+    const WPARAM A = reinterpret_cast<WPARAM>(&a);
+    const LPARAM B = reinterpret_cast<LPARAM>(&b), C = reinterpret_cast<LPARAM>(&c);
+    const RelatedNotice expected[] = {{WM_USER + 103, A, B},
+                                      {WM_USER + 103, A, C},
+                                      {WM_USER + 103, A, B},
+                                      {WM_USER + 104, A, B},
+                                      {WM_USER + 104, A, B}};
+    ASSERT_EQ(sizeof expected / sizeof expected[0], g_relatedNotices.size());
+    for (size_t i = 0; i < g_relatedNotices.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(expected[i].message, g_relatedNotices[i].message);
+        EXPECT_EQ(expected[i].item, g_relatedNotices[i].item);
+        EXPECT_EQ(expected[i].related, g_relatedNotices[i].related);
+    }
+    EXPECT_EQ(1, a.GetRelated().GetCount());
+
+    // Without a main window the items change all the same.
+    app.m_pMainWnd = nullptr;
+    a.RemoveRelated(&c);
+    EXPECT_EQ(0, a.GetRelated().GetCount());
+    EXPECT_EQ(5u, g_relatedNotices.size());
 }
 
 }  // namespace

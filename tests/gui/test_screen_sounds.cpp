@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "LayoutFixture.h"
 #include "gui/YScreen.h"
 #include "sound/SoundFixture.h"
 #include "sound/YDXSoundBuffer.h"
@@ -61,4 +62,39 @@ TEST_F(ScreenSounds, ClicksOnEnabledChildrenWithTheFlagPlayTheClickSound)
     YScreen quiet;
     quiet.PlaySecondSound();
     quiet.OnNotify(1, YWindow::kNotifyClicked);
+}
+
+// A layout plays the second sound of the screen that holds it: asked
+// directly, and when the mouse comes over one of its buttons. A layout held
+// by a window of another kind, or by none, plays nothing.
+TEST_F(ScreenSounds, ALayoutPlaysTheSecondSoundOfItsScreen)
+{
+    auto click = ToneBuffer("click.wav");
+    auto second = ToneBuffer("second.wav");
+    const RECT r = {0, 0, 100, 100};
+    YScreen screen;
+    screen.SetSounds(click.get(), second.get());
+    click->Stop();
+    TestLayout* held = new TestLayout;
+    held->YWindow::Create(0, "", 0, &r, &screen, 7, 0);
+    held->PlaySecondSound();
+    EXPECT_TRUE(second->IsPlaying());
+    EXPECT_FALSE(click->IsPlaying());
+
+    second->Stop();
+    YButton* button = new YButton;
+    button->Create(0, "", 0, &r, held, 8, 0);
+    button->SetHover();
+    EXPECT_TRUE(second->IsPlaying()) << "the mouse came over a button of the layout";
+
+    second->Stop();
+    YWindow plain;
+    plain.YWindow::Create(0, "", 0, &r, nullptr, 1, 0);
+    TestLayout* elsewhere = new TestLayout;
+    elsewhere->YWindow::Create(0, "", 0, &r, &plain, 2, 0);
+    elsewhere->PlaySecondSound();
+    TestLayout alone;
+    alone.PlaySecondSound();
+    EXPECT_FALSE(second->IsPlaying());
+    EXPECT_FALSE(click->IsPlaying());
 }

@@ -370,6 +370,30 @@ TEST_F(GameSession, InitRunsTheCollisionPassThroughTheEngineCallback)
     EXPECT_EQ(nullptr, m_world2.GetMoveCallback()) << "the second world moves nothing that collides";
 }
 
+// A placed object left in the renderer from an earlier map: INIT frees its
+// block and drops it from the list, whether or not the next map loads.
+TEST_F(GameSession, InitLetsTheEarlierMapsPlacedObjectsGo)
+{
+    struct Case {
+        const char* map;
+        int result;
+    };
+    const Case cases[] = {{"Flat", 1}, {"NoSuchMap", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.map);
+        YRenderInstance stale;
+        stale.m_block = new YRenderBlock;
+        stale.m_block->m_arrays[0] = malloc(16);
+        stale.m_block->m_arrays[1] = malloc(32);
+        m_parser.AddPlacedObject(&stale);
+        e->m_sessionDesc.m_mapPath = MapPath(c.map).c_str();
+        EXPECT_EQ(c.result, m_session.Action(S::ActionInit));
+        EXPECT_EQ(nullptr, stale.m_block);
+        for (int i = 0; i < m_parser.GetPlacedObjectCount(); ++i) EXPECT_NE(&stale, m_parser.GetPlacedObject(i));
+        m_session.Action(S::ActionEnd);
+    }
+}
+
 TEST_F(GameSession, ExceptionInBeginTearsTheRoundDown)
 {
     ThrowingCommands throwing;
