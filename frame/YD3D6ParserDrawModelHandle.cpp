@@ -680,7 +680,6 @@ void YD3D6Parser::DrawModelChildren(YD3D6DrawContext* context, int level, const 
     YRenderInstance* record = context->m_record;
     if (level + 1 >= kDrawLevels || !record->m_children || !record->m_childCount) return;
     YSMHandle* handle = record->m_model;
-    const YSMObject* model = handle->m_model;
     const YMatrix savedMatrix = context->m_matrix, savedRotation = context->m_rotation;
     const float savedScale = context->m_scale;
     const YMatrix& world = m_levelMatrix[level];

@@ -17,13 +17,6 @@ COLORREF Colour(int red, int green, int blue)
     return static_cast<COLORREF>((red & 0xFF) | (green & 0xFF) << 8 | (blue & 0xFF) << 16);
 }
 
-bool Inside(const RECT& rect, const RECT& group)
-{
-    RECT both;
-    IntersectRect(&both, &rect, &group);
-    return EqualRect(&both, &rect) != 0;
-}
-
 }  // namespace
 
 YLayoutItemDraw::YLayoutItemDraw(int kind)
