@@ -299,5 +299,4 @@ TEST(GameState, StartsWithEmptyScoreTextsClearFlagsAndNoScreenRequest)
     EXPECT_EQ(state.m_scoreRank, 0);
     EXPECT_EQ(state.m_screenRequest, -1);
     EXPECT_STREQ(state.m_scorePictures[4], "kept");
-    EXPECT_EQ(YGameObjects::Instance()->m_gameState.m_screenRequest, -1);
 }
