@@ -14,11 +14,13 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/YHighScore.h"
 #include "game/YBotAI.h"
 #include "game/YBotPlane.h"
 #include "game/YGameActors.h"
+#include "game/YTarget.h"
 #include "world/SessionFixture.h"
 
 #if defined(RCV_DATA_DIR)
@@ -135,8 +137,19 @@ protected:
         }
         return -1;
     }
+    // The ground targets of the round that the bot's bombs have struck.
+    int TargetsStruckByBot() const
+    {
+        int struck = 0;
+        for (POSITION at = e->m_targets ? e->m_targets->GetHeadPosition() : nullptr; at;)
+            if (const YTarget* target = e->m_targets->GetNext(at)) struck += target->m_hitByBot != 0;
+        return struck;
+    }
     ScratchFolder m_scratch{ScratchFolder::Enter};
 };
+
+// The "restock" command of the plane's command set.
+const int kBotRoundRestock = 59;
 
 }  // namespace
 
@@ -259,6 +272,73 @@ TEST_F(BotRound, EasyDogfightBotEngagesOnceHit)
         EXPECT_GT(chased, 0) << "hit four times: it goes for the player";
         printf("dogfight level %d after 4 hits: %d frames on the player, %d paint-balls fired\n", level, chased,
                bot->m_paintballsFired - fired);
+        m_session.Action(YGameSession::ActionEnd);
+    }
+}
+// A player who carries balloon units out of the first run of a balloon drop
+// (a "restock" press gives five) takes the round into its second run, where
+// the bot bombs the ground targets with the balloons it popped: it releases
+// only in the second run, at most once per target it flies at, and its bombs
+// strike targets.
+TEST_F(BotRound, BalloonBotBombsTargetsInTheSecondRun)
+{
+    for (int level : {8, 9}) {
+        SCOPED_TRACE(level);
+        srand(static_cast<unsigned>(level + 1));
+        Begin(0, "balloon", level);
+        YBotPlane* bot = Bot();
+        ASSERT_NE(bot, nullptr);
+        ASSERT_NE(e->m_targets, nullptr);
+        ASSERT_GT(e->m_targets->GetCount(), 0) << "the script places ground targets";
+        const float seconds = RoundSeconds("balloon" + std::to_string(level) + ".rcs");
+        bool restocked = false, secondRun = false, over = false;
+        int droppedInFirstRun = 0, carried = 0, struck = 0, seenDropped = 0;
+        std::vector<const YActor*> releasedOn;  // the bot's target at each release
+        const int steps = static_cast<int>((2.0f * seconds + 60.0f) * 50.0f);
+        for (int i = 0; i < steps && e->m_rules && Bot(); ++i) {
+            platform::Clock::Advance(20);
+            m_session.Tick();
+            if (!e->m_rules || !Bot()) break;
+            const int state = e->m_rules->m_state;
+            YPlane* player = LocalPlane();
+            if (!restocked && state == YGameRules::StateRun && player) {
+                player->OnCommand(kBotRoundRestock, "", 1);
+                EXPECT_EQ(player->m_balloons, 5) << "a restock gives five balloon units";
+                restocked = true;
+            }
+            if (state < YGameRules::StateSecondRun) {
+                droppedInFirstRun = bot->m_balloonsDropped;
+                carried = bot->m_balloons;
+            }
+            if (bot->m_balloonsDropped > seenDropped) {
+                releasedOn.push_back(bot->GetBrain()->m_target);
+                seenDropped = bot->m_balloonsDropped;
+            }
+            secondRun = secondRun || state == YGameRules::StateSecondRun;
+            struck = std::max(struck, TargetsStruckByBot());
+            EXPECT_TRUE(std::isfinite(bot->m_position.x) && std::isfinite(bot->m_position.y) &&
+                        std::isfinite(bot->m_position.z));
+            if (state >= YGameRules::StateOver || e->m_celebrating) {
+                over = true;
+                break;
+            }
+        }
+        const int dropped = bot->m_balloonsDropped - droppedInFirstRun;
+        printf("balloon level %d: carried %d balloons into the second run, dropped %d, %d targets struck\n", level,
+               carried, dropped, struck);
+        EXPECT_TRUE(restocked);
+        EXPECT_TRUE(secondRun) << "the player's balloon units take the round into its second run";
+        EXPECT_TRUE(over) << "the round reaches its result";
+        EXPECT_EQ(droppedInFirstRun, 0) << "no bomb in the first run";
+        EXPECT_GT(carried, 0) << "the bot popped balloons in the first run";
+        EXPECT_GE(dropped, 1) << "the bot bombs in the second run";
+        EXPECT_LE(dropped, carried) << "with the balloons it carried";
+        EXPECT_GE(struck, 1) << "its bombs strike targets";
+        for (size_t i = 0; i < releasedOn.size(); ++i) {
+            EXPECT_NE(releasedOn[i], nullptr);
+            EXPECT_NE(releasedOn[i], static_cast<const YActor*>(bot)) << "released with a target only";
+            for (size_t j = 0; j < i; ++j) EXPECT_NE(releasedOn[i], releasedOn[j]) << "one release per target";
+        }
         m_session.Action(YGameSession::ActionEnd);
     }
 }
