@@ -342,4 +342,45 @@ TEST_F(BotRound, BalloonBotBombsTargetsInTheSecondRun)
         m_session.Action(YGameSession::ActionEnd);
     }
 }
+// Against a player's plane in the air (held 15 m above its start, where a
+// player circling overhead would be) the dogfight bots from skill 2 up close
+// within their fire range and fire at it. (A plane left standing on the
+// ground below draws the easier of them into diving turns that overshoot:
+// the round above shows how near they come to it.)
+TEST_F(BotRound, DogfightBotsCloseOnAPlayerInTheAirAndFire)
+{
+    for (int level = 4; level <= 9; ++level) {
+        SCOPED_TRACE(level);
+        srand(static_cast<unsigned>(level + 1));
+        Begin(1, "dogfight", level);
+        YBotPlane* bot = Bot();
+        YPlane* player = LocalPlane();
+        ASSERT_NE(bot, nullptr);
+        ASSERT_NE(player, nullptr);
+        const YVector overhead = player->m_position + YVector(0.0f, 15.0f, 0.0f);
+        const float seconds = RoundSeconds("dogfight" + std::to_string(level) + ".rcs");
+        float closest = 1e9f;
+        int chased = 0;
+        for (int i = 0; i < static_cast<int>(seconds * 50.0f) && e->m_rules && Bot(); ++i) {
+            platform::Clock::Advance(20);
+            if (e->m_rules->m_state >= YGameRules::StateRun) {
+                player->m_position = overhead;
+                player->m_velocity = YVector();
+            }
+            m_session.Tick();
+            if (!e->m_rules || !Bot()) break;
+            closest = std::min(closest, player->m_position.FastDistance(bot->m_position));
+            chased += bot->GetBrain()->m_target == player;
+            ASSERT_TRUE(std::isfinite(bot->m_position.x) && std::isfinite(bot->m_position.y) &&
+                        std::isfinite(bot->m_position.z));
+            if (e->m_rules->m_state >= YGameRules::StateOver) break;
+        }
+        printf("dogfight level %d, player overhead: closest %.1f m, fired %d, player hit %d times\n", level, closest,
+               bot->m_paintballsFired, player->m_hitCount);
+        EXPECT_GT(chased, 0) << "the player's plane is its target";
+        EXPECT_LT(closest, YBotAI::kSkills[bot->GetSkill()].fireRange) << "it closes within its fire range";
+        EXPECT_GE(bot->m_paintballsFired, 1) << "and fires";
+        m_session.Action(YGameSession::ActionEnd);
+    }
+}
 #endif
