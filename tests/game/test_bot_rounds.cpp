@@ -383,4 +383,53 @@ TEST_F(BotRound, DogfightBotsCloseOnAPlayerInTheAirAndFire)
         m_session.Action(YGameSession::ActionEnd);
     }
 }
+// A bot flown into the ground crashes, restarts, takes off again and flies on
+// after its target.
+TEST_F(BotRound, ACrashedBotRestartsAndCarriesOn)
+{
+    for (int type : {2, 1}) {
+        SCOPED_TRACE(type);
+        srand(9);
+        Begin(type, type == 2 ? "airrace" : "dogfight", 8);
+        YBotPlane* bot = Bot();
+        ASSERT_NE(bot, nullptr);
+        YActorWorld* world = e->m_world;
+        ASSERT_NE(world, nullptr);
+        bool crashed = false;
+        int takeOffsAtCrash = 0, restartsAtCrash = 0;
+        float highestAfter = 0.0f, crashAt = 0.0f;
+        bool chasingAfter = false;  // a target of its own after the new take-off
+        for (int i = 0; i < 120 * 50 && e->m_rules && Bot(); ++i) {
+            platform::Clock::Advance(20);
+            m_session.Tick();
+            if (!e->m_rules || !Bot()) break;
+            const float height = bot->m_position.y - world->TerrainHeightAt(bot->m_position.x, bot->m_position.z);
+            ASSERT_TRUE(std::isfinite(height) && std::isfinite(bot->m_angles.x) && std::isfinite(bot->m_velocity.y));
+            if (!crashed && bot->GetBrain()->m_takeOffs >= 1 && i * 0.02f > 25.0f) {
+                // Nose down at 60 degrees, half a metre over the ground.
+                takeOffsAtCrash = bot->GetBrain()->m_takeOffs;
+                restartsAtCrash = static_cast<int>(bot->m_restarts);
+                bot->m_position.y = world->TerrainHeightAt(bot->m_position.x, bot->m_position.z) + 0.5f;
+                bot->m_angles = YVector(300.0f, bot->m_angles.y, 0.0f);
+                bot->m_velocity = bot->m_angles.FromAngles() * 8.0f;
+                crashed = true;
+                crashAt = i * 0.02f;
+                continue;
+            }
+            if (crashed && static_cast<int>(bot->m_restarts) > restartsAtCrash) {
+                highestAfter = std::max(highestAfter, height);
+                const YActor* target = bot->GetBrain()->m_target;
+                if (bot->GetBrain()->m_takeOffs > takeOffsAtCrash && target && target != bot) chasingAfter = true;
+            }
+        }
+        printf("type %d: crashed at %.0f s; restarts %d, take-offs %d, highest after the restart %.1f m\n", type, crashAt,
+               static_cast<int>(bot->m_restarts) - restartsAtCrash, bot->GetBrain()->m_takeOffs, highestAfter);
+        ASSERT_TRUE(crashed);
+        EXPECT_GT(static_cast<int>(bot->m_restarts), restartsAtCrash) << "it restarts";
+        EXPECT_GT(bot->GetBrain()->m_takeOffs, takeOffsAtCrash) << "and takes off again";
+        EXPECT_GT(highestAfter, 5.0f) << "and flies on";
+        EXPECT_TRUE(chasingAfter) << "after its target";
+        m_session.Action(YGameSession::ActionEnd);
+    }
+}
 #endif
