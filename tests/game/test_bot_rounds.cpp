@@ -361,9 +361,10 @@ TEST_F(BotRound, DogfightBotsCloseOnAPlayerInTheAirAndFire)
         const float seconds = RoundSeconds("dogfight" + std::to_string(level) + ".rcs");
         float closest = 1e9f;
         int chased = 0;
-        for (int i = 0; i < static_cast<int>(seconds * 50.0f) && e->m_rules && Bot(); ++i) {
+        bool over = false;
+        for (int i = 0; i < static_cast<int>((seconds + 60.0f) * 50.0f) && e->m_rules && Bot(); ++i) {
             platform::Clock::Advance(20);
-            if (e->m_rules->m_state >= YGameRules::StateRun) {
+            if (e->m_rules->m_state == YGameRules::StateRun) {
                 player->m_position = overhead;
                 player->m_velocity = YVector();
             }
@@ -373,13 +374,17 @@ TEST_F(BotRound, DogfightBotsCloseOnAPlayerInTheAirAndFire)
             chased += bot->GetBrain()->m_target == player;
             ASSERT_TRUE(std::isfinite(bot->m_position.x) && std::isfinite(bot->m_position.y) &&
                         std::isfinite(bot->m_position.z));
-            if (e->m_rules->m_state >= YGameRules::StateOver) break;
+            if (e->m_rules->m_state >= YGameRules::StateOver || e->m_celebrating) {
+                over = true;
+                break;
+            }
         }
         printf("dogfight level %d, player overhead: closest %.1f m, fired %d, player hit %d times\n", level, closest,
                bot->m_paintballsFired, player->m_hitCount);
         EXPECT_GT(chased, 0) << "the player's plane is its target";
         EXPECT_LT(closest, YBotAI::kSkills[bot->GetSkill()].fireRange) << "it closes within its fire range";
         EXPECT_GE(bot->m_paintballsFired, 1) << "and fires";
+        EXPECT_TRUE(over) << "the round reaches its result";
         m_session.Action(YGameSession::ActionEnd);
     }
 }
