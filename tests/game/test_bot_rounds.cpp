@@ -22,6 +22,7 @@
 #include "game/YGameActors.h"
 #include "game/YTarget.h"
 #include "world/SessionFixture.h"
+#include "world/YDogFightRules.h"
 
 #if defined(RCV_DATA_DIR)
 YCatalog* SessionFixture::s_catalog = nullptr;
@@ -362,9 +363,11 @@ TEST_F(BotRound, DogfightBotsCloseOnAPlayerInTheAirAndFire)
         float closest = 1e9f;
         int chased = 0;
         bool over = false;
+        int postSeconds = 0;
         for (int i = 0; i < static_cast<int>((seconds + 60.0f) * 50.0f) && e->m_rules && Bot(); ++i) {
             platform::Clock::Advance(20);
-            if (e->m_rules->m_state == YGameRules::StateRun) {
+            // Held up there until the bot has shot it down.
+            if (e->m_rules->m_state == YGameRules::StateRun && player->m_hitCount < 5) {
                 player->m_position = overhead;
                 player->m_velocity = YVector();
             }
@@ -374,10 +377,17 @@ TEST_F(BotRound, DogfightBotsCloseOnAPlayerInTheAirAndFire)
             chased += bot->GetBrain()->m_target == player;
             ASSERT_TRUE(std::isfinite(bot->m_position.x) && std::isfinite(bot->m_position.y) &&
                         std::isfinite(bot->m_position.z));
+            if (const auto* rules = dynamic_cast<const YDogFightRules*>(e->m_rules)) postSeconds = rules->m_postSeconds;
             if (e->m_rules->m_state >= YGameRules::StateOver || e->m_celebrating) {
                 over = true;
                 break;
             }
+        }
+        // Brought down, the player leaves the bot its round score: the
+        // seconds left and four a hit it had to spare, times five.
+        if (player->m_hitCount >= 5) {
+            const int score = (postSeconds + (5 - bot->m_hitCount) * 4) * 5;
+            EXPECT_GE(BotEntry(YGameRules::TableDogfight, score), 0) << "the bot's " << score << " is in the table";
         }
         printf("dogfight level %d, player overhead: closest %.1f m, fired %d, player hit %d times\n", level, closest,
                bot->m_paintballsFired, player->m_hitCount);
