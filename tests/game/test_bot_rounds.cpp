@@ -5,7 +5,11 @@
 // round reaches its result with the bot's score in the high-score table;
 // the hard bots finish the race, pop balloons and bank tunnix balls, and
 // weaker skills do less. The measured laps, pops, bombs, balls carried,
-// paint balls fired, hits and banked points are printed.
+// paint balls fired, hits and banked points are printed. Scripted players
+// show the rest: a restocked player takes a balloon drop into its second
+// run, where the bot bombs targets; a player overhead is closed on and fired
+// at by the dogfight bots from skill 2; an easy dogfight bot engages once
+// hit; a bot flown into the ground restarts and flies on.
 #include <gtest/gtest.h>
 
 #include <algorithm>
