@@ -5,6 +5,7 @@
 // target behind turns around from level flight.
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "game/PlaneFlightFixture.h"
 #include "game/YBotAI.h"
@@ -151,4 +152,37 @@ TEST_F(BotLookAhead, MediumBotTurnsAroundFromLevelFlight)
     }
     EXPECT_LT(nearest, 30.0f) << "the nose came round toward the target within 10 s";
     EXPECT_EQ(m_bot->m_crashState, YPlane::CrashNone);
+}
+// The look-ahead's bits around a hillside, facing it, away from it and with
+// it on either side, low and higher up, with and without an evasion left
+// wanted by the last look: the side probes run only after a block ahead or
+// a wanted evasion; the 45-degree-down probe meets the ground from these
+// heights; the right-hand probe brings the below and above bits with it; and
+// an evasion is kept only with a block ahead, or low over the ground.
+TEST_F(BotLookAhead, TheBitsAroundAHillside)
+{
+    YVector at;
+    float yaw = 0.0f;
+    ASSERT_TRUE(FindSlope(6.0f, at, yaw)) << "Meadow has hills";
+    YBotAI* brain = m_bot->GetBrain();
+    m_bot->m_nearTarget = 1;
+    uint32_t seen = 0;
+    for (float turn : {0.0f, 90.0f, 180.0f, 270.0f})
+        for (float height : {1.5f, 2.5f, 4.0f, 10.0f})
+            for (int wanted : {0, 1}) {
+                SCOPED_TRACE(std::to_string(turn) + " " + std::to_string(height) + " " + std::to_string(wanted));
+                Put(at, WrapAngle360(yaw + turn), height);
+                brain->m_evadeWanted = static_cast<uint8_t>(wanted);
+                const uint32_t bits = brain->TerrainLookAhead();
+                seen |= bits;
+                const bool ahead = (bits & YBotAI::ObstacleAhead) != 0;
+                if (!ahead && !wanted) EXPECT_EQ(bits, 0u) << "clear ahead: the other probes do not run";
+                if (ahead || wanted) EXPECT_TRUE(bits & YBotAI::ObstacleBelow) << "the probe 45 degrees down";
+                if (bits & YBotAI::ObstacleRight) EXPECT_EQ(bits & 6u, 6u);
+                const int keep = bits != 0 && (ahead || height < 2.0f) ? 1 : 0;
+                EXPECT_EQ(brain->m_evadeWanted, keep);
+            }
+    EXPECT_TRUE(seen & YBotAI::ObstacleAhead);
+    EXPECT_TRUE(seen & YBotAI::ObstacleLeft) << "the hill on one side";
+    EXPECT_TRUE(seen & YBotAI::ObstacleRight) << "and on the other";
 }

@@ -5,7 +5,11 @@
 // round reaches its result with the bot's score in the high-score table;
 // the hard bots finish the race, pop balloons and bank tunnix balls, and
 // weaker skills do less. The measured laps, pops, bombs, balls carried,
-// paint balls fired, hits and banked points are printed.
+// paint balls fired, hits and banked points are printed. Scripted players
+// show the rest: a restocked player takes a balloon drop into its second
+// run, where the bot bombs targets; a player overhead is closed on and fired
+// at by the dogfight bots from skill 2; an easy dogfight bot engages once
+// hit; a bot flown into the ground restarts and flies on.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,12 +18,15 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/YHighScore.h"
 #include "game/YBotAI.h"
 #include "game/YBotPlane.h"
 #include "game/YGameActors.h"
+#include "game/YTarget.h"
 #include "world/SessionFixture.h"
+#include "world/YDogFightRules.h"
 
 #if defined(RCV_DATA_DIR)
 YCatalog* SessionFixture::s_catalog = nullptr;
@@ -135,8 +142,19 @@ protected:
         }
         return -1;
     }
+    // The ground targets of the round that the bot's bombs have struck.
+    int TargetsStruckByBot() const
+    {
+        int struck = 0;
+        for (POSITION at = e->m_targets ? e->m_targets->GetHeadPosition() : nullptr; at;)
+            if (const YTarget* target = e->m_targets->GetNext(at)) struck += target->m_hitByBot != 0;
+        return struck;
+    }
     ScratchFolder m_scratch{ScratchFolder::Enter};
 };
+
+// The "restock" command of the plane's command set.
+const int kBotRoundRestock = 59;
 
 }  // namespace
 
@@ -259,6 +277,177 @@ TEST_F(BotRound, EasyDogfightBotEngagesOnceHit)
         EXPECT_GT(chased, 0) << "hit four times: it goes for the player";
         printf("dogfight level %d after 4 hits: %d frames on the player, %d paint-balls fired\n", level, chased,
                bot->m_paintballsFired - fired);
+        m_session.Action(YGameSession::ActionEnd);
+    }
+}
+// A player who carries balloon units out of the first run of a balloon drop
+// (a "restock" press gives five) takes the round into its second run, where
+// the bot bombs the ground targets with the balloons it popped: it releases
+// only in the second run, at most once per target it flies at, and its bombs
+// strike targets.
+TEST_F(BotRound, BalloonBotBombsTargetsInTheSecondRun)
+{
+    for (int level : {8, 9}) {
+        SCOPED_TRACE(level);
+        srand(static_cast<unsigned>(level + 1));
+        Begin(0, "balloon", level);
+        YBotPlane* bot = Bot();
+        ASSERT_NE(bot, nullptr);
+        ASSERT_NE(e->m_targets, nullptr);
+        ASSERT_GT(e->m_targets->GetCount(), 0) << "the script places ground targets";
+        const float seconds = RoundSeconds("balloon" + std::to_string(level) + ".rcs");
+        bool restocked = false, secondRun = false, over = false;
+        int droppedInFirstRun = 0, carried = 0, struck = 0, seenDropped = 0;
+        std::vector<const YActor*> releasedOn;  // the bot's target at each release
+        const int steps = static_cast<int>((2.0f * seconds + 60.0f) * 50.0f);
+        for (int i = 0; i < steps && e->m_rules && Bot(); ++i) {
+            platform::Clock::Advance(20);
+            m_session.Tick();
+            if (!e->m_rules || !Bot()) break;
+            const int state = e->m_rules->m_state;
+            YPlane* player = LocalPlane();
+            if (!restocked && state == YGameRules::StateRun && player) {
+                player->OnCommand(kBotRoundRestock, "", 1);
+                EXPECT_EQ(player->m_balloons, 5) << "a restock gives five balloon units";
+                restocked = true;
+            }
+            if (state < YGameRules::StateSecondRun) {
+                droppedInFirstRun = bot->m_balloonsDropped;
+                carried = bot->m_balloons;
+            }
+            if (bot->m_balloonsDropped > seenDropped) {
+                releasedOn.push_back(bot->GetBrain()->m_target);
+                seenDropped = bot->m_balloonsDropped;
+            }
+            secondRun = secondRun || state == YGameRules::StateSecondRun;
+            struck = std::max(struck, TargetsStruckByBot());
+            EXPECT_TRUE(std::isfinite(bot->m_position.x) && std::isfinite(bot->m_position.y) &&
+                        std::isfinite(bot->m_position.z));
+            if (state >= YGameRules::StateOver || e->m_celebrating) {
+                over = true;
+                break;
+            }
+        }
+        const int dropped = bot->m_balloonsDropped - droppedInFirstRun;
+        printf("balloon level %d: carried %d balloons into the second run, dropped %d, %d targets struck\n", level,
+               carried, dropped, struck);
+        EXPECT_TRUE(restocked);
+        EXPECT_TRUE(secondRun) << "the player's balloon units take the round into its second run";
+        EXPECT_TRUE(over) << "the round reaches its result";
+        EXPECT_EQ(droppedInFirstRun, 0) << "no bomb in the first run";
+        EXPECT_GT(carried, 0) << "the bot popped balloons in the first run";
+        EXPECT_GE(dropped, 1) << "the bot bombs in the second run";
+        EXPECT_LE(dropped, carried) << "with the balloons it carried";
+        EXPECT_GE(struck, 1) << "its bombs strike targets";
+        for (size_t i = 0; i < releasedOn.size(); ++i) {
+            EXPECT_NE(releasedOn[i], nullptr);
+            EXPECT_NE(releasedOn[i], static_cast<const YActor*>(bot)) << "released with a target only";
+            for (size_t j = 0; j < i; ++j) EXPECT_NE(releasedOn[i], releasedOn[j]) << "one release per target";
+        }
+        m_session.Action(YGameSession::ActionEnd);
+    }
+}
+// Against a player's plane in the air (held 15 m above its start, where a
+// player circling overhead would be) the dogfight bots from skill 2 up close
+// within their fire range and fire at it. (A plane left standing on the
+// ground below draws the easier of them into diving turns that overshoot:
+// the round above shows how near they come to it.)
+TEST_F(BotRound, DogfightBotsCloseOnAPlayerInTheAirAndFire)
+{
+    for (int level = 4; level <= 9; ++level) {
+        SCOPED_TRACE(level);
+        srand(static_cast<unsigned>(level + 1));
+        Begin(1, "dogfight", level);
+        YBotPlane* bot = Bot();
+        YPlane* player = LocalPlane();
+        ASSERT_NE(bot, nullptr);
+        ASSERT_NE(player, nullptr);
+        const YVector overhead = player->m_position + YVector(0.0f, 15.0f, 0.0f);
+        const float seconds = RoundSeconds("dogfight" + std::to_string(level) + ".rcs");
+        float closest = 1e9f;
+        int chased = 0;
+        bool over = false;
+        int postSeconds = 0;
+        for (int i = 0; i < static_cast<int>((seconds + 60.0f) * 50.0f) && e->m_rules && Bot(); ++i) {
+            platform::Clock::Advance(20);
+            // Held up there until the bot has shot it down.
+            if (e->m_rules->m_state == YGameRules::StateRun && player->m_hitCount < 5) {
+                player->m_position = overhead;
+                player->m_velocity = YVector();
+            }
+            m_session.Tick();
+            if (!e->m_rules || !Bot()) break;
+            closest = std::min(closest, player->m_position.FastDistance(bot->m_position));
+            chased += bot->GetBrain()->m_target == player;
+            ASSERT_TRUE(std::isfinite(bot->m_position.x) && std::isfinite(bot->m_position.y) &&
+                        std::isfinite(bot->m_position.z));
+            if (const auto* rules = dynamic_cast<const YDogFightRules*>(e->m_rules)) postSeconds = rules->m_postSeconds;
+            if (e->m_rules->m_state >= YGameRules::StateOver || e->m_celebrating) {
+                over = true;
+                break;
+            }
+        }
+        // Brought down, the player leaves the bot its round score: the
+        // seconds left and four a hit it had to spare, times five.
+        if (player->m_hitCount >= 5) {
+            const int score = (postSeconds + (5 - bot->m_hitCount) * 4) * 5;
+            EXPECT_GE(BotEntry(YGameRules::TableDogfight, score), 0) << "the bot's " << score << " is in the table";
+        }
+        printf("dogfight level %d, player overhead: closest %.1f m, fired %d, player hit %d times\n", level, closest,
+               bot->m_paintballsFired, player->m_hitCount);
+        EXPECT_GT(chased, 0) << "the player's plane is its target";
+        EXPECT_LT(closest, YBotAI::kSkills[bot->GetSkill()].fireRange) << "it closes within its fire range";
+        EXPECT_GE(bot->m_paintballsFired, 1) << "and fires";
+        EXPECT_TRUE(over) << "the round reaches its result";
+        m_session.Action(YGameSession::ActionEnd);
+    }
+}
+// A bot flown into the ground crashes, restarts, takes off again and flies on
+// after its target.
+TEST_F(BotRound, ACrashedBotRestartsAndCarriesOn)
+{
+    for (int type : {2, 1}) {
+        SCOPED_TRACE(type);
+        srand(9);
+        Begin(type, type == 2 ? "airrace" : "dogfight", 8);
+        YBotPlane* bot = Bot();
+        ASSERT_NE(bot, nullptr);
+        YActorWorld* world = e->m_world;
+        ASSERT_NE(world, nullptr);
+        bool crashed = false;
+        int takeOffsAtCrash = 0, restartsAtCrash = 0;
+        float highestAfter = 0.0f, crashAt = 0.0f;
+        bool chasingAfter = false;  // a target of its own after the new take-off
+        for (int i = 0; i < 120 * 50 && e->m_rules && Bot(); ++i) {
+            platform::Clock::Advance(20);
+            m_session.Tick();
+            if (!e->m_rules || !Bot()) break;
+            const float height = bot->m_position.y - world->TerrainHeightAt(bot->m_position.x, bot->m_position.z);
+            ASSERT_TRUE(std::isfinite(height) && std::isfinite(bot->m_angles.x) && std::isfinite(bot->m_velocity.y));
+            if (!crashed && bot->GetBrain()->m_takeOffs >= 1 && i * 0.02f > 25.0f) {
+                // Nose down at 60 degrees, half a metre over the ground.
+                takeOffsAtCrash = bot->GetBrain()->m_takeOffs;
+                restartsAtCrash = static_cast<int>(bot->m_restarts);
+                bot->m_position.y = world->TerrainHeightAt(bot->m_position.x, bot->m_position.z) + 0.5f;
+                bot->m_angles = YVector(300.0f, bot->m_angles.y, 0.0f);
+                bot->m_velocity = bot->m_angles.FromAngles() * 8.0f;
+                crashed = true;
+                crashAt = i * 0.02f;
+                continue;
+            }
+            if (crashed && static_cast<int>(bot->m_restarts) > restartsAtCrash) {
+                highestAfter = std::max(highestAfter, height);
+                const YActor* target = bot->GetBrain()->m_target;
+                if (bot->GetBrain()->m_takeOffs > takeOffsAtCrash && target && target != bot) chasingAfter = true;
+            }
+        }
+        printf("type %d: crashed at %.0f s; restarts %d, take-offs %d, highest after the restart %.1f m\n", type, crashAt,
+               static_cast<int>(bot->m_restarts) - restartsAtCrash, bot->GetBrain()->m_takeOffs, highestAfter);
+        ASSERT_TRUE(crashed);
+        EXPECT_GT(static_cast<int>(bot->m_restarts), restartsAtCrash) << "it restarts";
+        EXPECT_GT(bot->GetBrain()->m_takeOffs, takeOffsAtCrash) << "and takes off again";
+        EXPECT_GT(highestAfter, 5.0f) << "and flies on";
+        EXPECT_TRUE(chasingAfter) << "after its target";
         m_session.Action(YGameSession::ActionEnd);
     }
 }

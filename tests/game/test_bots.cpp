@@ -600,6 +600,103 @@ TEST_F(Bots, ReleaseTestBounds)
     }
 }
 
+// The near-target byte gates the look-ahead: the distance to a target plane,
+// else to the local player's plane, below 350 m.
+TEST_F(Bots, NearTargetByteFollowsTheNearerPlaneWithin350Metres)
+{
+    const struct {
+        bool targetIsPlane;  // else a ground target
+        float targetAway, playerAway;  // metres along z; player < 0: none
+        int near;
+    } rows[] = {
+        {true, 349.0f, 1000.0f, 1}, {true, 351.0f, 10.0f, 0},   // the target plane decides
+        {false, 10.0f, 349.0f, 1},  {false, 10.0f, 351.0f, 0},  // else the player's plane
+        {false, 10.0f, -1.0f, 0},                               // neither
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.targetAway) + " " + std::to_string(row.playerAway));
+        YBotPlane* bot = Bot(YBotAI::TaskDogfight, 8);
+        YBotAI* brain = bot->GetBrain();
+        bot->m_nearTarget = row.near ? 0 : 1;
+        YActor* target = nullptr;
+        if (row.targetIsPlane) {
+            target = Plane();
+        } else {
+            target = new YTarget;
+            m_world.AddActor(target);
+        }
+        target->m_position = bot->m_position + YVector(0.0f, 0.0f, row.targetAway);
+        bot->m_vectorA = target->m_position;
+        brain->m_target = target;
+        e->m_localClient->m_plane = nullptr;
+        if (row.playerAway >= 0.0f) LocalPlane()->m_position = bot->m_position + YVector(0.0f, 0.0f, row.playerAway);
+        brain->Think(0.02f);
+        EXPECT_EQ(bot->m_nearTarget, row.near);
+        e->m_localClient->m_plane = nullptr;
+    }
+}
+
+// The engine levels of the skills outside a manoeuvre: the easier four run
+// flat out while trailing the player on score in the race, else at their
+// own level; the hard bot matches a target plane within 50 m and never drops
+// below the cruise level.
+TEST_F(Bots, ThrottleFollowsScoreAndTheOpponent)
+{
+    const struct {
+        int level, task;
+        int botScore, playerScore;
+        float away;          // the target plane's distance, metres
+        int targetThrottle;  // the target plane's throttle
+        bool evading;
+        int engine;
+    } rows[] = {
+        {0, YBotAI::TaskAirRace, 0, 100, 100.0f, 0, false, 255},  {0, YBotAI::TaskAirRace, 100, 100, 100.0f, 0, false, 127},
+        {0, YBotAI::TaskAirRace, 200, 100, 100.0f, 0, false, 127}, {6, YBotAI::TaskAirRace, 0, 100, 100.0f, 0, false, 255},
+        {6, YBotAI::TaskAirRace, 300, 100, 100.0f, 0, false, 205}, {4, YBotAI::TaskDogfight, 0, 100, 10.0f, 0, false, 179},
+        {8, YBotAI::TaskDogfight, 0, 0, 40.0f, 200, false, 200},   {8, YBotAI::TaskDogfight, 0, 0, 40.0f, 60, false, 170},
+        {8, YBotAI::TaskDogfight, 0, 0, 60.0f, 60, false, 255},    {8, YBotAI::TaskDogfight, 0, 0, 40.0f, 200, true, 255},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.level) + " task " + std::to_string(row.task) + " score " +
+                     std::to_string(row.botScore) + " away " + std::to_string(row.away));
+        YBotPlane* bot = Bot(row.task, row.level);
+        YBotAI* brain = bot->GetBrain();
+        YPlane* player = LocalPlane();
+        player->m_score = row.playerScore;
+        player->m_throttle = row.targetThrottle;
+        player->m_position = bot->m_position + YVector(0.0f, 0.0f, row.away);
+        bot->m_score = row.botScore;
+        brain->m_target = player;
+        brain->m_takingOff = 0;
+        brain->m_manoeuvreSide = -1;
+        brain->m_evadeWanted = row.evading ? 1 : 0;
+        bot->SetEngineLevel(0);
+        brain->SetThrottle();
+        EXPECT_EQ(bot->m_engineLevel, row.engine);
+        e->m_localClient->m_plane = nullptr;
+    }
+}
+
+// The hard bot fires at planes only; the easier ones at any target in their
+// cone and range.
+TEST_F(Bots, OnlyTheHardBotHoldsFireAtATargetThatIsNoPlane)
+{
+    for (int level : {0, 2, 4, 6, 8}) {
+        SCOPED_TRACE(level);
+        YBotPlane* bot = Bot(YBotAI::TaskDogfight, level);
+        YBotAI* brain = bot->GetBrain();
+        YTarget* target = new YTarget;
+        m_world.AddActor(target);
+        target->m_position = bot->m_position + YVector(0.0f, 0.0f, 3.0f);
+        brain->m_target = target;
+        brain->m_yawToAim = 0.0f;
+        bot->m_ammo = 10;
+        bot->m_shotTimer = 0;
+        brain->TryFire();
+        EXPECT_EQ(bot->m_paintballsFired, level == 8 ? 0 : 1);
+    }
+}
+
 TEST_F(Bots, AimAnglesOfAZeroDirectionAreZero)
 {
     const YVector at(10.0f, 20.0f, 30.0f);
