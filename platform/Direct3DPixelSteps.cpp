@@ -646,6 +646,57 @@ void Sample(const StageSetup& stage, const Run& run, Work& w, int n)
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i0), _mm256_permute4x64_epi64(packed, _MM_SHUFFLE(3, 1, 2, 0)));
         }
     }
+#else
+    // Two groups of four side by side, each with its own level: the same
+    // arithmetic as below, the two groups' chains of dependent steps
+    // interleaved so that one waits while the other works.
+    if (Filter == kLinear && AU == D3DTADDRESS_WRAP && AV == D3DTADDRESS_WRAP && !Key) {
+        alignas(16) int iu2[4], iv2[4], ju2[4], jv2[4];
+        for (; i0 + 4 < n; i0 += 8) {
+            const __m128 fa = _mm_add_ps(_mm_set1_ps(static_cast<float>(i0)), steps);
+            const __m128 fb = _mm_add_ps(_mm_set1_ps(static_cast<float>(i0 + 4)), steps);
+            const __m128 invA = flat ? flatInv
+                                     : _mm_div_ps(_mm_set1_ps(1.0f), _mm_add_ps(_mm_set1_ps(rhw), _mm_mul_ps(_mm_set1_ps(drhw), fa)));
+            const __m128 invB = flat ? flatInv
+                                     : _mm_div_ps(_mm_set1_ps(1.0f), _mm_add_ps(_mm_set1_ps(rhw), _mm_mul_ps(_mm_set1_ps(drhw), fb)));
+            const __m128 uA = _mm_mul_ps(_mm_add_ps(_mm_set1_ps(uw), _mm_mul_ps(_mm_set1_ps(duw), fa)), invA);
+            const __m128 vA = _mm_mul_ps(_mm_add_ps(_mm_set1_ps(vw), _mm_mul_ps(_mm_set1_ps(dvw), fa)), invA);
+            const __m128 uB = _mm_mul_ps(_mm_add_ps(_mm_set1_ps(uw), _mm_mul_ps(_mm_set1_ps(duw), fb)), invB);
+            const __m128 vB = _mm_mul_ps(_mm_add_ps(_mm_set1_ps(vw), _mm_mul_ps(_mm_set1_ps(dvw), fb)), invB);
+            float lodA = 0, lodB = 0;
+            if (inlineLod) {
+                lodA = _mm_cvtss_f32(lod4(uA, vA, invA));
+                lodB = _mm_cvtss_f32(lod4(uB, vB, invB));
+            } else if (kNeedLod) {
+                lodA = lods[i0 / 4];
+                lodB = lods[i0 / 4 + 1];
+            }
+            int levelA, fracA, levelB, fracB;
+            choose(lodA, levelA, fracA);
+            choose(lodB, levelB, fracB);
+            const LevelView& la = stage.levels[levelA];
+            const LevelView& lb = stage.levels[levelB];
+            if (!la.pow2 || !lb.pow2) break;
+            Coordinates<kLinear>(la, uA, vA, iu, iv);
+            Coordinates<kLinear>(lb, uB, vB, iu2, iv2);
+            SplitTexels ta = BilinearWrap4(la, iu, iv);
+            SplitTexels tb = BilinearWrap4(lb, iu2, iv2);
+            if (Mip == kMipLinear && (fracA > 0 || fracB > 0)) {
+                const LevelView& na = stage.levels[fracA > 0 ? levelA + 1 : levelA];
+                const LevelView& nb = stage.levels[fracB > 0 ? levelB + 1 : levelB];
+                Coordinates<kLinear>(na, uA, vA, ju, jv);
+                Coordinates<kLinear>(nb, uB, vB, ju2, jv2);
+                const SplitTexels sa = BilinearWrap4(na, ju, jv);
+                const SplitTexels sb = BilinearWrap4(nb, ju2, jv2);
+                if (fracA > 0)
+                    ta = Weigh(ta, _mm_set1_epi16(static_cast<short>(256 - fracA)), sa, _mm_set1_epi16(static_cast<short>(fracA)));
+                if (fracB > 0)
+                    tb = Weigh(tb, _mm_set1_epi16(static_cast<short>(256 - fracB)), sb, _mm_set1_epi16(static_cast<short>(fracB)));
+            }
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i0), Join(ta));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i0 + 4), Join(tb));
+        }
+    }
 #endif
     for (; i0 < n; i0 += 4) {
         const __m128 fi = _mm_add_ps(_mm_set1_ps(static_cast<float>(i0)), steps);
