@@ -612,18 +612,91 @@ void Sample(const StageSetup& stage, const Run& run, Work& w, int n)
             const __m256 positive = _mm256_cmp_ps(r, _mm256_setzero_ps(), _CMP_GT_OQ);
             return _mm256_or_ps(_mm256_and_ps(positive, lod), _mm256_andnot_ps(positive, _mm256_set1_ps(-100.0f)));
         };
-        for (; i0 + 4 < n; i0 += 8) {
-            const __m256 fi = _mm256_add_ps(_mm256_set1_ps(static_cast<float>(i0)), steps8);
+        // A block of eight: its coordinates and the levels of its two groups;
+        // false where they differ (or one takes the next level and the other
+        // not) or the level is not a power of two.
+        struct Block {
+            __m256 u, v;
+            int level, fracA, fracB;
+        };
+        auto prepare = [&](int i, Block& b) {
+            const __m256 fi = _mm256_add_ps(_mm256_set1_ps(static_cast<float>(i)), steps8);
             const __m256 inv = flat ? flatInv8
                                     : _mm256_div_ps(_mm256_set1_ps(1.0f),
                                                     _mm256_add_ps(_mm256_set1_ps(rhw), _mm256_mul_ps(_mm256_set1_ps(drhw), fi)));
-            const __m256 u = _mm256_mul_ps(_mm256_add_ps(_mm256_set1_ps(uw), _mm256_mul_ps(_mm256_set1_ps(duw), fi)), inv);
-            const __m256 v = _mm256_mul_ps(_mm256_add_ps(_mm256_set1_ps(vw), _mm256_mul_ps(_mm256_set1_ps(dvw), fi)), inv);
+            b.u = _mm256_mul_ps(_mm256_add_ps(_mm256_set1_ps(uw), _mm256_mul_ps(_mm256_set1_ps(duw), fi)), inv);
+            b.v = _mm256_mul_ps(_mm256_add_ps(_mm256_set1_ps(vw), _mm256_mul_ps(_mm256_set1_ps(dvw), fi)), inv);
             float lodA = 0, lodB = 0;
             if (inlineLod) {
-                const __m256 l = lod8(u, v, inv);
+                const __m256 l = lod8(b.u, b.v, inv);
                 lodA = _mm256_cvtss_f32(l);
                 lodB = _mm_cvtss_f32(_mm256_extractf128_ps(l, 1));
+            } else if (kNeedLod) {
+                lodA = lods[i / 4];
+                lodB = lods[i / 4 + 1];
+            }
+            int levelB;
+            choose(lodA, b.level, b.fracA);
+            choose(lodB, levelB, b.fracB);
+            return b.level == levelB && (b.fracA > 0) == (b.fracB > 0) && stage.levels[b.level].pow2;
+        };
+        auto mixNext = [&](Texels8& r, const Texels8& r2, const Block& b) {
+            const __m256i fa = _mm256_set1_epi16(static_cast<short>(b.fracA)), ga = _mm256_set1_epi16(static_cast<short>(256 - b.fracA));
+            const __m256i fb = _mm256_set1_epi16(static_cast<short>(b.fracB)), gb = _mm256_set1_epi16(static_cast<short>(256 - b.fracB));
+            r.lo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(r.lo, ga), _mm256_mullo_epi16(r2.lo, fa)), 8);
+            r.hi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(r.hi, gb), _mm256_mullo_epi16(r2.hi, fb)), 8);
+        };
+        auto store = [&](int i, const Texels8& r) {
+            const __m256i packed = _mm256_packus_epi16(r.lo, r.hi);  // lanes: lo0 hi0 | lo1 hi1
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_permute4x64_epi64(packed, _MM_SHUFFLE(3, 1, 2, 0)));
+        };
+        auto sample = [&](const LevelView& lv, const Block& b) {
+            return BilinearWrap8x(lv, Coordinates8(lv.fw, b.u), Coordinates8(lv.fh, b.v));
+        };
+        // Two blocks side by side, their dependent steps interleaved.
+        for (; i0 + 12 < n; i0 += 16) {
+            Block a, b;
+            if (!prepare(i0, a) || !prepare(i0 + 8, b)) break;
+            Texels8 ra = sample(stage.levels[a.level], a);
+            Texels8 rb = sample(stage.levels[b.level], b);
+            if (Mip == kMipLinear && (a.fracA > 0 || b.fracA > 0)) {
+                const Texels8 na = sample(stage.levels[a.fracA > 0 ? a.level + 1 : a.level], a);
+                const Texels8 nb = sample(stage.levels[b.fracA > 0 ? b.level + 1 : b.level], b);
+                if (a.fracA > 0) mixNext(ra, na, a);
+                if (b.fracA > 0) mixNext(rb, nb, b);
+            }
+            store(i0, ra);
+            store(i0 + 8, rb);
+        }
+        for (; i0 + 4 < n; i0 += 8) {
+            Block a;
+            if (!prepare(i0, a)) break;
+            Texels8 r = sample(stage.levels[a.level], a);
+            if (Mip == kMipLinear && a.fracA > 0) mixNext(r, sample(stage.levels[a.level + 1], a), a);
+            store(i0, r);
+        }
+    }
+#else
+    // Two groups of four side by side, each with its own level: the same
+    // arithmetic as below, the two groups' chains of dependent steps
+    // interleaved so that one waits while the other works.
+    if (Filter == kLinear && AU == D3DTADDRESS_WRAP && AV == D3DTADDRESS_WRAP && !Key) {
+        alignas(16) int iu2[4], iv2[4], ju2[4], jv2[4];
+        for (; i0 + 4 < n; i0 += 8) {
+            const __m128 fa = _mm_add_ps(_mm_set1_ps(static_cast<float>(i0)), steps);
+            const __m128 fb = _mm_add_ps(_mm_set1_ps(static_cast<float>(i0 + 4)), steps);
+            const __m128 invA = flat ? flatInv
+                                     : _mm_div_ps(_mm_set1_ps(1.0f), _mm_add_ps(_mm_set1_ps(rhw), _mm_mul_ps(_mm_set1_ps(drhw), fa)));
+            const __m128 invB = flat ? flatInv
+                                     : _mm_div_ps(_mm_set1_ps(1.0f), _mm_add_ps(_mm_set1_ps(rhw), _mm_mul_ps(_mm_set1_ps(drhw), fb)));
+            const __m128 uA = _mm_mul_ps(_mm_add_ps(_mm_set1_ps(uw), _mm_mul_ps(_mm_set1_ps(duw), fa)), invA);
+            const __m128 vA = _mm_mul_ps(_mm_add_ps(_mm_set1_ps(vw), _mm_mul_ps(_mm_set1_ps(dvw), fa)), invA);
+            const __m128 uB = _mm_mul_ps(_mm_add_ps(_mm_set1_ps(uw), _mm_mul_ps(_mm_set1_ps(duw), fb)), invB);
+            const __m128 vB = _mm_mul_ps(_mm_add_ps(_mm_set1_ps(vw), _mm_mul_ps(_mm_set1_ps(dvw), fb)), invB);
+            float lodA = 0, lodB = 0;
+            if (inlineLod) {
+                lodA = _mm_cvtss_f32(lod4(uA, vA, invA));
+                lodB = _mm_cvtss_f32(lod4(uB, vB, invB));
             } else if (kNeedLod) {
                 lodA = lods[i0 / 4];
                 lodB = lods[i0 / 4 + 1];
@@ -631,19 +704,27 @@ void Sample(const StageSetup& stage, const Run& run, Work& w, int n)
             int levelA, fracA, levelB, fracB;
             choose(lodA, levelA, fracA);
             choose(lodB, levelB, fracB);
-            const LevelView& lv = stage.levels[levelA];
-            if (levelA != levelB || (fracA > 0) != (fracB > 0) || !lv.pow2) break;
-            Texels8 r = BilinearWrap8x(lv, Coordinates8(lv.fw, u), Coordinates8(lv.fh, v));
-            if (Mip == kMipLinear && fracA > 0) {
-                const LevelView& next = stage.levels[levelA + 1];
-                const Texels8 r2 = BilinearWrap8x(next, Coordinates8(next.fw, u), Coordinates8(next.fh, v));
-                const __m256i fa = _mm256_set1_epi16(static_cast<short>(fracA)), ga = _mm256_set1_epi16(static_cast<short>(256 - fracA));
-                const __m256i fb = _mm256_set1_epi16(static_cast<short>(fracB)), gb = _mm256_set1_epi16(static_cast<short>(256 - fracB));
-                r.lo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(r.lo, ga), _mm256_mullo_epi16(r2.lo, fa)), 8);
-                r.hi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(r.hi, gb), _mm256_mullo_epi16(r2.hi, fb)), 8);
+            const LevelView& la = stage.levels[levelA];
+            const LevelView& lb = stage.levels[levelB];
+            if (!la.pow2 || !lb.pow2) break;
+            Coordinates<kLinear>(la, uA, vA, iu, iv);
+            Coordinates<kLinear>(lb, uB, vB, iu2, iv2);
+            SplitTexels ta = BilinearWrap4(la, iu, iv);
+            SplitTexels tb = BilinearWrap4(lb, iu2, iv2);
+            if (Mip == kMipLinear && (fracA > 0 || fracB > 0)) {
+                const LevelView& na = stage.levels[fracA > 0 ? levelA + 1 : levelA];
+                const LevelView& nb = stage.levels[fracB > 0 ? levelB + 1 : levelB];
+                Coordinates<kLinear>(na, uA, vA, ju, jv);
+                Coordinates<kLinear>(nb, uB, vB, ju2, jv2);
+                const SplitTexels sa = BilinearWrap4(na, ju, jv);
+                const SplitTexels sb = BilinearWrap4(nb, ju2, jv2);
+                if (fracA > 0)
+                    ta = Weigh(ta, _mm_set1_epi16(static_cast<short>(256 - fracA)), sa, _mm_set1_epi16(static_cast<short>(fracA)));
+                if (fracB > 0)
+                    tb = Weigh(tb, _mm_set1_epi16(static_cast<short>(256 - fracB)), sb, _mm_set1_epi16(static_cast<short>(fracB)));
             }
-            const __m256i packed = _mm256_packus_epi16(r.lo, r.hi);  // lanes: lo0 hi0 | lo1 hi1
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i0), _mm256_permute4x64_epi64(packed, _MM_SHUFFLE(3, 1, 2, 0)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i0), Join(ta));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i0 + 4), Join(tb));
         }
     }
 #endif
