@@ -412,8 +412,8 @@ void DirectDrawObject::Present(DirectDrawSurface* primary)
     for (int y = 0; y < height; ++y) {
         const uint8_t* row = bits + static_cast<size_t>(y) * primary->Pitch();
         uint32_t* out = &m_presentBuffer[static_cast<size_t>(y) * width];
-        for (int x = 0; x < width; ++x)
-            out[x] = format.ToARGB(format.Read(row + static_cast<size_t>(x) * format.Bytes()), palette) & 0xFFFFFF;
+        format.RowToARGB(row, out, width, palette);
+        for (int x = 0; x < width; ++x) out[x] &= 0xFFFFFF;
     }
     backend.Present(m_presentBuffer.data(), width, height, width);
 }

@@ -1,5 +1,7 @@
 #include "platform/DirectDrawPixelFormat.h"
 
+#include <cstring>
+
 namespace platform {
 namespace {
 int LowestBit(uint32_t mask)
@@ -143,6 +145,31 @@ uint32_t DirectDrawPixelFormat::ToARGB(uint32_t pixel, const PALETTEENTRY* palet
     for (int i = 0; i < 4; ++i) c[i] = Widen((pixel & m_mask[i]) >> m_shift[i], m_width[i]);
     if (!m_mask[3]) c[3] = 0xFF;
     return (c[3] << 24) | (c[0] << 16) | (c[1] << 8) | c[2];
+}
+
+void DirectDrawPixelFormat::RowToARGB(const uint8_t* row, uint32_t* out, int count, const PALETTEENTRY* palette) const
+{
+    const bool rgb = !m_palettised && !m_zbuffer;
+    if (rgb && m_bytes == 4 && m_mask[0] == 0xFF0000u && m_mask[1] == 0xFF00u && m_mask[2] == 0xFFu &&
+        (m_mask[3] == 0 || m_mask[3] == 0xFF000000u)) {
+        const uint32_t opaque = m_mask[3] ? 0 : 0xFF000000u;
+        const uint32_t keep = m_mask[3] ? 0xFFFFFFFFu : 0xFFFFFFu;
+        for (int x = 0; x < count; ++x) {
+            uint32_t pixel;
+            memcpy(&pixel, row + static_cast<size_t>(x) * 4, 4);
+            out[x] = (pixel & keep) | opaque;
+        }
+        return;
+    }
+    if (rgb && m_bytes == 2 && m_mask[0] == 0xF800u && m_mask[1] == 0x07E0u && m_mask[2] == 0x001Fu && !m_mask[3]) {
+        for (int x = 0; x < count; ++x) {
+            const uint32_t pixel = Read(row + static_cast<size_t>(x) * 2);
+            const uint32_t r = pixel >> 11, g = (pixel >> 5) & 0x3F, b = pixel & 0x1F;
+            out[x] = 0xFF000000u | ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
+        }
+        return;
+    }
+    for (int x = 0; x < count; ++x) out[x] = ToARGB(Read(row + static_cast<size_t>(x) * m_bytes), palette);
 }
 
 uint32_t DirectDrawPixelFormat::FromARGB(uint32_t argb, const PALETTEENTRY* palette) const

@@ -55,6 +55,9 @@ public:
 
     // Pixel to 0xAARRGGBB; alpha is 0xFF when the layout has none.
     uint32_t ToARGB(uint32_t pixel, const PALETTEENTRY* palette) const;
+    // ToARGB over `count` pixels in a row, with quick paths for the common
+    // 32-bit and 5-6-5 layouts.
+    void RowToARGB(const uint8_t* row, uint32_t* out, int count, const PALETTEENTRY* palette) const;
     // 0x00RRGGBB (alpha taken from the top byte when the layout has one)
     // to a pixel; palettised layouts take the nearest palette entry.
     uint32_t FromARGB(uint32_t argb, const PALETTEENTRY* palette) const;

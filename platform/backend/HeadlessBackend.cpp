@@ -91,7 +91,12 @@ bool HeadlessBackend::SetFullScreen(bool fullScreen, int width, int height)
 void HeadlessBackend::Present(const uint32_t* pixels, int width, int height, int pitch)
 {
     if (!pixels || width <= 0 || height <= 0) return;
+    // The oldest kept frame's buffer is reused.
     Frame frame;
+    if (m_frames.size() >= kKeptFrames) {
+        frame = std::move(m_frames.front());
+        m_frames.pop_front();
+    }
     frame.width = width;
     frame.height = height;
     frame.pixels.resize(static_cast<size_t>(width) * height);

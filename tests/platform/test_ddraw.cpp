@@ -142,6 +142,36 @@ TEST(DirectDrawPixelFormat, ConvertsColoursToEachLayoutAndBack)
     EXPECT_FALSE(DirectDrawPixelFormat(Rgb(12, 0xF00, 0xF0, 0xF)).Valid());
 }
 
+// A row converted at once gives what each pixel gives alone, in the quick
+// layouts and the others.
+TEST(DirectDrawPixelFormat, RowConversionMatchesEachPixel)
+{
+    PALETTEENTRY palette[256];
+    for (int i = 0; i < 256; ++i)
+        palette[i] = {BYTE(i), BYTE(255 - i), BYTE(i * 7), 0};
+    DDPIXELFORMAT indexed;
+    memset(&indexed, 0, sizeof indexed);
+    indexed.dwSize = sizeof indexed;
+    indexed.dwFlags = DDPF_RGB | DDPF_PALETTEINDEXED8;
+    indexed.dwRGBBitCount = 8;
+    const DDPIXELFORMAT formats[] = {k565, k555, k444, k888, kX888, Rgb(32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000u),
+                                     Rgb(32, 0xFF, 0xFF00, 0xFF0000), Rgb(16, 0xF800, 0x07E0, 0x001F, 0), indexed};
+    uint32_t seed = 12345;
+    for (const DDPIXELFORMAT& format : formats) {
+        DirectDrawPixelFormat f(format);
+        ASSERT_TRUE(f.Valid());
+        const int count = 37;
+        std::vector<uint8_t> row(static_cast<size_t>(count) * f.Bytes());
+        for (uint8_t& b : row) b = static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 16);
+        std::vector<uint32_t> out(count + 1, 0xDEADBEEFu);
+        f.RowToARGB(row.data(), out.data(), count, palette);
+        for (int x = 0; x < count; ++x)
+            EXPECT_EQ(f.ToARGB(f.Read(row.data() + static_cast<size_t>(x) * f.Bytes()), palette), out[size_t(x)])
+                << format.dwRGBBitCount << "-bit pixel " << x;
+        EXPECT_EQ(0xDEADBEEFu, out[count]) << "nothing written past the row";
+    }
+}
+
 TEST_F(DirectDrawTest, KeyedBlitSkipsKeyPixelsAtSixteenAndThirtyTwoBits)
 {
     for (const DDPIXELFORMAT& format : {k565, kX888}) {
