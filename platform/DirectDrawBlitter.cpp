@@ -1,5 +1,7 @@
 #include "platform/DirectDrawBlitter.h"
 
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -146,6 +148,59 @@ void CopyKeyedRows(const BlitImage& dest, const BlitImage& source, const BlitPar
         CopyKeyedRow(out, in, width, sourceKey);
     }
 }
+// Scratch rows kept between blits, so a blit allocates nothing once warm.
+struct BlitRows {
+    std::vector<int> columns;
+    std::vector<uint32_t> raw, argb, converted;
+};
+
+BlitRows& Scratch()
+{
+    thread_local BlitRows rows;
+    return rows;
+}
+
+// The source pixels of row `sy` at the given columns.
+void ReadColumns(const BlitImage& source, int sy, const int* columns, uint32_t* out, int count)
+{
+    const DirectDrawPixelFormat& f = *source.format;
+    const uint8_t* in = source.bits + static_cast<size_t>(sy) * source.pitch;
+    switch (f.Bytes()) {
+    case 1:
+        for (int i = 0; i < count; ++i) out[i] = in[columns[i]];
+        break;
+    case 2:
+        for (int i = 0; i < count; ++i) {
+            uint16_t v;
+            memcpy(&v, in + static_cast<size_t>(columns[i]) * 2, 2);
+            out[i] = v;
+        }
+        break;
+    case 4:
+        for (int i = 0; i < count; ++i) memcpy(&out[i], in + static_cast<size_t>(columns[i]) * 4, 4);
+        break;
+    default:
+        for (int i = 0; i < count; ++i) out[i] = f.Read(in + static_cast<size_t>(columns[i]) * f.Bytes());
+    }
+}
+
+void WriteRow(const DirectDrawPixelFormat& f, uint8_t* out, const uint32_t* values, int count)
+{
+    switch (f.Bytes()) {
+    case 1:
+        for (int i = 0; i < count; ++i) out[i] = static_cast<uint8_t>(values[i]);
+        break;
+    case 2:
+        for (int i = 0; i < count; ++i) {
+            const uint16_t v = static_cast<uint16_t>(values[i]);
+            memcpy(out + static_cast<size_t>(i) * 2, &v, 2);
+        }
+        break;
+    case 4: memcpy(out, values, static_cast<size_t>(count) * 4); break;
+    default:
+        for (int i = 0; i < count; ++i) f.Write(out + static_cast<size_t>(i) * f.Bytes(), values[i]);
+    }
+}
 }  // namespace
 
 void DirectDrawBlitter::Fill(const BlitImage& dest, const RECT& clip, uint32_t value)
@@ -198,20 +253,61 @@ void DirectDrawBlitter::Blit(const BlitImage& dest, const BlitImage& source, con
         if (db == 1) return CopyKeyedRows<uint8_t>(dest, source, p, clip, sourceKey);
     }
 
-    std::vector<int> columns;
-    MapColumns(p, clip, columns);
+    const int width = clip.right - clip.left;
+    BlitRows& rows = Scratch();
+    MapColumns(p, clip, rows.columns);
     const bool indexCopy = df.Palettised() && sf.Palettised();
+    const bool convert = !sameLayout && !indexCopy;
+    const uintptr_t sourceStart = reinterpret_cast<uintptr_t>(source.bits);
+    const uintptr_t destStart = reinterpret_cast<uintptr_t>(dest.bits);
+    const uintptr_t sourceEnd = sourceStart + static_cast<size_t>(source.height) * source.pitch;
+    const uintptr_t destEnd = destStart + static_cast<size_t>(dest.height) * dest.pitch;
+    if (sourceStart < destEnd && destStart < sourceEnd) {
+        // One image read while it is written: pixel by pixel, in order.
+        for (int y = clip.top; y < clip.bottom; ++y) {
+            int sy = MapRow(p, y);
+            const uint8_t* in = source.bits + static_cast<size_t>(sy) * source.pitch;
+            uint8_t* out = dest.bits + static_cast<size_t>(y) * dest.pitch;
+            for (int x = clip.left; x < clip.right; ++x) {
+                uint32_t pixel = sf.Read(in + static_cast<size_t>(rows.columns[x - clip.left]) * sb);
+                if (sourceKey.on && sourceKey.Matches(pixel)) continue;
+                uint8_t* target = out + static_cast<size_t>(x) * db;
+                if (destKey.on && !destKey.Matches(df.Read(target))) continue;
+                if (convert) pixel = df.FromARGB(sf.ToARGB(pixel, source.palette), dest.palette);
+                df.Write(target, pixel);
+            }
+        }
+        return;
+    }
+
+    // Each source row is read and converted once, however many destination
+    // rows it stretches over.
+    rows.raw.resize(width);
+    rows.argb.resize(width);
+    rows.converted.resize(width);
+    int readRow = -1;
     for (int y = clip.top; y < clip.bottom; ++y) {
-        int sy = MapRow(p, y);
-        const uint8_t* in = source.bits + static_cast<size_t>(sy) * source.pitch;
-        uint8_t* out = dest.bits + static_cast<size_t>(y) * dest.pitch;
-        for (int x = clip.left; x < clip.right; ++x) {
-            uint32_t pixel = sf.Read(in + static_cast<size_t>(columns[x - clip.left]) * sb);
-            if (sourceKey.on && sourceKey.Matches(pixel)) continue;
-            uint8_t* target = out + static_cast<size_t>(x) * db;
+        const int sy = MapRow(p, y);
+        if (sy != readRow) {
+            readRow = sy;
+            ReadColumns(source, sy, rows.columns.data(), rows.raw.data(), width);
+            if (convert) {
+                sf.PixelsToARGB(rows.raw.data(), rows.argb.data(), width, source.palette);
+                df.PixelsFromARGB(rows.argb.data(), rows.converted.data(), width, dest.palette);
+            }
+        }
+        const uint32_t* raw = rows.raw.data();
+        const uint32_t* value = convert ? rows.converted.data() : raw;
+        uint8_t* out = dest.bits + static_cast<size_t>(y) * dest.pitch + static_cast<size_t>(clip.left) * db;
+        if (!sourceKey.on && !destKey.on) {
+            WriteRow(df, out, value, width);
+            continue;
+        }
+        for (int i = 0; i < width; ++i) {
+            if (sourceKey.on && sourceKey.Matches(raw[i])) continue;
+            uint8_t* target = out + static_cast<size_t>(i) * db;
             if (destKey.on && !destKey.Matches(df.Read(target))) continue;
-            if (!sameLayout && !indexCopy) pixel = df.FromARGB(sf.ToARGB(pixel, source.palette), dest.palette);
-            df.Write(target, pixel);
+            df.Write(target, value[i]);
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "platform/backend/Backend.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace platform {
 namespace {
@@ -114,7 +115,21 @@ void GdiDeviceContext::FillSpan(int x0, int x1, int y, uint32_t value, int mix)
     if (!HasPixels() || y < 0 || y >= pixels.height) return;
     x0 = std::max(x0, 0);
     x1 = std::min(x1, pixels.width);
-    for (int x = x0; x < x1; ++x) Plot(x, y, value, mix);
+    if (x0 >= x1) return;
+    const int bytes = pixels.format.Bytes(), count = x1 - x0;
+    uint8_t* row = pixels.bits + static_cast<size_t>(y) * pixels.pitch + static_cast<size_t>(x0) * bytes;
+    if (mix != R2_COPYPEN || (bytes != 1 && bytes != 2 && bytes != 4)) {
+        for (int x = x0; x < x1; ++x) Plot(x, y, value, mix);
+        return;
+    }
+    if (bytes == 1) {
+        memset(row, static_cast<int>(value & 0xFF), static_cast<size_t>(count));
+    } else if (bytes == 2) {
+        const uint16_t v = static_cast<uint16_t>(value);
+        for (int i = 0; i < count; ++i) memcpy(row + static_cast<size_t>(i) * 2, &v, 2);
+    } else {
+        for (int i = 0; i < count; ++i) memcpy(row + static_cast<size_t>(i) * 4, &value, 4);
+    }
 }
 
 void GdiDeviceContext::FillBox(RECT box, uint32_t value, int mix)
