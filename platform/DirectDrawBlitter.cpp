@@ -152,6 +152,7 @@ void CopyKeyedRows(const BlitImage& dest, const BlitImage& source, const BlitPar
 struct BlitRows {
     std::vector<int> columns;
     std::vector<uint32_t> raw, argb, converted;
+    std::vector<int> spans;
 };
 
 BlitRows& Scratch()
@@ -165,6 +166,16 @@ void ReadColumns(const BlitImage& source, int sy, const int* columns, uint32_t* 
 {
     const DirectDrawPixelFormat& f = *source.format;
     const uint8_t* in = source.bits + static_cast<size_t>(sy) * source.pitch;
+    if (f.Bytes() == 4 && count > 0 && columns[count - 1] - columns[0] == count - 1 &&
+        columns[count / 2] - columns[0] == count / 2) {
+        // Side by side unless a stretch repeats or skips one: check them all.
+        bool adjacent = true;
+        for (int i = 1; i < count && adjacent; ++i) adjacent = columns[i] == columns[i - 1] + 1;
+        if (adjacent) {
+            memcpy(out, in + static_cast<size_t>(columns[0]) * 4, static_cast<size_t>(count) * 4);
+            return;
+        }
+    }
     switch (f.Bytes()) {
     case 1:
         for (int i = 0; i < count; ++i) out[i] = in[columns[i]];
@@ -295,12 +306,32 @@ void DirectDrawBlitter::Blit(const BlitImage& dest, const BlitImage& source, con
                 sf.PixelsToARGB(rows.raw.data(), rows.argb.data(), width, source.palette);
                 df.PixelsFromARGB(rows.argb.data(), rows.converted.data(), width, dest.palette);
             }
+            if (sourceKey.on) {
+                // The runs of pixels outside the key, as start and end pairs.
+                rows.spans.clear();
+                for (int i = 0; i < width;) {
+                    while (i < width && sourceKey.Matches(rows.raw[i])) ++i;
+                    const int start = i;
+                    while (i < width && !sourceKey.Matches(rows.raw[i])) ++i;
+                    if (i > start) {
+                        rows.spans.push_back(start);
+                        rows.spans.push_back(i);
+                    }
+                }
+            }
         }
         const uint32_t* raw = rows.raw.data();
         const uint32_t* value = convert ? rows.converted.data() : raw;
         uint8_t* out = dest.bits + static_cast<size_t>(y) * dest.pitch + static_cast<size_t>(clip.left) * db;
         if (!sourceKey.on && !destKey.on) {
             WriteRow(df, out, value, width);
+            continue;
+        }
+        if (!destKey.on) {
+            for (size_t k = 0; k < rows.spans.size(); k += 2) {
+                const int start = rows.spans[k];
+                WriteRow(df, out + static_cast<size_t>(start) * db, value + start, rows.spans[k + 1] - start);
+            }
             continue;
         }
         for (int i = 0; i < width; ++i) {
