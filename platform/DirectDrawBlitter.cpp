@@ -161,6 +161,31 @@ BlitRows& Scratch()
     return rows;
 }
 
+// 8-8-8 red, green, blue from the top, 24 or 32 bits, alpha in the top byte or none.
+bool Plain888(const DirectDrawPixelFormat& f)
+{
+    return !f.Palettised() && !f.IsZBuffer() && f.RedMask() == 0xFF0000u && f.GreenMask() == 0xFF00u &&
+           f.BlueMask() == 0xFFu &&
+           (f.AlphaMask() == 0 || (f.AlphaMask() == 0xFF000000u && f.Bytes() == 4)) &&
+           (f.Bytes() == 3 || f.Bytes() == 4);
+}
+
+// Between two 8-8-8 layouts a pixel converts with one mask and one or: the
+// alpha is kept, dropped, or made opaque.
+struct DirectCopy {
+    bool on;
+    uint32_t keep = 0, set = 0;
+    DirectCopy(const DirectDrawPixelFormat& from, const DirectDrawPixelFormat& to)
+        : on(Plain888(from) && Plain888(to))
+    {
+        const uint32_t fromKeep = from.AlphaMask() ? 0xFFFFFFFFu : 0xFFFFFFu;
+        const uint32_t fromOpaque = from.AlphaMask() ? 0 : 0xFF000000u;
+        const uint32_t toKeep = to.AlphaMask() ? 0xFFFFFFFFu : 0xFFFFFFu;
+        keep = fromKeep & toKeep;
+        set = fromOpaque & toKeep;
+    }
+};
+
 // The source pixels of row `sy` at the given columns.
 void ReadColumns(const BlitImage& source, int sy, const int* columns, uint32_t* out, int count)
 {
@@ -296,13 +321,16 @@ void DirectDrawBlitter::Blit(const BlitImage& dest, const BlitImage& source, con
     rows.raw.resize(width);
     rows.argb.resize(width);
     rows.converted.resize(width);
+    const DirectCopy direct(sf, df);
     int readRow = -1;
     for (int y = clip.top; y < clip.bottom; ++y) {
         const int sy = MapRow(p, y);
         if (sy != readRow) {
             readRow = sy;
             ReadColumns(source, sy, rows.columns.data(), rows.raw.data(), width);
-            if (convert) {
+            if (convert && direct.on) {
+                for (int i = 0; i < width; ++i) rows.converted[i] = (rows.raw[i] & direct.keep) | direct.set;
+            } else if (convert) {
                 sf.PixelsToARGB(rows.raw.data(), rows.argb.data(), width, source.palette);
                 df.PixelsFromARGB(rows.argb.data(), rows.converted.data(), width, dest.palette);
             }
