@@ -187,19 +187,14 @@ struct DirectCopy {
 };
 
 // The source pixels of row `sy` at the given columns.
-void ReadColumns(const BlitImage& source, int sy, const int* columns, uint32_t* out, int count)
+// `adjacent` when the columns follow one another (no stretch, no mirror).
+void ReadColumns(const BlitImage& source, int sy, const int* columns, bool adjacent, uint32_t* out, int count)
 {
     const DirectDrawPixelFormat& f = *source.format;
     const uint8_t* in = source.bits + static_cast<size_t>(sy) * source.pitch;
-    if (f.Bytes() == 4 && count > 0 && columns[count - 1] - columns[0] == count - 1 &&
-        columns[count / 2] - columns[0] == count / 2) {
-        // Side by side unless a stretch repeats or skips one: check them all.
-        bool adjacent = true;
-        for (int i = 1; i < count && adjacent; ++i) adjacent = columns[i] == columns[i - 1] + 1;
-        if (adjacent) {
-            memcpy(out, in + static_cast<size_t>(columns[0]) * 4, static_cast<size_t>(count) * 4);
-            return;
-        }
+    if (f.Bytes() == 4 && adjacent && count > 0) {
+        memcpy(out, in + static_cast<size_t>(columns[0]) * 4, static_cast<size_t>(count) * 4);
+        return;
     }
     switch (f.Bytes()) {
     case 1:
@@ -322,25 +317,29 @@ void DirectDrawBlitter::Blit(const BlitImage& dest, const BlitImage& source, con
     rows.argb.resize(width);
     rows.converted.resize(width);
     const DirectCopy direct(sf, df);
+    bool adjacent = true;
+    for (int i = 1; i < width && adjacent; ++i) adjacent = rows.columns[i] == rows.columns[i - 1] + 1;
     int readRow = -1;
     for (int y = clip.top; y < clip.bottom; ++y) {
         const int sy = MapRow(p, y);
         if (sy != readRow) {
             readRow = sy;
-            ReadColumns(source, sy, rows.columns.data(), rows.raw.data(), width);
+            uint32_t* raw = rows.raw.data();
+            ReadColumns(source, sy, rows.columns.data(), adjacent, raw, width);
             if (convert && direct.on) {
-                for (int i = 0; i < width; ++i) rows.converted[i] = (rows.raw[i] & direct.keep) | direct.set;
+                uint32_t* converted = rows.converted.data();
+                for (int i = 0; i < width; ++i) converted[i] = (raw[i] & direct.keep) | direct.set;
             } else if (convert) {
-                sf.PixelsToARGB(rows.raw.data(), rows.argb.data(), width, source.palette);
+                sf.PixelsToARGB(raw, rows.argb.data(), width, source.palette);
                 df.PixelsFromARGB(rows.argb.data(), rows.converted.data(), width, dest.palette);
             }
             if (sourceKey.on) {
                 // The runs of pixels outside the key, as start and end pairs.
                 rows.spans.clear();
                 for (int i = 0; i < width;) {
-                    while (i < width && sourceKey.Matches(rows.raw[i])) ++i;
+                    while (i < width && sourceKey.Matches(raw[i])) ++i;
                     const int start = i;
-                    while (i < width && !sourceKey.Matches(rows.raw[i])) ++i;
+                    while (i < width && !sourceKey.Matches(raw[i])) ++i;
                     if (i > start) {
                         rows.spans.push_back(start);
                         rows.spans.push_back(i);

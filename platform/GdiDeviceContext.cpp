@@ -124,11 +124,13 @@ void GdiDeviceContext::FillSpan(int x0, int x1, int y, uint32_t value, int mix)
     }
     if (bytes == 1) {
         memset(row, static_cast<int>(value & 0xFF), static_cast<size_t>(count));
-    } else if (bytes == 2) {
-        const uint16_t v = static_cast<uint16_t>(value);
-        for (int i = 0; i < count; ++i) memcpy(row + static_cast<size_t>(i) * 2, &v, 2);
     } else {
-        for (int i = 0; i < count; ++i) memcpy(row + static_cast<size_t>(i) * 4, &value, 4);
+        // One pixel, then copies of what is filled, doubling each time.
+        const uint16_t low = static_cast<uint16_t>(value);
+        memcpy(row, bytes == 2 ? static_cast<const void*>(&low) : static_cast<const void*>(&value), bytes);
+        const size_t total = static_cast<size_t>(count) * bytes;
+        for (size_t filled = bytes; filled < total; filled *= 2)
+            memcpy(row + filled, row, std::min(filled, total - filled));
     }
 }
 
