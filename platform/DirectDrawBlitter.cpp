@@ -186,6 +186,36 @@ struct DirectCopy {
     }
 };
 
+void DirectConvert(const uint32_t* in, uint32_t* out, int count, const DirectCopy& direct)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i keep = _mm_set1_epi32(static_cast<int>(direct.keep)), set = _mm_set1_epi32(static_cast<int>(direct.set));
+    for (; i + 4 <= count; i += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_or_si128(_mm_and_si128(v, keep), set));
+    }
+#endif
+    for (; i < count; ++i) out[i] = (in[i] & direct.keep) | direct.set;
+}
+
+// The first pixel from `i` on whose keying differs from `keyed`.
+int RunEnd(const uint32_t* pixels, int i, int count, const KeyTest& key, bool keyed)
+{
+#if defined(__SSE2__)
+    const __m128i mask = _mm_set1_epi32(static_cast<int>(key.mask)), low = _mm_set1_epi32(static_cast<int>(key.low));
+    const __m128i range = _mm_set1_epi32(static_cast<int>(key.high - key.low));
+    const int whole = keyed ? 0xFFFF : 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m128i colour = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i)), mask);
+        const __m128i lanes = KeyLanes<uint32_t>::Keyed(_mm_sub_epi32(colour, low), range);
+        if (_mm_movemask_epi8(lanes) != whole) break;
+    }
+#endif
+    while (i < count && key.Matches(pixels[i]) == keyed) ++i;
+    return i;
+}
+
 // The source pixels of row `sy` at the given columns.
 // `adjacent` when the columns follow one another (no stretch, no mirror).
 void ReadColumns(const BlitImage& source, int sy, const int* columns, bool adjacent, uint32_t* out, int count)
@@ -327,8 +357,7 @@ void DirectDrawBlitter::Blit(const BlitImage& dest, const BlitImage& source, con
             uint32_t* raw = rows.raw.data();
             ReadColumns(source, sy, rows.columns.data(), adjacent, raw, width);
             if (convert && direct.on) {
-                uint32_t* converted = rows.converted.data();
-                for (int i = 0; i < width; ++i) converted[i] = (raw[i] & direct.keep) | direct.set;
+                DirectConvert(raw, rows.converted.data(), width, direct);
             } else if (convert) {
                 sf.PixelsToARGB(raw, rows.argb.data(), width, source.palette);
                 df.PixelsFromARGB(rows.argb.data(), rows.converted.data(), width, dest.palette);
@@ -337,9 +366,9 @@ void DirectDrawBlitter::Blit(const BlitImage& dest, const BlitImage& source, con
                 // The runs of pixels outside the key, as start and end pairs.
                 rows.spans.clear();
                 for (int i = 0; i < width;) {
-                    while (i < width && sourceKey.Matches(raw[i])) ++i;
+                    i = RunEnd(raw, i, width, sourceKey, true);
                     const int start = i;
-                    while (i < width && !sourceKey.Matches(raw[i])) ++i;
+                    i = RunEnd(raw, i, width, sourceKey, false);
                     if (i > start) {
                         rows.spans.push_back(start);
                         rows.spans.push_back(i);
