@@ -32,10 +32,17 @@ void FillRect(DirectDrawSurface* surface, const RECT& r, uint32_t value)
 {
     const DirectDrawPixelFormat& format = surface->Format();
     const int bytes = format.Bytes();
+    const uint8_t* first = nullptr;
     for (LONG y = r.top; y < r.bottom; ++y) {
         uint8_t* row = surface->MutableBits() + static_cast<size_t>(y) * surface->Pitch() +
                        static_cast<size_t>(r.left) * bytes;
         const LONG n = r.right - r.left;
+        // Every row after the first is a copy of it.
+        if (first) {
+            std::memcpy(row, first, static_cast<size_t>(n) * bytes);
+            continue;
+        }
+        first = row;
         if (bytes == 4 || bytes == 2) {
             // Sixteen bytes a store, then the last pixels one by one.
             const __m128i pattern =

@@ -55,12 +55,13 @@ void Direct3DTexture::Build(DirectDrawSurface* surface)
         const int bytes = format.Bytes();
         for (int y = 0; y < level.height; ++y) {
             const uint8_t* row = s->Bits() + static_cast<size_t>(y) * s->Pitch();
+            format.RowToARGB(row, level.texels.data() + static_cast<size_t>(y) * level.width, level.width,
+                             s->PaletteEntries());
+            if (!m_hasKey) continue;
             for (int x = 0; x < level.width; ++x) {
                 const uint32_t pixel = format.Read(row + static_cast<size_t>(x) * bytes);
                 const size_t at = static_cast<size_t>(y) * level.width + x;
                 const uint32_t colour = pixel & colourBits;
-                level.texels[at] = format.ToARGB(pixel, s->PaletteEntries());
-                if (!m_hasKey) continue;
                 if (colour >= key.dwColorSpaceLowValue && colour <= key.dwColorSpaceHighValue) level.keyed[at] = 1;
                 else level.keyedTexels[at] = level.texels[at];
             }

@@ -8,6 +8,7 @@
 #include "platform/backend/Environment.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace platform {
 namespace {
@@ -409,10 +410,17 @@ void DirectDrawObject::Present(DirectDrawSurface* primary)
     const DirectDrawPixelFormat& format = primary->Format();
     const PALETTEENTRY* palette = primary->PaletteEntries();
     const uint8_t* bits = primary->Bits();
+    // 32-bit 8-8-8 pixels are already what the window shows, less the top byte.
+    const bool plain32 = format.Bytes() == 4 && !format.Palettised() && !format.IsZBuffer() &&
+                         format.RedMask() == 0xFF0000u && format.GreenMask() == 0xFF00u && format.BlueMask() == 0xFFu;
     for (int y = 0; y < height; ++y) {
         const uint8_t* row = bits + static_cast<size_t>(y) * primary->Pitch();
         uint32_t* out = &m_presentBuffer[static_cast<size_t>(y) * width];
-        format.RowToARGB(row, out, width, palette);
+        if (plain32) {
+            memcpy(out, row, static_cast<size_t>(width) * 4);
+        } else {
+            format.RowToARGB(row, out, width, palette);
+        }
         for (int x = 0; x < width; ++x) out[x] &= 0xFFFFFF;
     }
     backend.Present(m_presentBuffer.data(), width, height, width);

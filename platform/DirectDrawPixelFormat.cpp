@@ -172,6 +172,76 @@ void DirectDrawPixelFormat::RowToARGB(const uint8_t* row, uint32_t* out, int cou
     for (int x = 0; x < count; ++x) out[x] = ToARGB(Read(row + static_cast<size_t>(x) * m_bytes), palette);
 }
 
+void DirectDrawPixelFormat::PixelsToARGB(const uint32_t* pixels, uint32_t* out, int count,
+                                         const PALETTEENTRY* palette) const
+{
+    if ((m_bytes == 4 || m_bytes == 3) && IsRgb(0xFF0000u, 0xFF00u, 0xFFu) &&
+        (m_mask[3] == 0 || m_mask[3] == 0xFF000000u)) {
+        const uint32_t opaque = m_mask[3] ? 0 : 0xFF000000u;
+        const uint32_t keep = m_mask[3] ? 0xFFFFFFFFu : 0xFFFFFFu;
+        for (int x = 0; x < count; ++x) out[x] = (pixels[x] & keep) | opaque;
+        return;
+    }
+    if (m_bytes == 2 && IsRgb(0xF800u, 0x07E0u, 0x001Fu) && !m_mask[3]) {
+        for (int x = 0; x < count; ++x) {
+            const uint32_t r = (pixels[x] >> 11) & 0x1F, g = (pixels[x] >> 5) & 0x3F, b = pixels[x] & 0x1F;
+            out[x] = 0xFF000000u | ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
+        }
+        return;
+    }
+    if (m_bytes == 2 && IsRgb(0x7C00u, 0x03E0u, 0x001Fu) && !m_mask[3]) {
+        for (int x = 0; x < count; ++x) {
+            const uint32_t r = (pixels[x] >> 10) & 0x1F, g = (pixels[x] >> 5) & 0x1F, b = pixels[x] & 0x1F;
+            out[x] = 0xFF000000u | ((r << 3 | r >> 2) << 16) | ((g << 3 | g >> 2) << 8) | (b << 3 | b >> 2);
+        }
+        return;
+    }
+    if (m_palettised && palette) {
+        for (int x = 0; x < count; ++x) {
+            const PALETTEENTRY& e = palette[pixels[x] & 0xFF];
+            out[x] = 0xFF000000u | (static_cast<uint32_t>(e.peRed) << 16) | (static_cast<uint32_t>(e.peGreen) << 8) |
+                     e.peBlue;
+        }
+        return;
+    }
+    for (int x = 0; x < count; ++x) out[x] = ToARGB(pixels[x], palette);
+}
+
+void DirectDrawPixelFormat::PixelsFromARGB(const uint32_t* argb, uint32_t* out, int count,
+                                           const PALETTEENTRY* palette) const
+{
+    if ((m_bytes == 4 || m_bytes == 3) && IsRgb(0xFF0000u, 0xFF00u, 0xFFu) &&
+        (m_mask[3] == 0 || m_mask[3] == 0xFF000000u)) {
+        const uint32_t keep = m_mask[3] ? 0xFFFFFFFFu : 0xFFFFFFu;
+        for (int x = 0; x < count; ++x) out[x] = argb[x] & keep;
+        return;
+    }
+    if (m_bytes == 2 && IsRgb(0xF800u, 0x07E0u, 0x001Fu) && !m_mask[3]) {
+        for (int x = 0; x < count; ++x)
+            out[x] = ((argb[x] >> 8) & 0xF800u) | ((argb[x] >> 5) & 0x07E0u) | ((argb[x] >> 3) & 0x001Fu);
+        return;
+    }
+    if (m_bytes == 2 && IsRgb(0x7C00u, 0x03E0u, 0x001Fu) && !m_mask[3]) {
+        for (int x = 0; x < count; ++x)
+            out[x] = ((argb[x] >> 9) & 0x7C00u) | ((argb[x] >> 6) & 0x03E0u) | ((argb[x] >> 3) & 0x001Fu);
+        return;
+    }
+    if (m_palettised && palette) {
+        // The nearest-entry search is dear; runs of one colour are common.
+        uint32_t lastColour = 0, lastIndex = 0;
+        for (int x = 0; x < count; ++x) {
+            const uint32_t colour = argb[x] & 0xFFFFFFu;
+            if (x == 0 || colour != lastColour) {
+                lastColour = colour;
+                lastIndex = FromARGB(colour, palette);
+            }
+            out[x] = lastIndex;
+        }
+        return;
+    }
+    for (int x = 0; x < count; ++x) out[x] = FromARGB(argb[x], palette);
+}
+
 uint32_t DirectDrawPixelFormat::FromARGB(uint32_t argb, const PALETTEENTRY* palette) const
 {
     int r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;

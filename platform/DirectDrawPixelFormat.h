@@ -58,14 +58,22 @@ public:
     // ToARGB over `count` pixels in a row, with quick paths for the common
     // 32-bit and 5-6-5 layouts.
     void RowToARGB(const uint8_t* row, uint32_t* out, int count, const PALETTEENTRY* palette) const;
+    // ToARGB over `count` pixel values already read.
+    void PixelsToARGB(const uint32_t* pixels, uint32_t* out, int count, const PALETTEENTRY* palette) const;
     // 0x00RRGGBB (alpha taken from the top byte when the layout has one)
     // to a pixel; palettised layouts take the nearest palette entry.
     uint32_t FromARGB(uint32_t argb, const PALETTEENTRY* palette) const;
+    // FromARGB over `count` colours.
+    void PixelsFromARGB(const uint32_t* argb, uint32_t* out, int count, const PALETTEENTRY* palette) const;
     // COLORREF (red in the low byte) to a pixel, alpha opaque.
     uint32_t FromColorRef(uint32_t colour, const PALETTEENTRY* palette) const;
 
 private:
     void Analyse();
+    bool IsRgb(uint32_t red, uint32_t green, uint32_t blue) const
+    {
+        return !m_palettised && !m_zbuffer && m_mask[0] == red && m_mask[1] == green && m_mask[2] == blue;
+    }
 
     int m_bits = 0;
     int m_bytes = 0;

@@ -3,6 +3,7 @@
 #include "platform/backend/Backend.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace platform {
 namespace {
@@ -114,7 +115,23 @@ void GdiDeviceContext::FillSpan(int x0, int x1, int y, uint32_t value, int mix)
     if (!HasPixels() || y < 0 || y >= pixels.height) return;
     x0 = std::max(x0, 0);
     x1 = std::min(x1, pixels.width);
-    for (int x = x0; x < x1; ++x) Plot(x, y, value, mix);
+    if (x0 >= x1) return;
+    const int bytes = pixels.format.Bytes(), count = x1 - x0;
+    uint8_t* row = pixels.bits + static_cast<size_t>(y) * pixels.pitch + static_cast<size_t>(x0) * bytes;
+    if (mix != R2_COPYPEN || (bytes != 1 && bytes != 2 && bytes != 4)) {
+        for (int x = x0; x < x1; ++x) Plot(x, y, value, mix);
+        return;
+    }
+    if (bytes == 1) {
+        memset(row, static_cast<int>(value & 0xFF), static_cast<size_t>(count));
+    } else {
+        // One pixel, then copies of what is filled, doubling each time.
+        const uint16_t low = static_cast<uint16_t>(value);
+        memcpy(row, bytes == 2 ? static_cast<const void*>(&low) : static_cast<const void*>(&value), bytes);
+        const size_t total = static_cast<size_t>(count) * bytes;
+        for (size_t filled = bytes; filled < total; filled *= 2)
+            memcpy(row + filled, row, std::min(filled, total - filled));
+    }
 }
 
 void GdiDeviceContext::FillBox(RECT box, uint32_t value, int mix)
