@@ -2,6 +2,7 @@
 // keys, against a model that converts each pixel on its own through
 // ToARGB and FromARGB (random pictures, every pair of the layouts below).
 #include "platform/DirectDrawBlitter.h"
+#include "BlitPicture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,32 +15,6 @@ using platform::BlitImage;
 using platform::BlitParams;
 using platform::DirectDrawBlitter;
 using platform::DirectDrawPixelFormat;
-
-struct ConvertBlitPicture {
-    ConvertBlitPicture(const DirectDrawPixelFormat& f, const PALETTEENTRY* entries, int w, int h)
-        : format(f), palette(entries), width(w), height(h)
-    {
-        pitch = (w + 1) * f.Bytes();  // rows that do not end where the next begins
-        bits.resize(static_cast<size_t>(pitch) * h);
-    }
-    uint32_t Get(int x, int y) const { return format.Read(&bits[static_cast<size_t>(y) * pitch + x * format.Bytes()]); }
-    void Put(int x, int y, uint32_t v) { format.Write(&bits[static_cast<size_t>(y) * pitch + x * format.Bytes()], v); }
-    BlitImage Image()
-    {
-        BlitImage image;
-        image.bits = bits.data();
-        image.width = width;
-        image.height = height;
-        image.pitch = pitch;
-        image.format = &format;
-        image.palette = palette;
-        return image;
-    }
-    DirectDrawPixelFormat format;
-    const PALETTEENTRY* palette;
-    int width, height, pitch;
-    std::vector<uint8_t> bits;
-};
 
 struct ConvertBlitLayout {
     const char* name;
@@ -54,7 +29,7 @@ uint32_t ConvertBlitAllBits(const DirectDrawPixelFormat& f)
 
 // What one destination pixel becomes, pixel by pixel, the way the blit is
 // described: nearest source pixel, keys on the raw values, then conversion.
-void ConvertBlitModel(ConvertBlitPicture& dest, const ConvertBlitPicture& source, const BlitParams& p, const RECT& clip)
+void ConvertBlitModel(BlitPicture& dest, const BlitPicture& source, const BlitParams& p, const RECT& clip)
 {
     const DirectDrawPixelFormat& df = dest.format;
     const DirectDrawPixelFormat& sf = source.format;
@@ -112,8 +87,8 @@ TEST(ConvertBlit, MatchesThePixelModelForEveryLayoutPair)
                     dw = 1 + static_cast<int>(random() % 60);
                     dh = 1 + static_cast<int>(random() % 9);
                 }
-                ConvertBlitPicture source(from.format, from.withPalette ? palette : nullptr, sw + 3, sh + 2);
-                ConvertBlitPicture dest(to.format, to.withPalette ? palette : nullptr, dw + 5, dh + 3);
+                BlitPicture source(from.format, sw + 3, sh + 2, 1, from.withPalette ? palette : nullptr);
+                BlitPicture dest(to.format, dw + 5, dh + 3, 1, to.withPalette ? palette : nullptr);
                 const uint32_t sourceAll = ConvertBlitAllBits(from.format), destAll = ConvertBlitAllBits(to.format);
                 // A few colours repeated, so that keys and runs of one colour are met.
                 std::vector<uint32_t> inks(4);
@@ -124,7 +99,7 @@ TEST(ConvertBlit, MatchesThePixelModelForEveryLayoutPair)
                 const uint32_t destInk = random() & destAll;
                 for (int y = 0; y < dest.height; ++y)
                     for (int x = 0; x < dest.width; ++x) dest.Put(x, y, random() % 2 ? destInk : random() & destAll);
-                ConvertBlitPicture model = dest;
+                BlitPicture model = dest;
 
                 BlitParams params;
                 const int sx = static_cast<int>(random() % 3), sy = static_cast<int>(random() % 2);
@@ -158,7 +133,7 @@ TEST(ConvertBlit, StretchWithinOnePictureReadsWhatItHasWritten)
     std::mt19937 random(7);
     const DirectDrawPixelFormat format = DirectDrawPixelFormat::FromMasks(16, 0xF800, 0x07E0, 0x001F, 0);
     for (int round = 0; round < 40; ++round) {
-        ConvertBlitPicture picture(format, nullptr, 32, 24);
+        BlitPicture picture(format, 32, 24, 1);
         for (int y = 0; y < picture.height; ++y)
             for (int x = 0; x < picture.width; ++x) picture.Put(x, y, random() & 0xFFFF);
         BlitParams params;
@@ -168,7 +143,7 @@ TEST(ConvertBlit, StretchWithinOnePictureReadsWhatItHasWritten)
         params.dest = {dx, dy, dx + 12 + static_cast<int>(random() % 12), dy + 6 + static_cast<int>(random() % 10)};
         params.mirrorLeftRight = random() % 2 == 0;
         // The model reads the picture it writes, one pixel after another.
-        ConvertBlitPicture expected = picture;
+        BlitPicture expected = picture;
         ConvertBlitModel(expected, expected, params, params.dest);
         BlitImage self = picture.Image();
         DirectDrawBlitter::Blit(self, self, params, params.dest);

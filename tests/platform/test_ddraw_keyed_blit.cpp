@@ -3,6 +3,8 @@
 // positions (so every vector tail and misalignment is met).
 #include "platform/DirectDrawBlitter.h"
 
+#include "BlitPicture.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -13,29 +15,6 @@ using platform::BlitImage;
 using platform::BlitParams;
 using platform::DirectDrawBlitter;
 using platform::DirectDrawPixelFormat;
-
-struct Picture {
-    Picture(const DirectDrawPixelFormat& f, int w, int h) : format(f), width(w), height(h)
-    {
-        pitch = (w + 3) * f.Bytes();  // rows that do not start on a vector boundary
-        bits.resize(static_cast<size_t>(pitch) * h);
-    }
-    uint32_t Get(int x, int y) const { return format.Read(&bits[static_cast<size_t>(y) * pitch + x * format.Bytes()]); }
-    void Put(int x, int y, uint32_t v) { format.Write(&bits[static_cast<size_t>(y) * pitch + x * format.Bytes()], v); }
-    BlitImage Image()
-    {
-        BlitImage image;
-        image.bits = bits.data();
-        image.width = width;
-        image.height = height;
-        image.pitch = pitch;
-        image.format = &format;
-        return image;
-    }
-    DirectDrawPixelFormat format;
-    int width, height, pitch;
-    std::vector<uint8_t> bits;
-};
 
 TEST(KeyedBlit, MatchesThePixelModelOverRandomPicturesAndKeys)
 {
@@ -67,7 +46,8 @@ TEST(KeyedBlit, MatchesThePixelModelOverRandomPicturesAndKeys)
                 return v & all;
             };
             const int width = 1 + static_cast<int>(random() % 70), height = 1 + static_cast<int>(random() % 3);
-            Picture source(format, width + 5, height), dest(format, width + 9, height + 1), model(format, width + 9, height + 1);
+            BlitPicture source(format, width + 5, height, 3), dest(format, width + 9, height + 1, 3),
+                model(format, width + 9, height + 1, 3);
             for (int y = 0; y < source.height; ++y)
                 for (int x = 0; x < source.width; ++x) source.Put(x, y, pixel());
             for (int y = 0; y < dest.height; ++y)
