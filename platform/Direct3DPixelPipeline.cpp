@@ -9,11 +9,13 @@ namespace sse2 {
 bool Configure(Direct3DPixelPipeline::Work& w, const Direct3DPixelPipeline::Settings& settings, int& coordSets,
                bool& needSpecular);
 Direct3DPixelPipeline::Work::SpanFn PickDraw(const Direct3DPixelPipeline::Work& w, bool needSpecular);
+Direct3DPixelPipeline::Work::RunsFn PickDrawRuns(const Direct3DPixelPipeline::Work& w, bool needSpecular);
 }  // namespace sse2
 namespace avx2 {
 bool Configure(Direct3DPixelPipeline::Work& w, const Direct3DPixelPipeline::Settings& settings, int& coordSets,
                bool& needSpecular);
 Direct3DPixelPipeline::Work::SpanFn PickDraw(const Direct3DPixelPipeline::Work& w, bool needSpecular);
+Direct3DPixelPipeline::Work::RunsFn PickDrawRuns(const Direct3DPixelPipeline::Work& w, bool needSpecular);
 }  // namespace avx2
 
 // RCV_FORCE=noavx2 keeps the baseline steps, so that both can be compared;
@@ -30,10 +32,14 @@ Direct3DPixelPipeline::~Direct3DPixelPipeline()
 
 bool Direct3DPixelPipeline::Configure(const Settings& settings)
 {
+    Flush();
     m_drawable = m_avx2 ? avx2::Configure(*m_work, settings, m_coordSets, m_needSpecular)
                         : sse2::Configure(*m_work, settings, m_coordSets, m_needSpecular);
     m_draw = !m_drawable ? DrawNothing
                          : (m_avx2 ? avx2::PickDraw(*m_work, m_needSpecular) : sse2::PickDraw(*m_work, m_needSpecular));
+    m_drawRuns = !m_drawable ? DrawNoRuns
+                             : (m_avx2 ? avx2::PickDrawRuns(*m_work, m_needSpecular)
+                                       : sse2::PickDrawRuns(*m_work, m_needSpecular));
     return m_drawable;
 }
 }  // namespace platform

@@ -58,15 +58,46 @@ public:
     // the routine Configure chose.
     void Draw(const Run& run)
     {
+        if (m_batched) Flush();
         if (run.n > 0) m_draw(*m_work, run);
+    }
+
+    // The runs of one triangle (the same steps, their own starts; no two
+    // share a pixel) are gathered and drawn together, so that short runs
+    // share their per-run work. Flush draws what was gathered; the runs of
+    // the next triangle may only be added after it.
+    static constexpr int kBatchRuns = 16;
+    void Add(const Run& run)
+    {
+        if (run.n <= 0) return;
+        const int size = (run.n + 3) & ~3;
+        if (m_batched == kBatchRuns || m_batchPixels + size > kChunk) Flush();
+        m_batch[m_batched++] = run;
+        m_batchPixels += size;
+    }
+    void Flush()
+    {
+        if (m_batched == 1) {
+            m_draw(*m_work, m_batch[0]);
+        } else if (m_batched > 1) {
+            m_drawRuns(*m_work, m_batch, m_batched);
+        }
+        m_batched = 0;
+        m_batchPixels = 0;
     }
 
 private:
     typedef void (*DrawFn)(Work& w, const Run& run);
+    typedef void (*DrawRunsFn)(Work& w, const Run* runs, int count);
     static void DrawNothing(Work&, const Run&) {}
+    static void DrawNoRuns(Work&, const Run*, int) {}
 
     Work* m_work;
     DrawFn m_draw = DrawNothing;
+    DrawRunsFn m_drawRuns = DrawNoRuns;
+    Run m_batch[kBatchRuns];
+    int m_batched = 0;
+    int m_batchPixels = 0;  // the gathered runs' pixels, each run's rounded up to a group of four
     int m_coordSets = 0;
     bool m_needSpecular = false;
     bool m_drawable = false;

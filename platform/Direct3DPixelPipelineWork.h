@@ -66,7 +66,12 @@ struct Direct3DPixelPipeline::Work {
     ZTestFn zTest = nullptr;
     ZWriteFn zWrite = nullptr;
 
-    typedef void (*SampleFn)(const StageSetup& stage, const Run& run, Work& w, int n);
+    // Samples a stage for the run's n pixels into its buffer (and the mask)
+    // from slot on.
+    typedef void (*SampleFn)(const StageSetup& stage, const Run& run, Work& w, int n, int slot);
+    // Samples a stage for several runs of one triangle, each into the
+    // buffer from its slot on.
+    typedef void (*SampleRunsFn)(const StageSetup& stage, const Run* const* runs, const int* slots, int count, Work& w);
     struct Combine {
         typedef void (*OpFn)(const uint8_t* a, const uint8_t* b, const uint8_t* c, uint8_t* out, int n);
         typedef void (*ModFn)(const uint8_t* in, uint8_t* out, int n);
@@ -84,6 +89,7 @@ struct Direct3DPixelPipeline::Work {
     int sampledCount = 0;   // stages with a texture to sample
     StageSetup stages[kStages];
     SampleFn sample[kStages] = {};
+    SampleRunsFn sampleRuns[kStages] = {};  // null where the stage samples run by run
     bool keyed[kStages] = {};
     Combine combine[kStages];
     uint8_t* colour = nullptr;  // where the combined colour ends up
@@ -118,6 +124,8 @@ struct Direct3DPixelPipeline::Work {
     // a 32-bit target, up to two modulated textures, table fog, source alpha
     // blending); null when the steps above run one by one.
     typedef void (*SpanFn)(Work& w, const Run& run);
+    typedef void (*RunsFn)(Work& w, const Run* runs, int count);
     SpanFn span = nullptr;
+    RunsFn spanRuns = nullptr;  // the same for the runs of one triangle
 };
 }  // namespace platform

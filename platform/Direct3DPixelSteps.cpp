@@ -497,7 +497,7 @@ inline __m256i Coordinates8(float scale, __m256 x)
 // Samples four pixels at a time: their coordinates in SSE, the MIP level and
 // the magnification choice once per four (as hardware does per 2 x 2 quad).
 template <int Filter, int AU, int AV, int Mip, bool Key>
-void Sample(const StageSetup& stage, const Run& run, Work& w, int n)
+void Sample(const StageSetup& stage, const Run& run, Work& w, int n, int slot)
 {
     constexpr int kChunk = Direct3DPixelPipeline::kChunk;
     const int set = stage.coordSet;
@@ -509,8 +509,8 @@ void Sample(const StageSetup& stage, const Run& run, Work& w, int n)
     constexpr bool kNeedLod = Mip != kMipNone || Filter >= kByLod;
     constexpr int kMinFilter = Filter == kByLod ? kLinear : (Filter == kByLodMag ? kPoint : Filter);
     constexpr int kMagFilter = Filter == kByLod ? kPoint : (Filter == kByLodMag ? kLinear : Filter);
-    uint32_t* out = reinterpret_cast<uint32_t*>(stage.out);
-    uint8_t* mask = w.mask;
+    uint32_t* out = reinterpret_cast<uint32_t*>(stage.out) + slot;
+    uint8_t* mask = w.mask + slot;
     const __m128 steps = _mm_set_ps(3, 2, 1, 0);
     alignas(16) int iu[4], iv[4], ju[4], jv[4];
     // The MIP level of each group of four pixels (as hardware takes one per
@@ -1281,23 +1281,22 @@ void TableFog(const Run& run, const Work& w, uint8_t* fog, int n)
 
 // ---------------------------------------------------------------- whole runs
 namespace {
-// A run drawn in two passes over groups of four pixels, everything between
-// the Z test and the writes kept in registers: the same arithmetic as the
-// steps one by one (partial groups at the end of a run included, their
-// lanes past the run masked off).
-template <int Textures, bool Fog, bool Blend, bool Less, bool ZWrite, bool KeepAlpha>
-void Span(Work& w, const Run& run)
+// A run is drawn in two passes over groups of four pixels, everything
+// between the Z test and the writes kept in registers: the same arithmetic
+// as the steps one by one (partial groups at the end of a run included,
+// their lanes past the run masked off).
+
+// The first pass: the Z values as ZValuesFast into zv, compared with the
+// buffer, each lane's pass mask into lanes; false when no pixel passes.
+template <bool Less>
+bool SpanDepth(const Work& w, const Run& run, int32_t* lanes, uint32_t* zv)
 {
     const int n = run.n;
-    uint8_t* zrow = w.zBits + static_cast<size_t>(run.y) * w.zPitch + static_cast<size_t>(run.x) * 2;
-    uint8_t* row = w.targetBits + static_cast<size_t>(run.y) * w.targetPitch + static_cast<size_t>(run.x) * 4;
-    alignas(16) int32_t lanes[K];
+    const uint8_t* zrow = w.zBits + static_cast<size_t>(run.y) * w.zPitch + static_cast<size_t>(run.x) * 2;
     const int width = w.targetWidth;
-    uint32_t* zv = w.zvalue;
     const __m128i zero = _mm_setzero_si128();
     const __m128 steps = _mm_set_ps(3, 2, 1, 0);
     const __m128i laneIndex = _mm_set_epi32(3, 2, 1, 0);
-    // Z: the values as ZValuesFast, compared with the buffer.
     {
         const float z = run.z - w.zOffset, dz = run.dz, sc = static_cast<float>(w.zScale);
         const __m128 vz = _mm_set1_ps(z), vdz = _mm_set1_ps(dz), vs = _mm_set1_ps(sc), fzero = _mm_setzero_ps();
@@ -1329,9 +1328,23 @@ void Span(Work& w, const Run& run)
             _mm_store_si128(reinterpret_cast<__m128i*>(lanes + i), pass);
             any |= _mm_movemask_epi8(pass);
         }
-        if (!any) return;
+        return any != 0;
     }
-    for (int s = 0; s < Textures; ++s) w.sample[s](w.stages[s], run, w, n);
+}
+
+// The second pass: the colours of the lanes that passed, from the texels
+// sampled at slot in the stages' buffers, written with their Z values.
+template <int Textures, bool Fog, bool Blend, bool ZWrite, bool KeepAlpha>
+void SpanColour(Work& w, const Run& run, const int32_t* lanes, const uint32_t* zv, int slot)
+{
+    const int n = run.n;
+    uint8_t* zrow = w.zBits + static_cast<size_t>(run.y) * w.zPitch + static_cast<size_t>(run.x) * 2;
+    uint8_t* row = w.targetBits + static_cast<size_t>(run.y) * w.targetPitch + static_cast<size_t>(run.x) * 4;
+    const int width = w.targetWidth;
+    const uint8_t* texel0 = w.texel[0] + slot * 4;
+    const uint8_t* texel1 = w.texel[1] + slot * 4;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128 steps = _mm_set_ps(3, 2, 1, 0);
 
     // Diffuse as Interpolate, the four channels' start and step converted at once.
     const __m128 start = _mm_min_ps(_mm_max_ps(_mm_loadu_ps(run.diffuse), _mm_setzero_ps()), _mm_set1_ps(255.0f));
@@ -1390,9 +1403,9 @@ void Span(Work& w, const Run& run)
             if (_mm256_movemask_epi8(m) == 0) continue;
             __m256i colour = _mm256_set_m128i(c1, c0);
             if (Textures >= 1)
-                colour = mul8x32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(w.texel[0] + i * 4)), colour);
+                colour = mul8x32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(texel0 + i * 4)), colour);
             if (Textures >= 2)
-                colour = mul8x32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(w.texel[1] + i * 4)), colour);
+                colour = mul8x32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(texel1 + i * 4)), colour);
             if (Fog) {
                 // The flat case's factors, as below, from the first group.
                 __m256i pairs = flatPairs8;
@@ -1459,9 +1472,9 @@ void Span(Work& w, const Run& run)
         const __m128i m = _mm_load_si128(reinterpret_cast<const __m128i*>(lanes + i));
         if (_mm_movemask_epi8(m) == 0) continue;
         if (Textures >= 1)
-            colour = Mul8x16(_mm_load_si128(reinterpret_cast<const __m128i*>(w.texel[0] + i * 4)), colour);
+            colour = Mul8x16(_mm_load_si128(reinterpret_cast<const __m128i*>(texel0 + i * 4)), colour);
         if (Textures >= 2)
-            colour = Mul8x16(_mm_load_si128(reinterpret_cast<const __m128i*>(w.texel[1] + i * 4)), colour);
+            colour = Mul8x16(_mm_load_si128(reinterpret_cast<const __m128i*>(texel1 + i * 4)), colour);
         if (Fog) {
             // Runs of one depth (1/w flat along the row: overlays, walls,
             // a sky or ground seen level) take the factors of the first group.
@@ -1538,13 +1551,56 @@ void Span(Work& w, const Run& run)
     }
 }
 
-template <int Textures, bool Fog, bool Blend, bool Less, bool ZWrite>
-Work::SpanFn PickSpanAlpha(bool keepAlpha)
+template <int Textures, bool Fog, bool Blend, bool Less, bool ZWrite, bool KeepAlpha>
+void Span(Work& w, const Run& run)
 {
-    return keepAlpha ? Span<Textures, Fog, Blend, Less, ZWrite, true> : Span<Textures, Fog, Blend, Less, ZWrite, false>;
+    alignas(16) int32_t lanes[K];
+    if (!SpanDepth<Less>(w, run, lanes, w.zvalue)) return;
+    for (int s = 0; s < Textures; ++s) w.sample[s](w.stages[s], run, w, run.n, 0);
+    SpanColour<Textures, Fog, Blend, ZWrite, KeepAlpha>(w, run, lanes, w.zvalue, 0);
+}
+
+// Runs of one triangle: each run's Z first, those with a pixel to draw
+// packed into the buffers (each at a slot that is a multiple of four), the
+// stages sampled for all of them at once, then the colours run by run.
+template <int Textures, bool Fog, bool Blend, bool Less, bool ZWrite, bool KeepAlpha>
+void SpanRuns(Work& w, const Run* runs, int count)
+{
+    alignas(16) int32_t lanes[K];
+    const Run* live[Direct3DPixelPipeline::kBatchRuns];
+    int slots[Direct3DPixelPipeline::kBatchRuns];
+    int drawn = 0, used = 0;
+    for (int r = 0; r < count; ++r) {
+        if (!SpanDepth<Less>(w, runs[r], lanes + used, w.zvalue + used)) continue;
+        live[drawn] = &runs[r];
+        slots[drawn++] = used;
+        used += (runs[r].n + 3) & ~3;
+    }
+    if (!drawn) return;
+    for (int s = 0; s < Textures; ++s) {
+        if (w.sampleRuns[s]) {
+            w.sampleRuns[s](w.stages[s], live, slots, drawn, w);
+        } else {
+            for (int k = 0; k < drawn; ++k) w.sample[s](w.stages[s], *live[k], w, live[k]->n, slots[k]);
+        }
+    }
+    for (int k = 0; k < drawn; ++k)
+        SpanColour<Textures, Fog, Blend, ZWrite, KeepAlpha>(w, *live[k], lanes + slots[k], w.zvalue + slots[k], slots[k]);
+}
+
+// The whole-run routine for one run and for the runs of a triangle.
+struct Spans {
+    Work::SpanFn one = nullptr;
+    Work::RunsFn runs = nullptr;
+};
+template <int Textures, bool Fog, bool Blend, bool Less, bool ZWrite>
+Spans PickSpanAlpha(bool keepAlpha)
+{
+    if (keepAlpha) return {Span<Textures, Fog, Blend, Less, ZWrite, true>, SpanRuns<Textures, Fog, Blend, Less, ZWrite, true>};
+    return {Span<Textures, Fog, Blend, Less, ZWrite, false>, SpanRuns<Textures, Fog, Blend, Less, ZWrite, false>};
 }
 template <int Textures, bool Fog, bool Blend>
-Work::SpanFn PickSpanZ(bool less, bool zwrite, bool keepAlpha)
+Spans PickSpanZ(bool less, bool zwrite, bool keepAlpha)
 {
     if (less) return zwrite ? PickSpanAlpha<Textures, Fog, Blend, true, true>(keepAlpha)
                             : PickSpanAlpha<Textures, Fog, Blend, true, false>(keepAlpha);
@@ -1552,7 +1608,7 @@ Work::SpanFn PickSpanZ(bool less, bool zwrite, bool keepAlpha)
                   : PickSpanAlpha<Textures, Fog, Blend, false, false>(keepAlpha);
 }
 template <int Textures>
-Work::SpanFn PickSpanRest(bool fog, bool blend, bool less, bool zwrite, bool keepAlpha)
+Spans PickSpanRest(bool fog, bool blend, bool less, bool zwrite, bool keepAlpha)
 {
     if (fog) return blend ? PickSpanZ<Textures, true, true>(less, zwrite, keepAlpha)
                           : PickSpanZ<Textures, true, false>(less, zwrite, keepAlpha);
@@ -1560,17 +1616,17 @@ Work::SpanFn PickSpanRest(bool fog, bool blend, bool less, bool zwrite, bool kee
                  : PickSpanZ<Textures, false, false>(less, zwrite, keepAlpha);
 }
 
-// The whole-run routine for the chosen steps, or null when they are not
+// The whole-run routines for the chosen steps, or none when they are not
 // one of the shapes it covers.
-Work::SpanFn PickSpan(const Work& w, int kind, DWORD zfunc)
+Spans PickSpan(const Work& w, int kind, DWORD zfunc)
 {
-    if (kind != kTargetX888 && kind != kTargetA888) return nullptr;
-    if (!w.zTest || w.zBytes != 2 || w.zValues != ZValuesFast) return nullptr;
-    if (zfunc != D3DCMP_LESS && zfunc != D3DCMP_LESSEQUAL) return nullptr;
-    if (w.specularAdd || w.alphaTest || w.dither) return nullptr;
+    if (kind != kTargetX888 && kind != kTargetA888) return {};
+    if (!w.zTest || w.zBytes != 2 || w.zValues != ZValuesFast) return {};
+    if (zfunc != D3DCMP_LESS && zfunc != D3DCMP_LESSEQUAL) return {};
+    if (w.specularAdd || w.alphaTest || w.dither) return {};
     const bool fog = w.fogFactors != nullptr;
-    if (fog && (w.fogFactors != TableFog<D3DFOG_LINEAR> || w.fogEnd == w.fogStart)) return nullptr;
-    if (w.blend && w.blend != BlendSrcAlpha) return nullptr;
+    if (fog && (w.fogFactors != TableFog<D3DFOG_LINEAR> || w.fogEnd == w.fogStart)) return {};
+    if (w.blend && w.blend != BlendSrcAlpha) return {};
     // Stages: none (the diffuse colour), or each modulating its texture
     // with what came before, colour and alpha alike.
     int textures = 0;
@@ -1578,21 +1634,21 @@ Work::SpanFn PickSpan(const Work& w, int kind, DWORD zfunc)
     for (int s = 0; s < w.stageCount; ++s) {
         const Work::Combine& c = w.combine[s];
         if (!c.colour) {
-            if (c.out != current) return nullptr;  // a select of anything but what came before
+            if (c.out != current) return {};  // a select of anything but what came before
             continue;
         }
         if (s != textures || !w.sample[s] || w.stages[s].levels[0].keyed || c.colour != StageOp<false, D3DTOP_MODULATE> ||
             c.alpha || c.mods)
-            return nullptr;
+            return {};
         const bool args = (c.colourArg[0] == w.texel[s] && c.colourArg[1] == current) ||
                           (c.colourArg[1] == w.texel[s] && c.colourArg[0] == current);
-        if (!args) return nullptr;
+        if (!args) return {};
         current = c.out;
         ++textures;
     }
     for (int s = 0; s < w.stageCount; ++s)
-        if (w.sample[s] && s >= textures) return nullptr;  // sampled but unused, or keyed
-    if (w.colour != current || textures > 2) return nullptr;
+        if (w.sample[s] && s >= textures) return {};  // sampled but unused, or keyed
+    if (w.colour != current || textures > 2) return {};
     const bool less = zfunc == D3DCMP_LESS, zwrite = w.zWrite != nullptr, keepAlpha = kind == kTargetA888;
     switch (textures) {
     case 0: return PickSpanRest<0>(fog, w.blend != nullptr, less, zwrite, keepAlpha);
@@ -1740,6 +1796,7 @@ bool Configure(Work& w, const Direct3DPixelPipeline::Settings& settings, int& co
         StageSetup& stage = w.stages[s];
         stage = StageSetup();
         w.sample[s] = nullptr;
+        w.sampleRuns[s] = nullptr;
         DirectDrawSurface* surface = settings.textures[s];
         bool textured = false;
         const Direct3DTexture* texture = nullptr;
@@ -1868,7 +1925,9 @@ bool Configure(Work& w, const Direct3DPixelPipeline::Settings& settings, int& co
             w.dstFactor = PickFactor(dst);
         }
     }
-    w.span = PickSpan(w, kind, rs[D3DRENDERSTATE_ZFUNC]);
+    const Spans spans = PickSpan(w, kind, rs[D3DRENDERSTATE_ZFUNC]);
+    w.span = spans.one;
+    w.spanRuns = spans.runs;
     return true;
 }
 
@@ -1889,7 +1948,7 @@ void DrawSteps(Work& w, const Run& run)
     Interpolate(run.diffuse, run.ddiffuse, w.diffuse, n);
     if (needSpecular) Interpolate(run.specular, run.dspecular, w.specular, n);
     for (int s = 0; s < w.stageCount; ++s)
-        if (w.sample[s]) w.sample[s](w.stages[s], run, w, n);
+        if (w.sample[s]) w.sample[s](w.stages[s], run, w, n, 0);
     for (int s = 0; s < w.stageCount; ++s) {
         const Work::Combine& c = w.combine[s];
         if (!c.colour) continue;
@@ -1923,6 +1982,19 @@ Work::SpanFn PickDraw(const Work& w, bool needSpecular)
 {
     if (w.span) return w.span;
     return needSpecular ? DrawSteps<true> : DrawSteps<false>;
+}
+
+// The steps one by one for each run of a triangle.
+template <bool NeedSpecular>
+void DrawStepsRuns(Work& w, const Run* runs, int count)
+{
+    for (int r = 0; r < count; ++r) DrawSteps<NeedSpecular>(w, runs[r]);
+}
+
+Work::RunsFn PickDrawRuns(const Work& w, bool needSpecular)
+{
+    if (w.spanRuns) return w.spanRuns;
+    return needSpecular ? DrawStepsRuns<true> : DrawStepsRuns<false>;
 }
 }  // namespace RCV_PIXEL_ISA
 }  // namespace platform

@@ -195,10 +195,11 @@ void Direct3DRasterizer::DrawTriangle(const Direct3DScreenVertex& a, const Direc
             run.x = xs;
             run.y = y;
             run.n = n;
-            m_pixels.Draw(run);
+            m_pixels.Add(run);
             xs += n;
         }
     }
+    m_pixels.Flush();
 }
 
 void Direct3DRasterizer::DrawLine(const Direct3DScreenVertex& a, const Direct3DScreenVertex& b)
