@@ -494,6 +494,36 @@ inline __m256i Coordinates8(float scale, __m256 x)
 }
 #endif
 
+// The steps the level of detail is worked out from: the level's size and
+// the steps of u/w, v/w and 1/w along x and y.
+struct LodSteps {
+    __m128 w, h, drhw, drhwdy;
+    float duw, dvw, duwdy, dvwdy, bias;
+};
+// The level of detail at each lane from its u, v and 1/w: texels per pixel
+// along x and y from the derivatives of u/w, v/w and 1/w (-100 where none).
+inline __m128 LevelOfDetail4(const LodSteps& k, __m128 u, __m128 v, __m128 inv)
+{
+    const __m128 iw = _mm_mul_ps(inv, k.w), ih = _mm_mul_ps(inv, k.h);
+    const __m128 dudx = _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(k.duw), _mm_mul_ps(u, k.drhw)), iw);
+    const __m128 dvdx = _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(k.dvw), _mm_mul_ps(v, k.drhw)), ih);
+    const __m128 dudy = _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(k.duwdy), _mm_mul_ps(u, k.drhwdy)), iw);
+    const __m128 dvdy = _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(k.dvwdy), _mm_mul_ps(v, k.drhwdy)), ih);
+    const __m128 r = _mm_max_ps(_mm_add_ps(_mm_mul_ps(dudx, dudx), _mm_mul_ps(dvdx, dvdx)),
+                                _mm_add_ps(_mm_mul_ps(dudy, dudy), _mm_mul_ps(dvdy, dvdy)));
+    // log2 from the float's bits, as FastLog2.
+    const __m128i bits = _mm_castps_si128(r);
+    const __m128 e = _mm_cvtepi32_ps(_mm_sub_epi32(_mm_and_si128(_mm_srli_epi32(bits, 23), _mm_set1_epi32(0xFF)),
+                                                   _mm_set1_epi32(127)));
+    const __m128 t = _mm_sub_ps(_mm_castsi128_ps(_mm_or_si128(_mm_and_si128(bits, _mm_set1_epi32(0x007FFFFF)),
+                                                              _mm_set1_epi32(0x3F800000))),
+                                _mm_set1_ps(1.0f));
+    const __m128 log2 = _mm_add_ps(e, _mm_mul_ps(t, _mm_sub_ps(_mm_set1_ps(1.3465557f), _mm_mul_ps(_mm_set1_ps(0.34655572f), t))));
+    const __m128 lod = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(0.5f), log2), _mm_set1_ps(k.bias));
+    const __m128 positive = _mm_cmpgt_ps(r, _mm_setzero_ps());
+    return _mm_or_ps(_mm_and_ps(positive, lod), _mm_andnot_ps(positive, _mm_set1_ps(-100.0f)));
+}
+
 // Samples four pixels at a time: their coordinates in SSE, the MIP level and
 // the magnification choice once per four (as hardware does per 2 x 2 quad).
 template <int Filter, int AU, int AV, int Mip, bool Key>
@@ -522,26 +552,8 @@ void Sample(const StageSetup& stage, const Run& run, Work& w, int n, int slot)
     const __m128 flatInv = flat ? _mm_div_ps(_mm_set1_ps(1.0f), _mm_set1_ps(rhw)) : _mm_setzero_ps();
     const __m128 vW = _mm_set1_ps(W), vH = _mm_set1_ps(H), vdrhw = _mm_set1_ps(drhw), vdrhwdy = _mm_set1_ps(drhwdy);
     // The level of detail at each lane from its u, v and 1/w.
-    auto lod4 = [&](__m128 u, __m128 v, __m128 inv) {
-        const __m128 iw = _mm_mul_ps(inv, vW), ih = _mm_mul_ps(inv, vH);
-        const __m128 dudx = _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(duw), _mm_mul_ps(u, vdrhw)), iw);
-        const __m128 dvdx = _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(dvw), _mm_mul_ps(v, vdrhw)), ih);
-        const __m128 dudy = _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(duwdy), _mm_mul_ps(u, vdrhwdy)), iw);
-        const __m128 dvdy = _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(dvwdy), _mm_mul_ps(v, vdrhwdy)), ih);
-        const __m128 r = _mm_max_ps(_mm_add_ps(_mm_mul_ps(dudx, dudx), _mm_mul_ps(dvdx, dvdx)),
-                                    _mm_add_ps(_mm_mul_ps(dudy, dudy), _mm_mul_ps(dvdy, dvdy)));
-        // log2 from the float's bits, as FastLog2.
-        const __m128i bits = _mm_castps_si128(r);
-        const __m128 e = _mm_cvtepi32_ps(_mm_sub_epi32(_mm_and_si128(_mm_srli_epi32(bits, 23), _mm_set1_epi32(0xFF)),
-                                                       _mm_set1_epi32(127)));
-        const __m128 t = _mm_sub_ps(_mm_castsi128_ps(_mm_or_si128(_mm_and_si128(bits, _mm_set1_epi32(0x007FFFFF)),
-                                                                  _mm_set1_epi32(0x3F800000))),
-                                    _mm_set1_ps(1.0f));
-        const __m128 log2 = _mm_add_ps(e, _mm_mul_ps(t, _mm_sub_ps(_mm_set1_ps(1.3465557f), _mm_mul_ps(_mm_set1_ps(0.34655572f), t))));
-        const __m128 lod = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(0.5f), log2), _mm_set1_ps(stage.lodBias));
-        const __m128 positive = _mm_cmpgt_ps(r, _mm_setzero_ps());
-        return _mm_or_ps(_mm_and_ps(positive, lod), _mm_andnot_ps(positive, _mm_set1_ps(-100.0f)));
-    };
+    const LodSteps lodSteps = {vW, vH, vdrhw, vdrhwdy, duw, dvw, duwdy, dvwdy, stage.lodBias};
+    auto lod4 = [&](__m128 u, __m128 v, __m128 inv) { return LevelOfDetail4(lodSteps, u, v, inv); };
     // Short runs (most runs of small triangles) take each group's level from
     // the values its pixels need anyway, the first lane's being the group's;
     // longer ones work the levels out four groups at a time beforehand.
@@ -793,6 +805,198 @@ void Sample(const StageSetup& stage, const Run& run, Work& w, int n, int slot)
                 if (Key && keyed) mask[i0 + k] = 0;
             }
         }
+    }
+}
+
+// The MIP levels of four groups from their levels of detail, and the
+// weights of the next level, 0..255: the same as choosing them one by one.
+template <int Mip>
+inline void ChooseLevels4(const StageSetup& stage, __m128 lod, int* level, int* frac)
+{
+    const __m128i maxLevel = _mm_set1_epi32(stage.maxLevel), last = _mm_set1_epi32(stage.lastLevel);
+    if (Mip == kMipNone) {
+        _mm_store_si128(reinterpret_cast<__m128i*>(level), maxLevel);
+        _mm_store_si128(reinterpret_cast<__m128i*>(frac), _mm_setzero_si128());
+        return;
+    }
+    const __m128 l = _mm_andnot_ps(_mm_cmplt_ps(lod, _mm_setzero_ps()), lod);
+    __m128i chosen;
+    __m128 f;
+    if (Mip == kMipPoint) {
+        chosen = _mm_cvttps_epi32(_mm_add_ps(l, _mm_set1_ps(0.5f)));
+        f = _mm_setzero_ps();
+    } else {
+        chosen = _mm_cvttps_epi32(l);
+        f = _mm_sub_ps(l, _mm_cvtepi32_ps(chosen));
+    }
+    const __m128i below = _mm_cmplt_epi32(chosen, maxLevel);
+    chosen = _mm_or_si128(_mm_and_si128(below, maxLevel), _mm_andnot_si128(below, chosen));
+    const __m128i beyond = _mm_cmpgt_epi32(chosen, _mm_sub_epi32(last, _mm_set1_epi32(1)));
+    chosen = _mm_or_si128(_mm_and_si128(beyond, last), _mm_andnot_si128(beyond, chosen));
+    f = _mm_andnot_ps(_mm_castsi128_ps(_mm_or_si128(below, beyond)), f);
+    _mm_store_si128(reinterpret_cast<__m128i*>(level), chosen);
+    _mm_store_si128(reinterpret_cast<__m128i*>(frac), _mm_cvttps_epi32(_mm_mul_ps(f, _mm_set1_ps(256.0f))));
+}
+
+// Bilinear, wrapped, unkeyed samples of the short runs of one triangle (the
+// same steps, their own starts), on a texture whose levels are all powers
+// of two: the groups of four of all runs in one list, their MIP levels four
+// groups at a time, then their texels. Each group takes the arithmetic it
+// takes in Sample, so the texels are the same.
+template <int Mip>
+void SampleRuns(const StageSetup& stage, const Run* const* runs, const int* slots, int count, Work&)
+{
+    constexpr int kGroups = K / 4 + 4;
+    const int set = stage.coordSet;
+    const Run& first = *runs[0];
+    const float duw = first.duw[set], dvw = first.dvw[set], drhw = first.drhw;
+    const bool flat = drhw == 0;
+    alignas(16) float gi[kGroups], grhw[kGroups], guw[kGroups], gvw[kGroups];
+    alignas(16) int gslot[kGroups], glevel[kGroups], gfrac[kGroups];
+    int groups = 0;
+    for (int r = 0; r < count; ++r) {
+        const Run& run = *runs[r];
+        for (int i = 0; i < run.n; i += 4, ++groups) {
+            gi[groups] = static_cast<float>(i);
+            grhw[groups] = run.rhw;
+            guw[groups] = run.uw[set];
+            gvw[groups] = run.vw[set];
+            gslot[groups] = slots[r] + i;
+        }
+    }
+    // The lanes past the last group repeat the first.
+    for (int g = groups; g < ((groups + 3) & ~3); ++g) {
+        gi[g] = gi[0];
+        grhw[g] = grhw[0];
+        guw[g] = guw[0];
+        gvw[g] = gvw[0];
+    }
+    // A group's pixels' u and v and their 1/w inverse.
+    const __m128 steps = _mm_set_ps(3, 2, 1, 0), one = _mm_set1_ps(1.0f);
+    const __m128 vdrhw = _mm_set1_ps(drhw), vduw = _mm_set1_ps(duw), vdvw = _mm_set1_ps(dvw);
+    for (int g = 0; g < groups; g += 4) {
+        if (Mip == kMipNone) {
+            ChooseLevels4<Mip>(stage, _mm_setzero_ps(), glevel + g, gfrac + g);
+            continue;
+        }
+        const LodSteps lodSteps = {_mm_set1_ps(stage.levels[0].fw), _mm_set1_ps(stage.levels[0].fh), vdrhw,
+                                   _mm_set1_ps(first.drhwdy), duw, dvw, first.duwdy[set], first.dvwdy[set], stage.lodBias};
+        const __m128 fi = _mm_load_ps(gi + g), rhw = _mm_load_ps(grhw + g);
+        const __m128 inv = flat ? _mm_div_ps(one, rhw) : _mm_div_ps(one, _mm_add_ps(rhw, _mm_mul_ps(vdrhw, fi)));
+        const __m128 u = _mm_mul_ps(_mm_add_ps(_mm_load_ps(guw + g), _mm_mul_ps(vduw, fi)), inv);
+        const __m128 v = _mm_mul_ps(_mm_add_ps(_mm_load_ps(gvw + g), _mm_mul_ps(vdvw, fi)), inv);
+        ChooseLevels4<Mip>(stage, LevelOfDetail4(lodSteps, u, v, inv), glevel + g, gfrac + g);
+    }
+    uint32_t* out = reinterpret_cast<uint32_t*>(stage.out);
+    auto pixels = [&](int g, __m128& u, __m128& v) {
+        const __m128 fi = _mm_add_ps(_mm_set1_ps(gi[g]), steps);
+        const __m128 inv = flat ? _mm_div_ps(one, _mm_set1_ps(grhw[g]))
+                                : _mm_div_ps(one, _mm_add_ps(_mm_set1_ps(grhw[g]), _mm_mul_ps(vdrhw, fi)));
+        u = _mm_mul_ps(_mm_add_ps(_mm_set1_ps(guw[g]), _mm_mul_ps(vduw, fi)), inv);
+        v = _mm_mul_ps(_mm_add_ps(_mm_set1_ps(gvw[g]), _mm_mul_ps(vdvw, fi)), inv);
+    };
+    alignas(16) int iu[4], iv[4], ju[4], jv[4];
+    int g = 0;
+#ifdef __AVX2__
+    // Two groups on one level (both or neither weighing in the next) as a
+    // block of eight, as Sample's blocks; otherwise one group at a time.
+    while (g < groups) {
+        const int level = glevel[g], frac = gfrac[g];
+        if (g + 1 < groups && glevel[g + 1] == level && (gfrac[g + 1] > 0) == (frac > 0)) {
+            __m128 ua, va, ub, vb;
+            pixels(g, ua, va);
+            pixels(g + 1, ub, vb);
+            const __m256 u = _mm256_set_m128(ub, ua), v = _mm256_set_m128(vb, va);
+            const LevelView& lv = stage.levels[level];
+            Texels8 r = BilinearWrap8x(lv, Coordinates8(lv.fw, u), Coordinates8(lv.fh, v));
+            if (Mip == kMipLinear && frac > 0) {
+                const LevelView& next = stage.levels[level + 1];
+                const Texels8 r2 = BilinearWrap8x(next, Coordinates8(next.fw, u), Coordinates8(next.fh, v));
+                const int fracB = gfrac[g + 1];
+                const __m256i fa = _mm256_set1_epi16(static_cast<short>(frac)), ga = _mm256_set1_epi16(static_cast<short>(256 - frac));
+                const __m256i fb = _mm256_set1_epi16(static_cast<short>(fracB)), gb = _mm256_set1_epi16(static_cast<short>(256 - fracB));
+                r.lo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(r.lo, ga), _mm256_mullo_epi16(r2.lo, fa)), 8);
+                r.hi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(r.hi, gb), _mm256_mullo_epi16(r2.hi, fb)), 8);
+            }
+            const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(r.lo, r.hi), _MM_SHUFFLE(3, 1, 2, 0));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + gslot[g]), _mm256_castsi256_si128(packed));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + gslot[g + 1]), _mm256_extracti128_si256(packed, 1));
+            g += 2;
+            continue;
+        }
+        __m128 u, v;
+        pixels(g, u, v);
+        const LevelView& lv = stage.levels[level];
+        Coordinates<kLinear>(lv, u, v, iu, iv);
+        __m256i r = BilinearWrap4x(lv, iu, iv);
+        if (Mip == kMipLinear && frac > 0) {
+            const LevelView& next = stage.levels[level + 1];
+            Coordinates<kLinear>(next, u, v, ju, jv);
+            const __m256i r2 = BilinearWrap4x(next, ju, jv);
+            const __m256i f = _mm256_set1_epi16(static_cast<short>(frac)), h = _mm256_set1_epi16(static_cast<short>(256 - frac));
+            r = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(r, h), _mm256_mullo_epi16(r2, f)), 8);
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + gslot[g]),
+                         _mm_packus_epi16(_mm256_castsi256_si128(r), _mm256_extracti128_si256(r, 1)));
+        ++g;
+    }
+#else
+    // Two groups side by side, their dependent steps interleaved.
+    alignas(16) int iu2[4], iv2[4], ju2[4], jv2[4];
+    for (; g + 1 < groups; g += 2) {
+        __m128 ua, va, ub, vb;
+        pixels(g, ua, va);
+        pixels(g + 1, ub, vb);
+        const int fracA = gfrac[g], fracB = gfrac[g + 1];
+        const LevelView& la = stage.levels[glevel[g]];
+        const LevelView& lb = stage.levels[glevel[g + 1]];
+        Coordinates<kLinear>(la, ua, va, iu, iv);
+        Coordinates<kLinear>(lb, ub, vb, iu2, iv2);
+        SplitTexels ta = BilinearWrap4(la, iu, iv);
+        SplitTexels tb = BilinearWrap4(lb, iu2, iv2);
+        if (Mip == kMipLinear && (fracA > 0 || fracB > 0)) {
+            const LevelView& na = stage.levels[fracA > 0 ? glevel[g] + 1 : glevel[g]];
+            const LevelView& nb = stage.levels[fracB > 0 ? glevel[g + 1] + 1 : glevel[g + 1]];
+            Coordinates<kLinear>(na, ua, va, ju, jv);
+            Coordinates<kLinear>(nb, ub, vb, ju2, jv2);
+            const SplitTexels sa = BilinearWrap4(na, ju, jv);
+            const SplitTexels sb = BilinearWrap4(nb, ju2, jv2);
+            if (fracA > 0)
+                ta = Weigh(ta, _mm_set1_epi16(static_cast<short>(256 - fracA)), sa, _mm_set1_epi16(static_cast<short>(fracA)));
+            if (fracB > 0)
+                tb = Weigh(tb, _mm_set1_epi16(static_cast<short>(256 - fracB)), sb, _mm_set1_epi16(static_cast<short>(fracB)));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + gslot[g]), Join(ta));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + gslot[g + 1]), Join(tb));
+    }
+    if (g < groups) {
+        __m128 u, v;
+        pixels(g, u, v);
+        const int frac = gfrac[g];
+        const LevelView& lv = stage.levels[glevel[g]];
+        Coordinates<kLinear>(lv, u, v, iu, iv);
+        SplitTexels t = BilinearWrap4(lv, iu, iv);
+        if (Mip == kMipLinear && frac > 0) {
+            const LevelView& next = stage.levels[glevel[g] + 1];
+            Coordinates<kLinear>(next, u, v, ju, jv);
+            t = Weigh(t, _mm_set1_epi16(static_cast<short>(256 - frac)), BilinearWrap4(next, ju, jv),
+                      _mm_set1_epi16(static_cast<short>(frac)));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + gslot[g]), Join(t));
+    }
+#endif
+}
+
+// The sampler for several runs at once, where the stage's states allow it.
+Work::SampleRunsFn PickSamplerRuns(const StageSetup& stage, int levels, int filter, int au, int av, int mip, bool key)
+{
+    if (filter != kLinear || au != D3DTADDRESS_WRAP || av != D3DTADDRESS_WRAP || key) return nullptr;
+    for (int l = 0; l < levels; ++l)
+        if (!stage.levels[l].pow2) return nullptr;
+    switch (mip) {
+    case kMipPoint: return SampleRuns<kMipPoint>;
+    case kMipLinear: return SampleRuns<kMipLinear>;
+    default: return SampleRuns<kMipNone>;
     }
 }
 
@@ -1836,6 +2040,8 @@ bool Configure(Work& w, const Direct3DPixelPipeline::Settings& settings, int& co
             if (levels > 1 && ss[D3DTSS_MIPFILTER] == D3DTFP_LINEAR) mip = kMipLinear;
             w.sample[s] = PickSampler(filter, static_cast<int>(ss[D3DTSS_ADDRESSU]),
                                       static_cast<int>(ss[D3DTSS_ADDRESSV]), mip, key);
+            w.sampleRuns[s] = PickSamplerRuns(stage, levels, filter, static_cast<int>(ss[D3DTSS_ADDRESSU]),
+                                              static_cast<int>(ss[D3DTSS_ADDRESSV]), mip, key);
             if (stage.coordSet + 1 > coordSets) coordSets = stage.coordSet + 1;
         }
         Work::Combine& c = w.combine[s];
