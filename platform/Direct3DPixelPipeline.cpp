@@ -33,6 +33,8 @@ Direct3DPixelPipeline::~Direct3DPixelPipeline()
 bool Direct3DPixelPipeline::Configure(const Settings& settings)
 {
     Flush();
+    // Fields a draw's runs leave unset read as zero, as in a fresh run.
+    for (Run& run : m_batch) run = Run();
     m_drawable = m_avx2 ? avx2::Configure(*m_work, settings, m_coordSets, m_needSpecular)
                         : sse2::Configure(*m_work, settings, m_coordSets, m_needSpecular);
     m_draw = !m_drawable ? DrawNothing

@@ -65,15 +65,16 @@ public:
     // The runs of one triangle (the same steps, their own starts; no two
     // share a pixel) are gathered and drawn together, so that short runs
     // share their per-run work. Flush draws what was gathered; the runs of
-    // the next triangle may only be added after it.
+    // the next triangle may only be pushed after it.
     static constexpr int kBatchRuns = 16;
-    void Add(const Run& run)
+    // The slot of the next run, of n > 0 pixels: the caller fills it whole
+    // (starts and steps) before the next Push or Flush.
+    Run& Push(int n)
     {
-        if (run.n <= 0) return;
-        const int size = (run.n + 3) & ~3;
+        const int size = (n + 3) & ~3;
         if (m_batched == kBatchRuns || m_batchPixels + size > kChunk) Flush();
-        m_batch[m_batched++] = run;
         m_batchPixels += size;
+        return m_batch[m_batched++];
     }
     void Flush()
     {

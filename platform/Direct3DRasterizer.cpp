@@ -74,6 +74,17 @@ inline int CeilInt(float f)
     const int i = static_cast<int>(f);
     return i + (static_cast<float>(i) < f);
 }
+// CeilInt of four floats.
+inline __m128i CeilInt4(__m128 f)
+{
+    const __m128 limit = _mm_set1_ps(1073741824.0f), low = _mm_set1_ps(-1073741824.0f);
+    const __m128 below = _mm_cmplt_ps(f, limit);
+    const __m128 inner = _mm_or_ps(_mm_and_ps(below, f), _mm_andnot_ps(below, limit));
+    const __m128 above = _mm_cmpgt_ps(f, low);
+    f = _mm_or_ps(_mm_and_ps(above, inner), _mm_andnot_ps(above, low));
+    const __m128i i = _mm_cvttps_epi32(f);
+    return _mm_sub_epi32(i, _mm_castps_si128(_mm_cmplt_ps(_mm_cvtepi32_ps(i), f)));
+}
 }  // namespace
 
 void Direct3DRasterizer::SetScissor(int left, int top, int right, int bottom)
@@ -137,66 +148,84 @@ void Direct3DRasterizer::DrawTriangle(const Direct3DScreenVertex& a, const Direc
     const float upperSlope = mid->y > top->y ? (mid->x - top->x) / (mid->y - top->y) : 0.0f;
     const float lowerSlope = bot->y > mid->y ? (bot->x - mid->x) / (bot->y - mid->y) : 0.0f;
 
-    Direct3DPixelPipeline::Run run;
-    {
-        alignas(16) float x2[4], y2[4], x3[4], y3[4];
-        _mm_storeu_ps(run.ddiffuse, dx[0]);
-        if (specular) _mm_storeu_ps(run.dspecular, dx[1]);
-        _mm_store_ps(x2, dx[2]);
-        _mm_store_ps(y2, dy[2]);
-        run.dz = x2[0];
-        run.drhw = x2[1];
-        run.drhwdy = y2[1];
-        if (m_attributes > 10) {
-            run.duw[0] = x2[2];
-            run.dvw[0] = x2[3];
-            run.duwdy[0] = y2[2];
-            run.dvwdy[0] = y2[3];
-        }
-        if (blocks > 3) {
-            _mm_store_ps(x3, dx[3]);
-            _mm_store_ps(y3, dy[3]);
-            run.duw[1] = x3[0];
-            run.dvw[1] = x3[1];
-            run.duwdy[1] = y3[0];
-            run.dvwdy[1] = y3[1];
-        }
+    // The steps along x and y, the same for every run of the triangle.
+    alignas(16) float x2[4], y2[4], x3[4] = {}, y3[4] = {};
+    _mm_store_ps(x2, dx[2]);
+    _mm_store_ps(y2, dy[2]);
+    if (blocks > 3) {
+        _mm_store_ps(x3, dx[3]);
+        _mm_store_ps(y3, dy[3]);
     }
     const bool textured = m_attributes > 10;
-    for (int y = y0; y < y1; ++y) {
-        const float fy = static_cast<float>(y);
-        float xl = top->x + (fy - top->y) * longSlope;
-        float xr = fy < mid->y ? top->x + (fy - top->y) * upperSlope : mid->x + (fy - mid->y) * lowerSlope;
-        if (xr < xl) std::swap(xl, xr);
-        int xs = CeilInt(xl), xe = CeilInt(xr);
-        if (xs < m_left) xs = m_left;
-        if (xe > m_right) xe = m_right;
-        const __m128 oy = _mm_set1_ps(fy - a.y);
-        while (xs < xe) {
-            const int n = xe - xs < Direct3DPixelPipeline::kChunk ? xe - xs : Direct3DPixelPipeline::kChunk;
-            const __m128 ox = _mm_set1_ps(static_cast<float>(xs) - a.x);
-            auto at = [&](int k) { return _mm_add_ps(_mm_add_ps(va[k], _mm_mul_ps(ox, dx[k])), _mm_mul_ps(oy, dy[k])); };
-            _mm_storeu_ps(run.diffuse, at(0));
-            if (specular) _mm_storeu_ps(run.specular, at(1));
-            alignas(16) float s2[4];
-            _mm_store_ps(s2, at(2));
-            run.z = s2[0];
-            run.rhw = s2[1];
-            if (textured) {
-                run.uw[0] = s2[2];
-                run.vw[0] = s2[3];
-                if (blocks > 3) {
-                    alignas(16) float s3[4];
-                    _mm_store_ps(s3, at(3));
-                    run.uw[1] = s3[0];
-                    run.vw[1] = s3[1];
+    const __m128 rowSteps = _mm_set_ps(3, 2, 1, 0);
+    for (int y4 = y0; y4 < y1; y4 += 4) {
+        // The ends of four rows at once, each as it would be alone.
+        alignas(16) int starts[4], ends[4];
+        {
+            const __m128 fy = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(y4), _mm_set_epi32(3, 2, 1, 0)));
+            const __m128 fromTop = _mm_sub_ps(fy, _mm_set1_ps(top->y));
+            const __m128 xl = _mm_add_ps(_mm_set1_ps(top->x), _mm_mul_ps(fromTop, _mm_set1_ps(longSlope)));
+            const __m128 upper = _mm_add_ps(_mm_set1_ps(top->x), _mm_mul_ps(fromTop, _mm_set1_ps(upperSlope)));
+            const __m128 lower =
+                _mm_add_ps(_mm_set1_ps(mid->x), _mm_mul_ps(_mm_sub_ps(fy, _mm_set1_ps(mid->y)), _mm_set1_ps(lowerSlope)));
+            const __m128 above = _mm_cmplt_ps(fy, _mm_set1_ps(mid->y));
+            const __m128 xr = _mm_or_ps(_mm_and_ps(above, upper), _mm_andnot_ps(above, lower));
+            const __m128 swap = _mm_cmplt_ps(xr, xl);
+            _mm_store_si128(reinterpret_cast<__m128i*>(starts),
+                            CeilInt4(_mm_or_ps(_mm_and_ps(swap, xr), _mm_andnot_ps(swap, xl))));
+            _mm_store_si128(reinterpret_cast<__m128i*>(ends),
+                            CeilInt4(_mm_or_ps(_mm_and_ps(swap, xl), _mm_andnot_ps(swap, xr))));
+        }
+        const int rows = y1 - y4 < 4 ? y1 - y4 : 4;
+        const __m128 oys = _mm_sub_ps(_mm_add_ps(_mm_set1_ps(static_cast<float>(y4)), rowSteps), _mm_set1_ps(a.y));
+        alignas(16) float oyRow[4];
+        _mm_store_ps(oyRow, oys);
+        for (int k = 0; k < rows; ++k) {
+            int xs = starts[k], xe = ends[k];
+            if (xs < m_left) xs = m_left;
+            if (xe > m_right) xe = m_right;
+            const __m128 oy = _mm_set1_ps(oyRow[k]);
+            while (xs < xe) {
+                const int n = xe - xs < Direct3DPixelPipeline::kChunk ? xe - xs : Direct3DPixelPipeline::kChunk;
+                const __m128 ox = _mm_set1_ps(static_cast<float>(xs) - a.x);
+                auto at = [&](int b) { return _mm_add_ps(_mm_add_ps(va[b], _mm_mul_ps(ox, dx[b])), _mm_mul_ps(oy, dy[b])); };
+                Direct3DPixelPipeline::Run& run = m_pixels.Push(n);
+                run.x = xs;
+                run.y = y4 + k;
+                run.n = n;
+                _mm_storeu_ps(run.diffuse, at(0));
+                _mm_storeu_ps(run.ddiffuse, dx[0]);
+                if (specular) {
+                    _mm_storeu_ps(run.specular, at(1));
+                    _mm_storeu_ps(run.dspecular, dx[1]);
                 }
+                alignas(16) float s2[4];
+                _mm_store_ps(s2, at(2));
+                run.z = s2[0];
+                run.rhw = s2[1];
+                run.dz = x2[0];
+                run.drhw = x2[1];
+                run.drhwdy = y2[1];
+                if (textured) {
+                    run.uw[0] = s2[2];
+                    run.vw[0] = s2[3];
+                    run.duw[0] = x2[2];
+                    run.dvw[0] = x2[3];
+                    run.duwdy[0] = y2[2];
+                    run.dvwdy[0] = y2[3];
+                    if (blocks > 3) {
+                        alignas(16) float s3[4];
+                        _mm_store_ps(s3, at(3));
+                        run.uw[1] = s3[0];
+                        run.vw[1] = s3[1];
+                        run.duw[1] = x3[0];
+                        run.dvw[1] = x3[1];
+                        run.duwdy[1] = y3[0];
+                        run.dvwdy[1] = y3[1];
+                    }
+                }
+                xs += n;
             }
-            run.x = xs;
-            run.y = y;
-            run.n = n;
-            m_pixels.Add(run);
-            xs += n;
         }
     }
     m_pixels.Flush();
