@@ -840,60 +840,70 @@ inline void ChooseLevels4(const StageSetup& stage, __m128 lod, int* level, int* 
 
 // Bilinear, wrapped, unkeyed samples of the short runs of one triangle (the
 // same steps, their own starts), on a texture whose levels are all powers
-// of two: the groups of four of all runs in one list, their MIP levels four
-// groups at a time, then their texels. Each group takes the arithmetic it
-// takes in Sample, so the texels are the same.
+// of two. Run k's pixels go to the stage's buffer from texels[k] on, short
+// runs one right after the other, and every four lanes of the buffer make a
+// group with one MIP level, that of its first pixel, even where the group
+// spans two runs: short runs fill whole groups, as hardware fills its 2 x 2
+// quads.
 template <int Mip>
-void SampleRuns(const StageSetup& stage, const Run* const* runs, const int* slots, int count, Work&)
+void SampleRuns(const StageSetup& stage, const Run* const* runs, const int* texels, int count, Work&)
 {
-    constexpr int kGroups = K / 4 + 4;
+    constexpr int kLanes = K + 8;
     const int set = stage.coordSet;
     const Run& first = *runs[0];
     const float duw = first.duw[set], dvw = first.dvw[set], drhw = first.drhw;
     const bool flat = drhw == 0;
-    alignas(16) float gi[kGroups], grhw[kGroups], guw[kGroups], gvw[kGroups];
-    alignas(16) int gslot[kGroups], glevel[kGroups], gfrac[kGroups];
-    int groups = 0;
+    // Each pixel's index along its run, 1/w, u/w and v/w at the run's start.
+    alignas(16) float pi[kLanes], prhw[kLanes], puw[kLanes], pvw[kLanes];
+    const __m128 steps = _mm_set_ps(3, 2, 1, 0), one = _mm_set1_ps(1.0f);
     for (int r = 0; r < count; ++r) {
         const Run& run = *runs[r];
-        for (int i = 0; i < run.n; i += 4, ++groups) {
-            gi[groups] = static_cast<float>(i);
-            grhw[groups] = run.rhw;
-            guw[groups] = run.uw[set];
-            gvw[groups] = run.vw[set];
-            gslot[groups] = slots[r] + i;
+        const __m128 rhw = _mm_set1_ps(run.rhw), uw = _mm_set1_ps(run.uw[set]), vw = _mm_set1_ps(run.vw[set]);
+        // Whole fours: what spills past the run the next run writes over.
+        for (int i = 0, at = texels[r]; i < run.n; i += 4, at += 4) {
+            _mm_storeu_ps(pi + at, _mm_add_ps(_mm_set1_ps(static_cast<float>(i)), steps));
+            _mm_storeu_ps(prhw + at, rhw);
+            _mm_storeu_ps(puw + at, uw);
+            _mm_storeu_ps(pvw + at, vw);
         }
     }
-    // The lanes past the last group repeat the first.
-    for (int g = groups; g < ((groups + 3) & ~3); ++g) {
-        gi[g] = gi[0];
-        grhw[g] = grhw[0];
-        guw[g] = guw[0];
-        gvw[g] = gvw[0];
+    const int pixels = texels[count - 1] + runs[count - 1]->n;
+    const int groups = (pixels + 3) / 4;
+    // The lanes past the last pixel, up to four groups, repeat the first.
+    for (int p = pixels; p < ((groups + 3) & ~3) * 4; ++p) {
+        pi[p] = pi[0];
+        prhw[p] = prhw[0];
+        puw[p] = puw[0];
+        pvw[p] = pvw[0];
     }
-    // A group's pixels' u and v and their 1/w inverse.
-    const __m128 steps = _mm_set_ps(3, 2, 1, 0), one = _mm_set1_ps(1.0f);
     const __m128 vdrhw = _mm_set1_ps(drhw), vduw = _mm_set1_ps(duw), vdvw = _mm_set1_ps(dvw);
+    // The MIP level of each group from its first pixel, four groups at a time.
+    alignas(16) int glevel[K / 4 + 4], gfrac[K / 4 + 4];
+    const LodSteps lodSteps = {_mm_set1_ps(stage.levels[0].fw), _mm_set1_ps(stage.levels[0].fh), vdrhw,
+                               _mm_set1_ps(first.drhwdy), duw, dvw, first.duwdy[set], first.dvwdy[set], stage.lodBias};
     for (int g = 0; g < groups; g += 4) {
         if (Mip == kMipNone) {
             ChooseLevels4<Mip>(stage, _mm_setzero_ps(), glevel + g, gfrac + g);
             continue;
         }
-        const LodSteps lodSteps = {_mm_set1_ps(stage.levels[0].fw), _mm_set1_ps(stage.levels[0].fh), vdrhw,
-                                   _mm_set1_ps(first.drhwdy), duw, dvw, first.duwdy[set], first.dvwdy[set], stage.lodBias};
-        const __m128 fi = _mm_load_ps(gi + g), rhw = _mm_load_ps(grhw + g);
+        const int p = g * 4;
+        const __m128 fi = _mm_set_ps(pi[p + 12], pi[p + 8], pi[p + 4], pi[p]);
+        const __m128 rhw = _mm_set_ps(prhw[p + 12], prhw[p + 8], prhw[p + 4], prhw[p]);
+        const __m128 uw = _mm_set_ps(puw[p + 12], puw[p + 8], puw[p + 4], puw[p]);
+        const __m128 vw = _mm_set_ps(pvw[p + 12], pvw[p + 8], pvw[p + 4], pvw[p]);
         const __m128 inv = flat ? _mm_div_ps(one, rhw) : _mm_div_ps(one, _mm_add_ps(rhw, _mm_mul_ps(vdrhw, fi)));
-        const __m128 u = _mm_mul_ps(_mm_add_ps(_mm_load_ps(guw + g), _mm_mul_ps(vduw, fi)), inv);
-        const __m128 v = _mm_mul_ps(_mm_add_ps(_mm_load_ps(gvw + g), _mm_mul_ps(vdvw, fi)), inv);
+        const __m128 u = _mm_mul_ps(_mm_add_ps(uw, _mm_mul_ps(vduw, fi)), inv);
+        const __m128 v = _mm_mul_ps(_mm_add_ps(vw, _mm_mul_ps(vdvw, fi)), inv);
         ChooseLevels4<Mip>(stage, LevelOfDetail4(lodSteps, u, v, inv), glevel + g, gfrac + g);
     }
     uint32_t* out = reinterpret_cast<uint32_t*>(stage.out);
-    auto pixels = [&](int g, __m128& u, __m128& v) {
-        const __m128 fi = _mm_add_ps(_mm_set1_ps(gi[g]), steps);
-        const __m128 inv = flat ? _mm_div_ps(one, _mm_set1_ps(grhw[g]))
-                                : _mm_div_ps(one, _mm_add_ps(_mm_set1_ps(grhw[g]), _mm_mul_ps(vdrhw, fi)));
-        u = _mm_mul_ps(_mm_add_ps(_mm_set1_ps(guw[g]), _mm_mul_ps(vduw, fi)), inv);
-        v = _mm_mul_ps(_mm_add_ps(_mm_set1_ps(gvw[g]), _mm_mul_ps(vdvw, fi)), inv);
+    // A group's pixels' u and v.
+    auto coordinates = [&](int g, __m128& u, __m128& v) {
+        const int p = g * 4;
+        const __m128 fi = _mm_load_ps(pi + p), rhw = _mm_load_ps(prhw + p);
+        const __m128 inv = flat ? _mm_div_ps(one, rhw) : _mm_div_ps(one, _mm_add_ps(rhw, _mm_mul_ps(vdrhw, fi)));
+        u = _mm_mul_ps(_mm_add_ps(_mm_load_ps(puw + p), _mm_mul_ps(vduw, fi)), inv);
+        v = _mm_mul_ps(_mm_add_ps(_mm_load_ps(pvw + p), _mm_mul_ps(vdvw, fi)), inv);
     };
     alignas(16) int iu[4], iv[4], ju[4], jv[4];
     int g = 0;
@@ -904,8 +914,8 @@ void SampleRuns(const StageSetup& stage, const Run* const* runs, const int* slot
         const int level = glevel[g], frac = gfrac[g];
         if (g + 1 < groups && glevel[g + 1] == level && (gfrac[g + 1] > 0) == (frac > 0)) {
             __m128 ua, va, ub, vb;
-            pixels(g, ua, va);
-            pixels(g + 1, ub, vb);
+            coordinates(g, ua, va);
+            coordinates(g + 1, ub, vb);
             const __m256 u = _mm256_set_m128(ub, ua), v = _mm256_set_m128(vb, va);
             const LevelView& lv = stage.levels[level];
             Texels8 r = BilinearWrap8x(lv, Coordinates8(lv.fw, u), Coordinates8(lv.fh, v));
@@ -919,13 +929,12 @@ void SampleRuns(const StageSetup& stage, const Run* const* runs, const int* slot
                 r.hi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(r.hi, gb), _mm256_mullo_epi16(r2.hi, fb)), 8);
             }
             const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(r.lo, r.hi), _MM_SHUFFLE(3, 1, 2, 0));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + gslot[g]), _mm256_castsi256_si128(packed));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + gslot[g + 1]), _mm256_extracti128_si256(packed, 1));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + g * 4), packed);
             g += 2;
             continue;
         }
         __m128 u, v;
-        pixels(g, u, v);
+        coordinates(g, u, v);
         const LevelView& lv = stage.levels[level];
         Coordinates<kLinear>(lv, u, v, iu, iv);
         __m256i r = BilinearWrap4x(lv, iu, iv);
@@ -936,8 +945,8 @@ void SampleRuns(const StageSetup& stage, const Run* const* runs, const int* slot
             const __m256i f = _mm256_set1_epi16(static_cast<short>(frac)), h = _mm256_set1_epi16(static_cast<short>(256 - frac));
             r = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(r, h), _mm256_mullo_epi16(r2, f)), 8);
         }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + gslot[g]),
-                         _mm_packus_epi16(_mm256_castsi256_si128(r), _mm256_extracti128_si256(r, 1)));
+        _mm_store_si128(reinterpret_cast<__m128i*>(out + g * 4),
+                        _mm_packus_epi16(_mm256_castsi256_si128(r), _mm256_extracti128_si256(r, 1)));
         ++g;
     }
 #else
@@ -945,8 +954,8 @@ void SampleRuns(const StageSetup& stage, const Run* const* runs, const int* slot
     alignas(16) int iu2[4], iv2[4], ju2[4], jv2[4];
     for (; g + 1 < groups; g += 2) {
         __m128 ua, va, ub, vb;
-        pixels(g, ua, va);
-        pixels(g + 1, ub, vb);
+        coordinates(g, ua, va);
+        coordinates(g + 1, ub, vb);
         const int fracA = gfrac[g], fracB = gfrac[g + 1];
         const LevelView& la = stage.levels[glevel[g]];
         const LevelView& lb = stage.levels[glevel[g + 1]];
@@ -966,12 +975,12 @@ void SampleRuns(const StageSetup& stage, const Run* const* runs, const int* slot
             if (fracB > 0)
                 tb = Weigh(tb, _mm_set1_epi16(static_cast<short>(256 - fracB)), sb, _mm_set1_epi16(static_cast<short>(fracB)));
         }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + gslot[g]), Join(ta));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + gslot[g + 1]), Join(tb));
+        _mm_store_si128(reinterpret_cast<__m128i*>(out + g * 4), Join(ta));
+        _mm_store_si128(reinterpret_cast<__m128i*>(out + g * 4 + 4), Join(tb));
     }
     if (g < groups) {
         __m128 u, v;
-        pixels(g, u, v);
+        coordinates(g, u, v);
         const int frac = gfrac[g];
         const LevelView& lv = stage.levels[glevel[g]];
         Coordinates<kLinear>(lv, u, v, iu, iv);
@@ -982,7 +991,7 @@ void SampleRuns(const StageSetup& stage, const Run* const* runs, const int* slot
             t = Weigh(t, _mm_set1_epi16(static_cast<short>(256 - frac)), BilinearWrap4(next, ju, jv),
                       _mm_set1_epi16(static_cast<short>(frac)));
         }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + gslot[g]), Join(t));
+        _mm_store_si128(reinterpret_cast<__m128i*>(out + g * 4), Join(t));
     }
 #endif
 }
@@ -1537,7 +1546,7 @@ bool SpanDepth(const Work& w, const Run& run, int32_t* lanes, uint32_t* zv)
 }
 
 // The second pass: the colours of the lanes that passed, from the texels
-// sampled at slot in the stages' buffers, written with their Z values.
+// sampled from slot on in the stages' buffers, written with their Z values.
 template <int Textures, bool Fog, bool Blend, bool ZWrite, bool KeepAlpha>
 void SpanColour(Work& w, const Run& run, const int32_t* lanes, const uint32_t* zv, int slot)
 {
@@ -1676,9 +1685,9 @@ void SpanColour(Work& w, const Run& run, const int32_t* lanes, const uint32_t* z
         const __m128i m = _mm_load_si128(reinterpret_cast<const __m128i*>(lanes + i));
         if (_mm_movemask_epi8(m) == 0) continue;
         if (Textures >= 1)
-            colour = Mul8x16(_mm_load_si128(reinterpret_cast<const __m128i*>(texel0 + i * 4)), colour);
+            colour = Mul8x16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(texel0 + i * 4)), colour);
         if (Textures >= 2)
-            colour = Mul8x16(_mm_load_si128(reinterpret_cast<const __m128i*>(texel1 + i * 4)), colour);
+            colour = Mul8x16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(texel1 + i * 4)), colour);
         if (Fog) {
             // Runs of one depth (1/w flat along the row: overlays, walls,
             // a sky or ground seen level) take the factors of the first group.
@@ -1764,32 +1773,45 @@ void Span(Work& w, const Run& run)
     SpanColour<Textures, Fog, Blend, ZWrite, KeepAlpha>(w, run, lanes, w.zvalue, 0);
 }
 
-// Runs of one triangle: each run's Z first, those with a pixel to draw
-// packed into the buffers (each at a slot that is a multiple of four), the
-// stages sampled for all of them at once, then the colours run by run.
+// Runs of one triangle: each run's Z first (those with a pixel to draw
+// each at a slot of the Z buffers that is a multiple of four), the stages
+// sampled for all of them at once (their texels packed one run after the
+// other, see SampleRuns), then the colours run by run.
 template <int Textures, bool Fog, bool Blend, bool Less, bool ZWrite, bool KeepAlpha>
 void SpanRuns(Work& w, const Run* runs, int count)
 {
     alignas(16) int32_t lanes[K];
     const Run* live[Direct3DPixelPipeline::kBatchRuns];
-    int slots[Direct3DPixelPipeline::kBatchRuns];
-    int drawn = 0, used = 0;
+    int slots[Direct3DPixelPipeline::kBatchRuns], texels[Direct3DPixelPipeline::kBatchRuns];
+    // Runs of up to eight pixels (the ends of neighbouring rows are that
+    // close) share groups of four; a longer one starts a group of its own,
+    // and so does the run after it.
+    constexpr int kShortRun = 8;
+    int drawn = 0, used = 0, packed = 0;
+    bool alone = false;
     for (int r = 0; r < count; ++r) {
         if (!SpanDepth<Less>(w, runs[r], lanes + used, w.zvalue + used)) continue;
+        const int n = runs[r].n;
+        if (alone || n > kShortRun) packed = (packed + 3) & ~3;
+        alone = n > kShortRun;
         live[drawn] = &runs[r];
-        slots[drawn++] = used;
-        used += (runs[r].n + 3) & ~3;
+        slots[drawn] = used;
+        texels[drawn++] = packed;
+        used += (n + 3) & ~3;
+        packed += n;
     }
     if (!drawn) return;
     for (int s = 0; s < Textures; ++s) {
         if (w.sampleRuns[s]) {
-            w.sampleRuns[s](w.stages[s], live, slots, drawn, w);
+            w.sampleRuns[s](w.stages[s], live, texels, drawn, w);
         } else {
-            for (int k = 0; k < drawn; ++k) w.sample[s](w.stages[s], *live[k], w, live[k]->n, slots[k]);
+            // Run after run: the whole groups past a run's end are written
+            // over by the next.
+            for (int k = 0; k < drawn; ++k) w.sample[s](w.stages[s], *live[k], w, live[k]->n, texels[k]);
         }
     }
     for (int k = 0; k < drawn; ++k)
-        SpanColour<Textures, Fog, Blend, ZWrite, KeepAlpha>(w, *live[k], lanes + slots[k], w.zvalue + slots[k], slots[k]);
+        SpanColour<Textures, Fog, Blend, ZWrite, KeepAlpha>(w, *live[k], lanes + slots[k], w.zvalue + slots[k], texels[k]);
 }
 
 // The whole-run routine for one run and for the runs of a triangle.

@@ -1277,6 +1277,7 @@ struct SpanCase {
     D3DCMPFUNC zfunc;
     bool zwrite;
     const DDPIXELFORMAT* format;
+    bool mipmapped = false;  // five levels, linear between them
 };
 
 struct SpanFrame {
@@ -1296,7 +1297,24 @@ SpanFrame DrawSpanCase(const SpanCase& c, bool specular, const char* force)
         texels[static_cast<size_t>(i)] = 0x80000000u | static_cast<uint32_t>((i * 7) % 256) << 16 |
                                          static_cast<uint32_t>((i * 13) % 256) << 8 | static_cast<uint32_t>(255 - i) |
                                          static_cast<uint32_t>(i % 4) << 29;
-    IDirectDrawSurface7* texture = scene.Texture(16, 16, kA888, texels.data());
+    IDirectDrawSurface7* texture = scene.Texture(16, 16, kA888, texels.data(), c.mipmapped ? 5 : 0);
+    if (c.mipmapped) {
+        // Each smaller level the same pattern in a hue of its own.
+        DDSCAPS2 caps = {DDSCAPS_TEXTURE | DDSCAPS_MIPMAP, 0, 0, {0}};
+        IDirectDrawSurface7* level = nullptr;
+        texture->GetAttachedSurface(&caps, &level);
+        for (int l = 1; level; ++l) {
+            const int side = 16 >> l;
+            std::vector<uint32_t> smaller(static_cast<size_t>(side * side));
+            for (int i = 0; i < side * side; ++i)
+                smaller[static_cast<size_t>(i)] = texels[static_cast<size_t>(i * 3 % 256)] ^ (0x3F3F3Fu << l);
+            Scene::Fill(level, kA888, smaller.data());
+            IDirectDrawSurface7* next = nullptr;
+            level->GetAttachedSurface(&caps, &next);
+            level->Release();
+            level = next;
+        }
+    }
     dev->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
     dev->SetRenderState(D3DRENDERSTATE_ZFUNC, c.zfunc);
     dev->SetRenderState(D3DRENDERSTATE_ZWRITEENABLE, c.zwrite);
@@ -1325,6 +1343,7 @@ SpanFrame DrawSpanCase(const SpanCase& c, bool specular, const char* force)
         dev->SetTextureStageState(s, D3DTSS_TEXCOORDINDEX, 0);
         dev->SetTextureStageState(s, D3DTSS_MAGFILTER, D3DTFG_LINEAR);
         dev->SetTextureStageState(s, D3DTSS_MINFILTER, D3DTFN_LINEAR);
+        dev->SetTextureStageState(s, D3DTSS_MIPFILTER, c.mipmapped ? D3DTFP_LINEAR : D3DTFP_NONE);
     }
     if (c.textures == 0) DrawDiffuseOnly(dev);
     EXPECT_EQ(D3D_OK, dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0x80102030, 0.75f, 0));
@@ -1387,5 +1406,33 @@ TEST(SpanRoutine, MatchesTheStepsOneByOneAndBothBuilds)
         EXPECT_EQ(0, bad);
         EXPECT_GT(drawn, 37 * 29 / 2);
     }
+}
+}  // namespace
+
+namespace {
+// The short runs of a triangle share groups of four, each group sampled at
+// the MIP level of its first pixel, which may lie on the row above; drawn
+// step by step, each run's groups are its own. On small triangles with
+// strong perspective the two agree on most pixels and stay close on the
+// rest, and both builds give the same bits.
+TEST(SpanRoutine, ShortRunsShareMipLevelsCloseToTheirOwn)
+{
+    const SpanCase mip = {"mipmapped", 1, false, false, D3DCMP_LESSEQUAL, true, &kX888, true};
+    const SpanFrame span = DrawSpanCase(mip, false, "");
+    const SpanFrame baseline = DrawSpanCase(mip, false, "noavx2");
+    const SpanFrame steps = DrawSpanCase(mip, true, "");
+    ASSERT_FALSE(span.colour.empty());
+    EXPECT_TRUE(span.colour == baseline.colour) << "AVX2 and baseline differ";
+    EXPECT_TRUE(span.depth == steps.depth);
+    // Texels taken from the wrong run's pixels leave about one pixel in
+    // seven the same and a mean difference near 12.
+    size_t same = 0;
+    double sum = 0;
+    for (size_t i = 0; i < span.colour.size(); ++i) {
+        same += span.colour[i] == steps.colour[i];
+        for (int shift : {0, 8, 16}) sum += std::abs(ChannelOf(span.colour[i], shift) - ChannelOf(steps.colour[i], shift));
+    }
+    EXPECT_GT(same * 10, span.colour.size() * 6);
+    EXPECT_LT(sum / (3.0 * static_cast<double>(span.colour.size())), 3.0);
 }
 }  // namespace
