@@ -1514,7 +1514,31 @@ bool SpanDepth(const Work& w, const Run& run, int32_t* lanes, uint32_t* zv)
         const float z = run.z - w.zOffset, dz = run.dz, sc = static_cast<float>(w.zScale);
         const __m128 vz = _mm_set1_ps(z), vdz = _mm_set1_ps(dz), vs = _mm_set1_ps(sc), fzero = _mm_setzero_ps();
         int any = 0;
-        for (int i = 0; i < n; i += 4) {
+        int i = 0;
+#ifdef __AVX2__
+        // Eight at a time while all eight lie inside the run: the same arithmetic.
+        {
+            const __m256 vz8 = _mm256_set1_ps(z), vdz8 = _mm256_set1_ps(dz), vs8 = _mm256_set1_ps(sc);
+            const __m256 steps8 = _mm256_set_ps(7, 6, 5, 4, 3, 2, 1, 0);
+            for (; i + 8 <= n; i += 8) {
+                const __m256 fi = _mm256_add_ps(_mm256_set1_ps(static_cast<float>(i)), steps8);
+                __m256 v = _mm256_mul_ps(_mm256_add_ps(vz8, _mm256_mul_ps(vdz8, fi)), vs8);
+                const __m256 below = _mm256_cmp_ps(v, _mm256_setzero_ps(), _CMP_LT_OQ);
+                const __m256 over = _mm256_cmp_ps(v, vs8, _CMP_GT_OQ);
+                v = _mm256_andnot_ps(below, v);
+                v = _mm256_or_ps(_mm256_and_ps(over, vs8), _mm256_andnot_ps(over, v));
+                const __m256i zi = _mm256_cvttps_epi32(v);
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(zv + i), zi);
+                const __m256i d = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(zrow + i * 2)));
+                __m256i fail = _mm256_cmpgt_epi32(zi, d);
+                if (Less) fail = _mm256_or_si256(fail, _mm256_cmpeq_epi32(zi, d));
+                const __m256i pass = _mm256_xor_si256(fail, _mm256_set1_epi32(-1));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(lanes + i), pass);
+                any |= _mm256_movemask_epi8(pass);
+            }
+        }
+#endif
+        for (; i < n; i += 4) {
             const __m128 fi = _mm_add_ps(_mm_set1_ps(static_cast<float>(i)), steps);
             __m128 v = _mm_mul_ps(_mm_add_ps(vz, _mm_mul_ps(vdz, fi)), vs);
             const __m128 below = _mm_cmplt_ps(v, fzero), over = _mm_cmpgt_ps(v, vs);
