@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <emmintrin.h>
 
 namespace platform {
 namespace {
@@ -96,10 +97,9 @@ Direct3DVertexPipeline::ClipVertex Mix(const Direct3DVertexPipeline::ClipVertex&
 
 void ColourToFloats(DWORD colour, float* out)
 {
-    out[0] = static_cast<float>(colour & 0xFF);
-    out[1] = static_cast<float>((colour >> 8) & 0xFF);
-    out[2] = static_cast<float>((colour >> 16) & 0xFF);
-    out[3] = static_cast<float>(colour >> 24);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i bytes = _mm_cvtsi32_si128(static_cast<int>(colour));
+    _mm_storeu_ps(out, _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero)));
 }
 
 DWORD FloatsToColour(const float* c)
@@ -291,7 +291,6 @@ void Direct3DVertexPipeline::Process(const State& state, const Layout& layout, c
     const DWORD* rs = state.renderStates;
     m_transformed = layout.transformed;
     m_clip.resize(static_cast<size_t>(count));
-    m_outcode.assign(static_cast<size_t>(count), 0);
     if (layout.transformed) {
         m_screen.resize(static_cast<size_t>(count));
         for (int i = 0; i < count; ++i) {
@@ -310,6 +309,7 @@ void Direct3DVertexPipeline::Process(const State& state, const Layout& layout, c
         return;
     }
 
+    m_outcode.assign(static_cast<size_t>(count), 0);
     const Matrix world = FromD3D(state.world), view = FromD3D(state.view), projection = FromD3D(state.projection);
     const Matrix worldView = Multiply(world, view);
     const Matrix all = Multiply(worldView, projection);
