@@ -905,23 +905,26 @@ void SampleRuns(const StageSetup& stage, const Run* const* runs, const int* texe
         u = _mm_mul_ps(_mm_add_ps(_mm_load_ps(puw + p), _mm_mul_ps(vduw, fi)), inv);
         v = _mm_mul_ps(_mm_add_ps(_mm_load_ps(pvw + p), _mm_mul_ps(vdvw, fi)), inv);
     };
-    alignas(16) int iu[4], iv[4], ju[4], jv[4];
-    int g = 0;
+    // The texel coordinates of every group on its level (and the next)
+    // first, then the texels: the groups' long chains of arithmetic do not
+    // wait on one another's loads.
+    alignas(32) int cu[K + 16], cv[K + 16], nu[K + 16], nv[K + 16];
+    for (int g = 0; g < groups; ++g) {
+        __m128 u, v;
+        coordinates(g, u, v);
+        Coordinates<kLinear>(stage.levels[glevel[g]], u, v, cu + g * 4, cv + g * 4);
+        if (Mip == kMipLinear && gfrac[g] > 0) Coordinates<kLinear>(stage.levels[glevel[g] + 1], u, v, nu + g * 4, nv + g * 4);
+    }
 #ifdef __AVX2__
     // Two groups on one level (both or neither weighing in the next) as a
     // block of eight, as Sample's blocks; otherwise one group at a time.
-    while (g < groups) {
+    auto load8 = [](const int* at) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)); };
+    for (int g = 0; g < groups;) {
         const int level = glevel[g], frac = gfrac[g];
         if (g + 1 < groups && glevel[g + 1] == level && (gfrac[g + 1] > 0) == (frac > 0)) {
-            __m128 ua, va, ub, vb;
-            coordinates(g, ua, va);
-            coordinates(g + 1, ub, vb);
-            const __m256 u = _mm256_set_m128(ub, ua), v = _mm256_set_m128(vb, va);
-            const LevelView& lv = stage.levels[level];
-            Texels8 r = BilinearWrap8x(lv, Coordinates8(lv.fw, u), Coordinates8(lv.fh, v));
+            Texels8 r = BilinearWrap8x(stage.levels[level], load8(cu + g * 4), load8(cv + g * 4));
             if (Mip == kMipLinear && frac > 0) {
-                const LevelView& next = stage.levels[level + 1];
-                const Texels8 r2 = BilinearWrap8x(next, Coordinates8(next.fw, u), Coordinates8(next.fh, v));
+                const Texels8 r2 = BilinearWrap8x(stage.levels[level + 1], load8(nu + g * 4), load8(nv + g * 4));
                 const int fracB = gfrac[g + 1];
                 const __m256i fa = _mm256_set1_epi16(static_cast<short>(frac)), ga = _mm256_set1_epi16(static_cast<short>(256 - frac));
                 const __m256i fb = _mm256_set1_epi16(static_cast<short>(fracB)), gb = _mm256_set1_epi16(static_cast<short>(256 - fracB));
@@ -933,15 +936,9 @@ void SampleRuns(const StageSetup& stage, const Run* const* runs, const int* texe
             g += 2;
             continue;
         }
-        __m128 u, v;
-        coordinates(g, u, v);
-        const LevelView& lv = stage.levels[level];
-        Coordinates<kLinear>(lv, u, v, iu, iv);
-        __m256i r = BilinearWrap4x(lv, iu, iv);
+        __m256i r = BilinearWrap4x(stage.levels[level], cu + g * 4, cv + g * 4);
         if (Mip == kMipLinear && frac > 0) {
-            const LevelView& next = stage.levels[level + 1];
-            Coordinates<kLinear>(next, u, v, ju, jv);
-            const __m256i r2 = BilinearWrap4x(next, ju, jv);
+            const __m256i r2 = BilinearWrap4x(stage.levels[level + 1], nu + g * 4, nv + g * 4);
             const __m256i f = _mm256_set1_epi16(static_cast<short>(frac)), h = _mm256_set1_epi16(static_cast<short>(256 - frac));
             r = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(r, h), _mm256_mullo_epi16(r2, f)), 8);
         }
@@ -950,47 +947,12 @@ void SampleRuns(const StageSetup& stage, const Run* const* runs, const int* texe
         ++g;
     }
 #else
-    // Two groups side by side, their dependent steps interleaved.
-    alignas(16) int iu2[4], iv2[4], ju2[4], jv2[4];
-    for (; g + 1 < groups; g += 2) {
-        __m128 ua, va, ub, vb;
-        coordinates(g, ua, va);
-        coordinates(g + 1, ub, vb);
-        const int fracA = gfrac[g], fracB = gfrac[g + 1];
-        const LevelView& la = stage.levels[glevel[g]];
-        const LevelView& lb = stage.levels[glevel[g + 1]];
-        Coordinates<kLinear>(la, ua, va, iu, iv);
-        Coordinates<kLinear>(lb, ub, vb, iu2, iv2);
-        SplitTexels ta = BilinearWrap4(la, iu, iv);
-        SplitTexels tb = BilinearWrap4(lb, iu2, iv2);
-        if (Mip == kMipLinear && (fracA > 0 || fracB > 0)) {
-            const LevelView& na = stage.levels[fracA > 0 ? glevel[g] + 1 : glevel[g]];
-            const LevelView& nb = stage.levels[fracB > 0 ? glevel[g + 1] + 1 : glevel[g + 1]];
-            Coordinates<kLinear>(na, ua, va, ju, jv);
-            Coordinates<kLinear>(nb, ub, vb, ju2, jv2);
-            const SplitTexels sa = BilinearWrap4(na, ju, jv);
-            const SplitTexels sb = BilinearWrap4(nb, ju2, jv2);
-            if (fracA > 0)
-                ta = Weigh(ta, _mm_set1_epi16(static_cast<short>(256 - fracA)), sa, _mm_set1_epi16(static_cast<short>(fracA)));
-            if (fracB > 0)
-                tb = Weigh(tb, _mm_set1_epi16(static_cast<short>(256 - fracB)), sb, _mm_set1_epi16(static_cast<short>(fracB)));
-        }
-        _mm_store_si128(reinterpret_cast<__m128i*>(out + g * 4), Join(ta));
-        _mm_store_si128(reinterpret_cast<__m128i*>(out + g * 4 + 4), Join(tb));
-    }
-    if (g < groups) {
-        __m128 u, v;
-        coordinates(g, u, v);
+    for (int g = 0; g < groups; ++g) {
         const int frac = gfrac[g];
-        const LevelView& lv = stage.levels[glevel[g]];
-        Coordinates<kLinear>(lv, u, v, iu, iv);
-        SplitTexels t = BilinearWrap4(lv, iu, iv);
-        if (Mip == kMipLinear && frac > 0) {
-            const LevelView& next = stage.levels[glevel[g] + 1];
-            Coordinates<kLinear>(next, u, v, ju, jv);
-            t = Weigh(t, _mm_set1_epi16(static_cast<short>(256 - frac)), BilinearWrap4(next, ju, jv),
-                      _mm_set1_epi16(static_cast<short>(frac)));
-        }
+        SplitTexels t = BilinearWrap4(stage.levels[glevel[g]], cu + g * 4, cv + g * 4);
+        if (Mip == kMipLinear && frac > 0)
+            t = Weigh(t, _mm_set1_epi16(static_cast<short>(256 - frac)),
+                      BilinearWrap4(stage.levels[glevel[g] + 1], nu + g * 4, nv + g * 4), _mm_set1_epi16(static_cast<short>(frac)));
         _mm_store_si128(reinterpret_cast<__m128i*>(out + g * 4), Join(t));
     }
 #endif
