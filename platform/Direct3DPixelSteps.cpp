@@ -1285,6 +1285,23 @@ namespace {
 // the Z test and the writes kept in registers: the same arithmetic as the
 // steps one by one (partial groups at the end of a run included, their
 // lanes past the run masked off).
+// Mul8x8 in fewer steps: (t + (t >> 8)) >> 8 is (t x 257) >> 16 for every
+// 16-bit t, one high multiply.
+inline __m128i Div255Rounded(__m128i t)
+{
+    return _mm_mulhi_epu16(t, _mm_set1_epi16(257));
+}
+inline __m128i Mul8Short(__m128i x, __m128i y)
+{
+    return Div255Rounded(_mm_add_epi16(_mm_mullo_epi16(x, y), _mm_set1_epi16(128)));
+}
+inline __m128i Mul8Short16(__m128i x, __m128i y)
+{
+    const __m128i zero = _mm_setzero_si128();
+    return _mm_packus_epi16(Mul8Short(_mm_unpacklo_epi8(x, zero), _mm_unpacklo_epi8(y, zero)),
+                            Mul8Short(_mm_unpackhi_epi8(x, zero), _mm_unpackhi_epi8(y, zero)));
+}
+
 template <int Textures, bool Fog, bool Blend, bool Less, bool ZWrite, bool KeepAlpha>
 void Span(Work& w, const Run& run)
 {
@@ -1459,9 +1476,9 @@ void Span(Work& w, const Run& run)
         const __m128i m = _mm_load_si128(reinterpret_cast<const __m128i*>(lanes + i));
         if (_mm_movemask_epi8(m) == 0) continue;
         if (Textures >= 1)
-            colour = Mul8x16(_mm_load_si128(reinterpret_cast<const __m128i*>(w.texel[0] + i * 4)), colour);
+            colour = Mul8Short16(_mm_load_si128(reinterpret_cast<const __m128i*>(w.texel[0] + i * 4)), colour);
         if (Textures >= 2)
-            colour = Mul8x16(_mm_load_si128(reinterpret_cast<const __m128i*>(w.texel[1] + i * 4)), colour);
+            colour = Mul8Short16(_mm_load_si128(reinterpret_cast<const __m128i*>(w.texel[1] + i * 4)), colour);
         if (Fog) {
             // Runs of one depth (1/w flat along the row: overlays, walls,
             // a sky or ground seen level) take the factors of the first group.
@@ -1476,7 +1493,7 @@ void Span(Work& w, const Run& run)
                 pairs = flatPairs = _mm_unpacklo_epi16(f16, f16);
             }
             auto mix = [&](__m128i c, __m128i fv) {
-                const __m128i r = _mm_add_epi16(Mul8x8(c, fv), Mul8x8(fogc, _mm_sub_epi16(full, fv)));
+                const __m128i r = _mm_add_epi16(Mul8Short(c, fv), Mul8Short(fogc, _mm_sub_epi16(full, fv)));
                 return _mm_or_si128(_mm_and_si128(keepAlpha, c), _mm_andnot_si128(keepAlpha, r));
             };
             const __m128i lo = mix(_mm_unpacklo_epi8(colour, zero), _mm_unpacklo_epi32(pairs, pairs));
@@ -1501,8 +1518,7 @@ void Span(Work& w, const Run& run)
             const __m128i dest = _mm_or_si128(old, alphaBits);
             auto blend = [&](__m128i src, __m128i dst) {
                 const __m128i al = _mm_shufflelo_epi16(_mm_shufflehi_epi16(src, 0xFF), 0xFF);
-                __m128i t = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(src, al), _mm_mullo_epi16(dst, _mm_sub_epi16(full, al))), half);
-                return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+                return Div255Rounded(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(src, al), _mm_mullo_epi16(dst, _mm_sub_epi16(full, al))), half));
             };
             colour = _mm_packus_epi16(blend(_mm_unpacklo_epi8(colour, zero), _mm_unpacklo_epi8(dest, zero)),
                                       blend(_mm_unpackhi_epi8(colour, zero), _mm_unpackhi_epi8(dest, zero)));
