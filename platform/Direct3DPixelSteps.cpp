@@ -1465,6 +1465,11 @@ void Span(Work& w, const Run& run)
         }
     }
 #endif
+    // Fog factors of two pixels to a register, 255 in the alpha lanes (which
+    // the fog leaves as they are: x 255 / 255 is x and the fog's part 0),
+    // with the fog colour's part; made once for a run of one depth.
+    __m128i fogLo = zero, fogHi = zero, fogPartLo = zero, fogPartHi = zero;
+    bool fogMade = false;
     for (; i < n; i += 4) {
         const __m128i a = _mm_packs_epi32(_mm_srai_epi32(v0, 16), _mm_srai_epi32(v1, 16));
         const __m128i b = _mm_packs_epi32(_mm_srai_epi32(v2, 16), _mm_srai_epi32(v3, 16));
@@ -1482,22 +1487,26 @@ void Span(Work& w, const Run& run)
         if (Fog) {
             // Runs of one depth (1/w flat along the row: overlays, walls,
             // a sky or ground seen level) take the factors of the first group.
-            __m128i pairs = flatPairs;
-            if (!flat || i == 0) {
-                const __m128 fi = _mm_add_ps(_mm_set1_ps(static_cast<float>(i)), steps);
-                const __m128 depth = _mm_div_ps(_mm_set1_ps(1.0f), _mm_add_ps(vrhw, _mm_mul_ps(vdrhw, fi)));
-                __m128 f = _mm_mul_ps(_mm_sub_ps(fogEnd, depth), fogScale);
-                f = _mm_min_ps(_mm_max_ps(f, _mm_setzero_ps()), _mm_set1_ps(255.0f));
-                const __m128i f32 = _mm_cvtps_epi32(f);
-                const __m128i f16 = _mm_packs_epi32(f32, f32);
-                pairs = flatPairs = _mm_unpacklo_epi16(f16, f16);
+            if (!flat || !fogMade) {
+                __m128i pairs = flatPairs;
+                if (!flat || i == 0) {
+                    const __m128 fi = _mm_add_ps(_mm_set1_ps(static_cast<float>(i)), steps);
+                    const __m128 depth = _mm_div_ps(_mm_set1_ps(1.0f), _mm_add_ps(vrhw, _mm_mul_ps(vdrhw, fi)));
+                    __m128 f = _mm_mul_ps(_mm_sub_ps(fogEnd, depth), fogScale);
+                    f = _mm_min_ps(_mm_max_ps(f, _mm_setzero_ps()), _mm_set1_ps(255.0f));
+                    const __m128i f32 = _mm_cvtps_epi32(f);
+                    const __m128i f16 = _mm_packs_epi32(f32, f32);
+                    pairs = flatPairs = _mm_unpacklo_epi16(f16, f16);
+                }
+                const __m128i alphaFull = _mm_and_si128(keepAlpha, full);
+                fogLo = _mm_or_si128(_mm_unpacklo_epi32(pairs, pairs), alphaFull);
+                fogHi = _mm_or_si128(_mm_unpackhi_epi32(pairs, pairs), alphaFull);
+                fogPartLo = Mul8Short(fogc, _mm_sub_epi16(full, fogLo));
+                fogPartHi = Mul8Short(fogc, _mm_sub_epi16(full, fogHi));
+                fogMade = true;
             }
-            auto mix = [&](__m128i c, __m128i fv) {
-                const __m128i r = _mm_add_epi16(Mul8Short(c, fv), Mul8Short(fogc, _mm_sub_epi16(full, fv)));
-                return _mm_or_si128(_mm_and_si128(keepAlpha, c), _mm_andnot_si128(keepAlpha, r));
-            };
-            const __m128i lo = mix(_mm_unpacklo_epi8(colour, zero), _mm_unpacklo_epi32(pairs, pairs));
-            const __m128i hi = mix(_mm_unpackhi_epi8(colour, zero), _mm_unpackhi_epi32(pairs, pairs));
+            const __m128i lo = _mm_add_epi16(Mul8Short(_mm_unpacklo_epi8(colour, zero), fogLo), fogPartLo);
+            const __m128i hi = _mm_add_epi16(Mul8Short(_mm_unpackhi_epi8(colour, zero), fogHi), fogPartHi);
             colour = _mm_packus_epi16(lo, hi);
         }
         // Four pixels inside the row are read and written whole, those past
