@@ -1480,10 +1480,19 @@ void Span(Work& w, const Run& run)
         v3 = _mm_add_epi32(v3, delta4);
         const __m128i m = _mm_load_si128(reinterpret_cast<const __m128i*>(lanes + i));
         if (_mm_movemask_epi8(m) == 0) continue;
-        if (Textures >= 1)
-            colour = Mul8Short16(_mm_load_si128(reinterpret_cast<const __m128i*>(w.texel[0] + i * 4)), colour);
-        if (Textures >= 2)
-            colour = Mul8Short16(_mm_load_si128(reinterpret_cast<const __m128i*>(w.texel[1] + i * 4)), colour);
+        // The channels stay widened, two pixels to a register, from the
+        // first step that needs them to the last (every value within 0..255).
+        constexpr bool kWide = Textures >= 1 || Fog || Blend;
+        __m128i lo = zero, hi = zero;
+        if (kWide) {
+            lo = _mm_unpacklo_epi8(colour, zero);
+            hi = _mm_unpackhi_epi8(colour, zero);
+        }
+        for (int s = 0; s < Textures; ++s) {
+            const __m128i t = _mm_load_si128(reinterpret_cast<const __m128i*>(w.texel[s] + i * 4));
+            lo = Mul8Short(_mm_unpacklo_epi8(t, zero), lo);
+            hi = Mul8Short(_mm_unpackhi_epi8(t, zero), hi);
+        }
         if (Fog) {
             // Runs of one depth (1/w flat along the row: overlays, walls,
             // a sky or ground seen level) take the factors of the first group.
@@ -1505,9 +1514,8 @@ void Span(Work& w, const Run& run)
                 fogPartHi = Mul8Short(fogc, _mm_sub_epi16(full, fogHi));
                 fogMade = true;
             }
-            const __m128i lo = _mm_add_epi16(Mul8Short(_mm_unpacklo_epi8(colour, zero), fogLo), fogPartLo);
-            const __m128i hi = _mm_add_epi16(Mul8Short(_mm_unpackhi_epi8(colour, zero), fogHi), fogPartHi);
-            colour = _mm_packus_epi16(lo, hi);
+            lo = _mm_add_epi16(Mul8Short(lo, fogLo), fogPartLo);
+            hi = _mm_add_epi16(Mul8Short(hi, fogHi), fogPartHi);
         }
         // Four pixels inside the row are read and written whole, those past
         // the run kept by the mask; at the row's end one by one.
@@ -1529,9 +1537,10 @@ void Span(Work& w, const Run& run)
                 const __m128i al = _mm_shufflelo_epi16(_mm_shufflehi_epi16(src, 0xFF), 0xFF);
                 return Div255Rounded(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(src, al), _mm_mullo_epi16(dst, _mm_sub_epi16(full, al))), half));
             };
-            colour = _mm_packus_epi16(blend(_mm_unpacklo_epi8(colour, zero), _mm_unpacklo_epi8(dest, zero)),
-                                      blend(_mm_unpackhi_epi8(colour, zero), _mm_unpackhi_epi8(dest, zero)));
+            lo = blend(lo, _mm_unpacklo_epi8(dest, zero));
+            hi = blend(hi, _mm_unpackhi_epi8(dest, zero));
         }
+        if (kWide) colour = _mm_packus_epi16(lo, hi);
         colour = _mm_or_si128(colour, alphaBits);
         const __m128i out = _mm_or_si128(_mm_and_si128(m, colour), _mm_andnot_si128(m, old));
         const __m128i zvals = _mm_load_si128(reinterpret_cast<const __m128i*>(zv + i));
