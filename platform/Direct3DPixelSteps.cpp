@@ -1456,6 +1456,17 @@ void TableFog(const Run& run, const Work& w, uint8_t* fog, int n)
 
 // ---------------------------------------------------------------- whole runs
 namespace {
+// Mul8x8 in fewer steps: (t + (t >> 8)) >> 8 is (t x 257) >> 16 for every
+// 16-bit t, one high multiply.
+inline __m128i Div255Rounded(__m128i t)
+{
+    return _mm_mulhi_epu16(t, _mm_set1_epi16(257));
+}
+inline __m128i Mul8Short(__m128i x, __m128i y)
+{
+    return Div255Rounded(_mm_add_epi16(_mm_mullo_epi16(x, y), _mm_set1_epi16(128)));
+}
+
 // A run is drawn in two passes over groups of four pixels, everything
 // between the Z test and the writes kept in registers: the same arithmetic
 // as the steps one by one (partial groups at the end of a run included,
@@ -1660,6 +1671,11 @@ void SpanColour(Work& w, const Run& run, const int32_t* lanes, const uint32_t* z
         }
     }
 #endif
+    // Fog factors of two pixels to a register, 255 in the alpha lanes (which
+    // the fog leaves as they are: x 255 / 255 is x and the fog's part 0),
+    // with the fog colour's part; made once for a run of one depth.
+    __m128i fogLo = zero, fogHi = zero, fogPartLo = zero, fogPartHi = zero;
+    bool fogMade = false;
     for (; i < n; i += 4) {
         const __m128i a = _mm_packs_epi32(_mm_srai_epi32(v0, 16), _mm_srai_epi32(v1, 16));
         const __m128i b = _mm_packs_epi32(_mm_srai_epi32(v2, 16), _mm_srai_epi32(v3, 16));
@@ -1670,30 +1686,42 @@ void SpanColour(Work& w, const Run& run, const int32_t* lanes, const uint32_t* z
         v3 = _mm_add_epi32(v3, delta4);
         const __m128i m = _mm_load_si128(reinterpret_cast<const __m128i*>(lanes + i));
         if (_mm_movemask_epi8(m) == 0) continue;
-        if (Textures >= 1)
-            colour = Mul8x16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(texel0 + i * 4)), colour);
-        if (Textures >= 2)
-            colour = Mul8x16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(texel1 + i * 4)), colour);
+        // The channels stay widened, two pixels to a register, from the
+        // first step that needs them to the last (every value within 0..255).
+        constexpr bool kWide = Textures >= 1 || Fog || Blend;
+        __m128i lo = zero, hi = zero;
+        if (kWide) {
+            lo = _mm_unpacklo_epi8(colour, zero);
+            hi = _mm_unpackhi_epi8(colour, zero);
+        }
+        for (int s = 0; s < Textures; ++s) {
+            const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>((s ? texel1 : texel0) + i * 4));
+            lo = Mul8Short(_mm_unpacklo_epi8(t, zero), lo);
+            hi = Mul8Short(_mm_unpackhi_epi8(t, zero), hi);
+        }
         if (Fog) {
             // Runs of one depth (1/w flat along the row: overlays, walls,
             // a sky or ground seen level) take the factors of the first group.
-            __m128i pairs = flatPairs;
-            if (!flat || i == 0) {
-                const __m128 fi = _mm_add_ps(_mm_set1_ps(static_cast<float>(i)), steps);
-                const __m128 depth = _mm_div_ps(_mm_set1_ps(1.0f), _mm_add_ps(vrhw, _mm_mul_ps(vdrhw, fi)));
-                __m128 f = _mm_mul_ps(_mm_sub_ps(fogEnd, depth), fogScale);
-                f = _mm_min_ps(_mm_max_ps(f, _mm_setzero_ps()), _mm_set1_ps(255.0f));
-                const __m128i f32 = _mm_cvtps_epi32(f);
-                const __m128i f16 = _mm_packs_epi32(f32, f32);
-                pairs = flatPairs = _mm_unpacklo_epi16(f16, f16);
+            if (!flat || !fogMade) {
+                __m128i pairs = flatPairs;
+                if (!flat || i == 0) {
+                    const __m128 fi = _mm_add_ps(_mm_set1_ps(static_cast<float>(i)), steps);
+                    const __m128 depth = _mm_div_ps(_mm_set1_ps(1.0f), _mm_add_ps(vrhw, _mm_mul_ps(vdrhw, fi)));
+                    __m128 f = _mm_mul_ps(_mm_sub_ps(fogEnd, depth), fogScale);
+                    f = _mm_min_ps(_mm_max_ps(f, _mm_setzero_ps()), _mm_set1_ps(255.0f));
+                    const __m128i f32 = _mm_cvtps_epi32(f);
+                    const __m128i f16 = _mm_packs_epi32(f32, f32);
+                    pairs = flatPairs = _mm_unpacklo_epi16(f16, f16);
+                }
+                const __m128i alphaFull = _mm_and_si128(keepAlpha, full);
+                fogLo = _mm_or_si128(_mm_unpacklo_epi32(pairs, pairs), alphaFull);
+                fogHi = _mm_or_si128(_mm_unpackhi_epi32(pairs, pairs), alphaFull);
+                fogPartLo = Mul8Short(fogc, _mm_sub_epi16(full, fogLo));
+                fogPartHi = Mul8Short(fogc, _mm_sub_epi16(full, fogHi));
+                fogMade = true;
             }
-            auto mix = [&](__m128i c, __m128i fv) {
-                const __m128i r = _mm_add_epi16(Mul8x8(c, fv), Mul8x8(fogc, _mm_sub_epi16(full, fv)));
-                return _mm_or_si128(_mm_and_si128(keepAlpha, c), _mm_andnot_si128(keepAlpha, r));
-            };
-            const __m128i lo = mix(_mm_unpacklo_epi8(colour, zero), _mm_unpacklo_epi32(pairs, pairs));
-            const __m128i hi = mix(_mm_unpackhi_epi8(colour, zero), _mm_unpackhi_epi32(pairs, pairs));
-            colour = _mm_packus_epi16(lo, hi);
+            lo = _mm_add_epi16(Mul8Short(lo, fogLo), fogPartLo);
+            hi = _mm_add_epi16(Mul8Short(hi, fogHi), fogPartHi);
         }
         // Four pixels inside the row are read and written whole, those past
         // the run kept by the mask; at the row's end one by one.
@@ -1713,12 +1741,12 @@ void SpanColour(Work& w, const Run& run, const int32_t* lanes, const uint32_t* z
             const __m128i dest = _mm_or_si128(old, alphaBits);
             auto blend = [&](__m128i src, __m128i dst) {
                 const __m128i al = _mm_shufflelo_epi16(_mm_shufflehi_epi16(src, 0xFF), 0xFF);
-                __m128i t = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(src, al), _mm_mullo_epi16(dst, _mm_sub_epi16(full, al))), half);
-                return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+                return Div255Rounded(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(src, al), _mm_mullo_epi16(dst, _mm_sub_epi16(full, al))), half));
             };
-            colour = _mm_packus_epi16(blend(_mm_unpacklo_epi8(colour, zero), _mm_unpacklo_epi8(dest, zero)),
-                                      blend(_mm_unpackhi_epi8(colour, zero), _mm_unpackhi_epi8(dest, zero)));
+            lo = blend(lo, _mm_unpacklo_epi8(dest, zero));
+            hi = blend(hi, _mm_unpackhi_epi8(dest, zero));
         }
+        if (kWide) colour = _mm_packus_epi16(lo, hi);
         colour = _mm_or_si128(colour, alphaBits);
         const __m128i out = _mm_or_si128(_mm_and_si128(m, colour), _mm_andnot_si128(m, old));
         const __m128i zvals = _mm_load_si128(reinterpret_cast<const __m128i*>(zv + i));
