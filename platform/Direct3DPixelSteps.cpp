@@ -442,7 +442,7 @@ inline __m256i BilinearWrap4x(const LevelView& lv, const int* iu, const int* iv)
 struct Texels8 {
     __m256i lo, hi;
 };
-inline Texels8 BilinearWrap8x(const LevelView& lv, __m256i u, __m256i v)
+__attribute__((always_inline)) inline Texels8 BilinearWrap8x(const LevelView& lv, __m256i u, __m256i v)
 {
     const __m256i low8 = _mm256_set1_epi32(255), one = _mm256_set1_epi32(1);
     const __m256i wm = _mm256_set1_epi32(lv.width - 1), hm = _mm256_set1_epi32(lv.height - 1);
@@ -662,7 +662,7 @@ void Sample(const StageSetup& stage, const Run& run, Work& w, int n, int slot)
             const __m256i packed = _mm256_packus_epi16(r.lo, r.hi);  // lanes: lo0 hi0 | lo1 hi1
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_permute4x64_epi64(packed, _MM_SHUFFLE(3, 1, 2, 0)));
         };
-        auto sample = [&](const LevelView& lv, const Block& b) {
+        auto sample = [&](const LevelView& lv, const Block& b) __attribute__((always_inline)) {
             return BilinearWrap8x(lv, Coordinates8(lv.fw, b.u), Coordinates8(lv.fh, b.v));
         };
         // Two blocks side by side, their dependent steps interleaved.
