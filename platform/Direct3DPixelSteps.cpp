@@ -482,9 +482,9 @@ __attribute__((always_inline)) inline Texels8 BilinearWrap8x(const LevelView& lv
 // Floor of eight floats (clamped to +-1e9) as whole numbers, as Floor4.
 inline __m256i Floor8(__m256 x)
 {
+    // Rounded down first: whole numbers this small convert exactly.
     x = _mm256_min_ps(_mm256_max_ps(x, _mm256_set1_ps(-1.0e9f)), _mm256_set1_ps(1.0e9f));
-    const __m256i t = _mm256_cvttps_epi32(x);
-    return _mm256_add_epi32(t, _mm256_castps_si256(_mm256_cmp_ps(_mm256_cvtepi32_ps(t), x, _CMP_GT_OQ)));
+    return _mm256_cvttps_epi32(_mm256_floor_ps(x));
 }
 
 // 8.8 texel coordinates half a texel back, as Coordinates<kLinear>.
