@@ -1587,9 +1587,10 @@ void SpanColour(Work& w, const Run& run, const int32_t* lanes, const uint32_t* z
         const __m256i fogc8 = _mm256_set_m128i(fogc, fogc), keepAlpha8 = _mm256_set_m128i(keepAlpha, keepAlpha);
         const __m256i alphaBits8 = _mm256_set_m128i(alphaBits, alphaBits);
         const __m256 steps8 = _mm256_set_ps(7, 6, 5, 4, 3, 2, 1, 0);
+        // (t + (t >> 8)) >> 8 is (t x 257) >> 16 for every 16-bit t.
+        const __m256i by257 = _mm256_set1_epi16(257);
         auto mul8 = [&](__m256i x, __m256i y) {
-            const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(x, y), half8);
-            return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+            return _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(x, y), half8), by257);
         };
         auto mul8x32 = [&](__m256i x, __m256i y) {
             return _mm256_packus_epi16(mul8(_mm256_unpacklo_epi8(x, zero8), _mm256_unpacklo_epi8(y, zero8)),
@@ -1650,7 +1651,7 @@ void SpanColour(Work& w, const Run& run, const int32_t* lanes, const uint32_t* z
                     const __m256i al = _mm256_shufflelo_epi16(_mm256_shufflehi_epi16(src, 0xFF), 0xFF);
                     const __m256i t = _mm256_add_epi16(
                         _mm256_add_epi16(_mm256_mullo_epi16(src, al), _mm256_mullo_epi16(dst, _mm256_sub_epi16(full8, al))), half8);
-                    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+                    return _mm256_mulhi_epu16(t, by257);
                 };
                 colour = _mm256_packus_epi16(blend(_mm256_unpacklo_epi8(colour, zero8), _mm256_unpacklo_epi8(dest, zero8)),
                                              blend(_mm256_unpackhi_epi8(colour, zero8), _mm256_unpackhi_epi8(dest, zero8)));
