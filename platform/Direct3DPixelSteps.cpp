@@ -1639,22 +1639,32 @@ void SpanColour(Work& w, const Run& run, const int32_t* lanes, const uint32_t* z
                 }
                 auto mix = [&](__m256i c, __m256i fv) {
                     const __m256i r = _mm256_add_epi16(mul8(c, fv), mul8(fogc8, _mm256_sub_epi16(full8, fv)));
-                    return _mm256_or_si256(_mm256_and_si256(keepAlpha8, c), _mm256_andnot_si256(keepAlpha8, r));
+                    return _mm256_blend_epi16(r, c, 0x88);  // alpha kept
                 };
                 colour = _mm256_packus_epi16(mix(_mm256_unpacklo_epi8(colour, zero8), _mm256_unpacklo_epi32(pairs, pairs)),
                                              mix(_mm256_unpackhi_epi8(colour, zero8), _mm256_unpackhi_epi32(pairs, pairs)));
             }
             const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + i * 4));
             if (Blend) {
-                const __m256i dest = _mm256_or_si256(old, alphaBits8);
-                auto blend = [&](__m256i src, __m256i dst) {
-                    const __m256i al = _mm256_shufflelo_epi16(_mm256_shufflehi_epi16(src, 0xFF), 0xFF);
-                    const __m256i t = _mm256_add_epi16(
-                        _mm256_add_epi16(_mm256_mullo_epi16(src, al), _mm256_mullo_epi16(dst, _mm256_sub_epi16(full8, al))), half8);
-                    return _mm256_mulhi_epu16(t, by257);
-                };
-                colour = _mm256_packus_epi16(blend(_mm256_unpacklo_epi8(colour, zero8), _mm256_unpacklo_epi8(dest, zero8)),
-                                             blend(_mm256_unpackhi_epi8(colour, zero8), _mm256_unpackhi_epi8(dest, zero8)));
+                // s a + d (255 - a) + 128 with each source byte beside its
+                // target byte: as signed bytes less 128 (s' = s - 128,
+                // d' = d - 128) one multiply-add gives s' a + d' (255 - a),
+                // within 16 bits, and adding 32768 (128 x 255 + 128) the sum.
+                const __m256i flip = _mm256_set1_epi8(static_cast<char>(0x80));
+                const __m256i src = _mm256_xor_si256(colour, flip);
+                const __m256i dst = _mm256_xor_si256(_mm256_or_si256(old, alphaBits8), flip);
+                // Each pixel's a and 255 - a beside each other, four times.
+                const __m256i spreadLo = _mm256_setr_epi8(3, 3, 3, 3, 3, 3, 3, 3, 7, 7, 7, 7, 7, 7, 7, 7, 3, 3, 3, 3, 3, 3, 3, 3,
+                                                          7, 7, 7, 7, 7, 7, 7, 7);
+                const __m256i spreadHi = _mm256_setr_epi8(11, 11, 11, 11, 11, 11, 11, 11, 15, 15, 15, 15, 15, 15, 15, 15, 11, 11,
+                                                          11, 11, 11, 11, 11, 11, 15, 15, 15, 15, 15, 15, 15, 15);
+                const __m256i inverse = _mm256_set1_epi16(static_cast<short>(0xFF00));
+                const __m256i wlo = _mm256_xor_si256(_mm256_shuffle_epi8(colour, spreadLo), inverse);
+                const __m256i whi = _mm256_xor_si256(_mm256_shuffle_epi8(colour, spreadHi), inverse);
+                const __m256i bias = _mm256_set1_epi16(static_cast<short>(0x8000));
+                const __m256i lo = _mm256_add_epi16(_mm256_maddubs_epi16(wlo, _mm256_unpacklo_epi8(src, dst)), bias);
+                const __m256i hi = _mm256_add_epi16(_mm256_maddubs_epi16(whi, _mm256_unpackhi_epi8(src, dst)), bias);
+                colour = _mm256_packus_epi16(_mm256_mulhi_epu16(lo, by257), _mm256_mulhi_epu16(hi, by257));
             }
             colour = _mm256_or_si256(colour, alphaBits8);
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i * 4), _mm256_blendv_epi8(old, colour, m));
