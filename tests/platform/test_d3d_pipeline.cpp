@@ -1257,6 +1257,12 @@ TEST(PipelineSteps, BothInstructionSetsDrawTheSamePixels)
         ASSERT_FALSE(colour.empty());
         EXPECT_TRUE(colour == baseColour);
         EXPECT_TRUE(depth == baseDepth);
+        // Drawn again after other scenes (the sampler starts from the MIP
+        // levels it met last), the same bits.
+        std::vector<uint8_t> again, againDepth;
+        DrawBusyScene(*c.format, c.zbits, again, againDepth);
+        EXPECT_TRUE(again == colour);
+        EXPECT_TRUE(againDepth == depth);
         // The scene drew something of each kind: not just the clear colour.
         std::set<uint32_t> distinct;
         for (size_t i = 0; i + 2 < colour.size(); i += 3) distinct.insert(colour[i] | colour[i + 1] << 8 | colour[i + 2] << 16);
