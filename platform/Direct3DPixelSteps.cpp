@@ -1584,7 +1584,7 @@ void SpanColour(Work& w, const Run& run, const int32_t* lanes, const uint32_t* z
     {
         const __m256i zero8 = _mm256_setzero_si256();
         const __m256i full8 = _mm256_set1_epi16(255), half8 = _mm256_set1_epi16(128);
-        const __m256i fogc8 = _mm256_set_m128i(fogc, fogc), keepAlpha8 = _mm256_set_m128i(keepAlpha, keepAlpha);
+        const __m256i fogc8 = _mm256_set_m128i(fogc, fogc);
         const __m256i alphaBits8 = _mm256_set_m128i(alphaBits, alphaBits);
         const __m256 steps8 = _mm256_set_ps(7, 6, 5, 4, 3, 2, 1, 0);
         // (t + (t >> 8)) >> 8 is (t x 257) >> 16 for every 16-bit t.
