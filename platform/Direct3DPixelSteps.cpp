@@ -596,150 +596,6 @@ void Sample(const StageSetup& stage, const Run& run, Work& w, int n, int slot)
         frac = static_cast<int>(f * 256.0f);
     };
     int i0 = 0;
-#ifdef __AVX2__
-    // Eight pixels at a time while both groups of four take the same level
-    // (and both or neither the next): the same arithmetic as below.
-    if (Filter == kLinear && AU == D3DTADDRESS_WRAP && AV == D3DTADDRESS_WRAP && !Key) {
-        const __m256 steps8 = _mm256_set_ps(7, 6, 5, 4, 3, 2, 1, 0);
-        const __m256 flatInv8 = _mm256_set_m128(flatInv, flatInv);
-        // lod4 on eight lanes.
-        auto lod8 = [&](__m256 u, __m256 v, __m256 inv) {
-            const __m256 iw = _mm256_mul_ps(inv, _mm256_set1_ps(W)), ih = _mm256_mul_ps(inv, _mm256_set1_ps(H));
-            const __m256 dx = _mm256_set1_ps(drhw), dy = _mm256_set1_ps(drhwdy);
-            const __m256 dudx = _mm256_mul_ps(_mm256_sub_ps(_mm256_set1_ps(duw), _mm256_mul_ps(u, dx)), iw);
-            const __m256 dvdx = _mm256_mul_ps(_mm256_sub_ps(_mm256_set1_ps(dvw), _mm256_mul_ps(v, dx)), ih);
-            const __m256 dudy = _mm256_mul_ps(_mm256_sub_ps(_mm256_set1_ps(duwdy), _mm256_mul_ps(u, dy)), iw);
-            const __m256 dvdy = _mm256_mul_ps(_mm256_sub_ps(_mm256_set1_ps(dvwdy), _mm256_mul_ps(v, dy)), ih);
-            const __m256 r = _mm256_max_ps(_mm256_add_ps(_mm256_mul_ps(dudx, dudx), _mm256_mul_ps(dvdx, dvdx)),
-                                           _mm256_add_ps(_mm256_mul_ps(dudy, dudy), _mm256_mul_ps(dvdy, dvdy)));
-            const __m256i bits = _mm256_castps_si256(r);
-            const __m256 e = _mm256_cvtepi32_ps(
-                _mm256_sub_epi32(_mm256_and_si256(_mm256_srli_epi32(bits, 23), _mm256_set1_epi32(0xFF)), _mm256_set1_epi32(127)));
-            const __m256 t = _mm256_sub_ps(_mm256_castsi256_ps(_mm256_or_si256(_mm256_and_si256(bits, _mm256_set1_epi32(0x007FFFFF)),
-                                                                               _mm256_set1_epi32(0x3F800000))),
-                                           _mm256_set1_ps(1.0f));
-            const __m256 log2 = _mm256_add_ps(
-                e, _mm256_mul_ps(t, _mm256_sub_ps(_mm256_set1_ps(1.3465557f), _mm256_mul_ps(_mm256_set1_ps(0.34655572f), t))));
-            const __m256 lod = _mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(0.5f), log2), _mm256_set1_ps(stage.lodBias));
-            const __m256 positive = _mm256_cmp_ps(r, _mm256_setzero_ps(), _CMP_GT_OQ);
-            return _mm256_or_ps(_mm256_and_ps(positive, lod), _mm256_andnot_ps(positive, _mm256_set1_ps(-100.0f)));
-        };
-        // A block of eight: its coordinates and the levels of its two groups;
-        // false where they differ (or one takes the next level and the other
-        // not) or the level is not a power of two.
-        struct Block {
-            __m256 u, v;
-            int level, fracA, fracB;
-        };
-        auto prepare = [&](int i, Block& b) {
-            const __m256 fi = _mm256_add_ps(_mm256_set1_ps(static_cast<float>(i)), steps8);
-            const __m256 inv = flat ? flatInv8
-                                    : _mm256_div_ps(_mm256_set1_ps(1.0f),
-                                                    _mm256_add_ps(_mm256_set1_ps(rhw), _mm256_mul_ps(_mm256_set1_ps(drhw), fi)));
-            b.u = _mm256_mul_ps(_mm256_add_ps(_mm256_set1_ps(uw), _mm256_mul_ps(_mm256_set1_ps(duw), fi)), inv);
-            b.v = _mm256_mul_ps(_mm256_add_ps(_mm256_set1_ps(vw), _mm256_mul_ps(_mm256_set1_ps(dvw), fi)), inv);
-            float lodA = 0, lodB = 0;
-            if (inlineLod) {
-                const __m256 l = lod8(b.u, b.v, inv);
-                lodA = _mm256_cvtss_f32(l);
-                lodB = _mm_cvtss_f32(_mm256_extractf128_ps(l, 1));
-            } else if (kNeedLod) {
-                lodA = lods[i / 4];
-                lodB = lods[i / 4 + 1];
-            }
-            int levelB;
-            choose(lodA, b.level, b.fracA);
-            choose(lodB, levelB, b.fracB);
-            return b.level == levelB && (b.fracA > 0) == (b.fracB > 0) && stage.levels[b.level].pow2;
-        };
-        auto mixNext = [&](Texels8& r, const Texels8& r2, const Block& b) {
-            const __m256i fa = _mm256_set1_epi16(static_cast<short>(b.fracA)), ga = _mm256_set1_epi16(static_cast<short>(256 - b.fracA));
-            const __m256i fb = _mm256_set1_epi16(static_cast<short>(b.fracB)), gb = _mm256_set1_epi16(static_cast<short>(256 - b.fracB));
-            r.lo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(r.lo, ga), _mm256_mullo_epi16(r2.lo, fa)), 8);
-            r.hi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(r.hi, gb), _mm256_mullo_epi16(r2.hi, fb)), 8);
-        };
-        auto store = [&](int i, const Texels8& r) {
-            const __m256i packed = _mm256_packus_epi16(r.lo, r.hi);  // lanes: lo0 hi0 | lo1 hi1
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_permute4x64_epi64(packed, _MM_SHUFFLE(3, 1, 2, 0)));
-        };
-        auto sample = [&](const LevelView& lv, const Block& b) __attribute__((always_inline)) {
-            return BilinearWrap8x(lv, Coordinates8(lv.fw, b.u), Coordinates8(lv.fh, b.v));
-        };
-        // Two blocks side by side, their dependent steps interleaved.
-        for (; i0 + 12 < n; i0 += 16) {
-            Block a, b;
-            if (!prepare(i0, a) || !prepare(i0 + 8, b)) break;
-            Texels8 ra = sample(stage.levels[a.level], a);
-            Texels8 rb = sample(stage.levels[b.level], b);
-            if (Mip == kMipLinear && (a.fracA > 0 || b.fracA > 0)) {
-                const Texels8 na = sample(stage.levels[a.fracA > 0 ? a.level + 1 : a.level], a);
-                const Texels8 nb = sample(stage.levels[b.fracA > 0 ? b.level + 1 : b.level], b);
-                if (a.fracA > 0) mixNext(ra, na, a);
-                if (b.fracA > 0) mixNext(rb, nb, b);
-            }
-            store(i0, ra);
-            store(i0 + 8, rb);
-        }
-        for (; i0 + 4 < n; i0 += 8) {
-            Block a;
-            if (!prepare(i0, a)) break;
-            Texels8 r = sample(stage.levels[a.level], a);
-            if (Mip == kMipLinear && a.fracA > 0) mixNext(r, sample(stage.levels[a.level + 1], a), a);
-            store(i0, r);
-        }
-    }
-#else
-    // Two groups of four side by side, each with its own level: the same
-    // arithmetic as below, the two groups' chains of dependent steps
-    // interleaved so that one waits while the other works.
-    if (Filter == kLinear && AU == D3DTADDRESS_WRAP && AV == D3DTADDRESS_WRAP && !Key) {
-        alignas(16) int iu2[4], iv2[4], ju2[4], jv2[4];
-        for (; i0 + 4 < n; i0 += 8) {
-            const __m128 fa = _mm_add_ps(_mm_set1_ps(static_cast<float>(i0)), steps);
-            const __m128 fb = _mm_add_ps(_mm_set1_ps(static_cast<float>(i0 + 4)), steps);
-            const __m128 invA = flat ? flatInv
-                                     : _mm_div_ps(_mm_set1_ps(1.0f), _mm_add_ps(_mm_set1_ps(rhw), _mm_mul_ps(_mm_set1_ps(drhw), fa)));
-            const __m128 invB = flat ? flatInv
-                                     : _mm_div_ps(_mm_set1_ps(1.0f), _mm_add_ps(_mm_set1_ps(rhw), _mm_mul_ps(_mm_set1_ps(drhw), fb)));
-            const __m128 uA = _mm_mul_ps(_mm_add_ps(_mm_set1_ps(uw), _mm_mul_ps(_mm_set1_ps(duw), fa)), invA);
-            const __m128 vA = _mm_mul_ps(_mm_add_ps(_mm_set1_ps(vw), _mm_mul_ps(_mm_set1_ps(dvw), fa)), invA);
-            const __m128 uB = _mm_mul_ps(_mm_add_ps(_mm_set1_ps(uw), _mm_mul_ps(_mm_set1_ps(duw), fb)), invB);
-            const __m128 vB = _mm_mul_ps(_mm_add_ps(_mm_set1_ps(vw), _mm_mul_ps(_mm_set1_ps(dvw), fb)), invB);
-            float lodA = 0, lodB = 0;
-            if (inlineLod) {
-                lodA = _mm_cvtss_f32(lod4(uA, vA, invA));
-                lodB = _mm_cvtss_f32(lod4(uB, vB, invB));
-            } else if (kNeedLod) {
-                lodA = lods[i0 / 4];
-                lodB = lods[i0 / 4 + 1];
-            }
-            int levelA, fracA, levelB, fracB;
-            choose(lodA, levelA, fracA);
-            choose(lodB, levelB, fracB);
-            const LevelView& la = stage.levels[levelA];
-            const LevelView& lb = stage.levels[levelB];
-            if (!la.pow2 || !lb.pow2) break;
-            Coordinates<kLinear>(la, uA, vA, iu, iv);
-            Coordinates<kLinear>(lb, uB, vB, iu2, iv2);
-            SplitTexels ta = BilinearWrap4(la, iu, iv);
-            SplitTexels tb = BilinearWrap4(lb, iu2, iv2);
-            if (Mip == kMipLinear && (fracA > 0 || fracB > 0)) {
-                const LevelView& na = stage.levels[fracA > 0 ? levelA + 1 : levelA];
-                const LevelView& nb = stage.levels[fracB > 0 ? levelB + 1 : levelB];
-                Coordinates<kLinear>(na, uA, vA, ju, jv);
-                Coordinates<kLinear>(nb, uB, vB, ju2, jv2);
-                const SplitTexels sa = BilinearWrap4(na, ju, jv);
-                const SplitTexels sb = BilinearWrap4(nb, ju2, jv2);
-                if (fracA > 0)
-                    ta = Weigh(ta, _mm_set1_epi16(static_cast<short>(256 - fracA)), sa, _mm_set1_epi16(static_cast<short>(fracA)));
-                if (fracB > 0)
-                    tb = Weigh(tb, _mm_set1_epi16(static_cast<short>(256 - fracB)), sb, _mm_set1_epi16(static_cast<short>(fracB)));
-            }
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i0), Join(ta));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i0 + 4), Join(tb));
-        }
-    }
-#endif
     for (; i0 < n; i0 += 4) {
         const __m128 fi = _mm_add_ps(_mm_set1_ps(static_cast<float>(i0)), steps);
         const __m128 inv = flat ? flatInv
@@ -897,24 +753,53 @@ void SampleRuns(const StageSetup& stage, const Run* const* runs, const int* texe
         ChooseLevels4<Mip>(stage, LevelOfDetail4(lodSteps, u, v, inv), glevel + g, gfrac + g);
     }
     uint32_t* out = reinterpret_cast<uint32_t*>(stage.out);
-    // A group's pixels' u and v.
-    auto coordinates = [&](int g, __m128& u, __m128& v) {
-        const int p = g * 4;
-        const __m128 fi = _mm_load_ps(pi + p), rhw = _mm_load_ps(prhw + p);
-        const __m128 inv = flat ? _mm_div_ps(one, rhw) : _mm_div_ps(one, _mm_add_ps(rhw, _mm_mul_ps(vdrhw, fi)));
-        u = _mm_mul_ps(_mm_add_ps(_mm_load_ps(puw + p), _mm_mul_ps(vduw, fi)), inv);
-        v = _mm_mul_ps(_mm_add_ps(_mm_load_ps(pvw + p), _mm_mul_ps(vdvw, fi)), inv);
-    };
     // The texel coordinates of every group on its level (and the next)
     // first, then the texels: the groups' long chains of arithmetic do not
     // wait on one another's loads.
     alignas(32) int cu[K + 16], cv[K + 16], nu[K + 16], nv[K + 16];
+#ifdef __AVX2__
+    // Two groups at a time, each lane scaled by its own group's level (the
+    // levels past the last group are those of its padding).
+    {
+        const __m256 one8 = _mm256_set1_ps(1.0f), vdrhw8 = _mm256_set1_ps(drhw);
+        const __m256 vduw8 = _mm256_set1_ps(duw), vdvw8 = _mm256_set1_ps(dvw), half = _mm256_set1_ps(128.0f);
+        auto scale = [](const LevelView& a, const LevelView& b, bool height) {
+            return _mm256_set_m128(_mm_set1_ps((height ? b.fh : b.fw) * 256.0f), _mm_set1_ps((height ? a.fh : a.fw) * 256.0f));
+        };
+        auto store = [&](int* at, __m256 x, __m256 by) {
+            _mm256_store_si256(reinterpret_cast<__m256i*>(at), Floor8(_mm256_sub_ps(_mm256_mul_ps(x, by), half)));
+        };
+        for (int g = 0; g < groups; g += 2) {
+            const int p = g * 4;
+            const __m256 fi = _mm256_loadu_ps(pi + p), rhw = _mm256_loadu_ps(prhw + p);
+            const __m256 inv = flat ? _mm256_div_ps(one8, rhw)
+                                    : _mm256_div_ps(one8, _mm256_add_ps(rhw, _mm256_mul_ps(vdrhw8, fi)));
+            const __m256 u = _mm256_mul_ps(_mm256_add_ps(_mm256_loadu_ps(puw + p), _mm256_mul_ps(vduw8, fi)), inv);
+            const __m256 v = _mm256_mul_ps(_mm256_add_ps(_mm256_loadu_ps(pvw + p), _mm256_mul_ps(vdvw8, fi)), inv);
+            const LevelView& a = stage.levels[glevel[g]];
+            const LevelView& b = stage.levels[glevel[g + 1]];
+            store(cu + p, u, scale(a, b, false));
+            store(cv + p, v, scale(a, b, true));
+            if (Mip == kMipLinear && (gfrac[g] > 0 || gfrac[g + 1] > 0)) {
+                const LevelView& na = stage.levels[gfrac[g] > 0 ? glevel[g] + 1 : glevel[g]];
+                const LevelView& nb = stage.levels[gfrac[g + 1] > 0 ? glevel[g + 1] + 1 : glevel[g + 1]];
+                store(nu + p, u, scale(na, nb, false));
+                store(nv + p, v, scale(na, nb, true));
+            }
+        }
+    }
+#else
     for (int g = 0; g < groups; ++g) {
-        __m128 u, v;
-        coordinates(g, u, v);
+        // The group's pixels' u and v.
+        const int p = g * 4;
+        const __m128 fi = _mm_load_ps(pi + p), rhw = _mm_load_ps(prhw + p);
+        const __m128 inv = flat ? _mm_div_ps(one, rhw) : _mm_div_ps(one, _mm_add_ps(rhw, _mm_mul_ps(vdrhw, fi)));
+        const __m128 u = _mm_mul_ps(_mm_add_ps(_mm_load_ps(puw + p), _mm_mul_ps(vduw, fi)), inv);
+        const __m128 v = _mm_mul_ps(_mm_add_ps(_mm_load_ps(pvw + p), _mm_mul_ps(vdvw, fi)), inv);
         Coordinates<kLinear>(stage.levels[glevel[g]], u, v, cu + g * 4, cv + g * 4);
         if (Mip == kMipLinear && gfrac[g] > 0) Coordinates<kLinear>(stage.levels[glevel[g] + 1], u, v, nu + g * 4, nv + g * 4);
     }
+#endif
 #ifdef __AVX2__
     // Two groups on one level (both or neither weighing in the next) as a
     // block of eight, as Sample's blocks; otherwise one group at a time.
@@ -956,6 +841,19 @@ void SampleRuns(const StageSetup& stage, const Run* const* runs, const int* texe
         _mm_store_si128(reinterpret_cast<__m128i*>(out + g * 4), Join(t));
     }
 #endif
+}
+
+// One run's texels of a stage, from the start of its buffer: through the
+// sampler for several runs where the states allow it.
+inline void SampleRun(Work& w, int s, const Run& run)
+{
+    if (w.sampleRuns[s]) {
+        const Run* one = &run;
+        const int start = 0;
+        w.sampleRuns[s](w.stages[s], &one, &start, 1, w);
+    } else {
+        w.sample[s](w.stages[s], run, w, run.n, 0);
+    }
 }
 
 // The sampler for several runs at once, where the stage's states allow it.
@@ -1794,7 +1692,7 @@ void Span(Work& w, const Run& run)
 {
     alignas(16) int32_t lanes[K];
     if (!SpanDepth<Less>(w, run, lanes, w.zvalue)) return;
-    for (int s = 0; s < Textures; ++s) w.sample[s](w.stages[s], run, w, run.n, 0);
+    for (int s = 0; s < Textures; ++s) SampleRun(w, s, run);
     SpanColour<Textures, Fog, Blend, ZWrite, KeepAlpha>(w, run, lanes, w.zvalue, 0);
 }
 
@@ -2201,7 +2099,7 @@ void DrawSteps(Work& w, const Run& run)
     Interpolate(run.diffuse, run.ddiffuse, w.diffuse, n);
     if (needSpecular) Interpolate(run.specular, run.dspecular, w.specular, n);
     for (int s = 0; s < w.stageCount; ++s)
-        if (w.sample[s]) w.sample[s](w.stages[s], run, w, n, 0);
+        if (w.sample[s]) SampleRun(w, s, run);
     for (int s = 0; s < w.stageCount; ++s) {
         const Work::Combine& c = w.combine[s];
         if (!c.colour) continue;
