@@ -1387,11 +1387,13 @@ bool SpanDepth(const Work& w, const Run& run, int32_t* lanes, uint32_t* zv)
         int any = 0;
         int i = 0;
 #ifdef __AVX2__
-        // Eight at a time while all eight lie inside the run: the same arithmetic.
+        // Eight at a time while more than four are left inside the row (the
+        // lanes past the run masked off): the same arithmetic.
         {
             const __m256 vz8 = _mm256_set1_ps(z), vdz8 = _mm256_set1_ps(dz), vs8 = _mm256_set1_ps(sc);
             const __m256 steps8 = _mm256_set_ps(7, 6, 5, 4, 3, 2, 1, 0);
-            for (; i + 8 <= n; i += 8) {
+            const __m256i laneIndex8 = _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+            for (; i + 4 < n && run.x + i + 8 <= width; i += 8) {
                 const __m256 fi = _mm256_add_ps(_mm256_set1_ps(static_cast<float>(i)), steps8);
                 __m256 v = _mm256_mul_ps(_mm256_add_ps(vz8, _mm256_mul_ps(vdz8, fi)), vs8);
                 const __m256 below = _mm256_cmp_ps(v, _mm256_setzero_ps(), _CMP_LT_OQ);
@@ -1403,7 +1405,8 @@ bool SpanDepth(const Work& w, const Run& run, int32_t* lanes, uint32_t* zv)
                 const __m256i d = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(zrow + i * 2)));
                 __m256i fail = _mm256_cmpgt_epi32(zi, d);
                 if (Less) fail = _mm256_or_si256(fail, _mm256_cmpeq_epi32(zi, d));
-                const __m256i pass = _mm256_xor_si256(fail, _mm256_set1_epi32(-1));
+                const __m256i inside = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), laneIndex8);
+                const __m256i pass = _mm256_andnot_si256(fail, inside);
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(lanes + i), pass);
                 any |= _mm256_movemask_epi8(pass);
             }
