@@ -206,22 +206,21 @@ void Direct3DRasterizer::DrawTriangle(const Direct3DScreenVertex& a, const Direc
                 run.dz = x2[0];
                 run.drhw = x2[1];
                 run.drhwdy = y2[1];
+                // A coordinate set's starts and steps, from lanes k and k + 1 of its block.
+                auto coordinateSet = [&run](int set, const float* starts, const float* x, const float* y, int k) {
+                    run.uw[set] = starts[k];
+                    run.vw[set] = starts[k + 1];
+                    run.duw[set] = x[k];
+                    run.dvw[set] = x[k + 1];
+                    run.duwdy[set] = y[k];
+                    run.dvwdy[set] = y[k + 1];
+                };
                 if (textured) {
-                    run.uw[0] = s2[2];
-                    run.vw[0] = s2[3];
-                    run.duw[0] = x2[2];
-                    run.dvw[0] = x2[3];
-                    run.duwdy[0] = y2[2];
-                    run.dvwdy[0] = y2[3];
+                    coordinateSet(0, s2, x2, y2, 2);
                     if (blocks > 3) {
                         alignas(16) float s3[4];
                         _mm_store_ps(s3, at(3));
-                        run.uw[1] = s3[0];
-                        run.vw[1] = s3[1];
-                        run.duw[1] = x3[0];
-                        run.dvw[1] = x3[1];
-                        run.duwdy[1] = y3[0];
-                        run.dvwdy[1] = y3[1];
+                        coordinateSet(1, s3, x3, y3, 0);
                     }
                 }
                 xs += n;
