@@ -486,12 +486,6 @@ inline __m256i Floor8(__m256 x)
     x = _mm256_min_ps(_mm256_max_ps(x, _mm256_set1_ps(-1.0e9f)), _mm256_set1_ps(1.0e9f));
     return _mm256_cvttps_epi32(_mm256_floor_ps(x));
 }
-
-// 8.8 texel coordinates half a texel back, as Coordinates<kLinear>.
-inline __m256i Coordinates8(float scale, __m256 x)
-{
-    return Floor8(_mm256_sub_ps(_mm256_mul_ps(x, _mm256_set1_ps(scale * 256.0f)), _mm256_set1_ps(128.0f)));
-}
 #endif
 
 // The steps the level of detail is worked out from: the level's size and
@@ -554,14 +548,10 @@ void Sample(const StageSetup& stage, const Run& run, Work& w, int n, int slot)
     // The level of detail at each lane from its u, v and 1/w.
     const LodSteps lodSteps = {vW, vH, vdrhw, vdrhwdy, duw, dvw, duwdy, dvwdy, stage.lodBias};
     auto lod4 = [&](__m128 u, __m128 v, __m128 inv) { return LevelOfDetail4(lodSteps, u, v, inv); };
-    // Short runs (most runs of small triangles) take each group's level from
-    // the values its pixels need anyway, the first lane's being the group's;
-    // longer ones work the levels out four groups at a time beforehand.
-#ifdef __AVX2__
-    const bool inlineLod = kNeedLod && n <= 8;
-#else
+    // A run of one group takes its level from the values its pixels need
+    // anyway, the first lane's being the group's; longer ones work the levels
+    // out four groups at a time beforehand.
     const bool inlineLod = kNeedLod && n <= 4;
-#endif
     if (kNeedLod && !inlineLod) {
         const __m128 groups = _mm_set_ps(12, 8, 4, 0);
         for (int g = 0; g < n; g += 16) {
@@ -801,8 +791,8 @@ void SampleRuns(const StageSetup& stage, const Run* const* runs, const int* texe
     }
 #endif
 #ifdef __AVX2__
-    // Two groups on one level (both or neither weighing in the next) as a
-    // block of eight, as Sample's blocks; otherwise one group at a time.
+    // Two groups on one level (both or neither weighing in the next) as one
+    // block of eight; otherwise one group at a time.
     auto load8 = [](const int* at) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)); };
     for (int g = 0; g < groups;) {
         const int level = glevel[g], frac = gfrac[g];
