@@ -684,13 +684,13 @@ inline void ChooseLevels4(const StageSetup& stage, __m128 lod, int* level, int* 
     _mm_store_si128(reinterpret_cast<__m128i*>(frac), _mm_cvttps_epi32(_mm_mul_ps(f, _mm_set1_ps(256.0f))));
 }
 
-// Bilinear, wrapped, unkeyed samples of the short runs of one triangle (the
-// same steps, their own starts), on a texture whose levels are all powers
-// of two. Run k's pixels go to the stage's buffer from texels[k] on, short
-// runs one right after the other, and every four lanes of the buffer make a
-// group with one MIP level, that of its first pixel, even where the group
-// spans two runs: short runs fill whole groups, as hardware fills its 2 x 2
-// quads.
+// Bilinear, wrapped, unkeyed samples of the runs of one triangle (the same
+// steps, their own starts) or of one run alone, on a texture whose levels
+// are all powers of two. Run k's pixels go to the stage's buffer from
+// texels[k] on, short runs one right after the other, and every four lanes
+// of the buffer make a group with one MIP level, that of its first pixel,
+// even where the group spans two runs: short runs fill whole groups, as
+// hardware fills its 2 x 2 quads.
 template <int Mip>
 void SampleRuns(const StageSetup& stage, const Run* const* runs, const int* texels, int count, Work&)
 {
