@@ -1257,8 +1257,8 @@ TEST(PipelineSteps, BothInstructionSetsDrawTheSamePixels)
         ASSERT_FALSE(colour.empty());
         EXPECT_TRUE(colour == baseColour);
         EXPECT_TRUE(depth == baseDepth);
-        // Drawn again after other scenes (the sampler starts from the MIP
-        // levels it met last), the same bits.
+        // Drawn again after other scenes (the pipeline's gathered runs were
+        // filled by other draws in between), the same bits.
         std::vector<uint8_t> again, againDepth;
         DrawBusyScene(*c.format, c.zbits, again, againDepth);
         EXPECT_TRUE(again == colour);
