@@ -12,10 +12,18 @@ namespace platform {
 struct LevelView {
     const uint32_t* texels = nullptr;  // the keyed copy when the key is on
     const uint8_t* keyed = nullptr;
+    const uint32_t* quads = nullptr;  // each texel with its three bilinear neighbours, where made
     int width = 1, height = 1;
     float fw = 1, fh = 1;
     bool pow2 = true;
     int widthShift = 0;  // log2 of the width when pow2
+    // For the samplers' vectors: fw and fh in 8.8 fixed point and the
+    // wrapping masks, four times over; and the shift from this level's 8.8
+    // coordinates to the next's along u and v (1 where the side halves, 0
+    // where it stays).
+    alignas(16) float scale4[2][4] = {};
+    alignas(16) int32_t mask4[2][4] = {};
+    int nextShift[2] = {1, 1};
 };
 
 struct StageSetup {

@@ -684,6 +684,137 @@ inline void ChooseLevels4(const StageSetup& stage, __m128 lod, int* level, int* 
     _mm_store_si128(reinterpret_cast<__m128i*>(frac), _mm_cvttps_epi32(_mm_mul_ps(f, _mm_set1_ps(256.0f))));
 }
 
+// The 8.8 coordinates of four pixels on the next level from those on this
+// one: floor(s / 2 - 128) is (floor(s - 128) - 128) >> 1 where the side
+// halves; where it stays (at one texel) they are the same.
+inline __m128i NextCoordinates4(__m128i c, int shift)
+{
+    return _mm_sra_epi32(_mm_sub_epi32(c, _mm_set1_epi32(128 * shift)), _mm_cvtsi32_si128(shift));
+}
+
+#ifndef __AVX2__
+// Floor4 where no lane is beyond 1e9 (the same whole numbers).
+inline __m128i FloorNear4(__m128 x)
+{
+    const __m128i t = _mm_cvttps_epi32(x);
+    return _mm_add_epi32(t, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(t), x)));
+}
+
+// BilinearWrap4 from the level's quads: each pixel's four texels in one load.
+inline SplitTexels BilinearQuads4(const LevelView& lv, __m128i u, __m128i v)
+{
+    const __m128i xa = _mm_and_si128(_mm_srai_epi32(u, 8), _mm_load_si128(reinterpret_cast<const __m128i*>(lv.mask4[0])));
+    const __m128i ya = _mm_and_si128(_mm_srai_epi32(v, 8), _mm_load_si128(reinterpret_cast<const __m128i*>(lv.mask4[1])));
+    alignas(16) int at[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(at),
+                    _mm_slli_epi32(_mm_add_epi32(_mm_sll_epi32(ya, _mm_cvtsi32_si128(lv.widthShift)), xa), 2));
+    const __m128i q0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lv.quads + at[0]));
+    const __m128i q1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lv.quads + at[1]));
+    const __m128i q2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lv.quads + at[2]));
+    const __m128i q3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lv.quads + at[3]));
+    // Upper lefts and rights of pixels 0 and 1, 2 and 3; then the lower ones.
+    const __m128i a01 = _mm_unpacklo_epi32(q0, q1), a23 = _mm_unpacklo_epi32(q2, q3);
+    const __m128i b01 = _mm_unpackhi_epi32(q0, q1), b23 = _mm_unpackhi_epi32(q2, q3);
+    const __m128i low8 = _mm_set1_epi32(255);
+    const __m128i fu = _mm_and_si128(u, low8), fv = _mm_and_si128(v, low8);
+    const __m128i wu = _mm_or_si128(fu, _mm_slli_epi32(fu, 16)), wv = _mm_or_si128(fv, _mm_slli_epi32(fv, 16));
+    const __m128i full = _mm_set1_epi16(256);
+    const __m128i wu1 = _mm_sub_epi16(full, wu), wv1 = _mm_sub_epi16(full, wv);
+    const SplitTexels top = Weigh(Split(_mm_unpacklo_epi64(a01, a23)), wu1, Split(_mm_unpackhi_epi64(a01, a23)), wu);
+    const SplitTexels bottom = Weigh(Split(_mm_unpacklo_epi64(b01, b23)), wu1, Split(_mm_unpackhi_epi64(b01, b23)), wu);
+    return Weigh(top, wv1, bottom, wv);
+}
+
+// The samples of one run of more than a few pixels, its groups its own,
+// from out on: as SampleRuns, from the run's starts and steps alone. Near:
+// no coordinate is beyond 1e9. With 1/w flat along both x and y every
+// group's level is that of the first.
+template <int Mip, bool Near>
+void SampleLongRun(const StageSetup& stage, const Run& run, uint32_t* out)
+{
+    const int set = stage.coordSet, n = run.n, groups = (n + 3) / 4;
+    const bool flat = run.drhw == 0, oneLod = flat && run.drhwdy == 0;
+    const __m128 one = _mm_set1_ps(1.0f), rhw = _mm_set1_ps(run.rhw), vdrhw = _mm_set1_ps(run.drhw);
+    const __m128 uw = _mm_set1_ps(run.uw[set]), vw = _mm_set1_ps(run.vw[set]);
+    const __m128 duw = _mm_set1_ps(run.duw[set]), dvw = _mm_set1_ps(run.dvw[set]);
+    const __m128 flatInv = _mm_div_ps(one, rhw);
+    alignas(16) int glevel[K / 4 + 4], gfrac[K / 4 + 4];
+    if (Mip == kMipNone || oneLod) {
+        // One level for the run: its first group's.
+        const LodSteps lodSteps = {_mm_set1_ps(stage.levels[0].fw), _mm_set1_ps(stage.levels[0].fh), vdrhw,
+                                   _mm_set1_ps(run.drhwdy), run.duw[set], run.dvw[set], run.duwdy[set], run.dvwdy[set],
+                                   stage.lodBias};
+        __m128 lod = _mm_setzero_ps();
+        if (Mip != kMipNone) {
+            const __m128 u = _mm_mul_ps(uw, flatInv), v = _mm_mul_ps(vw, flatInv);
+            lod = _mm_shuffle_ps(LevelOfDetail4(lodSteps, u, v, flatInv), lod, _MM_SHUFFLE(0, 0, 0, 0));
+            lod = _mm_shuffle_ps(lod, lod, _MM_SHUFFLE(0, 0, 0, 0));
+        }
+        ChooseLevels4<Mip>(stage, lod, glevel, gfrac);
+        for (int g = 4; g < groups; g += 4) {
+            _mm_store_si128(reinterpret_cast<__m128i*>(glevel + g), _mm_load_si128(reinterpret_cast<const __m128i*>(glevel)));
+            _mm_store_si128(reinterpret_cast<__m128i*>(gfrac + g), _mm_load_si128(reinterpret_cast<const __m128i*>(gfrac)));
+        }
+    } else {
+        const LodSteps lodSteps = {_mm_set1_ps(stage.levels[0].fw), _mm_set1_ps(stage.levels[0].fh), vdrhw,
+                                   _mm_set1_ps(run.drhwdy), run.duw[set], run.dvw[set], run.duwdy[set], run.dvwdy[set],
+                                   stage.lodBias};
+        const __m128 groupSteps = _mm_set_ps(12, 8, 4, 0);
+        for (int g = 0; g < groups; g += 4) {
+            const __m128 fi = _mm_add_ps(_mm_set1_ps(static_cast<float>(g * 4)), groupSteps);
+            const __m128 inv = flat ? flatInv : _mm_div_ps(one, _mm_add_ps(rhw, _mm_mul_ps(vdrhw, fi)));
+            const __m128 u = _mm_mul_ps(_mm_add_ps(uw, _mm_mul_ps(duw, fi)), inv);
+            const __m128 v = _mm_mul_ps(_mm_add_ps(vw, _mm_mul_ps(dvw, fi)), inv);
+            ChooseLevels4<Mip>(stage, LevelOfDetail4(lodSteps, u, v, inv), glevel + g, gfrac + g);
+        }
+    }
+    // Every group's coordinates first, then the texels.
+    alignas(16) int cu[K + 16], cv[K + 16], nu[K + 16], nv[K + 16];
+    const __m128 half = _mm_set1_ps(128.0f), four = _mm_set1_ps(4.0f);
+    __m128 fi = _mm_set_ps(3, 2, 1, 0);
+    for (int g = 0; g < groups; ++g, fi = _mm_add_ps(fi, four)) {
+        const __m128 inv = flat ? flatInv : _mm_div_ps(one, _mm_add_ps(rhw, _mm_mul_ps(vdrhw, fi)));
+        const __m128 u = _mm_mul_ps(_mm_add_ps(uw, _mm_mul_ps(duw, fi)), inv);
+        const __m128 v = _mm_mul_ps(_mm_add_ps(vw, _mm_mul_ps(dvw, fi)), inv);
+        const LevelView& lv = stage.levels[glevel[g]];
+        const __m128 su = _mm_sub_ps(_mm_mul_ps(u, _mm_load_ps(lv.scale4[0])), half);
+        const __m128 sv = _mm_sub_ps(_mm_mul_ps(v, _mm_load_ps(lv.scale4[1])), half);
+        const __m128i iu = Near ? FloorNear4(su) : Floor4(su), iv = Near ? FloorNear4(sv) : Floor4(sv);
+        _mm_store_si128(reinterpret_cast<__m128i*>(cu + g * 4), iu);
+        _mm_store_si128(reinterpret_cast<__m128i*>(cv + g * 4), iv);
+        if (Mip == kMipLinear && gfrac[g] > 0) {
+            _mm_store_si128(reinterpret_cast<__m128i*>(nu + g * 4), NextCoordinates4(iu, lv.nextShift[0]));
+            _mm_store_si128(reinterpret_cast<__m128i*>(nv + g * 4), NextCoordinates4(iv, lv.nextShift[1]));
+        }
+    }
+    for (int g = 0; g < groups; ++g) {
+        const int frac = gfrac[g];
+        auto load = [](const int* at) { return _mm_load_si128(reinterpret_cast<const __m128i*>(at)); };
+        SplitTexels t = BilinearQuads4(stage.levels[glevel[g]], load(cu + g * 4), load(cv + g * 4));
+        if (Mip == kMipLinear && frac > 0)
+            t = Weigh(t, _mm_set1_epi16(static_cast<short>(256 - frac)),
+                      BilinearQuads4(stage.levels[glevel[g] + 1], load(nu + g * 4), load(nv + g * 4)),
+                      _mm_set1_epi16(static_cast<short>(frac)));
+        _mm_store_si128(reinterpret_cast<__m128i*>(out + g * 4), Join(t));
+    }
+}
+
+// Whether no coordinate of the run's pixels (to the end of its last group)
+// is beyond 1e9 on any level: 1/w keeps its sign along the run, so that u
+// and v run from their values at one end to those at the other.
+inline bool CoordinatesNear(const StageSetup& stage, const Run& run)
+{
+    const int set = stage.coordSet;
+    const float last = static_cast<float>(((run.n + 3) & ~3) - 1);
+    const float r0 = run.rhw, r1 = run.rhw + run.drhw * last;
+    if (!((r0 > 0 && r1 > 0) || (r0 < 0 && r1 < 0))) return false;
+    const float su = stage.levels[0].fw * 256.0f, sv = stage.levels[0].fh * 256.0f, limit = 5.0e8f;
+    const float u0 = run.uw[set] / r0 * su, u1 = (run.uw[set] + run.duw[set] * last) / r1 * su;
+    const float v0 = run.vw[set] / r0 * sv, v1 = (run.vw[set] + run.dvw[set] * last) / r1 * sv;
+    return std::fabs(u0) < limit && std::fabs(u1) < limit && std::fabs(v0) < limit && std::fabs(v1) < limit;
+}
+#endif
+
 // Bilinear, wrapped, unkeyed samples of the runs of one triangle (the same
 // steps, their own starts) or of one run alone, on a texture whose levels
 // are all powers of two. Run k's pixels go to the stage's buffer from
@@ -694,6 +825,19 @@ inline void ChooseLevels4(const StageSetup& stage, __m128 lod, int* level, int* 
 template <int Mip>
 void SampleRuns(const StageSetup& stage, const Run* const* runs, const int* texels, int count, Work&)
 {
+#ifndef __AVX2__
+    // Runs of more than a few pixels (groups of their own) from their own starts and steps.
+    bool allLong = true;
+    for (int r = 0; r < count; ++r) allLong = allLong && runs[r]->n > 8 && (texels[r] & 3) == 0;
+    if (allLong && stage.levels[0].quads) {
+        for (int r = 0; r < count; ++r) {
+            uint32_t* out = reinterpret_cast<uint32_t*>(stage.out) + texels[r];
+            if (CoordinatesNear(stage, *runs[r])) SampleLongRun<Mip, true>(stage, *runs[r], out);
+            else SampleLongRun<Mip, false>(stage, *runs[r], out);
+        }
+        return;
+    }
+#endif
     constexpr int kLanes = K + 8;
     const int set = stage.coordSet;
     const Run& first = *runs[0];
@@ -757,7 +901,15 @@ void SampleRuns(const StageSetup& stage, const Run* const* runs, const int* texe
             return _mm256_set_m128(_mm_set1_ps((height ? b.fh : b.fw) * 256.0f), _mm_set1_ps((height ? a.fh : a.fw) * 256.0f));
         };
         auto store = [&](int* at, __m256 x, __m256 by) {
-            _mm256_store_si256(reinterpret_cast<__m256i*>(at), Floor8(_mm256_sub_ps(_mm256_mul_ps(x, by), half)));
+            const __m256i c = Floor8(_mm256_sub_ps(_mm256_mul_ps(x, by), half));
+            _mm256_store_si256(reinterpret_cast<__m256i*>(at), c);
+            return c;
+        };
+        // NextCoordinates4 of two groups, each with its level's shift.
+        auto next = [](int* at, __m256i c, int shiftA, int shiftB) {
+            const __m256i shift = _mm256_set_m128i(_mm_set1_epi32(shiftB), _mm_set1_epi32(shiftA));
+            _mm256_store_si256(reinterpret_cast<__m256i*>(at),
+                               _mm256_srav_epi32(_mm256_sub_epi32(c, _mm256_slli_epi32(shift, 7)), shift));
         };
         for (int g = 0; g < groups; g += 2) {
             const int p = g * 4;
@@ -768,13 +920,11 @@ void SampleRuns(const StageSetup& stage, const Run* const* runs, const int* texe
             const __m256 v = _mm256_mul_ps(_mm256_add_ps(_mm256_loadu_ps(pvw + p), _mm256_mul_ps(vdvw8, fi)), inv);
             const LevelView& a = stage.levels[glevel[g]];
             const LevelView& b = stage.levels[glevel[g + 1]];
-            store(cu + p, u, scale(a, b, false));
-            store(cv + p, v, scale(a, b, true));
+            const __m256i iu = store(cu + p, u, scale(a, b, false));
+            const __m256i iv = store(cv + p, v, scale(a, b, true));
             if (Mip == kMipLinear && (gfrac[g] > 0 || gfrac[g + 1] > 0)) {
-                const LevelView& na = stage.levels[gfrac[g] > 0 ? glevel[g] + 1 : glevel[g]];
-                const LevelView& nb = stage.levels[gfrac[g + 1] > 0 ? glevel[g + 1] + 1 : glevel[g + 1]];
-                store(nu + p, u, scale(na, nb, false));
-                store(nv + p, v, scale(na, nb, true));
+                next(nu + p, iu, a.nextShift[0], b.nextShift[0]);
+                next(nv + p, iv, a.nextShift[1], b.nextShift[1]);
             }
         }
     }
@@ -786,8 +936,15 @@ void SampleRuns(const StageSetup& stage, const Run* const* runs, const int* texe
         const __m128 inv = flat ? _mm_div_ps(one, rhw) : _mm_div_ps(one, _mm_add_ps(rhw, _mm_mul_ps(vdrhw, fi)));
         const __m128 u = _mm_mul_ps(_mm_add_ps(_mm_load_ps(puw + p), _mm_mul_ps(vduw, fi)), inv);
         const __m128 v = _mm_mul_ps(_mm_add_ps(_mm_load_ps(pvw + p), _mm_mul_ps(vdvw, fi)), inv);
-        Coordinates<kLinear>(stage.levels[glevel[g]], u, v, cu + g * 4, cv + g * 4);
-        if (Mip == kMipLinear && gfrac[g] > 0) Coordinates<kLinear>(stage.levels[glevel[g] + 1], u, v, nu + g * 4, nv + g * 4);
+        const LevelView& lv = stage.levels[glevel[g]];
+        Coordinates<kLinear>(lv, u, v, cu + g * 4, cv + g * 4);
+        if (Mip == kMipLinear && gfrac[g] > 0) {
+            auto next = [&](const int* at, int shift) {
+                return NextCoordinates4(_mm_load_si128(reinterpret_cast<const __m128i*>(at)), shift);
+            };
+            _mm_store_si128(reinterpret_cast<__m128i*>(nu + g * 4), next(cu + g * 4, lv.nextShift[0]));
+            _mm_store_si128(reinterpret_cast<__m128i*>(nv + g * 4), next(cv + g * 4, lv.nextShift[1]));
+        }
     }
 #endif
 #ifdef __AVX2__
@@ -852,6 +1009,13 @@ Work::SampleRunsFn PickSamplerRuns(const StageSetup& stage, int levels, int filt
     if (filter != kLinear || au != D3DTADDRESS_WRAP || av != D3DTADDRESS_WRAP || key) return nullptr;
     for (int l = 0; l < levels; ++l)
         if (!stage.levels[l].pow2) return nullptr;
+    // Each level halves the last along a side or keeps it (at one texel).
+    for (int l = 1; l < levels; ++l) {
+        const LevelView &above = stage.levels[l - 1], &level = stage.levels[l];
+        if ((level.width * 2 != above.width && level.width != above.width) ||
+            (level.height * 2 != above.height && level.height != above.height))
+            return nullptr;
+    }
     switch (mip) {
     case kMipPoint: return SampleRuns<kMipPoint>;
     case kMipLinear: return SampleRuns<kMipLinear>;
@@ -1964,6 +2128,17 @@ bool Configure(Work& w, const Direct3DPixelPipeline::Settings& settings, int& co
                 view.pow2 = level.pow2;
                 view.widthShift = 0;
                 while ((1 << view.widthShift) < level.width) ++view.widthShift;
+                for (int k = 0; k < 4; ++k) {
+                    view.scale4[0][k] = view.fw * 256.0f;
+                    view.scale4[1][k] = view.fh * 256.0f;
+                    view.mask4[0][k] = level.width - 1;
+                    view.mask4[1][k] = level.height - 1;
+                }
+                if (l > 0) {
+                    LevelView& above = stage.levels[l - 1];
+                    above.nextShift[0] = above.width == level.width ? 0 : 1;
+                    above.nextShift[1] = above.height == level.height ? 0 : 1;
+                }
             }
             stage.lastLevel = levels - 1;
             stage.maxLevel = static_cast<int>(ss[D3DTSS_MAXMIPLEVEL] < static_cast<DWORD>(levels)
@@ -1980,6 +2155,8 @@ bool Configure(Work& w, const Direct3DPixelPipeline::Settings& settings, int& co
                                       static_cast<int>(ss[D3DTSS_ADDRESSV]), mip, key);
             w.sampleRuns[s] = PickSamplerRuns(stage, levels, filter, static_cast<int>(ss[D3DTSS_ADDRESSU]),
                                               static_cast<int>(ss[D3DTSS_ADDRESSV]), mip, key);
+            if (w.sampleRuns[s])
+                for (int l = 0; l < levels; ++l) stage.levels[l].quads = texture->GetLevel(l).Quads();
             if (stage.coordSet + 1 > coordSets) coordSets = stage.coordSet + 1;
         }
         Work::Combine& c = w.combine[s];

@@ -11,6 +11,27 @@ DirectDrawSurface* NextLevel(DirectDrawSurface* surface)
 }
 }  // namespace
 
+const uint32_t* Direct3DTexture::Level::Quads() const
+{
+    if (!pow2 || texels.empty()) return nullptr;
+    if (m_quads.empty()) {
+        m_quads.resize(texels.size() * 4);
+        for (int y = 0; y < height; ++y) {
+            const uint32_t* row = texels.data() + static_cast<size_t>(y) * width;
+            const uint32_t* below = texels.data() + static_cast<size_t>((y + 1) & (height - 1)) * width;
+            uint32_t* out = m_quads.data() + static_cast<size_t>(y) * width * 4;
+            for (int x = 0; x < width; ++x, out += 4) {
+                const int right = (x + 1) & (width - 1);
+                out[0] = row[x];
+                out[1] = row[right];
+                out[2] = below[x];
+                out[3] = below[right];
+            }
+        }
+    }
+    return m_quads.data();
+}
+
 Direct3DTexture* Direct3DTexture::Of(DirectDrawSurface* surface)
 {
     Direct3DTexture* texture = dynamic_cast<Direct3DTexture*>(surface->GetDeviceData());

@@ -20,6 +20,14 @@ public:
         std::vector<uint8_t> keyed;         // 1 where the texel matches the source colour key (empty: no key)
         unsigned version = 0;
         const DirectDrawSurface* surface = nullptr;
+
+        // Each texel with its right, lower and lower right neighbours (wrapped),
+        // four in a row: what a bilinear sample reads, in one load. Made on
+        // first use, for levels whose sides are powers of two.
+        const uint32_t* Quads() const;
+
+    private:
+        mutable std::vector<uint32_t> m_quads;
     };
 
     // The copy of a texture surface (and its MIP chain), made or refreshed.
