@@ -768,34 +768,48 @@ void SampleLongRun(const StageSetup& stage, const Run& run, uint32_t* out)
             ChooseLevels4<Mip>(stage, LevelOfDetail4(lodSteps, u, v, inv), glevel + g, gfrac + g);
         }
     }
-    // Every group's coordinates first, then the texels.
+    // Every group's coordinates first, then the texels; groups in a row on
+    // one level (and one weight of the next) as one stretch.
     alignas(16) int cu[K + 16], cv[K + 16], nu[K + 16], nv[K + 16];
     const __m128 half = _mm_set1_ps(128.0f), four = _mm_set1_ps(4.0f);
     __m128 fi = _mm_set_ps(3, 2, 1, 0);
-    for (int g = 0; g < groups; ++g, fi = _mm_add_ps(fi, four)) {
-        const __m128 inv = flat ? flatInv : _mm_div_ps(one, _mm_add_ps(rhw, _mm_mul_ps(vdrhw, fi)));
-        const __m128 u = _mm_mul_ps(_mm_add_ps(uw, _mm_mul_ps(duw, fi)), inv);
-        const __m128 v = _mm_mul_ps(_mm_add_ps(vw, _mm_mul_ps(dvw, fi)), inv);
-        const LevelView& lv = stage.levels[glevel[g]];
-        const __m128 su = _mm_sub_ps(_mm_mul_ps(u, _mm_load_ps(lv.scale4[0])), half);
-        const __m128 sv = _mm_sub_ps(_mm_mul_ps(v, _mm_load_ps(lv.scale4[1])), half);
-        const __m128i iu = Near ? FloorNear4(su) : Floor4(su), iv = Near ? FloorNear4(sv) : Floor4(sv);
-        _mm_store_si128(reinterpret_cast<__m128i*>(cu + g * 4), iu);
-        _mm_store_si128(reinterpret_cast<__m128i*>(cv + g * 4), iv);
-        if (Mip == kMipLinear && gfrac[g] > 0) {
-            _mm_store_si128(reinterpret_cast<__m128i*>(nu + g * 4), NextCoordinates4(iu, lv.nextShift[0]));
-            _mm_store_si128(reinterpret_cast<__m128i*>(nv + g * 4), NextCoordinates4(iv, lv.nextShift[1]));
+    for (int g = 0; g < groups;) {
+        const int level = glevel[g], frac = gfrac[g];
+        int end = g + 1;
+        while (end < groups && glevel[end] == level && (gfrac[end] > 0) == (frac > 0)) ++end;
+        const LevelView& lv = stage.levels[level];
+        const __m128 scaleU = _mm_load_ps(lv.scale4[0]), scaleV = _mm_load_ps(lv.scale4[1]);
+        const bool next = Mip == kMipLinear && frac > 0;
+        const int shiftU = lv.nextShift[0], shiftV = lv.nextShift[1];
+        for (int k = g; k < end; ++k, fi = _mm_add_ps(fi, four)) {
+            const __m128 inv = flat ? flatInv : _mm_div_ps(one, _mm_add_ps(rhw, _mm_mul_ps(vdrhw, fi)));
+            const __m128 u = _mm_mul_ps(_mm_add_ps(uw, _mm_mul_ps(duw, fi)), inv);
+            const __m128 v = _mm_mul_ps(_mm_add_ps(vw, _mm_mul_ps(dvw, fi)), inv);
+            const __m128 su = _mm_sub_ps(_mm_mul_ps(u, scaleU), half), sv = _mm_sub_ps(_mm_mul_ps(v, scaleV), half);
+            const __m128i iu = Near ? FloorNear4(su) : Floor4(su), iv = Near ? FloorNear4(sv) : Floor4(sv);
+            _mm_store_si128(reinterpret_cast<__m128i*>(cu + k * 4), iu);
+            _mm_store_si128(reinterpret_cast<__m128i*>(cv + k * 4), iv);
+            if (next) {
+                _mm_store_si128(reinterpret_cast<__m128i*>(nu + k * 4), NextCoordinates4(iu, shiftU));
+                _mm_store_si128(reinterpret_cast<__m128i*>(nv + k * 4), NextCoordinates4(iv, shiftV));
+            }
         }
-    }
-    for (int g = 0; g < groups; ++g) {
-        const int frac = gfrac[g];
         auto load = [](const int* at) { return _mm_load_si128(reinterpret_cast<const __m128i*>(at)); };
-        SplitTexels t = BilinearQuads4(stage.levels[glevel[g]], load(cu + g * 4), load(cv + g * 4));
-        if (Mip == kMipLinear && frac > 0)
-            t = Weigh(t, _mm_set1_epi16(static_cast<short>(256 - frac)),
-                      BilinearQuads4(stage.levels[glevel[g] + 1], load(nu + g * 4), load(nv + g * 4)),
-                      _mm_set1_epi16(static_cast<short>(frac)));
-        _mm_store_si128(reinterpret_cast<__m128i*>(out + g * 4), Join(t));
+        if (next) {
+            const LevelView& lower = stage.levels[level + 1];
+            const __m128i full = _mm_set1_epi16(256);
+            for (int k = g; k < end; ++k) {
+                const __m128i f = _mm_set1_epi16(static_cast<short>(gfrac[k])), f1 = _mm_sub_epi16(full, f);
+                const SplitTexels t = Weigh(BilinearQuads4(lv, load(cu + k * 4), load(cv + k * 4)), f1,
+                                            BilinearQuads4(lower, load(nu + k * 4), load(nv + k * 4)), f);
+                _mm_store_si128(reinterpret_cast<__m128i*>(out + k * 4), Join(t));
+            }
+        } else {
+            for (int k = g; k < end; ++k)
+                _mm_store_si128(reinterpret_cast<__m128i*>(out + k * 4),
+                                Join(BilinearQuads4(lv, load(cu + k * 4), load(cv + k * 4))));
+        }
+        g = end;
     }
 }
 
