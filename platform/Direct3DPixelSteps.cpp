@@ -843,7 +843,7 @@ void SampleRuns(const StageSetup& stage, const Run* const* runs, const int* texe
     // Runs of more than a few pixels (groups of their own) from their own starts and steps.
     bool allLong = true;
     for (int r = 0; r < count; ++r) allLong = allLong && runs[r]->n > 8 && (texels[r] & 3) == 0;
-    if (allLong && stage.levels[0].quads) {
+    if (allLong) {
         for (int r = 0; r < count; ++r) {
             uint32_t* out = reinterpret_cast<uint32_t*>(stage.out) + texels[r];
             if (CoordinatesNear(stage, *runs[r])) SampleLongRun<Mip, true>(stage, *runs[r], out);
@@ -995,10 +995,12 @@ void SampleRuns(const StageSetup& stage, const Run* const* runs, const int* texe
 #else
     for (int g = 0; g < groups; ++g) {
         const int frac = gfrac[g];
-        SplitTexels t = BilinearWrap4(stage.levels[glevel[g]], cu + g * 4, cv + g * 4);
+        auto load = [](const int* at) { return _mm_load_si128(reinterpret_cast<const __m128i*>(at)); };
+        SplitTexels t = BilinearQuads4(stage.levels[glevel[g]], load(cu + g * 4), load(cv + g * 4));
         if (Mip == kMipLinear && frac > 0)
             t = Weigh(t, _mm_set1_epi16(static_cast<short>(256 - frac)),
-                      BilinearWrap4(stage.levels[glevel[g] + 1], nu + g * 4, nv + g * 4), _mm_set1_epi16(static_cast<short>(frac)));
+                      BilinearQuads4(stage.levels[glevel[g] + 1], load(nu + g * 4), load(nv + g * 4)),
+                      _mm_set1_epi16(static_cast<short>(frac)));
         _mm_store_si128(reinterpret_cast<__m128i*>(out + g * 4), Join(t));
     }
 #endif
