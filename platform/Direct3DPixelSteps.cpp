@@ -436,45 +436,50 @@ inline __m256i BilinearWrap4x(const LevelView& lv, const int* iu, const int* iv)
     return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(top, wv1), _mm256_mullo_epi16(bottom, wv)), 8);
 }
 
-// Eight pixels on one level (BilinearWrap4x twice over, the coordinates and
-// addresses worked out eight at a time): the first four's channels in lo,
-// the last four's in hi.
-struct Texels8 {
+// Bilinear samples of two groups of four pixels from their levels' quads
+// (a for the first, b for the second), each pixel's four texels in one
+// load: the arithmetic of BilinearWrap4x. The channels come in lo for
+// pixels 0, 1 | 4, 5 and in hi for 2, 3 | 6, 7, so that packing lo and hi
+// gives the eight in order.
+struct Quads8 {
     __m256i lo, hi;
 };
-__attribute__((always_inline)) inline Texels8 BilinearWrap8x(const LevelView& lv, __m256i u, __m256i v)
+__attribute__((always_inline)) inline Quads8 BilinearQuads8x(const LevelView& a, const LevelView& b, __m256i u, __m256i v)
 {
-    const __m256i low8 = _mm256_set1_epi32(255), one = _mm256_set1_epi32(1);
-    const __m256i wm = _mm256_set1_epi32(lv.width - 1), hm = _mm256_set1_epi32(lv.height - 1);
-    const __m256i x0 = _mm256_srai_epi32(u, 8), y0 = _mm256_srai_epi32(v, 8);
-    const __m256i xa = _mm256_and_si256(x0, wm), xb = _mm256_and_si256(_mm256_add_epi32(x0, one), wm);
-    const __m128i shift = _mm_cvtsi32_si128(lv.widthShift);
-    const __m256i ya = _mm256_sll_epi32(_mm256_and_si256(y0, hm), shift);
-    const __m256i yb = _mm256_sll_epi32(_mm256_and_si256(_mm256_add_epi32(y0, one), hm), shift);
-    const int edge = _mm256_movemask_epi8(_mm256_cmpeq_epi32(xa, wm));
+    auto both = [](const int32_t* x, const int32_t* y) {
+        return _mm256_set_m128i(_mm_load_si128(reinterpret_cast<const __m128i*>(y)),
+                                _mm_load_si128(reinterpret_cast<const __m128i*>(x)));
+    };
+    const __m256i xa = _mm256_and_si256(_mm256_srai_epi32(u, 8), both(a.mask4[0], b.mask4[0]));
+    const __m256i ya = _mm256_and_si256(_mm256_srai_epi32(v, 8), both(a.mask4[1], b.mask4[1]));
+    const __m256i shift = _mm256_set_m128i(_mm_set1_epi32(b.widthShift), _mm_set1_epi32(a.widthShift));
+    alignas(32) uint32_t at[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), _mm256_slli_epi32(_mm256_add_epi32(_mm256_sllv_epi32(ya, shift), xa), 4));
+    const char* qa = reinterpret_cast<const char*>(a.quads);
+    const char* qb = reinterpret_cast<const char*>(b.quads);
+    auto quads = [&](int k) {
+        return _mm256_set_m128i(_mm_loadu_si128(reinterpret_cast<const __m128i*>(qb + at[k + 4])),
+                                _mm_loadu_si128(reinterpret_cast<const __m128i*>(qa + at[k])));
+    };
+    const __m256i q0 = quads(0), q1 = quads(1), q2 = quads(2), q3 = quads(3);
+    const __m256i a01 = _mm256_unpacklo_epi32(q0, q1), a23 = _mm256_unpacklo_epi32(q2, q3);
+    const __m256i b01 = _mm256_unpackhi_epi32(q0, q1), b23 = _mm256_unpackhi_epi32(q2, q3);
+    const __m256i tl = _mm256_unpacklo_epi64(a01, a23), tr = _mm256_unpackhi_epi64(a01, a23);
+    const __m256i bl = _mm256_unpacklo_epi64(b01, b23), br = _mm256_unpackhi_epi64(b01, b23);
+    const __m256i low8 = _mm256_set1_epi32(255), zero = _mm256_setzero_si256(), full = _mm256_set1_epi16(256);
     const __m256i fu = _mm256_and_si256(u, low8), fv = _mm256_and_si256(v, low8);
-    const __m256i spread = _mm256_setr_epi8(0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12, 0, 0, 0, 0, 4, 4, 4, 4,
-                                            8, 8, 8, 8, 12, 12, 12, 12);
-    const __m256i su = _mm256_shuffle_epi8(fu, spread), sv = _mm256_shuffle_epi8(fv, spread);
-    const __m256i full = _mm256_set1_epi16(256);
-    Texels8 out;
-    for (int half = 0; half < 2; ++half) {
-        const __m128i hxa = half ? _mm256_extracti128_si256(xa, 1) : _mm256_castsi256_si128(xa);
-        const __m128i hxb = half ? _mm256_extracti128_si256(xb, 1) : _mm256_castsi256_si128(xb);
-        const __m128i hya = half ? _mm256_extracti128_si256(ya, 1) : _mm256_castsi256_si128(ya);
-        const __m128i hyb = half ? _mm256_extracti128_si256(yb, 1) : _mm256_castsi256_si128(yb);
-        const bool adjacent = (half ? edge >> 16 : edge & 0xFFFF) == 0;
-        const TexelPairs rowA = LoadPairs(lv.texels, hya, hxa, hxb, adjacent);
-        const TexelPairs rowB = LoadPairs(lv.texels, hyb, hxa, hxb, adjacent);
-        const __m256i ta0 = _mm256_cvtepu8_epi16(rowA.left), ta1 = _mm256_cvtepu8_epi16(rowA.right);
-        const __m256i tb0 = _mm256_cvtepu8_epi16(rowB.left), tb1 = _mm256_cvtepu8_epi16(rowB.right);
-        const __m256i wu = _mm256_cvtepu8_epi16(half ? _mm256_extracti128_si256(su, 1) : _mm256_castsi256_si128(su));
-        const __m256i wv = _mm256_cvtepu8_epi16(half ? _mm256_extracti128_si256(sv, 1) : _mm256_castsi256_si128(sv));
-        const __m256i wu1 = _mm256_sub_epi16(full, wu), wv1 = _mm256_sub_epi16(full, wv);
-        const __m256i top = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(ta0, wu1), _mm256_mullo_epi16(ta1, wu)), 8);
-        const __m256i bottom = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(tb0, wu1), _mm256_mullo_epi16(tb1, wu)), 8);
-        (half ? out.hi : out.lo) =
-            _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(top, wv1), _mm256_mullo_epi16(bottom, wv)), 8);
+    const __m256i wu = _mm256_or_si256(fu, _mm256_slli_epi32(fu, 16)), wv = _mm256_or_si256(fv, _mm256_slli_epi32(fv, 16));
+    auto weigh = [&](__m256i x, __m256i wx, __m256i y, __m256i wy) {
+        return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(x, wx), _mm256_mullo_epi16(y, wy)), 8);
+    };
+    Quads8 out;
+    for (int part = 0; part < 2; ++part) {
+        auto widen = [&](__m256i x) { return part ? _mm256_unpackhi_epi8(x, zero) : _mm256_unpacklo_epi8(x, zero); };
+        const __m256i su = part ? _mm256_unpackhi_epi32(wu, wu) : _mm256_unpacklo_epi32(wu, wu);
+        const __m256i sv = part ? _mm256_unpackhi_epi32(wv, wv) : _mm256_unpacklo_epi32(wv, wv);
+        const __m256i su1 = _mm256_sub_epi16(full, su), sv1 = _mm256_sub_epi16(full, sv);
+        const __m256i top = weigh(widen(tl), su1, widen(tr), su), bottom = weigh(widen(bl), su1, widen(br), su);
+        (part ? out.hi : out.lo) = weigh(top, sv1, bottom, sv);
     }
     return out;
 }
@@ -962,35 +967,22 @@ void SampleRuns(const StageSetup& stage, const Run* const* runs, const int* texe
     }
 #endif
 #ifdef __AVX2__
-    // Two groups on one level (both or neither weighing in the next) as one
-    // block of eight; otherwise one group at a time.
+    // Two groups at a time, each on its own level; where only one weighs in
+    // the next level the other takes its own level again at weight 0.
     auto load8 = [](const int* at) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)); };
-    for (int g = 0; g < groups;) {
-        const int level = glevel[g], frac = gfrac[g];
-        if (g + 1 < groups && glevel[g + 1] == level && (gfrac[g + 1] > 0) == (frac > 0)) {
-            Texels8 r = BilinearWrap8x(stage.levels[level], load8(cu + g * 4), load8(cv + g * 4));
-            if (Mip == kMipLinear && frac > 0) {
-                const Texels8 r2 = BilinearWrap8x(stage.levels[level + 1], load8(nu + g * 4), load8(nv + g * 4));
-                const int fracB = gfrac[g + 1];
-                const __m256i fa = _mm256_set1_epi16(static_cast<short>(frac)), ga = _mm256_set1_epi16(static_cast<short>(256 - frac));
-                const __m256i fb = _mm256_set1_epi16(static_cast<short>(fracB)), gb = _mm256_set1_epi16(static_cast<short>(256 - fracB));
-                r.lo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(r.lo, ga), _mm256_mullo_epi16(r2.lo, fa)), 8);
-                r.hi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(r.hi, gb), _mm256_mullo_epi16(r2.hi, fb)), 8);
-            }
-            const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(r.lo, r.hi), _MM_SHUFFLE(3, 1, 2, 0));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + g * 4), packed);
-            g += 2;
-            continue;
+    for (int g = 0; g < groups; g += 2) {
+        const int levelA = glevel[g], levelB = glevel[g + 1], fracA = gfrac[g], fracB = gfrac[g + 1];
+        Quads8 r = BilinearQuads8x(stage.levels[levelA], stage.levels[levelB], load8(cu + g * 4), load8(cv + g * 4));
+        if (Mip == kMipLinear && (fracA > 0 || fracB > 0)) {
+            const Quads8 r2 = BilinearQuads8x(stage.levels[fracA > 0 ? levelA + 1 : levelA],
+                                              stage.levels[fracB > 0 ? levelB + 1 : levelB], load8(nu + g * 4),
+                                              load8(nv + g * 4));
+            const __m256i f = _mm256_set_m128i(_mm_set1_epi16(static_cast<short>(fracB)), _mm_set1_epi16(static_cast<short>(fracA)));
+            const __m256i f1 = _mm256_sub_epi16(_mm256_set1_epi16(256), f);
+            r.lo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(r.lo, f1), _mm256_mullo_epi16(r2.lo, f)), 8);
+            r.hi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(r.hi, f1), _mm256_mullo_epi16(r2.hi, f)), 8);
         }
-        __m256i r = BilinearWrap4x(stage.levels[level], cu + g * 4, cv + g * 4);
-        if (Mip == kMipLinear && frac > 0) {
-            const __m256i r2 = BilinearWrap4x(stage.levels[level + 1], nu + g * 4, nv + g * 4);
-            const __m256i f = _mm256_set1_epi16(static_cast<short>(frac)), h = _mm256_set1_epi16(static_cast<short>(256 - frac));
-            r = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(r, h), _mm256_mullo_epi16(r2, f)), 8);
-        }
-        _mm_store_si128(reinterpret_cast<__m128i*>(out + g * 4),
-                        _mm_packus_epi16(_mm256_castsi256_si128(r), _mm256_extracti128_si256(r, 1)));
-        ++g;
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + g * 4), _mm256_packus_epi16(r.lo, r.hi));
     }
 #else
     for (int g = 0; g < groups; ++g) {
