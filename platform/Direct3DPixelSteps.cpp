@@ -710,7 +710,8 @@ inline SplitTexels BilinearQuads4(const LevelView& lv, __m128i u, __m128i v)
 {
     const __m128i xa = _mm_and_si128(_mm_srai_epi32(u, 8), _mm_load_si128(reinterpret_cast<const __m128i*>(lv.mask4[0])));
     const __m128i ya = _mm_and_si128(_mm_srai_epi32(v, 8), _mm_load_si128(reinterpret_cast<const __m128i*>(lv.mask4[1])));
-    alignas(16) int at[4];
+    // Unsigned, so that they widen to addresses as they are.
+    alignas(16) uint32_t at[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(at),
                     _mm_slli_epi32(_mm_add_epi32(_mm_sll_epi32(ya, _mm_cvtsi32_si128(lv.widthShift)), xa), 2));
     const __m128i q0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lv.quads + at[0]));
