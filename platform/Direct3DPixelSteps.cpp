@@ -733,13 +733,13 @@ inline SplitTexels BilinearQuads4(const LevelView& lv, __m128i u, __m128i v)
 
 // The samples of one run of more than a few pixels, its groups its own,
 // from out on: as SampleRuns, from the run's starts and steps alone. Near:
-// no coordinate is beyond 1e9. With 1/w flat along both x and y every
-// group's level is that of the first.
+// no coordinate is beyond 1e9. With 1/w flat along both x and y (and the
+// coordinates finite) every group's level is that of the first.
 template <int Mip, bool Near>
 void SampleLongRun(const StageSetup& stage, const Run& run, uint32_t* out)
 {
     const int set = stage.coordSet, n = run.n, groups = (n + 3) / 4;
-    const bool flat = run.drhw == 0, oneLod = flat && run.drhwdy == 0;
+    const bool flat = run.drhw == 0, oneLod = Near && flat && run.drhwdy == 0;
     const __m128 one = _mm_set1_ps(1.0f), rhw = _mm_set1_ps(run.rhw), vdrhw = _mm_set1_ps(run.drhw);
     const __m128 uw = _mm_set1_ps(run.uw[set]), vw = _mm_set1_ps(run.vw[set]);
     const __m128 duw = _mm_set1_ps(run.duw[set]), dvw = _mm_set1_ps(run.dvw[set]);
@@ -750,12 +750,8 @@ void SampleLongRun(const StageSetup& stage, const Run& run, uint32_t* out)
         const LodSteps lodSteps = {_mm_set1_ps(stage.levels[0].fw), _mm_set1_ps(stage.levels[0].fh), vdrhw,
                                    _mm_set1_ps(run.drhwdy), run.duw[set], run.dvw[set], run.duwdy[set], run.dvwdy[set],
                                    stage.lodBias};
-        __m128 lod = _mm_setzero_ps();
-        if (Mip != kMipNone) {
-            const __m128 u = _mm_mul_ps(uw, flatInv), v = _mm_mul_ps(vw, flatInv);
-            lod = _mm_shuffle_ps(LevelOfDetail4(lodSteps, u, v, flatInv), lod, _MM_SHUFFLE(0, 0, 0, 0));
-            lod = _mm_shuffle_ps(lod, lod, _MM_SHUFFLE(0, 0, 0, 0));
-        }
+        const __m128 lod = Mip == kMipNone ? _mm_setzero_ps()
+                                           : LevelOfDetail4(lodSteps, _mm_mul_ps(uw, flatInv), _mm_mul_ps(vw, flatInv), flatInv);
         ChooseLevels4<Mip>(stage, lod, glevel, gfrac);
         for (int g = 4; g < groups; g += 4) {
             _mm_store_si128(reinterpret_cast<__m128i*>(glevel + g), _mm_load_si128(reinterpret_cast<const __m128i*>(glevel)));
