@@ -95,6 +95,93 @@ void Direct3DRasterizer::SetScissor(int left, int top, int right, int bottom)
     m_bottom = bottom;
 }
 
+namespace {
+// Lane-wise maximum and minimum of four ints (SSE2 has neither).
+inline __m128i Max4(__m128i a, __m128i b)
+{
+    const __m128i more = _mm_cmpgt_epi32(a, b);
+    return _mm_or_si128(_mm_and_si128(more, a), _mm_andnot_si128(more, b));
+}
+inline __m128i Min4(__m128i a, __m128i b)
+{
+    const __m128i more = _mm_cmpgt_epi32(a, b);
+    return _mm_or_si128(_mm_and_si128(more, b), _mm_andnot_si128(more, a));
+}
+
+// What the runs of one triangle share: the values at vertex a and their
+// steps, four to a register (see DrawTriangle), and where a lies.
+struct Gradients {
+    __m128 va[4], dx[4], dy[4];
+    float ax, ay;
+};
+
+// The runs of a small triangle, one per row (xs, n and the offsets from a
+// given for each row), written in order into the gathered runs; a row
+// without pixels takes a slot that the next row writes over. Returns the
+// runs written.
+template <bool Specular, int Sets>
+int WriteRows(Direct3DPixelPipeline::Run* slots, const Gradients& g, const int* xs, const int* ns, const float* oxs,
+              const float* oys, int y0, int rows)
+{
+    alignas(16) float x2[4], y2[4], x3[4], y3[4];
+    _mm_store_ps(x2, g.dx[2]);
+    _mm_store_ps(y2, g.dy[2]);
+    _mm_store_ps(x3, g.dx[3]);
+    _mm_store_ps(y3, g.dy[3]);
+    int count = 0;
+    for (int r = 0; r < rows; ++r) {
+        Direct3DPixelPipeline::Run& run = slots[count];
+        run.x = xs[r];
+        run.y = y0 + r;
+        run.n = ns[r];
+        const __m128 ox = _mm_set1_ps(oxs[r]), oy = _mm_set1_ps(oys[r]);
+        auto at = [&](int b) { return _mm_add_ps(_mm_add_ps(g.va[b], _mm_mul_ps(ox, g.dx[b])), _mm_mul_ps(oy, g.dy[b])); };
+        _mm_storeu_ps(run.diffuse, at(0));
+        _mm_storeu_ps(run.ddiffuse, g.dx[0]);
+        if (Specular) {
+            _mm_storeu_ps(run.specular, at(1));
+            _mm_storeu_ps(run.dspecular, g.dx[1]);
+        }
+        alignas(16) float s2[4];
+        _mm_store_ps(s2, at(2));
+        run.z = s2[0];
+        run.rhw = s2[1];
+        run.dz = x2[0];
+        run.drhw = x2[1];
+        run.drhwdy = y2[1];
+        if (Sets >= 1) {
+            run.uw[0] = s2[2];
+            run.vw[0] = s2[3];
+            run.duw[0] = x2[2];
+            run.dvw[0] = x2[3];
+            run.duwdy[0] = y2[2];
+            run.dvwdy[0] = y2[3];
+        }
+        if (Sets >= 2) {
+            alignas(16) float s3[4];
+            _mm_store_ps(s3, at(3));
+            run.uw[1] = s3[0];
+            run.vw[1] = s3[1];
+            run.duw[1] = x3[0];
+            run.dvw[1] = x3[1];
+            run.duwdy[1] = y3[0];
+            run.dvwdy[1] = y3[1];
+        }
+        count += ns[r] > 0;
+    }
+    return count;
+}
+
+typedef int (*WriteRowsFn)(Direct3DPixelPipeline::Run*, const Gradients&, const int*, const int*, const float*,
+                           const float*, int, int);
+WriteRowsFn PickWriteRows(bool specular, int sets)
+{
+    static const WriteRowsFn fns[2][3] = {{WriteRows<false, 0>, WriteRows<false, 1>, WriteRows<false, 2>},
+                                          {WriteRows<true, 0>, WriteRows<true, 1>, WriteRows<true, 2>}};
+    return fns[specular][sets];
+}
+}  // namespace
+
 void Direct3DRasterizer::DrawTriangle(const Direct3DScreenVertex& a, const Direct3DScreenVertex& b,
                                       const Direct3DScreenVertex& c)
 {
@@ -105,7 +192,12 @@ void Direct3DRasterizer::DrawTriangle(const Direct3DScreenVertex& a, const Direc
     // same arithmetic as one at a time.
     const int blocks = m_attributes > 12 ? 4 : 3;
     const bool specular = m_specular && m_attributes > 6;
-    __m128 va[4], dx[4], dy[4];
+    Gradients g;
+    __m128* va = g.va;
+    __m128* dx = g.dx;
+    __m128* dy = g.dy;
+    g.ax = a.x;
+    g.ay = a.y;
     {
         const Direct3DScreenVertex& cb = m_flat ? a : b;
         const Direct3DScreenVertex& cc = m_flat ? a : c;
@@ -126,8 +218,11 @@ void Direct3DRasterizer::DrawTriangle(const Direct3DScreenVertex& a, const Direc
         rest(a, va);
         rest(b, vb);
         rest(c, vc);
-        for (int k = 0; k < blocks; ++k) {
-            if (k == 1 && !specular) continue;
+        for (int k = 0; k < 4; ++k) {
+            if ((k == 1 && !specular) || k >= blocks) {
+                dx[k] = dy[k] = _mm_setzero_ps();
+                continue;
+            }
             const __m128 d1 = _mm_sub_ps(vb[k], va[k]), d2 = _mm_sub_ps(vc[k], va[k]);
             dx[k] = _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(d1, e2y), _mm_mul_ps(d2, e1y)), inv);
             dy[k] = _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(d2, e1x), _mm_mul_ps(d1, e2x)), inv);
@@ -147,6 +242,57 @@ void Direct3DRasterizer::DrawTriangle(const Direct3DScreenVertex& a, const Direc
     const float longSlope = (bot->x - top->x) / (bot->y - top->y);
     const float upperSlope = mid->y > top->y ? (mid->x - top->x) / (mid->y - top->y) : 0.0f;
     const float lowerSlope = bot->y > mid->y ? (bot->x - mid->x) / (bot->y - mid->y) : 0.0f;
+    // The ends of four rows from y4 on, each as it would be alone.
+    auto rowEnds = [&](int y4, __m128 fy, __m128i& starts, __m128i& ends) {
+        (void)y4;
+        const __m128 fromTop = _mm_sub_ps(fy, _mm_set1_ps(top->y));
+        const __m128 xl = _mm_add_ps(_mm_set1_ps(top->x), _mm_mul_ps(fromTop, _mm_set1_ps(longSlope)));
+        const __m128 upper = _mm_add_ps(_mm_set1_ps(top->x), _mm_mul_ps(fromTop, _mm_set1_ps(upperSlope)));
+        const __m128 lower =
+            _mm_add_ps(_mm_set1_ps(mid->x), _mm_mul_ps(_mm_sub_ps(fy, _mm_set1_ps(mid->y)), _mm_set1_ps(lowerSlope)));
+        const __m128 above = _mm_cmplt_ps(fy, _mm_set1_ps(mid->y));
+        const __m128 xr = _mm_or_ps(_mm_and_ps(above, upper), _mm_andnot_ps(above, lower));
+        const __m128 swap = _mm_cmplt_ps(xr, xl);
+        starts = CeilInt4(_mm_or_ps(_mm_and_ps(swap, xr), _mm_andnot_ps(swap, xl)));
+        ends = CeilInt4(_mm_or_ps(_mm_and_ps(swap, xl), _mm_andnot_ps(swap, xr)));
+    };
+    const __m128i rowSteps = _mm_set_epi32(3, 2, 1, 0);
+
+    // A triangle of at most kBatchRuns rows whose runs fit in the gathered
+    // runs together (as Push would gather them without a flush): all rows'
+    // ends first, then the runs written one after the other.
+    const int rows = y1 - y0;
+    if (rows <= 0) return;
+    if (rows <= Direct3DPixelPipeline::kBatchRuns) {
+        alignas(16) int xs[Direct3DPixelPipeline::kBatchRuns], ns[Direct3DPixelPipeline::kBatchRuns];
+        alignas(16) float oxs[Direct3DPixelPipeline::kBatchRuns], oys[Direct3DPixelPipeline::kBatchRuns];
+        const __m128i left = _mm_set1_epi32(m_left), right = _mm_set1_epi32(m_right);
+        __m128i pixels = _mm_setzero_si128();
+        for (int r = 0; r < rows; r += 4) {
+            const __m128i y = _mm_add_epi32(_mm_set1_epi32(y0 + r), rowSteps);
+            const __m128 fy = _mm_cvtepi32_ps(y);
+            __m128i starts, ends;
+            rowEnds(y0 + r, fy, starts, ends);
+            starts = Max4(starts, left);
+            ends = Min4(ends, right);
+            __m128i n = _mm_sub_epi32(ends, starts);
+            const __m128i inside = _mm_cmpgt_epi32(_mm_set1_epi32(rows - r), rowSteps);
+            n = _mm_and_si128(n, _mm_and_si128(inside, _mm_cmpgt_epi32(n, _mm_setzero_si128())));
+            _mm_store_si128(reinterpret_cast<__m128i*>(xs + r), starts);
+            _mm_store_si128(reinterpret_cast<__m128i*>(ns + r), n);
+            _mm_store_ps(oxs + r, _mm_sub_ps(_mm_cvtepi32_ps(starts), _mm_set1_ps(g.ax)));
+            _mm_store_ps(oys + r, _mm_sub_ps(fy, _mm_set1_ps(g.ay)));
+            pixels = _mm_add_epi32(pixels, _mm_and_si128(_mm_add_epi32(n, _mm_set1_epi32(3)), _mm_set1_epi32(~3)));
+        }
+        pixels = _mm_add_epi32(pixels, _mm_shuffle_epi32(pixels, _MM_SHUFFLE(1, 0, 3, 2)));
+        pixels = _mm_add_epi32(pixels, _mm_shuffle_epi32(pixels, _MM_SHUFFLE(2, 3, 0, 1)));
+        if (_mm_cvtsi128_si32(pixels) <= Direct3DPixelPipeline::kChunk) {
+            const int sets = m_attributes > 10 ? (blocks > 3 ? 2 : 1) : 0;
+            const int count = PickWriteRows(specular, sets)(m_pixels.Slots(), g, xs, ns, oxs, oys, y0, rows);
+            m_pixels.DrawSlots(count);
+            return;
+        }
+    }
 
     // The steps along x and y, the same for every run of the triangle.
     alignas(16) float x2[4], y2[4], x3[4] = {}, y3[4] = {};
@@ -157,30 +303,20 @@ void Direct3DRasterizer::DrawTriangle(const Direct3DScreenVertex& a, const Direc
         _mm_store_ps(y3, dy[3]);
     }
     const bool textured = m_attributes > 10;
-    const __m128 rowSteps = _mm_set_ps(3, 2, 1, 0);
     for (int y4 = y0; y4 < y1; y4 += 4) {
-        // The ends of four rows at once, each as it would be alone.
         alignas(16) int starts[4], ends[4];
         {
-            const __m128 fy = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(y4), _mm_set_epi32(3, 2, 1, 0)));
-            const __m128 fromTop = _mm_sub_ps(fy, _mm_set1_ps(top->y));
-            const __m128 xl = _mm_add_ps(_mm_set1_ps(top->x), _mm_mul_ps(fromTop, _mm_set1_ps(longSlope)));
-            const __m128 upper = _mm_add_ps(_mm_set1_ps(top->x), _mm_mul_ps(fromTop, _mm_set1_ps(upperSlope)));
-            const __m128 lower =
-                _mm_add_ps(_mm_set1_ps(mid->x), _mm_mul_ps(_mm_sub_ps(fy, _mm_set1_ps(mid->y)), _mm_set1_ps(lowerSlope)));
-            const __m128 above = _mm_cmplt_ps(fy, _mm_set1_ps(mid->y));
-            const __m128 xr = _mm_or_ps(_mm_and_ps(above, upper), _mm_andnot_ps(above, lower));
-            const __m128 swap = _mm_cmplt_ps(xr, xl);
-            _mm_store_si128(reinterpret_cast<__m128i*>(starts),
-                            CeilInt4(_mm_or_ps(_mm_and_ps(swap, xr), _mm_andnot_ps(swap, xl))));
-            _mm_store_si128(reinterpret_cast<__m128i*>(ends),
-                            CeilInt4(_mm_or_ps(_mm_and_ps(swap, xl), _mm_andnot_ps(swap, xr))));
+            const __m128 fy = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(y4), rowSteps));
+            __m128i s, e;
+            rowEnds(y4, fy, s, e);
+            _mm_store_si128(reinterpret_cast<__m128i*>(starts), s);
+            _mm_store_si128(reinterpret_cast<__m128i*>(ends), e);
         }
-        const int rows = y1 - y4 < 4 ? y1 - y4 : 4;
-        const __m128 oys = _mm_sub_ps(_mm_add_ps(_mm_set1_ps(static_cast<float>(y4)), rowSteps), _mm_set1_ps(a.y));
+        const int count = y1 - y4 < 4 ? y1 - y4 : 4;
+        const __m128 oys = _mm_sub_ps(_mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(y4), rowSteps)), _mm_set1_ps(a.y));
         alignas(16) float oyRow[4];
         _mm_store_ps(oyRow, oys);
-        for (int k = 0; k < rows; ++k) {
+        for (int k = 0; k < count; ++k) {
             int xs = starts[k], xe = ends[k];
             if (xs < m_left) xs = m_left;
             if (xe > m_right) xe = m_right;
