@@ -76,6 +76,20 @@ public:
         m_batchPixels += size;
         return m_batch[m_batched++];
     }
+    // The slots of the gathered runs, all free, for a caller that knows its
+    // runs fit together (no more than kBatchRuns, their pixels rounded up
+    // to groups of four no more than kChunk): it fills the first count in
+    // order, as Push would, and draws them with DrawSlots(count).
+    Run* Slots()
+    {
+        if (m_batched) Flush();
+        return m_batch;
+    }
+    void DrawSlots(int count)
+    {
+        m_batched = count;
+        Flush();
+    }
     void Flush()
     {
         if (m_batched == 1) {

@@ -1,7 +1,9 @@
 #include "platform/Direct3DRasterizer.h"
 
 #include <cmath>
-#include <xmmintrin.h>
+#include <cstddef>
+#include <cstring>
+#include <emmintrin.h>
 #include <utility>
 
 namespace platform {
@@ -74,17 +76,6 @@ inline int CeilInt(float f)
     const int i = static_cast<int>(f);
     return i + (static_cast<float>(i) < f);
 }
-// CeilInt of four floats.
-inline __m128i CeilInt4(__m128 f)
-{
-    const __m128 limit = _mm_set1_ps(1073741824.0f), low = _mm_set1_ps(-1073741824.0f);
-    const __m128 below = _mm_cmplt_ps(f, limit);
-    const __m128 inner = _mm_or_ps(_mm_and_ps(below, f), _mm_andnot_ps(below, limit));
-    const __m128 above = _mm_cmpgt_ps(f, low);
-    f = _mm_or_ps(_mm_and_ps(above, inner), _mm_andnot_ps(above, low));
-    const __m128i i = _mm_cvttps_epi32(f);
-    return _mm_sub_epi32(i, _mm_castps_si128(_mm_cmplt_ps(_mm_cvtepi32_ps(i), f)));
-}
 }  // namespace
 
 void Direct3DRasterizer::SetScissor(int left, int top, int right, int bottom)
@@ -98,132 +89,241 @@ void Direct3DRasterizer::SetScissor(int left, int top, int right, int bottom)
 void Direct3DRasterizer::DrawTriangle(const Direct3DScreenVertex& a, const Direct3DScreenVertex& b,
                                       const Direct3DScreenVertex& c)
 {
-    const float area = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
-    if (!(std::fabs(area) > 1e-8f)) return;  // also refuses NaN
-    // Four values to a register: diffuse, specular, then depth, 1/w and the
-    // first set's u/w and v/w, then the second set's. Each value takes the
-    // same arithmetic as one at a time.
-    const int blocks = m_attributes > 12 ? 4 : 3;
-    const bool specular = m_specular && m_attributes > 6;
-    __m128 va[4], dx[4], dy[4];
-    {
-        const Direct3DScreenVertex& cb = m_flat ? a : b;
-        const Direct3DScreenVertex& cc = m_flat ? a : c;
-        const __m128 inv = _mm_set1_ps(1.0f / area);
-        const __m128 e1x = _mm_set1_ps(b.x - a.x), e1y = _mm_set1_ps(b.y - a.y);
-        const __m128 e2x = _mm_set1_ps(c.x - a.x), e2y = _mm_set1_ps(c.y - a.y);
-        __m128 vb[4], vc[4];
-        va[0] = _mm_loadu_ps(a.diffuse);
-        vb[0] = _mm_loadu_ps(cb.diffuse);
-        vc[0] = _mm_loadu_ps(cc.diffuse);
-        va[1] = _mm_loadu_ps(a.specular);
-        vb[1] = _mm_loadu_ps(cb.specular);
-        vc[1] = _mm_loadu_ps(cc.specular);
-        auto rest = [](const Direct3DScreenVertex& v, __m128* out) {
-            out[2] = _mm_set_ps(v.tex[0][1] * v.rhw, v.tex[0][0] * v.rhw, v.rhw, v.z);
-            out[3] = _mm_set_ps(0.0f, 0.0f, v.tex[1][1] * v.rhw, v.tex[1][0] * v.rhw);
-        };
-        rest(a, va);
-        rest(b, vb);
-        rest(c, vc);
-        for (int k = 0; k < blocks; ++k) {
-            if (k == 1 && !specular) continue;
-            const __m128 d1 = _mm_sub_ps(vb[k], va[k]), d2 = _mm_sub_ps(vc[k], va[k]);
-            dx[k] = _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(d1, e2y), _mm_mul_ps(d2, e1y)), inv);
-            dy[k] = _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(d2, e1x), _mm_mul_ps(d1, e2x)), inv);
-        }
+    const int sets = m_attributes > 10 ? (m_attributes - 10) / 2 : 0;
+    if (m_specular) {
+        if (sets == 0) DrawTriangleOf<true, 0>(a, b, c);
+        else if (sets == 1) DrawTriangleOf<true, 1>(a, b, c);
+        else DrawTriangleOf<true, 2>(a, b, c);
+    } else {
+        if (sets == 0) DrawTriangleOf<false, 0>(a, b, c);
+        else if (sets == 1) DrawTriangleOf<false, 1>(a, b, c);
+        else DrawTriangleOf<false, 2>(a, b, c);
     }
+}
 
+namespace {
+// What every run of a triangle shares: the values at vertex a and their
+// steps along x and y, four to a register (diffuse, specular, then depth,
+// 1/w and the first set's u/w and v/w, then the second set's), and the
+// steps laid out as the run holds them.
+struct Gradients {
+    __m128 va[4], dx[4], dy[4];
+    __m128 zSteps;   // dz, 0, drhw, drhwdy
+    __m128 uSteps;   // duw and dvw of both sets: duw0 dvw0 duw1 dvw1
+    __m128 uRows;    // their steps per row: duwdy0 dvwdy0 duwdy1 dvwdy1
+    __m128 vSteps;   // dvw0 dvw1 dvwdy0 dvwdy1
+};
+
+// Writes a run: r holds x, y and n (as ints) and the offset of x from
+// vertex a (a float), oy the offset of its row, in every lane. Each start
+// is va + ox dx + oy dy, as one value alone would be.
+template <bool Specular, int Sets>
+inline void WriteRun(Direct3DPixelPipeline::Run& run, const Gradients& g, __m128 r, __m128 oy)
+{
+    const __m128 ox = _mm_shuffle_ps(r, r, _MM_SHUFFLE(3, 3, 3, 3));
+    auto at = [&](int b) { return _mm_add_ps(_mm_add_ps(g.va[b], _mm_mul_ps(ox, g.dx[b])), _mm_mul_ps(oy, g.dy[b])); };
+    _mm_storeu_ps(run.diffuse, at(0));
+    _mm_storeu_ps(run.ddiffuse, g.dx[0]);
+    if (Specular) {
+        _mm_storeu_ps(run.specular, at(1));
+        _mm_storeu_ps(run.dspecular, g.dx[1]);
+    }
+    const __m128 depth = at(2);
+    // x y n z, then dz rhw drhw drhwdy: the run's first eight fields.
+    static_assert(offsetof(Direct3DPixelPipeline::Run, z) == 12 && offsetof(Direct3DPixelPipeline::Run, dz) == 16 &&
+                      offsetof(Direct3DPixelPipeline::Run, rhw) == 20 &&
+                      offsetof(Direct3DPixelPipeline::Run, drhw) == 24 &&
+                      offsetof(Direct3DPixelPipeline::Run, drhwdy) == 28,
+                  "the run's layout");
+    const __m128 zn = _mm_shuffle_ps(depth, r, _MM_SHUFFLE(2, 2, 0, 0));
+    _mm_storeu_ps(reinterpret_cast<float*>(&run.x), _mm_shuffle_ps(r, zn, _MM_SHUFFLE(0, 2, 1, 0)));
+    const __m128 rhwLane = _mm_castsi128_ps(_mm_set_epi32(0, 0, -1, 0));
+    _mm_storeu_ps(&run.dz, _mm_or_ps(g.zSteps, _mm_and_ps(depth, rhwLane)));
+    if (Sets > 0) {
+        // uw0 uw1 duw0 duw1, duwdy0 duwdy1 vw0 vw1, dvw0 dvw1 dvwdy0 dvwdy1.
+        static_assert(offsetof(Direct3DPixelPipeline::Run, duw) == 40 &&
+                          offsetof(Direct3DPixelPipeline::Run, duwdy) == 48 &&
+                          offsetof(Direct3DPixelPipeline::Run, vw) == 56 &&
+                          offsetof(Direct3DPixelPipeline::Run, dvw) == 64 &&
+                          offsetof(Direct3DPixelPipeline::Run, dvwdy) == 72,
+                      "the run's layout");
+        const __m128 uv = _mm_shuffle_ps(depth, Sets > 1 ? at(3) : _mm_setzero_ps(), _MM_SHUFFLE(1, 0, 3, 2));
+        _mm_storeu_ps(run.uw, _mm_shuffle_ps(uv, g.uSteps, _MM_SHUFFLE(2, 0, 2, 0)));
+        _mm_storeu_ps(run.duwdy, _mm_shuffle_ps(g.uRows, uv, _MM_SHUFFLE(3, 1, 2, 0)));
+        _mm_storeu_ps(run.dvw, g.vSteps);
+    }
+}
+}  // namespace
+
+template <bool Specular, int Sets>
+void Direct3DRasterizer::DrawTriangleOf(const Direct3DScreenVertex& a, const Direct3DScreenVertex& b,
+                                        const Direct3DScreenVertex& c)
+{
+    typedef Direct3DPixelPipeline::Run Run;
+    const float e1x = b.x - a.x, e1y = b.y - a.y, e2x = c.x - a.x, e2y = c.y - a.y;
+    const float area = e1x * e2y - e2x * e1y;
+    if (!(std::fabs(area) > 1e-8f)) return;  // also refuses NaN
+
+    // The vertices from the top down, as by swapping the first two, the
+    // last two, then the first two again when the lower is above.
     const Direct3DScreenVertex* top = &a;
     const Direct3DScreenVertex* mid = &b;
     const Direct3DScreenVertex* bot = &c;
-    if (mid->y < top->y) std::swap(top, mid);
-    if (bot->y < mid->y) std::swap(mid, bot);
-    if (mid->y < top->y) std::swap(top, mid);
-
-    int y0 = CeilInt(top->y), y1 = CeilInt(bot->y);
+    {
+        const bool s1 = mid->y < top->y;
+        const Direct3DScreenVertex* t = s1 ? mid : top;
+        mid = s1 ? top : mid;
+        top = t;
+        const bool s2 = bot->y < mid->y;
+        t = s2 ? bot : mid;
+        bot = s2 ? mid : bot;
+        mid = t;
+        const bool s3 = mid->y < top->y;
+        t = s3 ? mid : top;
+        mid = s3 ? top : mid;
+        top = t;
+    }
+    const float tx = top->x, ty = top->y, mx = mid->x, my = mid->y, bx = bot->x, by = bot->y;
+    int y0 = CeilInt(ty), y1 = CeilInt(by);
     if (y0 < m_top) y0 = m_top;
     if (y1 > m_bottom) y1 = m_bottom;
-    const float longSlope = (bot->x - top->x) / (bot->y - top->y);
-    const float upperSlope = mid->y > top->y ? (mid->x - top->x) / (mid->y - top->y) : 0.0f;
-    const float lowerSlope = bot->y > mid->y ? (bot->x - mid->x) / (bot->y - mid->y) : 0.0f;
+    const int rows = y1 - y0;
+    if (rows <= 0) return;
 
-    // The steps along x and y, the same for every run of the triangle.
-    alignas(16) float x2[4], y2[4], x3[4] = {}, y3[4] = {};
-    _mm_store_ps(x2, dx[2]);
-    _mm_store_ps(y2, dy[2]);
-    if (blocks > 3) {
-        _mm_store_ps(x3, dx[3]);
-        _mm_store_ps(y3, dy[3]);
-    }
-    const bool textured = m_attributes > 10;
-    const __m128 rowSteps = _mm_set_ps(3, 2, 1, 0);
-    for (int y4 = y0; y4 < y1; y4 += 4) {
-        // The ends of four rows at once, each as it would be alone.
-        alignas(16) int starts[4], ends[4];
-        {
-            const __m128 fy = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(y4), _mm_set_epi32(3, 2, 1, 0)));
-            const __m128 fromTop = _mm_sub_ps(fy, _mm_set1_ps(top->y));
-            const __m128 xl = _mm_add_ps(_mm_set1_ps(top->x), _mm_mul_ps(fromTop, _mm_set1_ps(longSlope)));
-            const __m128 upper = _mm_add_ps(_mm_set1_ps(top->x), _mm_mul_ps(fromTop, _mm_set1_ps(upperSlope)));
-            const __m128 lower =
-                _mm_add_ps(_mm_set1_ps(mid->x), _mm_mul_ps(_mm_sub_ps(fy, _mm_set1_ps(mid->y)), _mm_set1_ps(lowerSlope)));
-            const __m128 above = _mm_cmplt_ps(fy, _mm_set1_ps(mid->y));
-            const __m128 xr = _mm_or_ps(_mm_and_ps(above, upper), _mm_andnot_ps(above, lower));
-            const __m128 swap = _mm_cmplt_ps(xr, xl);
-            _mm_store_si128(reinterpret_cast<__m128i*>(starts),
-                            CeilInt4(_mm_or_ps(_mm_and_ps(swap, xr), _mm_andnot_ps(swap, xl))));
-            _mm_store_si128(reinterpret_cast<__m128i*>(ends),
-                            CeilInt4(_mm_or_ps(_mm_and_ps(swap, xl), _mm_andnot_ps(swap, xr))));
+    // 1/area and the slopes of the long, upper and lower edges in one division.
+    const __m128 q = _mm_div_ps(_mm_set_ps(bx - mx, mx - tx, bx - tx, 1.0f), _mm_set_ps(by - my, my - ty, by - ty, area));
+    const __m128 inv = _mm_shuffle_ps(q, q, _MM_SHUFFLE(0, 0, 0, 0));
+    const __m128 longSlope = _mm_shuffle_ps(q, q, _MM_SHUFFLE(1, 1, 1, 1));
+    const __m128 upperSlope = my > ty ? _mm_shuffle_ps(q, q, _MM_SHUFFLE(2, 2, 2, 2)) : _mm_setzero_ps();
+    const __m128 lowerSlope = by > my ? _mm_shuffle_ps(q, q, _MM_SHUFFLE(3, 3, 3, 3)) : _mm_setzero_ps();
+
+    Gradients g;
+    {
+        const Direct3DScreenVertex& cb = m_flat ? a : b;
+        const Direct3DScreenVertex& cc = m_flat ? a : c;
+        const __m128 v1x = _mm_set1_ps(e1x), v1y = _mm_set1_ps(e1y), v2x = _mm_set1_ps(e2x), v2y = _mm_set1_ps(e2y);
+        auto gradient = [&](int k, __m128 va, __m128 vb, __m128 vc) {
+            const __m128 d1 = _mm_sub_ps(vb, va), d2 = _mm_sub_ps(vc, va);
+            g.va[k] = va;
+            g.dx[k] = _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(d1, v2y), _mm_mul_ps(d2, v1y)), inv);
+            g.dy[k] = _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(d2, v1x), _mm_mul_ps(d1, v2x)), inv);
+        };
+        gradient(0, _mm_loadu_ps(a.diffuse), _mm_loadu_ps(cb.diffuse), _mm_loadu_ps(cc.diffuse));
+        if (Specular) gradient(1, _mm_loadu_ps(a.specular), _mm_loadu_ps(cb.specular), _mm_loadu_ps(cc.specular));
+        // z, rhw, u0 rhw, v0 rhw and u1 rhw, v1 rhw, 0, 0 of a vertex.
+        auto depth = [](const Direct3DScreenVertex& v, __m128& set1) {
+            const __m128 p = _mm_loadu_ps(&v.x);
+            const __m128 uv = _mm_mul_ps(_mm_loadu_ps(&v.tex[0][0]), _mm_shuffle_ps(p, p, _MM_SHUFFLE(3, 3, 3, 3)));
+            set1 = _mm_movehl_ps(_mm_setzero_ps(), uv);
+            return _mm_shuffle_ps(p, uv, _MM_SHUFFLE(1, 0, 3, 2));
+        };
+        __m128 sa, sb, sc;
+        const __m128 da = depth(a, sa), db = depth(b, sb), dc = depth(c, sc);
+        gradient(2, da, db, dc);
+        if (Sets > 1) {
+            gradient(3, sa, sb, sc);
+        } else {
+            g.va[3] = g.dx[3] = g.dy[3] = _mm_setzero_ps();
         }
-        const int rows = y1 - y4 < 4 ? y1 - y4 : 4;
-        const __m128 oys = _mm_sub_ps(_mm_add_ps(_mm_set1_ps(static_cast<float>(y4)), rowSteps), _mm_set1_ps(a.y));
-        alignas(16) float oyRow[4];
-        _mm_store_ps(oyRow, oys);
-        for (int k = 0; k < rows; ++k) {
-            int xs = starts[k], xe = ends[k];
-            if (xs < m_left) xs = m_left;
-            if (xe > m_right) xe = m_right;
-            const __m128 oy = _mm_set1_ps(oyRow[k]);
-            while (xs < xe) {
-                const int n = xe - xs < Direct3DPixelPipeline::kChunk ? xe - xs : Direct3DPixelPipeline::kChunk;
-                const __m128 ox = _mm_set1_ps(static_cast<float>(xs) - a.x);
-                auto at = [&](int b) { return _mm_add_ps(_mm_add_ps(va[b], _mm_mul_ps(ox, dx[b])), _mm_mul_ps(oy, dy[b])); };
-                Direct3DPixelPipeline::Run& run = m_pixels.Push(n);
-                run.x = xs;
-                run.y = y4 + k;
-                run.n = n;
-                _mm_storeu_ps(run.diffuse, at(0));
-                _mm_storeu_ps(run.ddiffuse, dx[0]);
-                if (specular) {
-                    _mm_storeu_ps(run.specular, at(1));
-                    _mm_storeu_ps(run.dspecular, dx[1]);
-                }
-                alignas(16) float s2[4];
-                _mm_store_ps(s2, at(2));
-                run.z = s2[0];
-                run.rhw = s2[1];
-                run.dz = x2[0];
-                run.drhw = x2[1];
-                run.drhwdy = y2[1];
-                // A coordinate set's starts and steps, from lanes k and k + 1 of its block.
-                auto coordinateSet = [&run](int set, const float* starts, const float* x, const float* y, int k) {
-                    run.uw[set] = starts[k];
-                    run.vw[set] = starts[k + 1];
-                    run.duw[set] = x[k];
-                    run.dvw[set] = x[k + 1];
-                    run.duwdy[set] = y[k];
-                    run.dvwdy[set] = y[k + 1];
-                };
-                if (textured) {
-                    coordinateSet(0, s2, x2, y2, 2);
-                    if (blocks > 3) {
-                        alignas(16) float s3[4];
-                        _mm_store_ps(s3, at(3));
-                        coordinateSet(1, s3, x3, y3, 0);
-                    }
-                }
-                xs += n;
+        // dz, 0, drhw, drhwdy.
+        const __m128 zs = _mm_shuffle_ps(g.dx[2], g.dy[2], _MM_SHUFFLE(1, 1, 1, 0));
+        g.zSteps = _mm_and_ps(_mm_shuffle_ps(zs, zs, _MM_SHUFFLE(2, 1, 0, 0)), _mm_castsi128_ps(_mm_set_epi32(-1, -1, 0, -1)));
+        g.uSteps = _mm_shuffle_ps(g.dx[2], g.dx[3], _MM_SHUFFLE(1, 0, 3, 2));
+        g.uRows = _mm_shuffle_ps(g.dy[2], g.dy[3], _MM_SHUFFLE(1, 0, 3, 2));
+        g.vSteps = _mm_shuffle_ps(g.uSteps, g.uRows, _MM_SHUFFLE(3, 1, 3, 1));
+    }
+
+    // The ends of four rows from y on, each as it would be alone: the
+    // pixels whose centres lie from the left edge on, up to the right edge,
+    // inside the scissor (n is 0 for a row without any).
+    const __m128 left = _mm_set1_ps(static_cast<float>(m_left)), right = _mm_set1_ps(static_cast<float>(m_right));
+    const __m128 vtx = _mm_set1_ps(tx), vty = _mm_set1_ps(ty), vmx = _mm_set1_ps(mx), vmy = _mm_set1_ps(my);
+    const __m128 vax = _mm_set1_ps(a.x), vay = _mm_set1_ps(a.y);
+    const __m128i rowSteps = _mm_set_epi32(3, 2, 1, 0);
+    struct Rows {
+        __m128i x, y, n;
+        __m128 ox, oy;  // from vertex a
+    };
+    auto rowEnds = [&](int y) {
+        Rows r;
+        r.y = _mm_add_epi32(_mm_set1_epi32(y), rowSteps);
+        const __m128 fy = _mm_cvtepi32_ps(r.y);
+        const __m128 fromTop = _mm_sub_ps(fy, vty);
+        const __m128 xl = _mm_add_ps(vtx, _mm_mul_ps(fromTop, longSlope));
+        const __m128 upper = _mm_add_ps(vtx, _mm_mul_ps(fromTop, upperSlope));
+        const __m128 lower = _mm_add_ps(vmx, _mm_mul_ps(_mm_sub_ps(fy, vmy), lowerSlope));
+        const __m128 above = _mm_cmplt_ps(fy, vmy);
+        const __m128 xr = _mm_or_ps(_mm_and_ps(above, upper), _mm_andnot_ps(above, lower));
+        // The left end is xr when xr < xl, else xl (NaN too), the right end
+        // the other; each held inside the scissor (NaN at the left side)
+        // before its ceiling, which for whole-number sides is the same as
+        // after.
+        const __m128 from = _mm_min_ps(_mm_max_ps(_mm_min_ps(xr, xl), left), right);
+        const __m128 to = _mm_min_ps(_mm_max_ps(_mm_max_ps(xl, xr), left), right);
+        auto ceiling = [](__m128 f) {
+            const __m128i i = _mm_cvttps_epi32(f);
+            return _mm_sub_epi32(i, _mm_castps_si128(_mm_cmplt_ps(_mm_cvtepi32_ps(i), f)));
+        };
+        r.x = ceiling(from);
+        const __m128i n = _mm_sub_epi32(ceiling(to), r.x);
+        r.n = _mm_and_si128(n, _mm_cmpgt_epi32(n, _mm_setzero_si128()));
+        r.ox = _mm_sub_ps(_mm_cvtepi32_ps(r.x), vax);
+        r.oy = _mm_sub_ps(fy, vay);
+        return r;
+    };
+
+    // Up to kBatchRuns rows whose runs fit in the gathered runs together, as
+    // Push would gather them without a flush: each row's run written into
+    // the next slot, which a row without pixels leaves to the one after it.
+    if (rows <= Direct3DPixelPipeline::kBatchRuns) {
+        Run* slots = m_pixels.Slots();
+        int count = 0;
+        __m128i pixels = _mm_setzero_si128();
+        for (int k = 0; k < rows; k += 4) {
+            Rows r = rowEnds(y0 + k);
+            r.n = _mm_and_si128(r.n, _mm_cmpgt_epi32(_mm_set1_epi32(rows - k), rowSteps));
+            pixels = _mm_add_epi32(pixels, _mm_and_si128(_mm_add_epi32(r.n, _mm_set1_epi32(3)), _mm_set1_epi32(~3)));
+            const int drawn = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(r.n, _mm_setzero_si128())));
+            // Each row's x y n ox.
+            __m128 r0 = _mm_castsi128_ps(r.x), r1 = _mm_castsi128_ps(r.y), r2 = _mm_castsi128_ps(r.n), r3 = r.ox;
+            _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+            WriteRun<Specular, Sets>(slots[count], g, r0, _mm_shuffle_ps(r.oy, r.oy, _MM_SHUFFLE(0, 0, 0, 0)));
+            count += drawn & 1;
+            WriteRun<Specular, Sets>(slots[count], g, r1, _mm_shuffle_ps(r.oy, r.oy, _MM_SHUFFLE(1, 1, 1, 1)));
+            count += (drawn >> 1) & 1;
+            WriteRun<Specular, Sets>(slots[count], g, r2, _mm_shuffle_ps(r.oy, r.oy, _MM_SHUFFLE(2, 2, 2, 2)));
+            count += (drawn >> 2) & 1;
+            WriteRun<Specular, Sets>(slots[count], g, r3, _mm_shuffle_ps(r.oy, r.oy, _MM_SHUFFLE(3, 3, 3, 3)));
+            count += drawn >> 3;
+        }
+        pixels = _mm_add_epi32(pixels, _mm_shuffle_epi32(pixels, _MM_SHUFFLE(1, 0, 3, 2)));
+        pixels = _mm_add_epi32(pixels, _mm_shuffle_epi32(pixels, _MM_SHUFFLE(2, 3, 0, 1)));
+        if (_mm_cvtsi128_si32(pixels) <= Direct3DPixelPipeline::kChunk) {
+            m_pixels.DrawSlots(count);
+            return;
+        }
+    }
+
+    // Otherwise row by row, each row in pieces of at most kChunk pixels,
+    // gathered by Push.
+    for (int k = 0; k < rows; k += 4) {
+        const Rows r = rowEnds(y0 + k);
+        alignas(16) int xs[4], ns[4];
+        alignas(16) float oys[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(xs), r.x);
+        _mm_store_si128(reinterpret_cast<__m128i*>(ns), r.n);
+        _mm_store_ps(oys, r.oy);
+        const int count = rows - k < 4 ? rows - k : 4;
+        for (int j = 0; j < count; ++j) {
+            const __m128 oy = _mm_set1_ps(oys[j]);
+            for (int x = xs[j], left = ns[j]; left > 0;) {
+                const int n = left < Direct3DPixelPipeline::kChunk ? left : Direct3DPixelPipeline::kChunk;
+                const float ox = static_cast<float>(x) - a.x;
+                int oxBits;
+                std::memcpy(&oxBits, &ox, 4);
+                WriteRun<Specular, Sets>(m_pixels.Push(n), g, _mm_castsi128_ps(_mm_set_epi32(oxBits, n, y0 + k + j, x)), oy);
+                x += n;
+                left -= n;
             }
         }
     }

@@ -36,6 +36,10 @@ public:
     void DrawPoint(const Direct3DScreenVertex& a);
 
 private:
+    // DrawTriangle for the values the pixels read.
+    template <bool Specular, int Sets>
+    void DrawTriangleOf(const Direct3DScreenVertex& a, const Direct3DScreenVertex& b, const Direct3DScreenVertex& c);
+
     Direct3DPixelPipeline& m_pixels;
     int m_left = 0, m_top = 0, m_right = 0, m_bottom = 0;
     bool m_flat = false;

@@ -293,18 +293,34 @@ void Direct3DVertexPipeline::Process(const State& state, const Layout& layout, c
     m_clip.resize(static_cast<size_t>(count));
     if (layout.transformed) {
         m_screen.resize(static_cast<size_t>(count));
+        // The format's parts looked at once, not for every vertex: a part
+        // the format lacks is read from a stand-in at offset 0.
+        const DWORD white = 0xFFFFFFFFu, black = 0xFF000000u;
+        const uint8_t* diffuseFrom = layout.diffuse >= 0 ? vertices + layout.diffuse : reinterpret_cast<const uint8_t*>(&white);
+        const uint8_t* specularFrom = layout.specular >= 0 ? vertices + layout.specular : reinterpret_cast<const uint8_t*>(&black);
+        const size_t diffuseStride = layout.diffuse >= 0 ? static_cast<size_t>(layout.stride) : 0;
+        const size_t specularStride = layout.specular >= 0 ? static_cast<size_t>(layout.stride) : 0;
+        const int sets = layout.texCount < 2 ? layout.texCount : 2;
+        const bool wide0 = sets > 0 && layout.texFloats[0] > 1, wide1 = sets > 1 && layout.texFloats[1] > 1;
         for (int i = 0; i < count; ++i) {
             const uint8_t* v = vertices + static_cast<size_t>(i) * layout.stride;
             Direct3DScreenVertex& s = m_screen[static_cast<size_t>(i)];
-            std::memcpy(&s.x, v, 4);
-            std::memcpy(&s.y, v + 4, 4);
-            std::memcpy(&s.z, v + 8, 4);
-            std::memcpy(&s.rhw, v + 12, 4);
+            std::memcpy(&s.x, v, 16);
             if (!(s.rhw > 0)) s.rhw = 1.0f;
-            ColourToFloats(layout.diffuse >= 0 ? ReadDword(v + layout.diffuse) : 0xFFFFFFFFu, s.diffuse);
-            ColourToFloats(layout.specular >= 0 ? ReadDword(v + layout.specular) : 0xFF000000u, s.specular);
-            for (int t = 0; t < 2 && t < layout.texCount; ++t) layout.ReadCoordinates(v, t, s.tex[t]);
-            if (layout.texCount == 1) std::memcpy(s.tex[1], s.tex[0], 8);
+            ColourToFloats(ReadDword(diffuseFrom + static_cast<size_t>(i) * diffuseStride), s.diffuse);
+            ColourToFloats(ReadDword(specularFrom + static_cast<size_t>(i) * specularStride), s.specular);
+            // Each set as ReadCoordinates reads it (v is 0 for a one-float
+            // set); one set serves as both.
+            if (sets == 0) continue;
+            auto read = [v](int offset) {
+                float f;
+                std::memcpy(&f, v + offset, 4);
+                return f;
+            };
+            s.tex[0][0] = read(layout.tex[0]);
+            s.tex[0][1] = wide0 ? read(layout.tex[0] + 4) : 0.0f;
+            s.tex[1][0] = sets > 1 ? read(layout.tex[1]) : s.tex[0][0];
+            s.tex[1][1] = sets > 1 ? (wide1 ? read(layout.tex[1] + 4) : 0.0f) : s.tex[0][1];
         }
         return;
     }

@@ -277,6 +277,78 @@ TEST_F(PipelineTest, SharedEdgesAreDrawnOnce)
         }
 }
 
+// A mesh of small jittered cells over the whole target (and past its
+// edges), added: each pixel drawn exactly once, no cracks and no overlaps
+// where the rows of small triangles meet.
+TEST_F(PipelineTest, SmallTrianglesOfAMeshCoverEachPixelOnce)
+{
+    dev->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, TRUE);
+    dev->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_ONE);
+    dev->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_ONE);
+    ASSERT_EQ(D3D_OK, dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0));
+    const int columns = 11, rows = 13;
+    auto corner = [&](int i, int j) {
+        // Whole and half coordinates now and then, where the fill rule decides.
+        float x = i * 3.7f - 4.0f + 0.9f * std::sin(i * 1.7f + j * 0.6f);
+        float y = j * 3.1f - 3.5f + 0.8f * std::cos(i * 0.9f + j * 1.3f);
+        if ((i + j) % 5 == 0) {
+            x = std::round(x * 2) / 2;
+            y = std::round(y * 2) / 2;
+        }
+        return TL(x, y, 0, 1, 0xFF404040);
+    };
+    std::vector<D3DTLVERTEX> v;
+    for (int j = 0; j < rows; ++j)
+        for (int i = 0; i < columns; ++i) {
+            const D3DTLVERTEX a = corner(i, j), b = corner(i + 1, j), c = corner(i, j + 1), d = corner(i + 1, j + 1);
+            for (const D3DTLVERTEX& p : {a, b, c, c, b, d}) v.push_back(p);
+        }
+    Draw(D3DPT_TRIANGLELIST, v.data(), static_cast<DWORD>(v.size()));
+    int wrong = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const uint32_t p = scene.Pixel(x, y);
+            if (p != 0x404040 && ++wrong <= 5) ADD_FAILURE() << x << "," << y << " " << std::hex << p;
+        }
+    EXPECT_EQ(0, wrong);
+}
+
+// Small triangles, a few pixels to sixteen rows across, some past the
+// target's edges: coverage and colours as the reference has them.
+TEST_F(PipelineTest, SmallGouraudTrianglesMatchTheReference)
+{
+    std::mt19937 random(19);
+    std::uniform_real_distribution<float> centre(-3.0f, 35.0f), size(2.0f, 17.0f), unit(-0.5f, 0.5f);
+    std::uniform_int_distribution<uint32_t> colour(0, 0xFFFFFFu);
+    int checked = 0;
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(D3D_OK, dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBackground, 1.0f, 0));
+        const float cx = centre(random), cy = centre(random), r = size(random);
+        D3DTLVERTEX v[3];
+        for (D3DTLVERTEX& p : v) p = TL(cx + r * unit(random), cy + r * unit(random), 0.5f, 1, 0xFF000000u | colour(random));
+        Draw(D3DPT_TRIANGLELIST, v, 3);
+        Reference ref(&v[0], &v[1], &v[2]);
+        if (std::fabs(ref.area) < 1) continue;
+        int inside = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                double w[3];
+                inside += ref.Weights(x, y, w) == kIn;
+            }
+        if (inside == 0) continue;
+        ++checked;
+        Check(ref, [&](const double* w) {
+            uint32_t out = 0;
+            for (int shift : {0, 8, 16})
+                out |= static_cast<uint32_t>(std::lround(ref.Linear(w, [&](const D3DTLVERTEX& p) { return Channel(p.color, shift); })))
+                       << shift;
+            return out;
+        }, 1);
+    }
+    EXPECT_GT(checked, 20);
+}
+
 TEST_F(PipelineTest, TexturedQuadAtEachFilterAndAddressMode)
 {
     // 4 x 4 texture of distinct colours, on a tilted quad with perspective.
