@@ -1460,7 +1460,17 @@ void SpanColour(Work& w, const Run& run, const int32_t* lanes, const uint32_t* z
     const __m128 fogScale = _mm_set1_ps(fogInv * 255.0f), fogEnd = _mm_set1_ps(w.fogEnd);
     const __m128 vrhw = _mm_set1_ps(run.rhw), vdrhw = _mm_set1_ps(run.drhw);
     const bool flat = run.drhw == 0;
+    // A run of one depth: every pixel's factor that of the first, made here
+    // (its first group may have no pixel to draw).
     __m128i flatPairs = _mm_setzero_si128();
+    if (Fog && flat) {
+        const __m128 depth = _mm_div_ps(_mm_set1_ps(1.0f), _mm_add_ps(vrhw, _mm_mul_ps(vdrhw, steps)));
+        __m128 f = _mm_mul_ps(_mm_sub_ps(fogEnd, depth), fogScale);
+        f = _mm_min_ps(_mm_max_ps(f, _mm_setzero_ps()), _mm_set1_ps(255.0f));
+        const __m128i f32 = _mm_cvtps_epi32(f);
+        const __m128i f16 = _mm_packs_epi32(f32, f32);
+        flatPairs = _mm_unpacklo_epi16(f16, f16);
+    }
     int fcBits;
     std::memcpy(&fcBits, w.fogColour, 4);
     const __m128i fogc = _mm_unpacklo_epi8(_mm_set1_epi32(fcBits), zero);
@@ -1487,7 +1497,7 @@ void SpanColour(Work& w, const Run& run, const int32_t* lanes, const uint32_t* z
             return _mm256_packus_epi16(mul8(_mm256_unpacklo_epi8(x, zero8), _mm256_unpacklo_epi8(y, zero8)),
                                        mul8(_mm256_unpackhi_epi8(x, zero8), _mm256_unpackhi_epi8(y, zero8)));
         };
-        __m256i flatPairs8 = _mm256_setzero_si256();
+        const __m256i flatPairs8 = _mm256_set_m128i(flatPairs, flatPairs);
         for (; i + 4 < n && run.x + i + 8 <= width; i += 8) {
             const __m128i c0 = _mm_packus_epi16(_mm_packs_epi32(_mm_srai_epi32(v0, 16), _mm_srai_epi32(v1, 16)),
                                                 _mm_packs_epi32(_mm_srai_epi32(v2, 16), _mm_srai_epi32(v3, 16)));
@@ -1509,24 +1519,16 @@ void SpanColour(Work& w, const Run& run, const int32_t* lanes, const uint32_t* z
             if (Textures >= 2)
                 colour = mul8x32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(texel1 + i * 4)), colour);
             if (Fog) {
-                // The flat case's factors, as below, from the first group.
                 __m256i pairs = flatPairs8;
-                if (!flat || i == 0) {
-                    __m256 depth;
-                    if (flat) {
-                        const __m128 d = _mm_div_ps(_mm_set1_ps(1.0f), _mm_add_ps(vrhw, _mm_mul_ps(vdrhw, steps)));
-                        depth = _mm256_set_m128(d, d);
-                    } else {
-                        const __m256 fi = _mm256_add_ps(_mm256_set1_ps(static_cast<float>(i)), steps8);
-                        depth = _mm256_div_ps(_mm256_set1_ps(1.0f), _mm256_add_ps(_mm256_set1_ps(run.rhw),
-                                                                                  _mm256_mul_ps(_mm256_set1_ps(run.drhw), fi)));
-                    }
+                if (!flat) {
+                    const __m256 fi = _mm256_add_ps(_mm256_set1_ps(static_cast<float>(i)), steps8);
+                    const __m256 depth = _mm256_div_ps(_mm256_set1_ps(1.0f), _mm256_add_ps(_mm256_set1_ps(run.rhw),
+                                                                                           _mm256_mul_ps(_mm256_set1_ps(run.drhw), fi)));
                     __m256 f = _mm256_mul_ps(_mm256_sub_ps(_mm256_set1_ps(w.fogEnd), depth), _mm256_set1_ps(fogInv * 255.0f));
                     f = _mm256_min_ps(_mm256_max_ps(f, _mm256_setzero_ps()), _mm256_set1_ps(255.0f));
                     const __m256i f32 = _mm256_cvtps_epi32(f);
                     const __m256i f16 = _mm256_packs_epi32(f32, f32);
-                    pairs = flatPairs8 = _mm256_unpacklo_epi16(f16, f16);
-                    flatPairs = _mm256_castsi256_si128(pairs);
+                    pairs = _mm256_unpacklo_epi16(f16, f16);
                 }
                 auto mix = [&](__m256i c, __m256i fv) {
                     const __m256i r = _mm256_add_epi16(mul8(c, fv), mul8(fogc8, _mm256_sub_epi16(full8, fv)));
@@ -1603,17 +1605,17 @@ void SpanColour(Work& w, const Run& run, const int32_t* lanes, const uint32_t* z
         }
         if (Fog) {
             // Runs of one depth (1/w flat along the row: overlays, walls,
-            // a sky or ground seen level) take the factors of the first group.
+            // a sky or ground seen level) make their factors once.
             if (!flat || !fogMade) {
                 __m128i pairs = flatPairs;
-                if (!flat || i == 0) {
+                if (!flat) {
                     const __m128 fi = _mm_add_ps(_mm_set1_ps(static_cast<float>(i)), steps);
                     const __m128 depth = _mm_div_ps(_mm_set1_ps(1.0f), _mm_add_ps(vrhw, _mm_mul_ps(vdrhw, fi)));
                     __m128 f = _mm_mul_ps(_mm_sub_ps(fogEnd, depth), fogScale);
                     f = _mm_min_ps(_mm_max_ps(f, _mm_setzero_ps()), _mm_set1_ps(255.0f));
                     const __m128i f32 = _mm_cvtps_epi32(f);
                     const __m128i f16 = _mm_packs_epi32(f32, f32);
-                    pairs = flatPairs = _mm_unpacklo_epi16(f16, f16);
+                    pairs = _mm_unpacklo_epi16(f16, f16);
                 }
                 const __m128i alphaFull = _mm_and_si128(keepAlpha, full);
                 fogLo = _mm_or_si128(_mm_unpacklo_epi32(pairs, pairs), alphaFull);

@@ -1275,7 +1275,9 @@ TEST(PipelineSteps, BothInstructionSetsDrawTheSamePixels)
 // colours) take the steps one by one. Both must give the same Z and the
 // same colours (within the rounding of fog and blending at a run's last
 // pixels), and the AVX2 and baseline builds the very same bits, on small
-// triangles, partial groups and runs ending at the target's right edge.
+// triangles, partial groups and runs ending at the target's right edge;
+// also with one depth a triangle, whose runs take one fog factor even when
+// their first pixels are hidden.
 struct SpanCase {
     const char* name;
     int textures;
@@ -1284,6 +1286,7 @@ struct SpanCase {
     bool zwrite;
     const DDPIXELFORMAT* format;
     bool mipmapped = false;  // five levels, linear between them
+    bool flat = false;       // one 1/w a triangle: each run's fog from one depth
 };
 
 struct SpanFrame {
@@ -1365,6 +1368,7 @@ SpanFrame DrawSpanCase(const SpanCase& c, bool specular, const char* force)
         for (int k = 0; k < 3; ++k)
             v.push_back(TL(cx + r * std::cos(k * 2.1f + t), cy + r * std::sin(k * 2.1f + t), depth(random), rhw(random),
                            colour(random), uv(random), uv(random), 0x00000000));
+        if (c.flat) v[v.size() - 1].rhw = v[v.size() - 2].rhw = v[v.size() - 3].rhw;
     }
     EXPECT_EQ(D3D_OK, dev->BeginScene());
     EXPECT_EQ(D3D_OK, dev->DrawPrimitive(D3DPT_TRIANGLELIST, D3DFVF_TLVERTEX, v.data(), static_cast<DWORD>(v.size()), 0));
@@ -1387,6 +1391,8 @@ TEST(SpanRoutine, MatchesTheStepsOneByOneAndBothBuilds)
         {"fog", 1, true, false, D3DCMP_LESSEQUAL, true, &kX888},
         {"blend", 1, false, true, D3DCMP_LESSEQUAL, false, &kA888},
         {"fog and blend", 2, true, true, D3DCMP_LESS, false, &kX888},
+        {"fog at one depth", 1, true, false, D3DCMP_LESSEQUAL, true, &kX888, false, true},
+        {"fog and blend at one depth", 2, true, true, D3DCMP_LESS, false, &kA888, false, true},
     };
     for (const SpanCase& c : cases) {
         SCOPED_TRACE(c.name);
