@@ -1487,17 +1487,35 @@ void SpanColour(Work& w, const Run& run, const int32_t* lanes, int slot)
     const float fogInv = w.fogEnd != w.fogStart ? 1.0f / (w.fogEnd - w.fogStart) : 0.0f;
     const __m128 fogScale = _mm_set1_ps(fogInv * 255.0f), fogEnd = _mm_set1_ps(w.fogEnd);
     const __m128 vrhw = _mm_set1_ps(run.rhw), vdrhw = _mm_set1_ps(run.drhw);
-    const bool flat = run.drhw == 0;
-    // A run of one depth: every pixel's factor that of the first, made here
-    // (its first group may have no pixel to draw).
-    __m128i flatPairs = _mm_setzero_si128();
-    if (Fog && flat) {
-        const __m128 depth = _mm_div_ps(_mm_set1_ps(1.0f), _mm_add_ps(vrhw, _mm_mul_ps(vdrhw, steps)));
+    // The factors of four pixels, at fi along the run.
+    auto fogFactors = [&](__m128 fi) {
+        const __m128 depth = _mm_div_ps(_mm_set1_ps(1.0f), _mm_add_ps(vrhw, _mm_mul_ps(vdrhw, fi)));
         __m128 f = _mm_mul_ps(_mm_sub_ps(fogEnd, depth), fogScale);
         f = _mm_min_ps(_mm_max_ps(f, _mm_setzero_ps()), _mm_set1_ps(255.0f));
-        const __m128i f32 = _mm_cvtps_epi32(f);
-        const __m128i f16 = _mm_packs_epi32(f32, f32);
-        flatPairs = _mm_unpacklo_epi16(f16, f16);
+        return _mm_cvtps_epi32(f);
+    };
+    // A run of one factor: that of the first pixel, made here (its first
+    // group may have no pixel to draw). So is a run of one depth, and one
+    // whose 1/w stays above 0 and whose ends have the same factor: each step
+    // (a product, a sum, a quotient, a rounding) keeps the order of its
+    // input, so the pixels between have it too.
+    bool oneFactor = run.drhw == 0;
+    __m128i flatPairs = _mm_setzero_si128();
+    if (Fog) {
+        if (oneFactor) {
+            const __m128i f32 = fogFactors(steps);
+            const __m128i f16 = _mm_packs_epi32(f32, f32);
+            flatPairs = _mm_unpacklo_epi16(f16, f16);
+        } else {
+            const __m128 ends = _mm_set_ps(0, 0, static_cast<float>(n - 1), 0);
+            const __m128 inv = _mm_add_ps(vrhw, _mm_mul_ps(vdrhw, ends));
+            const __m128i f32 = fogFactors(ends);
+            const int first = _mm_cvtsi128_si32(f32), last = _mm_cvtsi128_si32(_mm_srli_si128(f32, 4));
+            if ((_mm_movemask_ps(_mm_cmpgt_ps(inv, _mm_setzero_ps())) & 3) == 3 && first == last) {
+                oneFactor = true;
+                flatPairs = _mm_set1_epi16(static_cast<short>(first));
+            }
+        }
     }
     int fcBits;
     std::memcpy(&fcBits, w.fogColour, 4);
@@ -1549,7 +1567,7 @@ void SpanColour(Work& w, const Run& run, const int32_t* lanes, int slot)
                 colour = mul8x32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(texel1 + i * 4)), colour);
             if (Fog) {
                 __m256i pairs = flatPairs8;
-                if (!flat) {
+                if (!oneFactor) {
                     const __m256 fi = _mm256_add_ps(_mm256_set1_ps(static_cast<float>(i)), steps8);
                     const __m256 depth = _mm256_div_ps(_mm256_set1_ps(1.0f), _mm256_add_ps(_mm256_set1_ps(run.rhw),
                                                                                            _mm256_mul_ps(_mm256_set1_ps(run.drhw), fi)));
@@ -1620,14 +1638,14 @@ void SpanColour(Work& w, const Run& run, const int32_t* lanes, int slot)
 
     // Fog factors of two pixels to a register, 255 in the alpha lanes (which
     // the fog leaves as they are: x 255 / 255 is x and the fog's part 0),
-    // and the fog colour's part. A run of one depth at factor 255 is left
+    // and the fog colour's part. A run of one factor at 255 is left
     // as it is, and at 0 takes the fog colour.
     enum { kFogNone, kFogFull, kFogFlat, kFogEach };
     int fogMode = kFogNone;
     const __m128i alphaFull = _mm_and_si128(keepAlpha, full);
     __m128i fogFlat = zero, fogPartFlat = zero;
     if (Fog) {
-        if (!flat) {
+        if (!oneFactor) {
             fogMode = kFogEach;
         } else {
             const int factor = _mm_cvtsi128_si32(flatPairs) & 0xFFFF;
@@ -1667,11 +1685,7 @@ void SpanColour(Work& w, const Run& run, const int32_t* lanes, int slot)
                 clo = _mm_add_epi16(Mul8Short(clo, fogFlat), fogPartFlat);
                 chi = _mm_add_epi16(Mul8Short(chi, fogFlat), fogPartFlat);
             } else if (kFog == kFogEach) {
-                const __m128 fi = _mm_add_ps(_mm_set1_ps(static_cast<float>(at)), steps);
-                const __m128 depth = _mm_div_ps(_mm_set1_ps(1.0f), _mm_add_ps(vrhw, _mm_mul_ps(vdrhw, fi)));
-                __m128 f = _mm_mul_ps(_mm_sub_ps(fogEnd, depth), fogScale);
-                f = _mm_min_ps(_mm_max_ps(f, _mm_setzero_ps()), _mm_set1_ps(255.0f));
-                const __m128i f32 = _mm_cvtps_epi32(f);
+                const __m128i f32 = fogFactors(_mm_add_ps(_mm_set1_ps(static_cast<float>(at)), steps));
                 const __m128i f16 = _mm_packs_epi32(f32, f32);
                 const __m128i pairs = _mm_unpacklo_epi16(f16, f16);
                 const __m128i fogLo = _mm_or_si128(_mm_unpacklo_epi32(pairs, pairs), alphaFull);
