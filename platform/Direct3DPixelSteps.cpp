@@ -1524,6 +1524,26 @@ void SpanColour(Work& w, const Run& run, const int32_t* lanes, int slot)
     const __m128i keepAlpha = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
     const __m128i alphaBits = _mm_set1_epi32(KeepAlpha ? 0 : static_cast<int>(0xFF000000u));
 
+    // Fog factors of two pixels to a register, 255 in the alpha lanes (which
+    // the fog leaves as they are: x 255 / 255 is x and the fog's part 0),
+    // and the fog colour's part. A run of one factor at 255 is left
+    // as it is, and at 0 takes the fog colour.
+    enum { kFogNone, kFogFull, kFogFlat, kFogEach };
+    int fogMode = kFogNone;
+    const __m128i alphaFull = _mm_and_si128(keepAlpha, full);
+    __m128i fogFlat = zero, fogPartFlat = zero;
+    if (Fog) {
+        if (!oneFactor) {
+            fogMode = kFogEach;
+        } else {
+            const int factor = _mm_cvtsi128_si32(flatPairs) & 0xFFFF;
+            fogMode = factor == 255 ? kFogNone : (factor == 0 ? kFogFull : kFogFlat);
+            fogFlat = _mm_or_si128(flatPairs, alphaFull);
+            fogPartFlat = Mul8Short(fogc, _mm_sub_epi16(full, fogFlat));
+        }
+    }
+    const __m128i fogRgb = _mm_andnot_si128(keepAlpha, fogc);
+
     int i = 0;
 #ifdef __AVX2__
     // Eight pixels at a time inside the row, the same arithmetic in both
@@ -1565,7 +1585,10 @@ void SpanColour(Work& w, const Run& run, const int32_t* lanes, int slot)
                 colour = mul8x32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(texel0 + i * 4)), colour);
             if (Textures >= 2)
                 colour = mul8x32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(texel1 + i * 4)), colour);
-            if (Fog) {
+            if (Fog && fogMode == kFogFull) {
+                colour = _mm256_or_si256(_mm256_and_si256(colour, _mm256_set1_epi32(static_cast<int>(0xFF000000u))),
+                                         _mm256_set1_epi32(fcBits & 0xFFFFFF));
+            } else if (Fog && fogMode != kFogNone) {
                 __m256i pairs = flatPairs8;
                 if (!oneFactor) {
                     const __m256 fi = _mm256_add_ps(_mm256_set1_ps(static_cast<float>(i)), steps8);
@@ -1635,26 +1658,6 @@ void SpanColour(Work& w, const Run& run, const int32_t* lanes, int slot)
         l = sum;
     };
     auto channels = [&](__m128i h) { return _mm_min_epi16(_mm_max_epi16(h, zero), full); };
-
-    // Fog factors of two pixels to a register, 255 in the alpha lanes (which
-    // the fog leaves as they are: x 255 / 255 is x and the fog's part 0),
-    // and the fog colour's part. A run of one factor at 255 is left
-    // as it is, and at 0 takes the fog colour.
-    enum { kFogNone, kFogFull, kFogFlat, kFogEach };
-    int fogMode = kFogNone;
-    const __m128i alphaFull = _mm_and_si128(keepAlpha, full);
-    __m128i fogFlat = zero, fogPartFlat = zero;
-    if (Fog) {
-        if (!oneFactor) {
-            fogMode = kFogEach;
-        } else {
-            const int factor = _mm_cvtsi128_si32(flatPairs) & 0xFFFF;
-            fogMode = factor == 255 ? kFogNone : (factor == 0 ? kFogFull : kFogFlat);
-            fogFlat = _mm_or_si128(flatPairs, alphaFull);
-            fogPartFlat = Mul8Short(fogc, _mm_sub_epi16(full, fogFlat));
-        }
-    }
-    const __m128i fogRgb = _mm_andnot_si128(keepAlpha, fogc);
 
     auto groups = [&](auto fogKind, auto varyingKind) {
         constexpr int kFog = decltype(fogKind)::value;
