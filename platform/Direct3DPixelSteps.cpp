@@ -1362,11 +1362,11 @@ inline __m128i Mul8Short(__m128i x, __m128i y)
 // their lanes past the run masked off).
 
 // The first pass: the Z values as ZValuesFast compared with the buffer,
-// each lane's pass mask into lanes and, with ZWrite, the values that pass
+// each lane's 16-bit pass mask into lanes and, with ZWrite, the values that pass
 // written (the runs of a triangle share no pixel, and nothing between the
 // passes reads Z); false when no pixel passes.
 template <bool Less, bool ZWrite>
-bool SpanDepth(const Work& w, const Run& run, int32_t* lanes)
+bool SpanDepth(const Work& w, const Run& run, int16_t* lanes)
 {
     const int n = run.n;
     uint8_t* zrow = w.zBits + static_cast<size_t>(run.y) * w.zPitch + static_cast<size_t>(run.x) * 2;
@@ -1417,8 +1417,7 @@ bool SpanDepth(const Work& w, const Run& run, int32_t* lanes)
                 z16 = _mm_max_epi16(z16, _mm_xor_si128(inside, _mm_set1_epi16(0x7FFF)));
             }
             if (ZWrite) _mm_storeu_si128(at, _mm_xor_si128(_mm_min_epi16(z16, d), bias16));
-            _mm_store_si128(reinterpret_cast<__m128i*>(lanes + i), _mm_unpacklo_epi16(pass, pass));
-            _mm_store_si128(reinterpret_cast<__m128i*>(lanes + i + 4), _mm_unpackhi_epi16(pass, pass));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes + i), pass);
             any |= _mm_movemask_epi8(pass);
         }
     }
@@ -1444,7 +1443,7 @@ bool SpanDepth(const Work& w, const Run& run, int32_t* lanes)
         if (Less) fail = _mm_or_si128(fail, _mm_cmpeq_epi32(zi, d));
         const __m128i inside = _mm_cmpgt_epi32(_mm_set1_epi32(n - i), laneIndex);
         const __m128i pass = _mm_andnot_si128(fail, inside);
-        _mm_store_si128(reinterpret_cast<__m128i*>(lanes + i), pass);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(lanes + i), _mm_packs_epi32(pass, pass));
         any |= _mm_movemask_epi8(pass);
         if (ZWrite) {
             // The values (at most 0xFFFF) packed to 16 bits, the buffer's kept where masked off.
@@ -1465,7 +1464,7 @@ bool SpanDepth(const Work& w, const Run& run, int32_t* lanes)
 // The second pass: the colours of the lanes that passed, from the texels
 // sampled from slot on in the stages' buffers.
 template <int Textures, bool Fog, bool Blend, bool KeepAlpha>
-void SpanColour(Work& w, const Run& run, const int32_t* lanes, int slot)
+void SpanColour(Work& w, const Run& run, const int16_t* lanes, int slot)
 {
     const int n = run.n;
     uint8_t* row = w.targetBits + static_cast<size_t>(run.y) * w.targetPitch + static_cast<size_t>(run.x) * 4;
@@ -1577,8 +1576,8 @@ void SpanColour(Work& w, const Run& run, const int32_t* lanes, int slot)
             v1 = _mm_add_epi32(v1, delta4);
             v2 = _mm_add_epi32(v2, delta4);
             v3 = _mm_add_epi32(v3, delta4);
-            const __m256i m = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes + i));
-            const int mm = _mm256_movemask_epi8(m);
+            const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes + i));
+            const int mm = _mm_movemask_epi8(m);
             if (mm == 0) continue;
             __m256i colour = _mm256_set_m128i(c1, c0);
             if (Textures >= 1)
@@ -1632,7 +1631,7 @@ void SpanColour(Work& w, const Run& run, const int32_t* lanes, int slot)
                 colour = _mm256_packus_epi16(_mm256_mulhi_epu16(lo, by257), _mm256_mulhi_epu16(hi, by257));
             }
             colour = _mm256_or_si256(colour, alphaBits8);
-            if (mm != -1) colour = _mm256_blendv_epi8(_mm256_loadu_si256(at), colour, m);
+            if (mm != 0xFFFF) colour = _mm256_blendv_epi8(_mm256_loadu_si256(at), colour, _mm256_cvtepi16_epi32(m));
             _mm256_storeu_si256(at, colour);
         }
     }
@@ -1672,7 +1671,7 @@ void SpanColour(Work& w, const Run& run, const int32_t* lanes, int slot)
                 next(h01, l01);
                 next(h23, l23);
             }
-            const __m128i m = _mm_load_si128(reinterpret_cast<const __m128i*>(lanes + at));
+            const __m128i m = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(lanes + at));
             const int mm = _mm_movemask_epi8(m);
             if (mm == 0) return;
             __m128i clo = lo, chi = hi;
@@ -1719,7 +1718,10 @@ void SpanColour(Work& w, const Run& run, const int32_t* lanes, int slot)
                 chi = blend(chi, _mm_unpackhi_epi8(old, zero));
             }
             __m128i colour = _mm_or_si128(_mm_packus_epi16(clo, chi), alphaBits);
-            if (mm != 0xFFFF) colour = _mm_or_si128(_mm_and_si128(m, colour), _mm_andnot_si128(m, old));
+            if (mm != 0xFF) {
+                const __m128i m32 = _mm_unpacklo_epi16(m, m);
+                colour = _mm_or_si128(_mm_and_si128(m32, colour), _mm_andnot_si128(m32, old));
+            }
             if (whole) {
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(out), colour);
             } else {
@@ -1756,7 +1758,7 @@ void SpanColour(Work& w, const Run& run, const int32_t* lanes, int slot)
 template <int Textures, bool Fog, bool Blend, bool Less, bool ZWrite, bool KeepAlpha>
 void Span(Work& w, const Run& run)
 {
-    alignas(16) int32_t lanes[K];
+    alignas(16) int16_t lanes[K];
     if (!SpanDepth<Less, ZWrite>(w, run, lanes)) return;
     for (int s = 0; s < Textures; ++s) SampleRun(w, s, run);
     SpanColour<Textures, Fog, Blend, KeepAlpha>(w, run, lanes, 0);
@@ -1769,7 +1771,7 @@ void Span(Work& w, const Run& run)
 template <int Textures, bool Fog, bool Blend, bool Less, bool ZWrite, bool KeepAlpha>
 void SpanRuns(Work& w, const Run* runs, int count)
 {
-    alignas(16) int32_t lanes[K];
+    alignas(16) int16_t lanes[K];
     const Run* live[Direct3DPixelPipeline::kBatchRuns];
     int slots[Direct3DPixelPipeline::kBatchRuns], texels[Direct3DPixelPipeline::kBatchRuns];
     // Runs of up to eight pixels (the ends of neighbouring rows are that
