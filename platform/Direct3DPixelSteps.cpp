@@ -1519,9 +1519,8 @@ void SpanColour(Work& w, const Run& run, const int16_t* lanes, int slot)
     int fcBits;
     std::memcpy(&fcBits, w.fogColour, 4);
     const __m128i fogc = _mm_unpacklo_epi8(_mm_set1_epi32(fcBits), zero);
-    const __m128i full = _mm_set1_epi16(255), half = _mm_set1_epi16(128);
+    const __m128i full = _mm_set1_epi16(255);
     const __m128i keepAlpha = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
-    const __m128i alphaBits = _mm_set1_epi32(KeepAlpha ? 0 : static_cast<int>(0xFF000000u));
 
     // Fog factors of two pixels to a register, 255 in the alpha lanes (which
     // the fog leaves as they are: x 255 / 255 is x and the fog's part 0),
@@ -1551,7 +1550,7 @@ void SpanColour(Work& w, const Run& run, const int16_t* lanes, int slot)
         const __m256i zero8 = _mm256_setzero_si256();
         const __m256i full8 = _mm256_set1_epi16(255), half8 = _mm256_set1_epi16(128);
         const __m256i fogc8 = _mm256_set_m128i(fogc, fogc);
-        const __m256i alphaBits8 = _mm256_set_m128i(alphaBits, alphaBits);
+        const __m256i alphaBits8 = _mm256_set1_epi32(KeepAlpha ? 0 : static_cast<int>(0xFF000000u));
         const __m256 steps8 = _mm256_set_ps(7, 6, 5, 4, 3, 2, 1, 0);
         // (t + (t >> 8)) >> 8 is (t x 257) >> 16 for every 16-bit t.
         const __m256i by257 = _mm256_set1_epi16(257);
@@ -1662,9 +1661,11 @@ void SpanColour(Work& w, const Run& run, const int16_t* lanes, int slot)
         constexpr int kFog = decltype(fogKind)::value;
         constexpr bool kVarying = decltype(varyingKind)::value;
         __m128i lo = channels(h01), hi = channels(h23);
+        // The fog's constants as values of their own here (kept in registers).
+        const __m128i fogFactor = fogFlat, fogPart = fogPartFlat, fogColour = fogRgb, half = _mm_set1_epi16(128);
         // One group; whole: the four pixels inside the row, read and
         // written at once (those past the run kept by the mask).
-        auto group = [&](int at, bool whole) {
+        auto group = [&](ptrdiff_t at, bool whole) {
             if (kVarying) {
                 lo = channels(h01);
                 hi = channels(h23);
@@ -1681,11 +1682,11 @@ void SpanColour(Work& w, const Run& run, const int16_t* lanes, int slot)
                 chi = Mul8Short(_mm_unpackhi_epi8(t, zero), chi);
             }
             if (kFog == kFogFull) {
-                clo = _mm_or_si128(_mm_and_si128(clo, keepAlpha), fogRgb);
-                chi = _mm_or_si128(_mm_and_si128(chi, keepAlpha), fogRgb);
+                clo = _mm_or_si128(_mm_and_si128(clo, keepAlpha), fogColour);
+                chi = _mm_or_si128(_mm_and_si128(chi, keepAlpha), fogColour);
             } else if (kFog == kFogFlat) {
-                clo = _mm_add_epi16(Mul8Short(clo, fogFlat), fogPartFlat);
-                chi = _mm_add_epi16(Mul8Short(chi, fogFlat), fogPartFlat);
+                clo = _mm_add_epi16(Mul8Short(clo, fogFactor), fogPart);
+                chi = _mm_add_epi16(Mul8Short(chi, fogFactor), fogPart);
             } else if (kFog == kFogEach) {
                 const __m128i f32 = fogFactors(_mm_add_ps(_mm_set1_ps(static_cast<float>(at)), steps));
                 const __m128i f16 = _mm_packs_epi32(f32, f32);
@@ -1717,7 +1718,8 @@ void SpanColour(Work& w, const Run& run, const int16_t* lanes, int slot)
                 clo = blend(clo, _mm_unpacklo_epi8(old, zero));
                 chi = blend(chi, _mm_unpackhi_epi8(old, zero));
             }
-            __m128i colour = _mm_or_si128(_mm_packus_epi16(clo, chi), alphaBits);
+            __m128i colour = _mm_packus_epi16(clo, chi);
+            if (!KeepAlpha) colour = _mm_or_si128(colour, _mm_set1_epi32(static_cast<int>(0xFF000000u)));
             if (mm != 0xFF) {
                 const __m128i m32 = _mm_unpacklo_epi16(m, m);
                 colour = _mm_or_si128(_mm_and_si128(m32, colour), _mm_andnot_si128(m32, old));
@@ -1732,8 +1734,9 @@ void SpanColour(Work& w, const Run& run, const int16_t* lanes, int slot)
         };
         // Whole groups, then the last pixels of the row.
         const int last = width - run.x - 4;
-        for (; i < n && i <= last; i += 4) group(i, true);
-        if (i < n) group(i, false);
+        ptrdiff_t at = i;
+        for (; at < n && at <= last; at += 4) group(at, true);
+        if (at < n) group(at, false);
     };
     using Varying = std::integral_constant<bool, true>;
     using Constant = std::integral_constant<bool, false>;
