@@ -1370,7 +1370,7 @@ bool SpanDepth(const Work& w, const Run& run, int16_t* lanes)
 {
     const int n = run.n;
     uint8_t* zrow = w.zBits + static_cast<size_t>(run.y) * w.zPitch + static_cast<size_t>(run.x) * 2;
-    const int width = w.targetWidth;
+    const int room = w.targetWidth - run.x;  // pixels from the run's start to the row's end
     const float z = run.z - w.zOffset, dz = run.dz, sc = static_cast<float>(w.zScale);
     const __m128 vz = _mm_set1_ps(z), vdz = _mm_set1_ps(dz), vs = _mm_set1_ps(sc), fzero = _mm_setzero_ps();
     // (z + dz i) x scale within 0..scale, truncated (a NaN stays one, as there).
@@ -1393,7 +1393,7 @@ bool SpanDepth(const Work& w, const Run& run, int16_t* lanes)
 #else
         __m128 fi = _mm_set_ps(3, 2, 1, 0);
 #endif
-        for (; i + 4 < n && run.x + i + 8 <= width; i += 8) {
+        for (; i + 4 < n && i + 8 <= room; i += 8) {
 #ifdef __AVX2__
             const __m256 v = _mm256_mul_ps(_mm256_add_ps(vz8, _mm256_mul_ps(vdz8, fi8)), vs8);
             const __m256i zi = _mm256_cvttps_epi32(_mm256_min_ps(vs8, _mm256_max_ps(_mm256_setzero_ps(), v)));
@@ -1426,7 +1426,7 @@ bool SpanDepth(const Work& w, const Run& run, int16_t* lanes)
     const __m128i laneIndex = _mm_set_epi32(3, 2, 1, 0);
     for (; i < n; i += 4) {
         const __m128i zi = values(_mm_add_ps(_mm_set1_ps(static_cast<float>(i)), steps));
-        const bool whole = run.x + i + 4 <= width;
+        const bool whole = i + 4 <= room;
         __m128i d;
         if (whole) {
             d = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(zrow + i * 2));
@@ -1468,7 +1468,7 @@ void SpanColour(Work& w, const Run& run, const int16_t* lanes, int slot)
 {
     const int n = run.n;
     uint8_t* row = w.targetBits + static_cast<size_t>(run.y) * w.targetPitch + static_cast<size_t>(run.x) * 4;
-    const int width = w.targetWidth;
+    const int room = w.targetWidth - run.x;  // pixels from the run's start to the row's end
     const uint8_t* texel0 = w.texel[0] + slot * 4;
     const uint8_t* texel1 = w.texel[1] + slot * 4;
     const __m128i zero = _mm_setzero_si128();
@@ -1562,7 +1562,7 @@ void SpanColour(Work& w, const Run& run, const int16_t* lanes, int slot)
                                        mul8(_mm256_unpackhi_epi8(x, zero8), _mm256_unpackhi_epi8(y, zero8)));
         };
         const __m256i flatPairs8 = _mm256_set_m128i(flatPairs, flatPairs);
-        for (; i + 4 < n && run.x + i + 8 <= width; i += 8) {
+        for (; i + 4 < n && i + 8 <= room; i += 8) {
             const __m128i c0 = _mm_packus_epi16(_mm_packs_epi32(_mm_srai_epi32(v0, 16), _mm_srai_epi32(v1, 16)),
                                                 _mm_packs_epi32(_mm_srai_epi32(v2, 16), _mm_srai_epi32(v3, 16)));
             v0 = _mm_add_epi32(v0, delta4);
@@ -1733,7 +1733,7 @@ void SpanColour(Work& w, const Run& run, const int16_t* lanes, int slot)
             }
         };
         // Whole groups, then the last pixels of the row.
-        const int last = width - run.x - 4;
+        const int last = room - 4;
         ptrdiff_t at = i;
         for (; at < n && at <= last; at += 4) group(at, true);
         if (at < n) group(at, false);
