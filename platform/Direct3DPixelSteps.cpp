@@ -1640,7 +1640,7 @@ void SpanColour(Work& w, const Run& run, const int16_t* lanes, int slot)
     // register (every value within 0..255 from the first step to the last).
     // The diffuse's 16.16 values kept as their high and low halves (the low
     // less 0x8000, so that a signed compare finds the carry); the channels
-    // are the high halves within 0..255.
+    // are the high halves within 0..255, made only for a group to be drawn.
     const __m128i bias16 = _mm_set1_epi16(-0x8000);
     auto high = [](__m128i a, __m128i b) { return _mm_packs_epi32(_mm_srai_epi32(a, 16), _mm_srai_epi32(b, 16)); };
     auto low = [&](__m128i a, __m128i b) {
@@ -1660,15 +1660,14 @@ void SpanColour(Work& w, const Run& run, const int16_t* lanes, int slot)
     auto groups = [&](auto fogKind, auto varyingKind) {
         constexpr int kFog = decltype(fogKind)::value;
         constexpr bool kVarying = decltype(varyingKind)::value;
-        __m128i lo = channels(h01), hi = channels(h23);
+        const __m128i lo = channels(h01), hi = channels(h23);
         // The fog's constants as values of their own here (kept in registers).
         const __m128i fogFactor = fogFlat, fogPart = fogPartFlat, fogColour = fogRgb, half = _mm_set1_epi16(128);
         // One group; whole: the four pixels inside the row, read and
         // written at once (those past the run kept by the mask).
         auto group = [&](ptrdiff_t at, bool whole) {
+            const __m128i a = h01, b = h23;
             if (kVarying) {
-                lo = channels(h01);
-                hi = channels(h23);
                 next(h01, l01);
                 next(h23, l23);
             }
@@ -1676,6 +1675,11 @@ void SpanColour(Work& w, const Run& run, const int16_t* lanes, int slot)
             const int mm = _mm_movemask_epi8(m);
             if (mm == 0) return;
             __m128i clo = lo, chi = hi;
+            if (kVarying) {
+                const __m128i c = _mm_packus_epi16(a, b);
+                clo = _mm_unpacklo_epi8(c, zero);
+                chi = _mm_unpackhi_epi8(c, zero);
+            }
             for (int s = 0; s < Textures; ++s) {
                 const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>((s ? texel1 : texel0) + at * 4));
                 clo = Mul8Short(_mm_unpacklo_epi8(t, zero), clo);
