@@ -1286,7 +1286,7 @@ struct SpanCase {
     bool zwrite;
     const DDPIXELFORMAT* format;
     bool mipmapped = false;  // five levels, linear between them
-    bool flat = false;       // one 1/w a triangle: each run's fog from one depth
+    bool flat = false;       // one 1/w a triangle: each run's fog from one depth, some none, some full
 };
 
 struct SpanFrame {
@@ -1368,7 +1368,12 @@ SpanFrame DrawSpanCase(const SpanCase& c, bool specular, const char* force)
         for (int k = 0; k < 3; ++k)
             v.push_back(TL(cx + r * std::cos(k * 2.1f + t), cy + r * std::sin(k * 2.1f + t), depth(random), rhw(random),
                            colour(random), uv(random), uv(random), 0x00000000));
-        if (c.flat) v[v.size() - 1].rhw = v[v.size() - 2].rhw = v[v.size() - 3].rhw;
+        if (c.flat) {
+            // Every other triangle nearer or farther, so that some take no
+            // fog (depth below 1.5) and some the fog colour alone (beyond 6).
+            const float rhwOfAll = v[v.size() - 3].rhw * (t % 2 ? 0.5f : 1.5f);
+            for (size_t k = v.size() - 3; k < v.size(); ++k) v[k].rhw = rhwOfAll;
+        }
     }
     EXPECT_EQ(D3D_OK, dev->BeginScene());
     EXPECT_EQ(D3D_OK, dev->DrawPrimitive(D3DPT_TRIANGLELIST, D3DFVF_TLVERTEX, v.data(), static_cast<DWORD>(v.size()), 0));
