@@ -1703,7 +1703,7 @@ void SpanColour(Work& w, const Run& run, const int16_t* lanes, int slot)
             uint8_t* out = row + at * 4;
             __m128i old = zero;
             if (whole) {
-                if (Blend || mm != 0xFFFF) old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out));
+                if (Blend || mm != 0xFF) old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out));
             } else {
                 uint32_t p0, p1 = 0, p2 = 0;
                 std::memcpy(&p0, out, 4);
