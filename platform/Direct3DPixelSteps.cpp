@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <emmintrin.h>
+#include <type_traits>
 #ifdef __AVX2__
 #include <immintrin.h>
 #endif
@@ -1529,88 +1530,114 @@ inline __m128i Mul8Short(__m128i x, __m128i y)
 // as the steps one by one (partial groups at the end of a run included,
 // their lanes past the run masked off).
 
-// The first pass: the Z values as ZValuesFast into zv, compared with the
-// buffer, each lane's pass mask into lanes; false when no pixel passes.
-template <bool Less>
-bool SpanDepth(const Work& w, const Run& run, int32_t* lanes, uint32_t* zv)
-{
-    const int n = run.n;
-    const uint8_t* zrow = w.zBits + static_cast<size_t>(run.y) * w.zPitch + static_cast<size_t>(run.x) * 2;
-    const int width = w.targetWidth;
-    const __m128i zero = _mm_setzero_si128();
-    const __m128 steps = _mm_set_ps(3, 2, 1, 0);
-    const __m128i laneIndex = _mm_set_epi32(3, 2, 1, 0);
-    {
-        const float z = run.z - w.zOffset, dz = run.dz, sc = static_cast<float>(w.zScale);
-        const __m128 vz = _mm_set1_ps(z), vdz = _mm_set1_ps(dz), vs = _mm_set1_ps(sc), fzero = _mm_setzero_ps();
-        int any = 0;
-        int i = 0;
-#ifdef __AVX2__
-        // Eight at a time while more than four are left inside the row (the
-        // lanes past the run masked off): the same arithmetic.
-        {
-            const __m256 vz8 = _mm256_set1_ps(z), vdz8 = _mm256_set1_ps(dz), vs8 = _mm256_set1_ps(sc);
-            const __m256 steps8 = _mm256_set_ps(7, 6, 5, 4, 3, 2, 1, 0);
-            const __m256i laneIndex8 = _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0);
-            for (; i + 4 < n && run.x + i + 8 <= width; i += 8) {
-                const __m256 fi = _mm256_add_ps(_mm256_set1_ps(static_cast<float>(i)), steps8);
-                __m256 v = _mm256_mul_ps(_mm256_add_ps(vz8, _mm256_mul_ps(vdz8, fi)), vs8);
-                const __m256 below = _mm256_cmp_ps(v, _mm256_setzero_ps(), _CMP_LT_OQ);
-                const __m256 over = _mm256_cmp_ps(v, vs8, _CMP_GT_OQ);
-                v = _mm256_andnot_ps(below, v);
-                v = _mm256_or_ps(_mm256_and_ps(over, vs8), _mm256_andnot_ps(over, v));
-                const __m256i zi = _mm256_cvttps_epi32(v);
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(zv + i), zi);
-                const __m256i d = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(zrow + i * 2)));
-                __m256i fail = _mm256_cmpgt_epi32(zi, d);
-                if (Less) fail = _mm256_or_si256(fail, _mm256_cmpeq_epi32(zi, d));
-                const __m256i inside = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), laneIndex8);
-                const __m256i pass = _mm256_andnot_si256(fail, inside);
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(lanes + i), pass);
-                any |= _mm256_movemask_epi8(pass);
-            }
-        }
-#endif
-        for (; i < n; i += 4) {
-            const __m128 fi = _mm_add_ps(_mm_set1_ps(static_cast<float>(i)), steps);
-            __m128 v = _mm_mul_ps(_mm_add_ps(vz, _mm_mul_ps(vdz, fi)), vs);
-            const __m128 below = _mm_cmplt_ps(v, fzero), over = _mm_cmpgt_ps(v, vs);
-            v = _mm_andnot_ps(below, v);
-            v = _mm_or_ps(_mm_and_ps(over, vs), _mm_andnot_ps(over, v));
-            const __m128i zi = _mm_cvttps_epi32(v);
-            _mm_store_si128(reinterpret_cast<__m128i*>(zv + i), zi);
-            __m128i d;
-            if (run.x + i + 4 <= width) {
-                d = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(zrow + i * 2));
-            } else {
-                // The last pixels of the row, read one by one.
-                uint16_t z0, z1 = 0, z2 = 0;
-                std::memcpy(&z0, zrow + i * 2, 2);
-                if (n - i > 1) std::memcpy(&z1, zrow + i * 2 + 2, 2);
-                if (n - i > 2) std::memcpy(&z2, zrow + i * 2 + 4, 2);
-                d = _mm_set_epi16(0, 0, 0, 0, 0, static_cast<short>(z2), static_cast<short>(z1), static_cast<short>(z0));
-            }
-            d = _mm_unpacklo_epi16(d, zero);
-            __m128i fail = _mm_cmpgt_epi32(zi, d);
-            if (Less) fail = _mm_or_si128(fail, _mm_cmpeq_epi32(zi, d));
-            const __m128i inside = _mm_cmpgt_epi32(_mm_set1_epi32(n - i), laneIndex);
-            const __m128i pass = _mm_andnot_si128(fail, inside);
-            _mm_store_si128(reinterpret_cast<__m128i*>(lanes + i), pass);
-            any |= _mm_movemask_epi8(pass);
-        }
-        return any != 0;
-    }
-}
-
-// The second pass: the colours of the lanes that passed, from the texels
-// sampled from slot on in the stages' buffers, written with their Z values.
-template <int Textures, bool Fog, bool Blend, bool ZWrite, bool KeepAlpha>
-void SpanColour(Work& w, const Run& run, const int32_t* lanes, const uint32_t* zv, int slot)
+// The first pass: the Z values as ZValuesFast compared with the buffer,
+// each lane's 16-bit pass mask into lanes and, with ZWrite, the values that pass
+// written (the runs of a triangle share no pixel, and nothing between the
+// passes reads Z); false when no pixel passes.
+template <bool Less, bool ZWrite>
+bool SpanDepth(const Work& w, const Run& run, int16_t* lanes)
 {
     const int n = run.n;
     uint8_t* zrow = w.zBits + static_cast<size_t>(run.y) * w.zPitch + static_cast<size_t>(run.x) * 2;
+    const int room = w.targetWidth - run.x;  // pixels from the run's start to the row's end
+    const float z = run.z - w.zOffset, dz = run.dz, sc = static_cast<float>(w.zScale);
+    const __m128 vz = _mm_set1_ps(z), vdz = _mm_set1_ps(dz), vs = _mm_set1_ps(sc), fzero = _mm_setzero_ps();
+    // (z + dz i) x scale within 0..scale, truncated (a NaN stays one, as there).
+    auto values = [&](__m128 fi) {
+        const __m128 v = _mm_mul_ps(_mm_add_ps(vz, _mm_mul_ps(vdz, fi)), vs);
+        return _mm_cvttps_epi32(_mm_min_ps(vs, _mm_max_ps(fzero, v)));
+    };
+    const __m128i zero = _mm_setzero_si128(), bias = _mm_set1_epi32(0x8000), bias16 = _mm_set1_epi16(-0x8000);
+    int any = 0;
+    int i = 0;
+    // Eight at a time while more than four are left inside the row, in 16
+    // bits less 0x8000 (signed compares order them); the value written is
+    // the smaller of the two. Not when a value could be NaN (which passes in
+    // 32 bits, below).
+    if (std::fabs(z) < 1e30f && std::fabs(dz) < 1e30f) {
+        const __m128i laneIndex = _mm_set_epi16(7, 6, 5, 4, 3, 2, 1, 0), ones = _mm_cmpeq_epi16(zero, zero);
+#ifdef __AVX2__
+        __m256 fi8 = _mm256_set_ps(7, 6, 5, 4, 3, 2, 1, 0);
+        const __m256 vz8 = _mm256_set1_ps(z), vdz8 = _mm256_set1_ps(dz), vs8 = _mm256_set1_ps(sc);
+#else
+        __m128 fi = _mm_set_ps(3, 2, 1, 0);
+#endif
+        for (; i + 4 < n && i + 8 <= room; i += 8) {
+#ifdef __AVX2__
+            const __m256 v = _mm256_mul_ps(_mm256_add_ps(vz8, _mm256_mul_ps(vdz8, fi8)), vs8);
+            const __m256i zi = _mm256_cvttps_epi32(_mm256_min_ps(vs8, _mm256_max_ps(_mm256_setzero_ps(), v)));
+            fi8 = _mm256_add_ps(fi8, _mm256_set1_ps(8.0f));
+            const __m128i za = _mm256_castsi256_si128(zi), zb = _mm256_extracti128_si256(zi, 1);
+#else
+            const __m128i za = values(fi), zb = values(_mm_add_ps(fi, _mm_set1_ps(4.0f)));
+            fi = _mm_add_ps(fi, _mm_set1_ps(8.0f));
+#endif
+            __m128i z16 = _mm_packs_epi32(_mm_sub_epi32(za, bias), _mm_sub_epi32(zb, bias));
+            __m128i* at = reinterpret_cast<__m128i*>(zrow + i * 2);
+            const __m128i d = _mm_xor_si128(_mm_loadu_si128(at), bias16);
+            __m128i fail = _mm_cmpgt_epi16(z16, d);
+            if (Less) fail = _mm_or_si128(fail, _mm_cmpeq_epi16(z16, d));
+            __m128i pass = _mm_xor_si128(fail, ones);
+            if (n - i < 8) {
+                // Lanes past the run: no pass, and the buffer's value kept
+                // (their Z raised to the top).
+                const __m128i inside = _mm_cmpgt_epi16(_mm_set1_epi16(static_cast<short>(n - i)), laneIndex);
+                pass = _mm_and_si128(pass, inside);
+                z16 = _mm_max_epi16(z16, _mm_xor_si128(inside, _mm_set1_epi16(0x7FFF)));
+            }
+            if (ZWrite) _mm_storeu_si128(at, _mm_xor_si128(_mm_min_epi16(z16, d), bias16));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes + i), pass);
+            any |= _mm_movemask_epi8(pass);
+        }
+    }
+    // Four at a time in 32 bits.
+    const __m128 steps = _mm_set_ps(3, 2, 1, 0);
+    const __m128i laneIndex = _mm_set_epi32(3, 2, 1, 0);
+    for (; i < n; i += 4) {
+        const __m128i zi = values(_mm_add_ps(_mm_set1_ps(static_cast<float>(i)), steps));
+        const bool whole = i + 4 <= room;
+        __m128i d;
+        if (whole) {
+            d = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(zrow + i * 2));
+        } else {
+            // The last pixels of the row, read one by one.
+            uint16_t z0, z1 = 0, z2 = 0;
+            std::memcpy(&z0, zrow + i * 2, 2);
+            if (n - i > 1) std::memcpy(&z1, zrow + i * 2 + 2, 2);
+            if (n - i > 2) std::memcpy(&z2, zrow + i * 2 + 4, 2);
+            d = _mm_set_epi16(0, 0, 0, 0, 0, static_cast<short>(z2), static_cast<short>(z1), static_cast<short>(z0));
+        }
+        d = _mm_unpacklo_epi16(d, zero);
+        __m128i fail = _mm_cmpgt_epi32(zi, d);
+        if (Less) fail = _mm_or_si128(fail, _mm_cmpeq_epi32(zi, d));
+        const __m128i inside = _mm_cmpgt_epi32(_mm_set1_epi32(n - i), laneIndex);
+        const __m128i pass = _mm_andnot_si128(fail, inside);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(lanes + i), _mm_packs_epi32(pass, pass));
+        any |= _mm_movemask_epi8(pass);
+        if (ZWrite) {
+            // The values (at most 0xFFFF) packed to 16 bits, the buffer's kept where masked off.
+            const __m128i kept = _mm_or_si128(_mm_and_si128(pass, zi), _mm_andnot_si128(pass, d));
+            const __m128i z16 = _mm_xor_si128(_mm_packs_epi32(_mm_sub_epi32(kept, bias), zero), bias16);
+            if (whole) {
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(zrow + i * 2), z16);
+            } else {
+                alignas(16) uint16_t part[8];
+                _mm_store_si128(reinterpret_cast<__m128i*>(part), z16);
+                std::memcpy(zrow + i * 2, part, static_cast<size_t>(n - i) * 2);
+            }
+        }
+    }
+    return any != 0;
+}
+
+// The second pass: the colours of the lanes that passed, from the texels
+// sampled from slot on in the stages' buffers.
+template <int Textures, bool Fog, bool Blend, bool KeepAlpha>
+void SpanColour(Work& w, const Run& run, const int16_t* lanes, int slot)
+{
+    const int n = run.n;
     uint8_t* row = w.targetBits + static_cast<size_t>(run.y) * w.targetPitch + static_cast<size_t>(run.x) * 4;
-    const int width = w.targetWidth;
+    const int room = w.targetWidth - run.x;  // pixels from the run's start to the row's end
     const uint8_t* texel0 = w.texel[0] + slot * 4;
     const uint8_t* texel1 = w.texel[1] + slot * 4;
     const __m128i zero = _mm_setzero_si128();
@@ -1628,14 +1655,61 @@ void SpanColour(Work& w, const Run& run, const int32_t* lanes, const uint32_t* z
     const float fogInv = w.fogEnd != w.fogStart ? 1.0f / (w.fogEnd - w.fogStart) : 0.0f;
     const __m128 fogScale = _mm_set1_ps(fogInv * 255.0f), fogEnd = _mm_set1_ps(w.fogEnd);
     const __m128 vrhw = _mm_set1_ps(run.rhw), vdrhw = _mm_set1_ps(run.drhw);
-    const bool flat = run.drhw == 0;
+    // The factors of four pixels, at fi along the run.
+    auto fogFactors = [&](__m128 fi) {
+        const __m128 depth = _mm_div_ps(_mm_set1_ps(1.0f), _mm_add_ps(vrhw, _mm_mul_ps(vdrhw, fi)));
+        __m128 f = _mm_mul_ps(_mm_sub_ps(fogEnd, depth), fogScale);
+        f = _mm_min_ps(_mm_max_ps(f, _mm_setzero_ps()), _mm_set1_ps(255.0f));
+        return _mm_cvtps_epi32(f);
+    };
+    // A run of one factor: that of the first pixel, made here (its first
+    // group may have no pixel to draw). So is a run of one depth, and one
+    // whose 1/w stays above 0 and whose ends have the same factor: each step
+    // (a product, a sum, a quotient, a rounding) keeps the order of its
+    // input, so the pixels between have it too.
+    bool oneFactor = run.drhw == 0;
     __m128i flatPairs = _mm_setzero_si128();
+    if (Fog) {
+        if (oneFactor) {
+            const __m128i f32 = fogFactors(steps);
+            const __m128i f16 = _mm_packs_epi32(f32, f32);
+            flatPairs = _mm_unpacklo_epi16(f16, f16);
+        } else {
+            const __m128 ends = _mm_set_ps(0, 0, static_cast<float>(n - 1), 0);
+            const __m128 inv = _mm_add_ps(vrhw, _mm_mul_ps(vdrhw, ends));
+            const __m128i f32 = fogFactors(ends);
+            const int first = _mm_cvtsi128_si32(f32), last = _mm_cvtsi128_si32(_mm_srli_si128(f32, 4));
+            if ((_mm_movemask_ps(_mm_cmpgt_ps(inv, _mm_setzero_ps())) & 3) == 3 && first == last) {
+                oneFactor = true;
+                flatPairs = _mm_set1_epi16(static_cast<short>(first));
+            }
+        }
+    }
     int fcBits;
     std::memcpy(&fcBits, w.fogColour, 4);
     const __m128i fogc = _mm_unpacklo_epi8(_mm_set1_epi32(fcBits), zero);
-    const __m128i full = _mm_set1_epi16(255), half = _mm_set1_epi16(128);
+    const __m128i full = _mm_set1_epi16(255);
     const __m128i keepAlpha = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
-    const __m128i alphaBits = _mm_set1_epi32(KeepAlpha ? 0 : static_cast<int>(0xFF000000u));
+
+    // Fog factors of two pixels to a register, 255 in the alpha lanes (which
+    // the fog leaves as they are: x 255 / 255 is x and the fog's part 0),
+    // and the fog colour's part. A run of one factor at 255 is left
+    // as it is, and at 0 takes the fog colour.
+    enum { kFogNone, kFogFull, kFogFlat, kFogEach };
+    int fogMode = kFogNone;
+    const __m128i alphaFull = _mm_and_si128(keepAlpha, full);
+    __m128i fogFlat = zero, fogPartFlat = zero;
+    if (Fog) {
+        if (!oneFactor) {
+            fogMode = kFogEach;
+        } else {
+            const int factor = _mm_cvtsi128_si32(flatPairs) & 0xFFFF;
+            fogMode = factor == 255 ? kFogNone : (factor == 0 ? kFogFull : kFogFlat);
+            fogFlat = _mm_or_si128(flatPairs, alphaFull);
+            fogPartFlat = Mul8Short(fogc, _mm_sub_epi16(full, fogFlat));
+        }
+    }
+    const __m128i fogRgb = _mm_andnot_si128(keepAlpha, fogc);
 
     int i = 0;
 #ifdef __AVX2__
@@ -1645,7 +1719,7 @@ void SpanColour(Work& w, const Run& run, const int32_t* lanes, const uint32_t* z
         const __m256i zero8 = _mm256_setzero_si256();
         const __m256i full8 = _mm256_set1_epi16(255), half8 = _mm256_set1_epi16(128);
         const __m256i fogc8 = _mm256_set_m128i(fogc, fogc);
-        const __m256i alphaBits8 = _mm256_set_m128i(alphaBits, alphaBits);
+        const __m256i alphaBits8 = _mm256_set1_epi32(KeepAlpha ? 0 : static_cast<int>(0xFF000000u));
         const __m256 steps8 = _mm256_set_ps(7, 6, 5, 4, 3, 2, 1, 0);
         // (t + (t >> 8)) >> 8 is (t x 257) >> 16 for every 16-bit t.
         const __m256i by257 = _mm256_set1_epi16(257);
@@ -1656,8 +1730,8 @@ void SpanColour(Work& w, const Run& run, const int32_t* lanes, const uint32_t* z
             return _mm256_packus_epi16(mul8(_mm256_unpacklo_epi8(x, zero8), _mm256_unpacklo_epi8(y, zero8)),
                                        mul8(_mm256_unpackhi_epi8(x, zero8), _mm256_unpackhi_epi8(y, zero8)));
         };
-        __m256i flatPairs8 = _mm256_setzero_si256();
-        for (; i + 4 < n && run.x + i + 8 <= width; i += 8) {
+        const __m256i flatPairs8 = _mm256_set_m128i(flatPairs, flatPairs);
+        for (; i + 4 < n && i + 8 <= room; i += 8) {
             const __m128i c0 = _mm_packus_epi16(_mm_packs_epi32(_mm_srai_epi32(v0, 16), _mm_srai_epi32(v1, 16)),
                                                 _mm_packs_epi32(_mm_srai_epi32(v2, 16), _mm_srai_epi32(v3, 16)));
             v0 = _mm_add_epi32(v0, delta4);
@@ -1670,32 +1744,28 @@ void SpanColour(Work& w, const Run& run, const int32_t* lanes, const uint32_t* z
             v1 = _mm_add_epi32(v1, delta4);
             v2 = _mm_add_epi32(v2, delta4);
             v3 = _mm_add_epi32(v3, delta4);
-            const __m256i m = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes + i));
-            if (_mm256_movemask_epi8(m) == 0) continue;
+            const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes + i));
+            const int mm = _mm_movemask_epi8(m);
+            if (mm == 0) continue;
             __m256i colour = _mm256_set_m128i(c1, c0);
             if (Textures >= 1)
                 colour = mul8x32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(texel0 + i * 4)), colour);
             if (Textures >= 2)
                 colour = mul8x32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(texel1 + i * 4)), colour);
-            if (Fog) {
-                // The flat case's factors, as below, from the first group.
+            if (Fog && fogMode == kFogFull) {
+                colour = _mm256_or_si256(_mm256_and_si256(colour, _mm256_set1_epi32(static_cast<int>(0xFF000000u))),
+                                         _mm256_set1_epi32(fcBits & 0xFFFFFF));
+            } else if (Fog && fogMode != kFogNone) {
                 __m256i pairs = flatPairs8;
-                if (!flat || i == 0) {
-                    __m256 depth;
-                    if (flat) {
-                        const __m128 d = _mm_div_ps(_mm_set1_ps(1.0f), _mm_add_ps(vrhw, _mm_mul_ps(vdrhw, steps)));
-                        depth = _mm256_set_m128(d, d);
-                    } else {
-                        const __m256 fi = _mm256_add_ps(_mm256_set1_ps(static_cast<float>(i)), steps8);
-                        depth = _mm256_div_ps(_mm256_set1_ps(1.0f), _mm256_add_ps(_mm256_set1_ps(run.rhw),
-                                                                                  _mm256_mul_ps(_mm256_set1_ps(run.drhw), fi)));
-                    }
+                if (!oneFactor) {
+                    const __m256 fi = _mm256_add_ps(_mm256_set1_ps(static_cast<float>(i)), steps8);
+                    const __m256 depth = _mm256_div_ps(_mm256_set1_ps(1.0f), _mm256_add_ps(_mm256_set1_ps(run.rhw),
+                                                                                           _mm256_mul_ps(_mm256_set1_ps(run.drhw), fi)));
                     __m256 f = _mm256_mul_ps(_mm256_sub_ps(_mm256_set1_ps(w.fogEnd), depth), _mm256_set1_ps(fogInv * 255.0f));
                     f = _mm256_min_ps(_mm256_max_ps(f, _mm256_setzero_ps()), _mm256_set1_ps(255.0f));
                     const __m256i f32 = _mm256_cvtps_epi32(f);
                     const __m256i f16 = _mm256_packs_epi32(f32, f32);
-                    pairs = flatPairs8 = _mm256_unpacklo_epi16(f16, f16);
-                    flatPairs = _mm256_castsi256_si128(pairs);
+                    pairs = _mm256_unpacklo_epi16(f16, f16);
                 }
                 auto mix = [&](__m256i c, __m256i fv) {
                     const __m256i r = _mm256_add_epi16(mul8(c, fv), mul8(fogc8, _mm256_sub_epi16(full8, fv)));
@@ -1704,15 +1774,17 @@ void SpanColour(Work& w, const Run& run, const int32_t* lanes, const uint32_t* z
                 colour = _mm256_packus_epi16(mix(_mm256_unpacklo_epi8(colour, zero8), _mm256_unpacklo_epi32(pairs, pairs)),
                                              mix(_mm256_unpackhi_epi8(colour, zero8), _mm256_unpackhi_epi32(pairs, pairs)));
             }
-            const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + i * 4));
+            __m256i* at = reinterpret_cast<__m256i*>(row + i * 4);
             if (Blend) {
                 // s a + d (255 - a) + 128 with each source byte beside its
                 // target byte: as signed bytes less 128 (s' = s - 128,
                 // d' = d - 128) one multiply-add gives s' a + d' (255 - a),
                 // within 16 bits, and adding 32768 (128 x 255 + 128) the sum.
+                // (The target's alpha, when it has none, only reaches the
+                // alpha byte, which is set below.)
                 const __m256i flip = _mm256_set1_epi8(static_cast<char>(0x80));
                 const __m256i src = _mm256_xor_si256(colour, flip);
-                const __m256i dst = _mm256_xor_si256(_mm256_or_si256(old, alphaBits8), flip);
+                const __m256i dst = _mm256_xor_si256(_mm256_loadu_si256(at), flip);
                 // Each pixel's a and 255 - a beside each other, four times.
                 const __m256i spreadLo = _mm256_setr_epi8(3, 3, 3, 3, 3, 3, 3, 3, 7, 7, 7, 7, 7, 7, 7, 7, 3, 3, 3, 3, 3, 3, 3, 3,
                                                           7, 7, 7, 7, 7, 7, 7, 7);
@@ -1727,135 +1799,145 @@ void SpanColour(Work& w, const Run& run, const int32_t* lanes, const uint32_t* z
                 colour = _mm256_packus_epi16(_mm256_mulhi_epu16(lo, by257), _mm256_mulhi_epu16(hi, by257));
             }
             colour = _mm256_or_si256(colour, alphaBits8);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i * 4), _mm256_blendv_epi8(old, colour, m));
-            if (ZWrite) {
-                const __m128i bias = _mm_set1_epi32(0x8000);
-                const __m128i za = _mm_load_si128(reinterpret_cast<const __m128i*>(zv + i));
-                const __m128i zb = _mm_load_si128(reinterpret_cast<const __m128i*>(zv + i + 4));
-                const __m128i z16 = _mm_xor_si128(_mm_packs_epi32(_mm_sub_epi32(za, bias), _mm_sub_epi32(zb, bias)),
-                                                  _mm_set1_epi16(-0x8000));
-                const __m128i m16 = _mm_packs_epi32(_mm256_castsi256_si128(m), _mm256_extracti128_si256(m, 1));
-                __m128i* at = reinterpret_cast<__m128i*>(zrow + i * 2);
-                const __m128i oldz = _mm_loadu_si128(at);
-                _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(m16, z16), _mm_andnot_si128(m16, oldz)));
-            }
+            if (mm != 0xFFFF) colour = _mm256_blendv_epi8(_mm256_loadu_si256(at), colour, _mm256_cvtepi16_epi32(m));
+            _mm256_storeu_si256(at, colour);
         }
     }
 #endif
-    // Fog factors of two pixels to a register, 255 in the alpha lanes (which
-    // the fog leaves as they are: x 255 / 255 is x and the fog's part 0),
-    // with the fog colour's part; made once for a run of one depth.
-    __m128i fogLo = zero, fogHi = zero, fogPartLo = zero, fogPartHi = zero;
-    bool fogMade = false;
-    for (; i < n; i += 4) {
-        const __m128i a = _mm_packs_epi32(_mm_srai_epi32(v0, 16), _mm_srai_epi32(v1, 16));
-        const __m128i b = _mm_packs_epi32(_mm_srai_epi32(v2, 16), _mm_srai_epi32(v3, 16));
-        __m128i colour = _mm_packus_epi16(a, b);
-        v0 = _mm_add_epi32(v0, delta4);
-        v1 = _mm_add_epi32(v1, delta4);
-        v2 = _mm_add_epi32(v2, delta4);
-        v3 = _mm_add_epi32(v3, delta4);
-        const __m128i m = _mm_load_si128(reinterpret_cast<const __m128i*>(lanes + i));
-        if (_mm_movemask_epi8(m) == 0) continue;
-        // The channels stay widened, two pixels to a register, from the
-        // first step that needs them to the last (every value within 0..255).
-        constexpr bool kWide = Textures >= 1 || Fog || Blend;
-        __m128i lo = zero, hi = zero;
-        if (kWide) {
-            lo = _mm_unpacklo_epi8(colour, zero);
-            hi = _mm_unpackhi_epi8(colour, zero);
-        }
-        for (int s = 0; s < Textures; ++s) {
-            const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>((s ? texel1 : texel0) + i * 4));
-            lo = Mul8Short(_mm_unpacklo_epi8(t, zero), lo);
-            hi = Mul8Short(_mm_unpackhi_epi8(t, zero), hi);
-        }
-        if (Fog) {
-            // Runs of one depth (1/w flat along the row: overlays, walls,
-            // a sky or ground seen level) take the factors of the first group.
-            if (!flat || !fogMade) {
-                __m128i pairs = flatPairs;
-                if (!flat || i == 0) {
-                    const __m128 fi = _mm_add_ps(_mm_set1_ps(static_cast<float>(i)), steps);
-                    const __m128 depth = _mm_div_ps(_mm_set1_ps(1.0f), _mm_add_ps(vrhw, _mm_mul_ps(vdrhw, fi)));
-                    __m128 f = _mm_mul_ps(_mm_sub_ps(fogEnd, depth), fogScale);
-                    f = _mm_min_ps(_mm_max_ps(f, _mm_setzero_ps()), _mm_set1_ps(255.0f));
-                    const __m128i f32 = _mm_cvtps_epi32(f);
-                    const __m128i f16 = _mm_packs_epi32(f32, f32);
-                    pairs = flatPairs = _mm_unpacklo_epi16(f16, f16);
-                }
-                const __m128i alphaFull = _mm_and_si128(keepAlpha, full);
-                fogLo = _mm_or_si128(_mm_unpacklo_epi32(pairs, pairs), alphaFull);
-                fogHi = _mm_or_si128(_mm_unpackhi_epi32(pairs, pairs), alphaFull);
-                fogPartLo = Mul8Short(fogc, _mm_sub_epi16(full, fogLo));
-                fogPartHi = Mul8Short(fogc, _mm_sub_epi16(full, fogHi));
-                fogMade = true;
+    if (i >= n) return;
+    // Four pixels at a time, each channel in 16 bits, two pixels to a
+    // register (every value within 0..255 from the first step to the last).
+    // The diffuse's 16.16 values kept as their high and low halves (the low
+    // less 0x8000, so that a signed compare finds the carry); the channels
+    // are the high halves within 0..255, made only for a group to be drawn.
+    const __m128i bias16 = _mm_set1_epi16(-0x8000);
+    auto high = [](__m128i a, __m128i b) { return _mm_packs_epi32(_mm_srai_epi32(a, 16), _mm_srai_epi32(b, 16)); };
+    auto low = [&](__m128i a, __m128i b) {
+        return _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(a, 16), 16), _mm_srai_epi32(_mm_slli_epi32(b, 16), 16));
+    };
+    __m128i h01 = high(v0, v1), h23 = high(v2, v3);
+    __m128i l01 = _mm_xor_si128(low(v0, v1), bias16), l23 = _mm_xor_si128(low(v2, v3), bias16);
+    const __m128i dh = high(delta4, delta4), dl = low(delta4, delta4);
+    const bool varying = _mm_movemask_epi8(_mm_cmpeq_epi32(delta, zero)) != 0xFFFF;
+    auto next = [&](__m128i& h, __m128i& l) {
+        const __m128i sum = _mm_add_epi16(l, dl);
+        h = _mm_sub_epi16(_mm_add_epi16(h, dh), _mm_cmpgt_epi16(l, sum));
+        l = sum;
+    };
+    auto channels = [&](__m128i h) { return _mm_min_epi16(_mm_max_epi16(h, zero), full); };
+
+    auto groups = [&](auto fogKind, auto varyingKind) {
+        constexpr int kFog = decltype(fogKind)::value;
+        constexpr bool kVarying = decltype(varyingKind)::value;
+        const __m128i lo = channels(h01), hi = channels(h23);
+        // The fog's constants as values of their own here (kept in registers).
+        const __m128i fogFactor = fogFlat, fogPart = fogPartFlat, fogColour = fogRgb, half = _mm_set1_epi16(128);
+        // One group; whole: the four pixels inside the row, read and
+        // written at once (those past the run kept by the mask).
+        auto group = [&](ptrdiff_t at, bool whole) {
+            const __m128i a = h01, b = h23;
+            if (kVarying) {
+                next(h01, l01);
+                next(h23, l23);
             }
-            lo = _mm_add_epi16(Mul8Short(lo, fogLo), fogPartLo);
-            hi = _mm_add_epi16(Mul8Short(hi, fogHi), fogPartHi);
-        }
-        // Four pixels inside the row are read and written whole, those past
-        // the run kept by the mask; at the row's end one by one.
-        const bool whole = run.x + i + 4 <= width;
-        __m128i old;
-        if (whole) {
-            old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i * 4));
+            const __m128i m = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(lanes + at));
+            const int mm = _mm_movemask_epi8(m);
+            if (mm == 0) return;
+            __m128i clo = lo, chi = hi;
+            if (kVarying) {
+                const __m128i c = _mm_packus_epi16(a, b);
+                clo = _mm_unpacklo_epi8(c, zero);
+                chi = _mm_unpackhi_epi8(c, zero);
+            }
+            for (int s = 0; s < Textures; ++s) {
+                const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>((s ? texel1 : texel0) + at * 4));
+                clo = Mul8Short(_mm_unpacklo_epi8(t, zero), clo);
+                chi = Mul8Short(_mm_unpackhi_epi8(t, zero), chi);
+            }
+            if (kFog == kFogFull) {
+                clo = _mm_or_si128(_mm_and_si128(clo, keepAlpha), fogColour);
+                chi = _mm_or_si128(_mm_and_si128(chi, keepAlpha), fogColour);
+            } else if (kFog == kFogFlat) {
+                clo = _mm_add_epi16(Mul8Short(clo, fogFactor), fogPart);
+                chi = _mm_add_epi16(Mul8Short(chi, fogFactor), fogPart);
+            } else if (kFog == kFogEach) {
+                const __m128i f32 = fogFactors(_mm_add_ps(_mm_set1_ps(static_cast<float>(at)), steps));
+                const __m128i f16 = _mm_packs_epi32(f32, f32);
+                const __m128i pairs = _mm_unpacklo_epi16(f16, f16);
+                const __m128i fogLo = _mm_or_si128(_mm_unpacklo_epi32(pairs, pairs), alphaFull);
+                const __m128i fogHi = _mm_or_si128(_mm_unpackhi_epi32(pairs, pairs), alphaFull);
+                clo = _mm_add_epi16(Mul8Short(clo, fogLo), Mul8Short(fogc, _mm_sub_epi16(full, fogLo)));
+                chi = _mm_add_epi16(Mul8Short(chi, fogHi), Mul8Short(fogc, _mm_sub_epi16(full, fogHi)));
+            }
+            uint8_t* out = row + at * 4;
+            __m128i old = zero;
+            if (whole) {
+                if (Blend || mm != 0xFF) old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out));
+            } else {
+                uint32_t p0, p1 = 0, p2 = 0;
+                std::memcpy(&p0, out, 4);
+                if (n - at > 1) std::memcpy(&p1, out + 4, 4);
+                if (n - at > 2) std::memcpy(&p2, out + 8, 4);
+                old = _mm_set_epi32(0, static_cast<int>(p2), static_cast<int>(p1), static_cast<int>(p0));
+            }
+            if (Blend) {
+                // As BlendSrcAlpha (the target's alpha, when it has none,
+                // only reaches the alpha lanes, which are set below).
+                auto blend = [&](__m128i src, __m128i dst) {
+                    const __m128i al = _mm_shufflelo_epi16(_mm_shufflehi_epi16(src, 0xFF), 0xFF);
+                    return Div255Rounded(
+                        _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(src, al), _mm_mullo_epi16(dst, _mm_xor_si128(al, full))), half));
+                };
+                clo = blend(clo, _mm_unpacklo_epi8(old, zero));
+                chi = blend(chi, _mm_unpackhi_epi8(old, zero));
+            }
+            __m128i colour = _mm_packus_epi16(clo, chi);
+            if (!KeepAlpha) colour = _mm_or_si128(colour, _mm_set1_epi32(static_cast<int>(0xFF000000u)));
+            if (mm != 0xFF) {
+                const __m128i m32 = _mm_unpacklo_epi16(m, m);
+                colour = _mm_or_si128(_mm_and_si128(m32, colour), _mm_andnot_si128(m32, old));
+            }
+            if (whole) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out), colour);
+            } else {
+                alignas(16) uint32_t part[4];
+                _mm_store_si128(reinterpret_cast<__m128i*>(part), colour);
+                std::memcpy(out, part, static_cast<size_t>(n - at) * 4);
+            }
+        };
+        // Whole groups, then the last pixels of the row.
+        const int last = room - 4;
+        ptrdiff_t at = i;
+        for (; at < n && at <= last; at += 4) group(at, true);
+        if (at < n) group(at, false);
+    };
+    using Varying = std::integral_constant<bool, true>;
+    using Constant = std::integral_constant<bool, false>;
+    auto pick = [&](auto fogKind) {
+        if (varying) {
+            groups(fogKind, Varying());
         } else {
-            uint32_t p0, p1 = 0, p2 = 0;
-            std::memcpy(&p0, row + i * 4, 4);
-            if (n - i > 1) std::memcpy(&p1, row + i * 4 + 4, 4);
-            if (n - i > 2) std::memcpy(&p2, row + i * 4 + 8, 4);
-            old = _mm_set_epi32(0, static_cast<int>(p2), static_cast<int>(p1), static_cast<int>(p0));
+            groups(fogKind, Constant());
         }
-        if (Blend) {
-            // As BlendSrcAlpha, two pixels to a register.
-            const __m128i dest = _mm_or_si128(old, alphaBits);
-            auto blend = [&](__m128i src, __m128i dst) {
-                const __m128i al = _mm_shufflelo_epi16(_mm_shufflehi_epi16(src, 0xFF), 0xFF);
-                return Div255Rounded(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(src, al), _mm_mullo_epi16(dst, _mm_sub_epi16(full, al))), half));
-            };
-            lo = blend(lo, _mm_unpacklo_epi8(dest, zero));
-            hi = blend(hi, _mm_unpackhi_epi8(dest, zero));
-        }
-        if (kWide) colour = _mm_packus_epi16(lo, hi);
-        colour = _mm_or_si128(colour, alphaBits);
-        const __m128i out = _mm_or_si128(_mm_and_si128(m, colour), _mm_andnot_si128(m, old));
-        const __m128i zvals = _mm_load_si128(reinterpret_cast<const __m128i*>(zv + i));
-        if (whole) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i * 4), out);
-            if (ZWrite) {
-                // The values (at most 0xFFFF) packed to 16 bits, kept where masked off.
-                const __m128i bias = _mm_set1_epi32(0x8000);
-                const __m128i z16 = _mm_xor_si128(_mm_packs_epi32(_mm_sub_epi32(zvals, bias), zero), _mm_set1_epi16(-0x8000));
-                const __m128i m16 = _mm_packs_epi32(m, zero);
-                __m128i* at = reinterpret_cast<__m128i*>(zrow + i * 2);
-                const __m128i oldz = _mm_loadl_epi64(at);
-                _mm_storel_epi64(at, _mm_or_si128(_mm_and_si128(m16, z16), _mm_andnot_si128(m16, oldz)));
-            }
-        } else {
-            alignas(16) uint32_t part[4];
-            alignas(16) uint32_t zpart[4];
-            _mm_store_si128(reinterpret_cast<__m128i*>(part), out);
-            _mm_store_si128(reinterpret_cast<__m128i*>(zpart), zvals);
-            for (int k = 0; k < n - i; ++k) {
-                if (!lanes[i + k]) continue;
-                std::memcpy(row + (i + k) * 4, &part[k], 4);
-                if (ZWrite) {
-                    const uint16_t z16 = static_cast<uint16_t>(zpart[k]);
-                    std::memcpy(zrow + (i + k) * 2, &z16, 2);
-                }
-            }
+    };
+    if constexpr (Fog) {
+        switch (fogMode) {
+        case kFogFull: pick(std::integral_constant<int, kFogFull>()); return;
+        case kFogFlat: pick(std::integral_constant<int, kFogFlat>()); return;
+        case kFogEach: pick(std::integral_constant<int, kFogEach>()); return;
+        default: break;
         }
     }
+    pick(std::integral_constant<int, kFogNone>());
 }
 
 template <int Textures, bool Fog, bool Blend, bool Less, bool ZWrite, bool KeepAlpha>
 void Span(Work& w, const Run& run)
 {
-    alignas(16) int32_t lanes[K];
-    if (!SpanDepth<Less>(w, run, lanes, w.zvalue)) return;
+    alignas(16) int16_t lanes[K];
+    if (!SpanDepth<Less, ZWrite>(w, run, lanes)) return;
     for (int s = 0; s < Textures; ++s) SampleRun(w, s, run);
-    SpanColour<Textures, Fog, Blend, ZWrite, KeepAlpha>(w, run, lanes, w.zvalue, 0);
+    SpanColour<Textures, Fog, Blend, KeepAlpha>(w, run, lanes, 0);
 }
 
 // Runs of one triangle: each run's Z first (those with a pixel to draw
@@ -1865,7 +1947,7 @@ void Span(Work& w, const Run& run)
 template <int Textures, bool Fog, bool Blend, bool Less, bool ZWrite, bool KeepAlpha>
 void SpanRuns(Work& w, const Run* runs, int count)
 {
-    alignas(16) int32_t lanes[K];
+    alignas(16) int16_t lanes[K];
     const Run* live[Direct3DPixelPipeline::kBatchRuns];
     int slots[Direct3DPixelPipeline::kBatchRuns], texels[Direct3DPixelPipeline::kBatchRuns];
     // Runs of up to eight pixels (the ends of neighbouring rows are that
@@ -1875,7 +1957,7 @@ void SpanRuns(Work& w, const Run* runs, int count)
     int drawn = 0, used = 0, packed = 0;
     bool alone = false;
     for (int r = 0; r < count; ++r) {
-        if (!SpanDepth<Less>(w, runs[r], lanes + used, w.zvalue + used)) continue;
+        if (!SpanDepth<Less, ZWrite>(w, runs[r], lanes + used)) continue;
         const int n = runs[r].n;
         if (alone || n > kShortRun) packed = (packed + 3) & ~3;
         alone = n > kShortRun;
@@ -1896,7 +1978,7 @@ void SpanRuns(Work& w, const Run* runs, int count)
         }
     }
     for (int k = 0; k < drawn; ++k)
-        SpanColour<Textures, Fog, Blend, ZWrite, KeepAlpha>(w, *live[k], lanes + slots[k], w.zvalue + slots[k], texels[k]);
+        SpanColour<Textures, Fog, Blend, KeepAlpha>(w, *live[k], lanes + slots[k], texels[k]);
 }
 
 // The whole-run routine for one run and for the runs of a triangle.

@@ -1347,7 +1347,9 @@ TEST(PipelineSteps, BothInstructionSetsDrawTheSamePixels)
 // colours) take the steps one by one. Both must give the same Z and the
 // same colours (within the rounding of fog and blending at a run's last
 // pixels), and the AVX2 and baseline builds the very same bits, on small
-// triangles, partial groups and runs ending at the target's right edge.
+// triangles, partial groups and runs ending at the target's right edge;
+// also with one depth a triangle, whose runs take one fog factor even when
+// their first pixels are hidden.
 struct SpanCase {
     const char* name;
     int textures;
@@ -1356,6 +1358,7 @@ struct SpanCase {
     bool zwrite;
     const DDPIXELFORMAT* format;
     bool mipmapped = false;  // five levels, linear between them
+    bool flat = false;       // one 1/w a triangle: each run's fog from one depth, some none, some full
 };
 
 struct SpanFrame {
@@ -1437,6 +1440,12 @@ SpanFrame DrawSpanCase(const SpanCase& c, bool specular, const char* force)
         for (int k = 0; k < 3; ++k)
             v.push_back(TL(cx + r * std::cos(k * 2.1f + t), cy + r * std::sin(k * 2.1f + t), depth(random), rhw(random),
                            colour(random), uv(random), uv(random), 0x00000000));
+        if (c.flat) {
+            // Every other triangle nearer or farther, so that some take no
+            // fog (depth below 1.5) and some the fog colour alone (beyond 6).
+            const float rhwOfAll = v[v.size() - 3].rhw * (t % 2 ? 0.5f : 1.5f);
+            for (size_t k = v.size() - 3; k < v.size(); ++k) v[k].rhw = rhwOfAll;
+        }
     }
     EXPECT_EQ(D3D_OK, dev->BeginScene());
     EXPECT_EQ(D3D_OK, dev->DrawPrimitive(D3DPT_TRIANGLELIST, D3DFVF_TLVERTEX, v.data(), static_cast<DWORD>(v.size()), 0));
@@ -1459,6 +1468,8 @@ TEST(SpanRoutine, MatchesTheStepsOneByOneAndBothBuilds)
         {"fog", 1, true, false, D3DCMP_LESSEQUAL, true, &kX888},
         {"blend", 1, false, true, D3DCMP_LESSEQUAL, false, &kA888},
         {"fog and blend", 2, true, true, D3DCMP_LESS, false, &kX888},
+        {"fog at one depth", 1, true, false, D3DCMP_LESSEQUAL, true, &kX888, false, true},
+        {"fog and blend at one depth", 2, true, true, D3DCMP_LESS, false, &kA888, false, true},
     };
     for (const SpanCase& c : cases) {
         SCOPED_TRACE(c.name);
