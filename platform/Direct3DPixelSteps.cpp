@@ -445,14 +445,27 @@ inline __m256i BilinearWrap4x(const LevelView& lv, const int* iu, const int* iv)
 struct Quads8 {
     __m256i lo, hi;
 };
+template <bool Clamp>
 __attribute__((always_inline)) inline Quads8 BilinearQuads8x(const LevelView& a, const LevelView& b, __m256i u, __m256i v)
 {
     auto both = [](const int32_t* x, const int32_t* y) {
         return _mm256_set_m128i(_mm_load_si128(reinterpret_cast<const __m128i*>(y)),
                                 _mm_load_si128(reinterpret_cast<const __m128i*>(x)));
     };
-    const __m256i xa = _mm256_and_si256(_mm256_srai_epi32(u, 8), both(a.mask4[0], b.mask4[0]));
-    const __m256i ya = _mm256_and_si256(_mm256_srai_epi32(v, 8), both(a.mask4[1], b.mask4[1]));
+    const __m256i low8 = _mm256_set1_epi32(255), zero = _mm256_setzero_si256();
+    const __m256i wm = both(a.mask4[0], b.mask4[0]), hm = both(a.mask4[1], b.mask4[1]);
+    __m256i xa = _mm256_srai_epi32(u, 8), ya = _mm256_srai_epi32(v, 8);
+    __m256i fu = _mm256_and_si256(u, low8), fv = _mm256_and_si256(v, low8);
+    if (Clamp) {
+        // As BilinearQuads4.
+        fu = _mm256_andnot_si256(_mm256_srai_epi32(xa, 31), fu);
+        fv = _mm256_andnot_si256(_mm256_srai_epi32(ya, 31), fv);
+        xa = _mm256_min_epi32(_mm256_max_epi32(xa, zero), wm);
+        ya = _mm256_min_epi32(_mm256_max_epi32(ya, zero), hm);
+    } else {
+        xa = _mm256_and_si256(xa, wm);
+        ya = _mm256_and_si256(ya, hm);
+    }
     const __m256i shift = _mm256_set_m128i(_mm_set1_epi32(b.widthShift), _mm_set1_epi32(a.widthShift));
     alignas(32) uint32_t at[8];
     _mm256_store_si256(reinterpret_cast<__m256i*>(at), _mm256_slli_epi32(_mm256_add_epi32(_mm256_sllv_epi32(ya, shift), xa), 4));
@@ -467,8 +480,7 @@ __attribute__((always_inline)) inline Quads8 BilinearQuads8x(const LevelView& a,
     const __m256i b01 = _mm256_unpackhi_epi32(q0, q1), b23 = _mm256_unpackhi_epi32(q2, q3);
     const __m256i tl = _mm256_unpacklo_epi64(a01, a23), tr = _mm256_unpackhi_epi64(a01, a23);
     const __m256i bl = _mm256_unpacklo_epi64(b01, b23), br = _mm256_unpackhi_epi64(b01, b23);
-    const __m256i low8 = _mm256_set1_epi32(255), zero = _mm256_setzero_si256(), full = _mm256_set1_epi16(256);
-    const __m256i fu = _mm256_and_si256(u, low8), fv = _mm256_and_si256(v, low8);
+    const __m256i full = _mm256_set1_epi16(256);
     const __m256i wu = _mm256_or_si256(fu, _mm256_slli_epi32(fu, 16)), wv = _mm256_or_si256(fv, _mm256_slli_epi32(fv, 16));
     auto weigh = [&](__m256i x, __m256i wx, __m256i y, __m256i wy) {
         return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(x, wx), _mm256_mullo_epi16(y, wy)), 8);
@@ -707,10 +719,30 @@ inline __m128i FloorNear4(__m128 x)
 }
 
 // BilinearWrap4 from the level's quads: each pixel's four texels in one load.
+template <bool Clamp>
 inline SplitTexels BilinearQuads4(const LevelView& lv, __m128i u, __m128i v)
 {
-    const __m128i xa = _mm_and_si128(_mm_srai_epi32(u, 8), _mm_load_si128(reinterpret_cast<const __m128i*>(lv.mask4[0])));
-    const __m128i ya = _mm_and_si128(_mm_srai_epi32(v, 8), _mm_load_si128(reinterpret_cast<const __m128i*>(lv.mask4[1])));
+    const __m128i low8 = _mm_set1_epi32(255);
+    const __m128i wm = _mm_load_si128(reinterpret_cast<const __m128i*>(lv.mask4[0]));
+    const __m128i hm = _mm_load_si128(reinterpret_cast<const __m128i*>(lv.mask4[1]));
+    __m128i xa = _mm_srai_epi32(u, 8), ya = _mm_srai_epi32(v, 8);
+    __m128i fu = _mm_and_si128(u, low8), fv = _mm_and_si128(v, low8);
+    if (Clamp) {
+        // Left of or above the first texel: that texel alone (weight 0 for
+        // its neighbour); from the last one on, the last, which its quad
+        // holds twice.
+        const __m128i left = _mm_srai_epi32(xa, 31), above = _mm_srai_epi32(ya, 31);
+        xa = _mm_andnot_si128(left, xa);
+        ya = _mm_andnot_si128(above, ya);
+        fu = _mm_andnot_si128(left, fu);
+        fv = _mm_andnot_si128(above, fv);
+        const __m128i right = _mm_cmpgt_epi32(xa, wm), below = _mm_cmpgt_epi32(ya, hm);
+        xa = _mm_or_si128(_mm_and_si128(right, wm), _mm_andnot_si128(right, xa));
+        ya = _mm_or_si128(_mm_and_si128(below, hm), _mm_andnot_si128(below, ya));
+    } else {
+        xa = _mm_and_si128(xa, wm);
+        ya = _mm_and_si128(ya, hm);
+    }
     // Unsigned, so that they widen to addresses as they are.
     alignas(16) uint32_t at[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(at),
@@ -722,8 +754,6 @@ inline SplitTexels BilinearQuads4(const LevelView& lv, __m128i u, __m128i v)
     // Upper lefts and rights of pixels 0 and 1, 2 and 3; then the lower ones.
     const __m128i a01 = _mm_unpacklo_epi32(q0, q1), a23 = _mm_unpacklo_epi32(q2, q3);
     const __m128i b01 = _mm_unpackhi_epi32(q0, q1), b23 = _mm_unpackhi_epi32(q2, q3);
-    const __m128i low8 = _mm_set1_epi32(255);
-    const __m128i fu = _mm_and_si128(u, low8), fv = _mm_and_si128(v, low8);
     const __m128i wu = _mm_or_si128(fu, _mm_slli_epi32(fu, 16)), wv = _mm_or_si128(fv, _mm_slli_epi32(fv, 16));
     const __m128i full = _mm_set1_epi16(256);
     const __m128i wu1 = _mm_sub_epi16(full, wu), wv1 = _mm_sub_epi16(full, wv);
@@ -736,7 +766,7 @@ inline SplitTexels BilinearQuads4(const LevelView& lv, __m128i u, __m128i v)
 // from out on: as SampleRuns, from the run's starts and steps alone. Near:
 // no coordinate is beyond 1e9. With 1/w flat along both x and y (and the
 // coordinates finite) every group's level is that of the first.
-template <int Mip, bool Near>
+template <int Mip, bool Near, bool Clamp>
 void SampleLongRun(const StageSetup& stage, const Run& run, uint32_t* out)
 {
     const int set = stage.coordSet, n = run.n, groups = (n + 3) / 4;
@@ -803,14 +833,14 @@ void SampleLongRun(const StageSetup& stage, const Run& run, uint32_t* out)
             const __m128i full = _mm_set1_epi16(256);
             for (int k = g; k < end; ++k) {
                 const __m128i f = _mm_set1_epi16(static_cast<short>(gfrac[k])), f1 = _mm_sub_epi16(full, f);
-                const SplitTexels t = Weigh(BilinearQuads4(lv, load(cu + k * 4), load(cv + k * 4)), f1,
-                                            BilinearQuads4(lower, load(nu + k * 4), load(nv + k * 4)), f);
+                const SplitTexels t = Weigh(BilinearQuads4<Clamp>(lv, load(cu + k * 4), load(cv + k * 4)), f1,
+                                            BilinearQuads4<Clamp>(lower, load(nu + k * 4), load(nv + k * 4)), f);
                 _mm_store_si128(reinterpret_cast<__m128i*>(out + k * 4), Join(t));
             }
         } else {
             for (int k = g; k < end; ++k)
                 _mm_store_si128(reinterpret_cast<__m128i*>(out + k * 4),
-                                Join(BilinearQuads4(lv, load(cu + k * 4), load(cv + k * 4))));
+                                Join(BilinearQuads4<Clamp>(lv, load(cu + k * 4), load(cv + k * 4))));
         }
         g = end;
     }
@@ -839,7 +869,7 @@ inline bool CoordinatesNear(const StageSetup& stage, const Run& run)
 // of the buffer make a group with one MIP level, that of its first pixel,
 // even where the group spans two runs: short runs fill whole groups, as
 // hardware fills its 2 x 2 quads.
-template <int Mip>
+template <int Mip, bool Clamp>
 void SampleRuns(const StageSetup& stage, const Run* const* runs, const int* texels, int count, Work&)
 {
 #ifndef __AVX2__
@@ -849,8 +879,8 @@ void SampleRuns(const StageSetup& stage, const Run* const* runs, const int* texe
     if (allLong) {
         for (int r = 0; r < count; ++r) {
             uint32_t* out = reinterpret_cast<uint32_t*>(stage.out) + texels[r];
-            if (CoordinatesNear(stage, *runs[r])) SampleLongRun<Mip, true>(stage, *runs[r], out);
-            else SampleLongRun<Mip, false>(stage, *runs[r], out);
+            if (CoordinatesNear(stage, *runs[r])) SampleLongRun<Mip, true, Clamp>(stage, *runs[r], out);
+            else SampleLongRun<Mip, false, Clamp>(stage, *runs[r], out);
         }
         return;
     }
@@ -970,9 +1000,9 @@ void SampleRuns(const StageSetup& stage, const Run* const* runs, const int* texe
     auto load8 = [](const int* at) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)); };
     for (int g = 0; g < groups; g += 2) {
         const int levelA = glevel[g], levelB = glevel[g + 1], fracA = gfrac[g], fracB = gfrac[g + 1];
-        Quads8 r = BilinearQuads8x(stage.levels[levelA], stage.levels[levelB], load8(cu + g * 4), load8(cv + g * 4));
+        Quads8 r = BilinearQuads8x<Clamp>(stage.levels[levelA], stage.levels[levelB], load8(cu + g * 4), load8(cv + g * 4));
         if (Mip == kMipLinear && (fracA > 0 || fracB > 0)) {
-            const Quads8 r2 = BilinearQuads8x(stage.levels[fracA > 0 ? levelA + 1 : levelA],
+            const Quads8 r2 = BilinearQuads8x<Clamp>(stage.levels[fracA > 0 ? levelA + 1 : levelA],
                                               stage.levels[fracB > 0 ? levelB + 1 : levelB], load8(nu + g * 4),
                                               load8(nv + g * 4));
             const __m256i f = _mm256_set_m128i(_mm_set1_epi16(static_cast<short>(fracB)), _mm_set1_epi16(static_cast<short>(fracA)));
@@ -986,10 +1016,10 @@ void SampleRuns(const StageSetup& stage, const Run* const* runs, const int* texe
     for (int g = 0; g < groups; ++g) {
         const int frac = gfrac[g];
         auto load = [](const int* at) { return _mm_load_si128(reinterpret_cast<const __m128i*>(at)); };
-        SplitTexels t = BilinearQuads4(stage.levels[glevel[g]], load(cu + g * 4), load(cv + g * 4));
+        SplitTexels t = BilinearQuads4<Clamp>(stage.levels[glevel[g]], load(cu + g * 4), load(cv + g * 4));
         if (Mip == kMipLinear && frac > 0)
             t = Weigh(t, _mm_set1_epi16(static_cast<short>(256 - frac)),
-                      BilinearQuads4(stage.levels[glevel[g] + 1], load(nu + g * 4), load(nv + g * 4)),
+                      BilinearQuads4<Clamp>(stage.levels[glevel[g] + 1], load(nu + g * 4), load(nv + g * 4)),
                       _mm_set1_epi16(static_cast<short>(frac)));
         _mm_store_si128(reinterpret_cast<__m128i*>(out + g * 4), Join(t));
     }
@@ -1012,7 +1042,7 @@ inline void SampleRun(Work& w, int s, const Run& run)
 // The sampler for several runs at once, where the stage's states allow it.
 Work::SampleRunsFn PickSamplerRuns(const StageSetup& stage, int levels, int filter, int au, int av, int mip, bool key)
 {
-    if (filter != kLinear || au != D3DTADDRESS_WRAP || av != D3DTADDRESS_WRAP || key) return nullptr;
+    if (filter != kLinear || au != av || (au != D3DTADDRESS_WRAP && au != D3DTADDRESS_CLAMP) || key) return nullptr;
     for (int l = 0; l < levels; ++l)
         if (!stage.levels[l].pow2) return nullptr;
     // Each level halves the last along a side or keeps it (at one texel).
@@ -1022,10 +1052,11 @@ Work::SampleRunsFn PickSamplerRuns(const StageSetup& stage, int levels, int filt
             (level.height * 2 != above.height && level.height != above.height))
             return nullptr;
     }
+    const bool clamp = au == D3DTADDRESS_CLAMP;
     switch (mip) {
-    case kMipPoint: return SampleRuns<kMipPoint>;
-    case kMipLinear: return SampleRuns<kMipLinear>;
-    default: return SampleRuns<kMipNone>;
+    case kMipPoint: return clamp ? SampleRuns<kMipPoint, true> : SampleRuns<kMipPoint, false>;
+    case kMipLinear: return clamp ? SampleRuns<kMipLinear, true> : SampleRuns<kMipLinear, false>;
+    default: return clamp ? SampleRuns<kMipNone, true> : SampleRuns<kMipNone, false>;
     }
 }
 
@@ -2243,7 +2274,8 @@ bool Configure(Work& w, const Direct3DPixelPipeline::Settings& settings, int& co
             w.sampleRuns[s] = PickSamplerRuns(stage, levels, filter, static_cast<int>(ss[D3DTSS_ADDRESSU]),
                                               static_cast<int>(ss[D3DTSS_ADDRESSV]), mip, key);
             if (w.sampleRuns[s])
-                for (int l = 0; l < levels; ++l) stage.levels[l].quads = texture->GetLevel(l).Quads();
+                for (int l = 0; l < levels; ++l)
+                    stage.levels[l].quads = texture->GetLevel(l).Quads(ss[D3DTSS_ADDRESSU] == D3DTADDRESS_CLAMP);
             if (stage.coordSet + 1 > coordSets) coordSets = stage.coordSet + 1;
         }
         Work::Combine& c = w.combine[s];

@@ -11,17 +11,19 @@ DirectDrawSurface* NextLevel(DirectDrawSurface* surface)
 }
 }  // namespace
 
-const uint32_t* Direct3DTexture::Level::Quads() const
+const uint32_t* Direct3DTexture::Level::Quads(bool clamp) const
 {
     if (!pow2 || texels.empty()) return nullptr;
-    if (m_quads.empty()) {
-        m_quads.resize(texels.size() * 4);
+    std::vector<uint32_t>& quads = m_quads[clamp ? 1 : 0];
+    if (quads.empty()) {
+        quads.resize(texels.size() * 4);
+        auto next = [clamp](int i, int size) { return clamp ? (i + 1 < size ? i + 1 : i) : (i + 1) & (size - 1); };
         for (int y = 0; y < height; ++y) {
             const uint32_t* row = texels.data() + static_cast<size_t>(y) * width;
-            const uint32_t* below = texels.data() + static_cast<size_t>((y + 1) & (height - 1)) * width;
-            uint32_t* out = m_quads.data() + static_cast<size_t>(y) * width * 4;
+            const uint32_t* below = texels.data() + static_cast<size_t>(next(y, height)) * width;
+            uint32_t* out = quads.data() + static_cast<size_t>(y) * width * 4;
             for (int x = 0; x < width; ++x, out += 4) {
-                const int right = (x + 1) & (width - 1);
+                const int right = next(x, width);
                 out[0] = row[x];
                 out[1] = row[right];
                 out[2] = below[x];
@@ -29,7 +31,7 @@ const uint32_t* Direct3DTexture::Level::Quads() const
             }
         }
     }
-    return m_quads.data();
+    return quads.data();
 }
 
 Direct3DTexture* Direct3DTexture::Of(DirectDrawSurface* surface)

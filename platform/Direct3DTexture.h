@@ -21,13 +21,14 @@ public:
         unsigned version = 0;
         const DirectDrawSurface* surface = nullptr;
 
-        // Each texel with its right, lower and lower right neighbours (wrapped),
-        // four in a row: what a bilinear sample reads, in one load. Made on
-        // first use, for levels whose sides are powers of two.
-        const uint32_t* Quads() const;
+        // Each texel with its right, lower and lower right neighbours (wrapped,
+        // or with clamp the edge texels again), four in a row: what a
+        // bilinear sample reads, in one load. Made on first use, for levels
+        // whose sides are powers of two.
+        const uint32_t* Quads(bool clamp = false) const;
 
     private:
-        mutable std::vector<uint32_t> m_quads;
+        mutable std::vector<uint32_t> m_quads[2];
     };
 
     // The copy of a texture surface (and its MIP chain), made or refreshed.

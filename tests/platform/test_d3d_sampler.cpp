@@ -92,6 +92,60 @@ TEST(SamplerQuads, TextureChangesReachTheNextBilinearDraw)
     }
 }
 
+// Clamped coordinates hold the edge texels: across a band whose u runs from
+// well left of the texture to well right of it each pixel is the bilinear
+// sample of the clamped texels, and both builds agree.
+TEST(SamplerQuads, ClampedSamplesHoldTheEdgeTexels)
+{
+    const int side = 4;
+    std::vector<uint32_t> texels(side * side);
+    for (int i = 0; i < side * side; ++i)
+        texels[static_cast<size_t>(i)] = static_cast<uint32_t>((i * 60) % 256) << 16 | static_cast<uint32_t>(255 - i * 16) << 8 |
+                                         static_cast<uint32_t>((i * 97) % 256);
+    auto texel = [&](int x, int y) {
+        x = x < 0 ? 0 : (x >= side ? side - 1 : x);
+        y = y < 0 ? 0 : (y >= side ? side - 1 : y);
+        return texels[static_cast<size_t>(y * side + x)];
+    };
+    // u from -1 to 2 along x, v from -0.6 to 1.6 down the target.
+    auto expected = [&](int px, int py, int shift) {
+        const double u = -1.0 + 3.0 * px / SamplerScene::kWidth, v = -0.6 + 2.2 * py / SamplerScene::kHeight;
+        const double s = u * side - 0.5, t = v * side - 0.5;
+        const int x0 = static_cast<int>(std::floor(s)), y0 = static_cast<int>(std::floor(t));
+        const double fx = s - x0, fy = t - y0;
+        auto c = [&](int x, int y) { return static_cast<double>((texel(x, y) >> shift) & 0xFF); };
+        return (c(x0, y0) * (1 - fx) + c(x0 + 1, y0) * fx) * (1 - fy) + (c(x0, y0 + 1) * (1 - fx) + c(x0 + 1, y0 + 1) * fx) * fy;
+    };
+    std::vector<uint32_t> frames[2];
+    for (int build = 0; build < 2; ++build) {
+        SCOPED_TRACE(build ? "baseline" : "AVX2");
+        ScopedForce forced(build ? "noavx2" : "");
+        SamplerScene s(D3DTFP_NONE);
+        ASSERT_NE(nullptr, s.dev);
+        s.dev->SetTextureStageState(0, D3DTSS_ADDRESS, D3DTADDRESS_CLAMP);
+        IDirectDrawSurface7* texture = s.scene.Texture(side, side, kX888, texels.data());
+        ASSERT_EQ(D3D_OK, s.dev->SetTexture(0, texture));
+        const float w = SamplerScene::kWidth, h = SamplerScene::kHeight;
+        const D3DTLVERTEX v[4] = {SamplerVertex(0, 0, 1, -1.0f, -0.6f), SamplerVertex(w, 0, 1, 2.0f, -0.6f),
+                                  SamplerVertex(0, h, 1, -1.0f, 1.6f), SamplerVertex(w, h, 1, 2.0f, 1.6f)};
+        EXPECT_EQ(D3D_OK, s.dev->BeginScene());
+        EXPECT_EQ(D3D_OK, s.dev->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_TLVERTEX, const_cast<D3DTLVERTEX*>(v), 4, 0));
+        EXPECT_EQ(D3D_OK, s.dev->EndScene());
+        frames[build] = s.Pixels();
+        int bad = 0;
+        for (int py = 0; py < SamplerScene::kHeight; ++py)
+            for (int px = 0; px < SamplerScene::kWidth; ++px)
+                for (int shift : {0, 8, 16}) {
+                    const int got = static_cast<int>((frames[build][static_cast<size_t>(py * SamplerScene::kWidth + px)] >> shift) & 0xFF);
+                    if (std::abs(got - expected(px, py, shift)) > 2.5 && ++bad <= 5)
+                        ADD_FAILURE() << px << "," << py << " channel " << shift << ": " << got << " expected "
+                                      << expected(px, py, shift);
+                }
+        EXPECT_EQ(0, bad);
+    }
+    EXPECT_TRUE(frames[0] == frames[1]) << "AVX2 and baseline differ";
+}
+
 // Texture coordinates far beyond the texture (where the sampler clamps
 // them before it wraps) give the same pixels in both builds, as near ones
 // do, flat and in perspective, with and without trilinear filtering.
