@@ -133,6 +133,28 @@ public:
         surface->Unlock(nullptr);
     }
 
+    // Fills the smaller levels of a square texture's MIP chain from the
+    // first level's texels: texel i of level l is texel i * step of the
+    // first, its colour bits xored with pattern << l (a hue of its own).
+    static void FillSmallerLevels(IDirectDrawSurface7* texture, int side, const DDPIXELFORMAT& f,
+                                  const std::vector<uint32_t>& texels, int step, uint32_t pattern)
+    {
+        DDSCAPS2 caps = {DDSCAPS_TEXTURE | DDSCAPS_MIPMAP, 0, 0, {0}};
+        IDirectDrawSurface7* level = nullptr;
+        texture->GetAttachedSurface(&caps, &level);
+        for (int l = 1; level; ++l) {
+            const int levelSide = side >> l;
+            std::vector<uint32_t> smaller(static_cast<size_t>(levelSide * levelSide));
+            for (int i = 0; i < levelSide * levelSide; ++i)
+                smaller[static_cast<size_t>(i)] = texels[static_cast<size_t>(i * step) % texels.size()] ^ (pattern << l);
+            Fill(level, f, smaller.data());
+            IDirectDrawSurface7* next = nullptr;
+            level->GetAttachedSurface(&caps, &next);
+            level->Release();
+            level = next;
+        }
+    }
+
     // The raw pixel at (x, y) of a surface.
     static uint32_t Raw(IDirectDrawSurface7* surface, int x, int y)
     {

@@ -177,6 +177,17 @@ protected:
 
     // Compares every pixel the reference decides against the target; pixels
     // the reference leaves undecided (centres on an edge) are skipped.
+    // Check with the diffuse colours interpolated linearly, within 1.
+    void CheckGouraud(const Reference& ref)
+    {
+        Check(ref, [&](const double* w) {
+            uint32_t out = 0;
+            for (int shift : {0, 8, 16})
+                out |= static_cast<uint32_t>(std::lround(ref.Linear(w, [&](const D3DTLVERTEX& p) { return Channel(p.color, shift); })))
+                       << shift;
+            return out;
+        }, 1);
+    }
     void Check(const Reference& ref, const std::function<uint32_t(const double*)>& inside, int tolerance)
     {
         int bad = 0, covered = 0;
@@ -223,13 +234,7 @@ TEST_F(PipelineTest, GouraudTrianglesMatchTheReference)
         Draw(D3DPT_TRIANGLELIST, v, 3);
         Reference ref(&v[0], &v[1], &v[2]);
         if (std::fabs(ref.area) < 1) continue;
-        Check(ref, [&](const double* w) {
-            uint32_t out = 0;
-            for (int shift : {0, 8, 16})
-                out |= static_cast<uint32_t>(std::lround(ref.Linear(w, [&](const D3DTLVERTEX& p) { return Channel(p.color, shift); })))
-                       << shift;
-            return out;
-        }, 1);
+        CheckGouraud(ref);
     }
 }
 
@@ -338,13 +343,7 @@ TEST_F(PipelineTest, SmallGouraudTrianglesMatchTheReference)
             }
         if (inside == 0) continue;
         ++checked;
-        Check(ref, [&](const double* w) {
-            uint32_t out = 0;
-            for (int shift : {0, 8, 16})
-                out |= static_cast<uint32_t>(std::lround(ref.Linear(w, [&](const D3DTLVERTEX& p) { return Channel(p.color, shift); })))
-                       << shift;
-            return out;
-        }, 1);
+        CheckGouraud(ref);
     }
     EXPECT_GT(checked, 20);
 }
@@ -1379,23 +1378,8 @@ SpanFrame DrawSpanCase(const SpanCase& c, bool specular, const char* force)
                                          static_cast<uint32_t>((i * 13) % 256) << 8 | static_cast<uint32_t>(255 - i) |
                                          static_cast<uint32_t>(i % 4) << 29;
     IDirectDrawSurface7* texture = scene.Texture(16, 16, kA888, texels.data(), c.mipmapped ? 5 : 0);
-    if (c.mipmapped) {
-        // Each smaller level the same pattern in a hue of its own.
-        DDSCAPS2 caps = {DDSCAPS_TEXTURE | DDSCAPS_MIPMAP, 0, 0, {0}};
-        IDirectDrawSurface7* level = nullptr;
-        texture->GetAttachedSurface(&caps, &level);
-        for (int l = 1; level; ++l) {
-            const int side = 16 >> l;
-            std::vector<uint32_t> smaller(static_cast<size_t>(side * side));
-            for (int i = 0; i < side * side; ++i)
-                smaller[static_cast<size_t>(i)] = texels[static_cast<size_t>(i * 3 % 256)] ^ (0x3F3F3Fu << l);
-            Scene::Fill(level, kA888, smaller.data());
-            IDirectDrawSurface7* next = nullptr;
-            level->GetAttachedSurface(&caps, &next);
-            level->Release();
-            level = next;
-        }
-    }
+    // Each smaller level the same pattern in a hue of its own.
+    if (c.mipmapped) Scene::FillSmallerLevels(texture, 16, kA888, texels, 3, 0x3F3F3Fu);
     dev->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
     dev->SetRenderState(D3DRENDERSTATE_ZFUNC, c.zfunc);
     dev->SetRenderState(D3DRENDERSTATE_ZWRITEENABLE, c.zwrite);

@@ -174,22 +174,7 @@ TEST(SamplerQuads, FarCoordinatesSampleAlikeInBothBuilds)
                 SamplerScene s(mip);
                 ASSERT_NE(nullptr, s.dev);
                 IDirectDrawSurface7* texture = s.scene.Texture(16, 16, kX888, texels.data(), mip == D3DTFP_LINEAR ? 5 : 0);
-                if (mip == D3DTFP_LINEAR) {
-                    DDSCAPS2 caps = {DDSCAPS_TEXTURE | DDSCAPS_MIPMAP, 0, 0, {0}};
-                    IDirectDrawSurface7* level = nullptr;
-                    texture->GetAttachedSurface(&caps, &level);
-                    for (int l = 1; level; ++l) {
-                        const int side = 16 >> l;
-                        std::vector<uint32_t> smaller(static_cast<size_t>(side * side));
-                        for (int i = 0; i < side * side; ++i)
-                            smaller[static_cast<size_t>(i)] = texels[static_cast<size_t>(i * 5 % 256)] ^ (0x2F2F2Fu << l);
-                        Scene::Fill(level, kX888, smaller.data());
-                        IDirectDrawSurface7* next = nullptr;
-                        level->GetAttachedSurface(&caps, &next);
-                        level->Release();
-                        level = next;
-                    }
-                }
+                if (mip == D3DTFP_LINEAR) Scene::FillSmallerLevels(texture, 16, kX888, texels, 5, 0x2F2F2Fu);
                 ASSERT_EQ(D3D_OK, s.dev->SetTexture(0, texture));
                 ASSERT_EQ(D3D_OK, s.dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00102030, 1.0f, 0));
                 s.Band(0, 8, c.u0, c.u1, c.rhwLeft, c.rhwRight);
