@@ -1561,13 +1561,62 @@ inline __m128i Mul8Short(__m128i x, __m128i y)
 // as the steps one by one (partial groups at the end of a run included,
 // their lanes past the run masked off).
 
+// SpanDepth on a 24-bit buffer, four at a time (the values at most 0xFFFFFF,
+// a NaN's 0x80000000 compared unsigned as ZTest does).
+template <bool Less, bool ZWrite>
+bool SpanDepth24(const Work& w, const Run& run, int16_t* lanes)
+{
+    const int n = run.n;
+    uint8_t* zrow = w.zBits + static_cast<size_t>(run.y) * w.zPitch + static_cast<size_t>(run.x) * 3;
+    const int room = w.targetWidth - run.x;
+    const float z = run.z - w.zOffset, dz = run.dz, sc = static_cast<float>(w.zScale);
+    const __m128 vz = _mm_set1_ps(z), vdz = _mm_set1_ps(dz), vs = _mm_set1_ps(sc), fzero = _mm_setzero_ps();
+    const __m128 steps = _mm_set_ps(3, 2, 1, 0);
+    const __m128i laneIndex = _mm_set_epi32(3, 2, 1, 0), sign = _mm_set1_epi32(static_cast<int>(0x80000000u));
+    const __m128i low24 = _mm_set1_epi32(0xFFFFFF);
+    int any = 0;
+    for (int i = 0; i < n; i += 4) {
+        const __m128 v = _mm_mul_ps(_mm_add_ps(vz, _mm_mul_ps(vdz, _mm_add_ps(_mm_set1_ps(static_cast<float>(i)), steps))), vs);
+        const __m128i zi = _mm_cvttps_epi32(_mm_min_ps(vs, _mm_max_ps(fzero, v)));
+        const uint8_t* at = zrow + i * 3;
+        __m128i d;
+        if (i + 6 <= room) {
+            // Sixteen bytes inside the row: the four values at bytes 0, 3, 6, 9.
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+            const __m128i ab = _mm_unpacklo_epi32(b, _mm_srli_si128(b, 3));
+            const __m128i cd = _mm_unpacklo_epi32(_mm_srli_si128(b, 6), _mm_srli_si128(b, 9));
+            d = _mm_and_si128(_mm_unpacklo_epi64(ab, cd), low24);
+        } else {
+            uint32_t v4[4] = {};
+            for (int k = 0; k < 4 && i + k < n; ++k) v4[k] = ZRead<3>(at + k * 3);
+            d = _mm_set_epi32(static_cast<int>(v4[3]), static_cast<int>(v4[2]), static_cast<int>(v4[1]), static_cast<int>(v4[0]));
+        }
+        const __m128i zu = _mm_xor_si128(zi, sign), du = _mm_xor_si128(d, sign);
+        __m128i fail = _mm_cmpgt_epi32(zu, du);
+        if (Less) fail = _mm_or_si128(fail, _mm_cmpeq_epi32(zu, du));
+        const __m128i pass = _mm_andnot_si128(fail, _mm_cmpgt_epi32(_mm_set1_epi32(n - i), laneIndex));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(lanes + i), _mm_packs_epi32(pass, pass));
+        const int bits = _mm_movemask_ps(_mm_castsi128_ps(pass));
+        any |= bits;
+        if (ZWrite && bits) {
+            alignas(16) uint32_t values[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(values), zi);
+            for (int k = 0; k < 4; ++k)
+                if (bits & (1 << k)) ZStore<3>(zrow + (i + k) * 3, values[k]);
+        }
+    }
+    return any != 0;
+}
+
 // The first pass: the Z values as ZValuesFast compared with the buffer,
 // each lane's 16-bit pass mask into lanes and, with ZWrite, the values that pass
 // written (the runs of a triangle share no pixel, and nothing between the
-// passes reads Z); false when no pixel passes.
-template <bool Less, bool ZWrite>
+// passes reads Z); false when no pixel passes. A 24-bit buffer is compared
+// in 32 bits, as ZTest and ZWrite do.
+template <bool Less, bool ZWrite, int ZBytes>
 bool SpanDepth(const Work& w, const Run& run, int16_t* lanes)
 {
+    if (ZBytes == 3) return SpanDepth24<Less, ZWrite>(w, run, lanes);
     const int n = run.n;
     uint8_t* zrow = w.zBits + static_cast<size_t>(run.y) * w.zPitch + static_cast<size_t>(run.x) * 2;
     const int room = w.targetWidth - run.x;  // pixels from the run's start to the row's end
@@ -1661,13 +1710,55 @@ bool SpanDepth(const Work& w, const Run& run, int16_t* lanes)
     return any != 0;
 }
 
+// Four pixels of a 16-bit target (in the low 64 bits) as ReadTarget makes
+// them, each channel in a 16-bit lane, two pixels to a register (the alpha
+// lanes 255).
+template <int Target>
+inline void Widen16(__m128i p, __m128i& lo, __m128i& hi)
+{
+    const __m128i five = _mm_set1_epi16(31);
+    const bool g6 = Target == kTarget565;
+    const __m128i b = _mm_and_si128(p, five);
+    const __m128i g = _mm_and_si128(_mm_srli_epi16(p, 5), _mm_set1_epi16(g6 ? 63 : 31));
+    const __m128i r = _mm_and_si128(_mm_srli_epi16(p, g6 ? 11 : 10), five);
+    const __m128i b8 = _mm_or_si128(_mm_slli_epi16(b, 3), _mm_srli_epi16(b, 2));
+    const __m128i g8 = g6 ? _mm_or_si128(_mm_slli_epi16(g, 2), _mm_srli_epi16(g, 4))
+                          : _mm_or_si128(_mm_slli_epi16(g, 3), _mm_srli_epi16(g, 2));
+    const __m128i r8 = _mm_or_si128(_mm_slli_epi16(r, 3), _mm_srli_epi16(r, 2));
+    const __m128i bg = _mm_unpacklo_epi16(b8, g8), ra = _mm_unpacklo_epi16(r8, _mm_set1_epi16(255));
+    lo = _mm_unpacklo_epi32(bg, ra);
+    hi = _mm_unpackhi_epi32(bg, ra);
+}
+// Four b g r a pixels as WriteTarget packs them to 16 bits (in the low 64 bits).
+template <int Target>
+inline __m128i Narrow16(__m128i c)
+{
+    if (Target == kTarget565) {
+        const __m128i p = _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_srli_epi32(c, 3), _mm_set1_epi32(0x1F)),
+                                                    _mm_and_si128(_mm_srli_epi32(c, 5), _mm_set1_epi32(0x7E0))),
+                                       _mm_and_si128(_mm_srli_epi32(c, 8), _mm_set1_epi32(0xF800)));
+        // Signed 16 bits, so that the pack keeps them.
+        const __m128i s = _mm_srai_epi32(_mm_slli_epi32(p, 16), 16);
+        return _mm_packs_epi32(s, s);
+    }
+    const __m128i p = _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_srli_epi32(c, 3), _mm_set1_epi32(0x1F)),
+                                                _mm_and_si128(_mm_srli_epi32(c, 6), _mm_set1_epi32(0x3E0))),
+                                   _mm_and_si128(_mm_srli_epi32(c, 9), _mm_set1_epi32(0x7C00)));
+    return _mm_packs_epi32(p, p);
+}
+
 // The second pass: the colours of the lanes that passed, from the texels
-// sampled from slot on in the stages' buffers.
-template <int Textures, bool Fog, bool Blend, bool KeepAlpha>
+// sampled from slot on in the stages' buffers, written to a target of the
+// given layout. On a 16-bit one the last group of a run repeats what the
+// steps do past their groups of four: TableFog's factors one by one, and
+// BlendSrcAlpha's last pixel of an odd run rounded in two parts.
+template <int Textures, bool Fog, bool Blend, int Target>
 void SpanColour(Work& w, const Run& run, const int16_t* lanes, int slot)
 {
+    constexpr bool KeepAlpha = Target == kTargetA888;
+    constexpr bool Bits16 = Target == kTarget565 || Target == kTarget555;
     const int n = run.n;
-    uint8_t* row = w.targetBits + static_cast<size_t>(run.y) * w.targetPitch + static_cast<size_t>(run.x) * 4;
+    uint8_t* row = w.targetBits + static_cast<size_t>(run.y) * w.targetPitch + static_cast<size_t>(run.x) * (Bits16 ? 2 : 4);
     const int room = w.targetWidth - run.x;  // pixels from the run's start to the row's end
     const uint8_t* texel0 = w.texel[0] + slot * 4;
     const uint8_t* texel1 = w.texel[1] + slot * 4;
@@ -1741,6 +1832,10 @@ void SpanColour(Work& w, const Run& run, const int16_t* lanes, int slot)
         }
     }
     const __m128i fogRgb = _mm_andnot_si128(keepAlpha, fogc);
+    // What Dither adds to each group (the groups start at multiples of four).
+    const __m128i dither = Bits16 && w.dither ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(
+                                                    w.ditherRows[run.y & 3] + (run.x & 3) * 4))
+                                              : zero;
 
     int i = 0;
 #ifdef __AVX2__
@@ -1762,7 +1857,7 @@ void SpanColour(Work& w, const Run& run, const int16_t* lanes, int slot)
                                        mul8(_mm256_unpackhi_epi8(x, zero8), _mm256_unpackhi_epi8(y, zero8)));
         };
         const __m256i flatPairs8 = _mm256_set_m128i(flatPairs, flatPairs);
-        for (; i + 4 < n && i + 8 <= room; i += 8) {
+        for (; !Bits16 && i + 4 < n && i + 8 <= room; i += 8) {
             const __m128i c0 = _mm_packus_epi16(_mm_packs_epi32(_mm_srai_epi32(v0, 16), _mm_srai_epi32(v1, 16)),
                                                 _mm_packs_epi32(_mm_srai_epi32(v2, 16), _mm_srai_epi32(v3, 16)));
             v0 = _mm_add_epi32(v0, delta4);
@@ -1885,7 +1980,21 @@ void SpanColour(Work& w, const Run& run, const int16_t* lanes, int slot)
                 clo = Mul8Short(_mm_unpacklo_epi8(t, zero), clo);
                 chi = Mul8Short(_mm_unpackhi_epi8(t, zero), chi);
             }
-            if (kFog == kFogFull) {
+            if (Bits16 && Fog && at + 4 > n) {
+                // As TableFog past its groups of four (whatever the run's
+                // other factors).
+                int f[4] = {255, 255, 255, 255};
+                for (int j = 0; j < 4 && at + j < n; ++j) {
+                    const float depth = 1.0f / (run.rhw + run.drhw * static_cast<float>(at + j));
+                    float v = (w.fogEnd - depth) * fogInv;
+                    v = v < 0 ? 0 : (v > 1 ? 1 : v);
+                    f[j] = static_cast<uint8_t>(v * 255.0f + 0.5f);
+                }
+                const __m128i fogLo = _mm_set_epi16(255, f[1], f[1], f[1], 255, f[0], f[0], f[0]);
+                const __m128i fogHi = _mm_set_epi16(255, f[3], f[3], f[3], 255, f[2], f[2], f[2]);
+                clo = _mm_add_epi16(Mul8Short(clo, fogLo), Mul8Short(fogc, _mm_sub_epi16(full, fogLo)));
+                chi = _mm_add_epi16(Mul8Short(chi, fogHi), Mul8Short(fogc, _mm_sub_epi16(full, fogHi)));
+            } else if (kFog == kFogFull) {
                 clo = _mm_or_si128(_mm_and_si128(clo, keepAlpha), fogColour);
                 chi = _mm_or_si128(_mm_and_si128(chi, keepAlpha), fogColour);
             } else if (kFog == kFogFlat) {
@@ -1900,6 +2009,57 @@ void SpanColour(Work& w, const Run& run, const int16_t* lanes, int slot)
                 clo = _mm_add_epi16(Mul8Short(clo, fogLo), Mul8Short(fogc, _mm_sub_epi16(full, fogLo)));
                 chi = _mm_add_epi16(Mul8Short(chi, fogHi), Mul8Short(fogc, _mm_sub_epi16(full, fogHi)));
             }
+            // As BlendSrcAlpha (the target's alpha, when it has none, only
+            // reaches the alpha lanes, which are set below or not written).
+            auto blend = [&](__m128i src, __m128i dst) {
+                const __m128i al = _mm_shufflelo_epi16(_mm_shufflehi_epi16(src, 0xFF), 0xFF);
+                return Div255Rounded(
+                    _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(src, al), _mm_mullo_epi16(dst, _mm_xor_si128(al, full))), half));
+            };
+            if constexpr (Bits16) {
+                uint8_t* out = row + at * 2;
+                __m128i old = zero;
+                if (whole) {
+                    if (Blend || mm != 0xFF) old = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(out));
+                } else {
+                    alignas(16) uint16_t part[8] = {};
+                    std::memcpy(part, out, static_cast<size_t>(n - at) * 2);
+                    old = _mm_load_si128(reinterpret_cast<const __m128i*>(part));
+                }
+                if (Blend) {
+                    __m128i dlo, dhi;
+                    Widen16<Target>(old, dlo, dhi);
+                    const __m128i slo = clo, shi = chi;
+                    clo = blend(slo, dlo);
+                    chi = blend(shi, dhi);
+                    if ((n & 1) && at + 4 > n) {
+                        // The last pixel of an odd run, each part rounded.
+                        alignas(16) int16_t sv[16], dv[16], ov[16];
+                        _mm_store_si128(reinterpret_cast<__m128i*>(sv), slo);
+                        _mm_store_si128(reinterpret_cast<__m128i*>(sv + 8), shi);
+                        _mm_store_si128(reinterpret_cast<__m128i*>(dv), dlo);
+                        _mm_store_si128(reinterpret_cast<__m128i*>(dv + 8), dhi);
+                        _mm_store_si128(reinterpret_cast<__m128i*>(ov), clo);
+                        _mm_store_si128(reinterpret_cast<__m128i*>(ov + 8), chi);
+                        const int k = (n - 1 - static_cast<int>(at)) * 4;
+                        const int alpha = sv[k + 3];
+                        for (int c = 0; c < 4; ++c)
+                            ov[k + c] = static_cast<int16_t>(Mul8(sv[k + c], alpha) + Mul8(dv[k + c], 255 - alpha));
+                        clo = _mm_load_si128(reinterpret_cast<const __m128i*>(ov));
+                        chi = _mm_load_si128(reinterpret_cast<const __m128i*>(ov + 8));
+                    }
+                }
+                __m128i p = Narrow16<Target>(_mm_adds_epu8(_mm_packus_epi16(clo, chi), dither));
+                if (mm != 0xFF) p = _mm_or_si128(_mm_and_si128(m, p), _mm_andnot_si128(m, old));
+                if (whole) {
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), p);
+                } else {
+                    alignas(16) uint16_t part[8];
+                    _mm_store_si128(reinterpret_cast<__m128i*>(part), p);
+                    std::memcpy(out, part, static_cast<size_t>(n - at) * 2);
+                }
+                return;
+            }
             uint8_t* out = row + at * 4;
             __m128i old = zero;
             if (whole) {
@@ -1912,13 +2072,6 @@ void SpanColour(Work& w, const Run& run, const int16_t* lanes, int slot)
                 old = _mm_set_epi32(0, static_cast<int>(p2), static_cast<int>(p1), static_cast<int>(p0));
             }
             if (Blend) {
-                // As BlendSrcAlpha (the target's alpha, when it has none,
-                // only reaches the alpha lanes, which are set below).
-                auto blend = [&](__m128i src, __m128i dst) {
-                    const __m128i al = _mm_shufflelo_epi16(_mm_shufflehi_epi16(src, 0xFF), 0xFF);
-                    return Div255Rounded(
-                        _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(src, al), _mm_mullo_epi16(dst, _mm_xor_si128(al, full))), half));
-                };
                 clo = blend(clo, _mm_unpacklo_epi8(old, zero));
                 chi = blend(chi, _mm_unpackhi_epi8(old, zero));
             }
@@ -1962,20 +2115,20 @@ void SpanColour(Work& w, const Run& run, const int16_t* lanes, int slot)
     pick(std::integral_constant<int, kFogNone>());
 }
 
-template <int Textures, bool Fog, bool Blend, bool Less, bool ZWrite, bool KeepAlpha>
+template <int Textures, bool Fog, bool Blend, bool Less, bool ZWrite, int ZBytes, int Target>
 void Span(Work& w, const Run& run)
 {
     alignas(16) int16_t lanes[K];
-    if (!SpanDepth<Less, ZWrite>(w, run, lanes)) return;
+    if (!SpanDepth<Less, ZWrite, ZBytes>(w, run, lanes)) return;
     for (int s = 0; s < Textures; ++s) SampleRun(w, s, run);
-    SpanColour<Textures, Fog, Blend, KeepAlpha>(w, run, lanes, 0);
+    SpanColour<Textures, Fog, Blend, Target>(w, run, lanes, 0);
 }
 
 // Runs of one triangle: each run's Z first (those with a pixel to draw
 // each at a slot of the Z buffers that is a multiple of four), the stages
 // sampled for all of them at once (their texels packed one run after the
 // other, see SampleRuns), then the colours run by run.
-template <int Textures, bool Fog, bool Blend, bool Less, bool ZWrite, bool KeepAlpha>
+template <int Textures, bool Fog, bool Blend, bool Less, bool ZWrite, int ZBytes, int Target>
 void SpanRuns(Work& w, const Run* runs, int count)
 {
     alignas(16) int16_t lanes[K];
@@ -1983,12 +2136,14 @@ void SpanRuns(Work& w, const Run* runs, int count)
     int slots[Direct3DPixelPipeline::kBatchRuns], texels[Direct3DPixelPipeline::kBatchRuns];
     // Runs of up to eight pixels (the ends of neighbouring rows are that
     // close) share groups of four; a longer one starts a group of its own,
-    // and so does the run after it.
-    constexpr int kShortRun = 8;
+    // and so does the run after it. Not on a 16-bit target, whose pixels
+    // are the steps' own: there each run samples its own groups (a shared
+    // group takes the level of detail of its first pixel).
+    constexpr int kShortRun = Target == kTarget565 || Target == kTarget555 ? 0 : 8;
     int drawn = 0, used = 0, packed = 0;
     bool alone = false;
     for (int r = 0; r < count; ++r) {
-        if (!SpanDepth<Less, ZWrite>(w, runs[r], lanes + used)) continue;
+        if (!SpanDepth<Less, ZWrite, ZBytes>(w, runs[r], lanes + used)) continue;
         const int n = runs[r].n;
         if (alone || n > kShortRun) packed = (packed + 3) & ~3;
         alone = n > kShortRun;
@@ -2009,7 +2164,7 @@ void SpanRuns(Work& w, const Run* runs, int count)
         }
     }
     for (int k = 0; k < drawn; ++k)
-        SpanColour<Textures, Fog, Blend, KeepAlpha>(w, *live[k], lanes + slots[k], texels[k]);
+        SpanColour<Textures, Fog, Blend, Target>(w, *live[k], lanes + slots[k], texels[k]);
 }
 
 // The whole-run routine for one run and for the runs of a triangle.
@@ -2017,37 +2172,52 @@ struct Spans {
     Work::SpanFn one = nullptr;
     Work::RunsFn runs = nullptr;
 };
-template <int Textures, bool Fog, bool Blend, bool Less, bool ZWrite>
-Spans PickSpanAlpha(bool keepAlpha)
+template <int Textures, bool Fog, bool Blend, bool Less, bool ZWrite, int ZBytes, int Target>
+Spans SpansOf()
 {
-    if (keepAlpha) return {Span<Textures, Fog, Blend, Less, ZWrite, true>, SpanRuns<Textures, Fog, Blend, Less, ZWrite, true>};
-    return {Span<Textures, Fog, Blend, Less, ZWrite, false>, SpanRuns<Textures, Fog, Blend, Less, ZWrite, false>};
+    return {Span<Textures, Fog, Blend, Less, ZWrite, ZBytes, Target>, SpanRuns<Textures, Fog, Blend, Less, ZWrite, ZBytes, Target>};
+}
+template <int Textures, bool Fog, bool Blend, bool Less, bool ZWrite, int ZBytes>
+Spans PickSpanTarget(int kind)
+{
+    switch (kind) {
+    case kTarget565: return SpansOf<Textures, Fog, Blend, Less, ZWrite, ZBytes, kTarget565>();
+    case kTarget555: return SpansOf<Textures, Fog, Blend, Less, ZWrite, ZBytes, kTarget555>();
+    case kTargetX888: return SpansOf<Textures, Fog, Blend, Less, ZWrite, ZBytes, kTargetX888>();
+    default: return SpansOf<Textures, Fog, Blend, Less, ZWrite, ZBytes, kTargetA888>();
+    }
+}
+template <int Textures, bool Fog, bool Blend, bool Less, bool ZWrite>
+Spans PickSpanDepth(int zbytes, int kind)
+{
+    return zbytes == 3 ? PickSpanTarget<Textures, Fog, Blend, Less, ZWrite, 3>(kind)
+                       : PickSpanTarget<Textures, Fog, Blend, Less, ZWrite, 2>(kind);
 }
 template <int Textures, bool Fog, bool Blend>
-Spans PickSpanZ(bool less, bool zwrite, bool keepAlpha)
+Spans PickSpanZ(bool less, bool zwrite, int zbytes, int kind)
 {
-    if (less) return zwrite ? PickSpanAlpha<Textures, Fog, Blend, true, true>(keepAlpha)
-                            : PickSpanAlpha<Textures, Fog, Blend, true, false>(keepAlpha);
-    return zwrite ? PickSpanAlpha<Textures, Fog, Blend, false, true>(keepAlpha)
-                  : PickSpanAlpha<Textures, Fog, Blend, false, false>(keepAlpha);
+    if (less) return zwrite ? PickSpanDepth<Textures, Fog, Blend, true, true>(zbytes, kind)
+                            : PickSpanDepth<Textures, Fog, Blend, true, false>(zbytes, kind);
+    return zwrite ? PickSpanDepth<Textures, Fog, Blend, false, true>(zbytes, kind)
+                  : PickSpanDepth<Textures, Fog, Blend, false, false>(zbytes, kind);
 }
 template <int Textures>
-Spans PickSpanRest(bool fog, bool blend, bool less, bool zwrite, bool keepAlpha)
+Spans PickSpanRest(bool fog, bool blend, bool less, bool zwrite, int zbytes, int kind)
 {
-    if (fog) return blend ? PickSpanZ<Textures, true, true>(less, zwrite, keepAlpha)
-                          : PickSpanZ<Textures, true, false>(less, zwrite, keepAlpha);
-    return blend ? PickSpanZ<Textures, false, true>(less, zwrite, keepAlpha)
-                 : PickSpanZ<Textures, false, false>(less, zwrite, keepAlpha);
+    if (fog) return blend ? PickSpanZ<Textures, true, true>(less, zwrite, zbytes, kind)
+                          : PickSpanZ<Textures, true, false>(less, zwrite, zbytes, kind);
+    return blend ? PickSpanZ<Textures, false, true>(less, zwrite, zbytes, kind)
+                 : PickSpanZ<Textures, false, false>(less, zwrite, zbytes, kind);
 }
 
 // The whole-run routines for the chosen steps, or none when they are not
 // one of the shapes it covers.
 Spans PickSpan(const Work& w, int kind, DWORD zfunc)
 {
-    if (kind != kTargetX888 && kind != kTargetA888) return {};
-    if (!w.zTest || w.zBytes != 2 || w.zValues != ZValuesFast) return {};
+    if (kind == kTarget888) return {};
+    if (!w.zTest || (w.zBytes != 2 && w.zBytes != 3) || w.zValues != ZValuesFast) return {};
     if (zfunc != D3DCMP_LESS && zfunc != D3DCMP_LESSEQUAL) return {};
-    if (w.specularAdd || w.alphaTest || w.dither) return {};
+    if (w.specularAdd || w.alphaTest) return {};
     const bool fog = w.fogFactors != nullptr;
     if (fog && (w.fogFactors != TableFog<D3DFOG_LINEAR> || w.fogEnd == w.fogStart)) return {};
     if (w.blend && w.blend != BlendSrcAlpha) return {};
@@ -2073,11 +2243,11 @@ Spans PickSpan(const Work& w, int kind, DWORD zfunc)
     for (int s = 0; s < w.stageCount; ++s)
         if (w.sample[s] && s >= textures) return {};  // sampled but unused, or keyed
     if (w.colour != current || textures > 2) return {};
-    const bool less = zfunc == D3DCMP_LESS, zwrite = w.zWrite != nullptr, keepAlpha = kind == kTargetA888;
+    const bool less = zfunc == D3DCMP_LESS, zwrite = w.zWrite != nullptr;
     switch (textures) {
-    case 0: return PickSpanRest<0>(fog, w.blend != nullptr, less, zwrite, keepAlpha);
-    case 1: return PickSpanRest<1>(fog, w.blend != nullptr, less, zwrite, keepAlpha);
-    default: return PickSpanRest<2>(fog, w.blend != nullptr, less, zwrite, keepAlpha);
+    case 0: return PickSpanRest<0>(fog, w.blend != nullptr, less, zwrite, w.zBytes, kind);
+    case 1: return PickSpanRest<1>(fog, w.blend != nullptr, less, zwrite, w.zBytes, kind);
+    default: return PickSpanRest<2>(fog, w.blend != nullptr, less, zwrite, w.zBytes, kind);
     }
 }
 }  // namespace

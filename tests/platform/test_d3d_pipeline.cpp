@@ -1348,7 +1348,8 @@ TEST(PipelineSteps, BothInstructionSetsDrawTheSamePixels)
 // pixels), and the AVX2 and baseline builds the very same bits, on small
 // triangles, partial groups and runs ending at the target's right edge;
 // also with one depth a triangle, whose runs take one fog factor even when
-// their first pixels are hidden.
+// their first pixels are hidden. On 16-bit targets, dithered or not,
+// the very same bits as the steps; also over 24-bit Z buffers.
 struct SpanCase {
     const char* name;
     int textures;
@@ -1358,10 +1359,13 @@ struct SpanCase {
     const DDPIXELFORMAT* format;
     bool mipmapped = false;  // five levels, linear between them
     bool flat = false;       // one 1/w a triangle: each run's fog from one depth, some none, some full
+    bool dither = false;
+    int zbits = 16;
 };
 
 struct SpanFrame {
     std::vector<uint32_t> colour, depth;
+    uint32_t clear = 0;  // the target's cleared pixel
 };
 
 SpanFrame DrawSpanCase(const SpanCase& c, bool specular, const char* force)
@@ -1369,7 +1373,7 @@ SpanFrame DrawSpanCase(const SpanCase& c, bool specular, const char* force)
     ScopedForce forced(force);
     Scene scene;
     SpanFrame frame;
-    EXPECT_EQ(D3D_OK, scene.Open(37, 29, *c.format));
+    EXPECT_EQ(D3D_OK, scene.Open(37, 29, *c.format, c.zbits));
     if (!scene.device) return frame;
     IDirect3DDevice7* dev = scene.device;
     std::vector<uint32_t> texels(16 * 16);
@@ -1384,6 +1388,7 @@ SpanFrame DrawSpanCase(const SpanCase& c, bool specular, const char* force)
     dev->SetRenderState(D3DRENDERSTATE_ZFUNC, c.zfunc);
     dev->SetRenderState(D3DRENDERSTATE_ZWRITEENABLE, c.zwrite);
     dev->SetRenderState(D3DRENDERSTATE_SPECULARENABLE, specular);
+    dev->SetRenderState(D3DRENDERSTATE_DITHERENABLE, c.dither);
     dev->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, c.blend);
     dev->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_SRCALPHA);
     dev->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_INVSRCALPHA);
@@ -1412,6 +1417,7 @@ SpanFrame DrawSpanCase(const SpanCase& c, bool specular, const char* force)
     }
     if (c.textures == 0) DrawDiffuseOnly(dev);
     EXPECT_EQ(D3D_OK, dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0x80102030, 0.75f, 0));
+    frame.clear = Scene::Raw(scene.target, 0, 0);
     // Random small and middling triangles, some past the right and bottom
     // edges, at depths that cross, twice over so that Z decides.
     std::mt19937 random(11);
@@ -1454,6 +1460,21 @@ TEST(SpanRoutine, MatchesTheStepsOneByOneAndBothBuilds)
         {"fog and blend", 2, true, true, D3DCMP_LESS, false, &kX888},
         {"fog at one depth", 1, true, false, D3DCMP_LESSEQUAL, true, &kX888, false, true},
         {"fog and blend at one depth", 2, true, true, D3DCMP_LESS, false, &kA888, false, true},
+        {"565 gouraud", 0, false, false, D3DCMP_LESSEQUAL, true, &k565},
+        {"565 one texture dithered", 1, false, false, D3DCMP_LESS, true, &k565, false, false, true},
+        {"565 fog and blend", 2, true, true, D3DCMP_LESS, false, &k565},
+        {"565 fog and blend dithered", 1, true, true, D3DCMP_LESSEQUAL, true, &k565, false, false, true},
+        {"565 fog at one depth dithered", 1, true, false, D3DCMP_LESSEQUAL, true, &k565, false, true, true},
+        {"555 blend", 1, false, true, D3DCMP_LESSEQUAL, false, &k555},
+        {"555 two textures dithered", 2, false, false, D3DCMP_LESSEQUAL, true, &k555, false, false, true},
+        {"555 fog and blend at one depth dithered", 2, true, true, D3DCMP_LESS, false, &k555, false, true, true},
+        {"565 mipmapped", 1, false, false, D3DCMP_LESSEQUAL, true, &k565, true},
+        {"555 mipmapped, fog and blend", 1, true, true, D3DCMP_LESSEQUAL, true, &k555, true, false, true},
+        {"24-bit Z gouraud", 0, false, false, D3DCMP_LESSEQUAL, true, &kX888, false, false, false, 24},
+        {"24-bit Z less, blend", 1, false, true, D3DCMP_LESS, true, &kA888, false, false, false, 24},
+        {"24-bit Z 565 fog dithered", 1, true, false, D3DCMP_LESSEQUAL, true, &k565, false, false, true, 24},
+        {"24-bit Z 565 fog and blend, no Z write", 2, true, true, D3DCMP_LESS, false, &k565, false, false, false, 24},
+        {"24-bit Z 555 two textures dithered", 2, false, false, D3DCMP_LESS, true, &k555, false, false, true, 24},
     };
     for (const SpanCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1465,10 +1486,11 @@ TEST(SpanRoutine, MatchesTheStepsOneByOneAndBothBuilds)
         EXPECT_TRUE(span.colour == baseline.colour) << "AVX2 and baseline differ";
         EXPECT_TRUE(span.depth == baseline.depth);
         EXPECT_TRUE(span.depth == steps.depth) << "Z differs";
-        const int tolerance = c.fog || c.blend ? 2 : 0;
+        const bool sixteen = c.format->dwRGBBitCount == 16;
+        const int tolerance = (c.fog || c.blend) && !sixteen ? 2 : 0;
         int bad = 0, drawn = 0;
         for (size_t i = 0; i < span.colour.size(); ++i) {
-            drawn += span.colour[i] != 0x102030u && span.colour[i] != 0x80102030u;
+            drawn += span.colour[i] != span.clear;
             bool near = true;
             for (int shift : {0, 8, 16, 24})
                 near = near && std::abs(ChannelOf(span.colour[i], shift) - ChannelOf(steps.colour[i], shift)) <= tolerance;
