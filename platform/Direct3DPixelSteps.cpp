@@ -1612,10 +1612,19 @@ bool SpanDepth24(const Work& w, const Run& run, int16_t* lanes)
 // each lane's 16-bit pass mask into lanes and, with ZWrite, the values that pass
 // written (the runs of a triangle share no pixel, and nothing between the
 // passes reads Z); false when no pixel passes. A 24-bit buffer is compared
-// in 32 bits, as ZTest and ZWrite do.
+// in 32 bits, as ZTest and ZWrite do; with none (ZBytes 0) all pass.
 template <bool Less, bool ZWrite, int ZBytes>
 bool SpanDepth(const Work& w, const Run& run, int16_t* lanes)
 {
+    if (ZBytes == 0) {
+        // No Z buffer: every pixel of the run passes.
+        const int n = run.n;
+        for (int i = 0; i < n; i += 4) {
+            const __m128i pass = _mm_cmpgt_epi32(_mm_set1_epi32(n - i), _mm_set_epi32(3, 2, 1, 0));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(lanes + i), _mm_packs_epi32(pass, pass));
+        }
+        return n > 0;
+    }
     if (ZBytes == 3) return SpanDepth24<Less, ZWrite>(w, run, lanes);
     const int n = run.n;
     uint8_t* zrow = w.zBits + static_cast<size_t>(run.y) * w.zPitch + static_cast<size_t>(run.x) * 2;
@@ -2196,6 +2205,7 @@ Spans PickSpanDepth(int zbytes, int kind)
 template <int Textures, bool Fog, bool Blend>
 Spans PickSpanZ(bool less, bool zwrite, int zbytes, int kind)
 {
+    if (zbytes == 0) return PickSpanTarget<Textures, Fog, Blend, false, false, 0>(kind);
     if (less) return zwrite ? PickSpanDepth<Textures, Fog, Blend, true, true>(zbytes, kind)
                             : PickSpanDepth<Textures, Fog, Blend, true, false>(zbytes, kind);
     return zwrite ? PickSpanDepth<Textures, Fog, Blend, false, true>(zbytes, kind)
@@ -2215,8 +2225,8 @@ Spans PickSpanRest(bool fog, bool blend, bool less, bool zwrite, int zbytes, int
 Spans PickSpan(const Work& w, int kind, DWORD zfunc)
 {
     if (kind == kTarget888) return {};
-    if (!w.zTest || (w.zBytes != 2 && w.zBytes != 3) || w.zValues != ZValuesFast) return {};
-    if (zfunc != D3DCMP_LESS && zfunc != D3DCMP_LESSEQUAL) return {};
+    if (w.zTest && ((w.zBytes != 2 && w.zBytes != 3) || w.zValues != ZValuesFast)) return {};
+    if (w.zTest && zfunc != D3DCMP_LESS && zfunc != D3DCMP_LESSEQUAL) return {};
     if (w.specularAdd || w.alphaTest) return {};
     const bool fog = w.fogFactors != nullptr;
     if (fog && (w.fogFactors != TableFog<D3DFOG_LINEAR> || w.fogEnd == w.fogStart)) return {};
@@ -2244,10 +2254,11 @@ Spans PickSpan(const Work& w, int kind, DWORD zfunc)
         if (w.sample[s] && s >= textures) return {};  // sampled but unused, or keyed
     if (w.colour != current || textures > 2) return {};
     const bool less = zfunc == D3DCMP_LESS, zwrite = w.zWrite != nullptr;
+    const int zbytes = w.zTest ? w.zBytes : 0;
     switch (textures) {
-    case 0: return PickSpanRest<0>(fog, w.blend != nullptr, less, zwrite, w.zBytes, kind);
-    case 1: return PickSpanRest<1>(fog, w.blend != nullptr, less, zwrite, w.zBytes, kind);
-    default: return PickSpanRest<2>(fog, w.blend != nullptr, less, zwrite, w.zBytes, kind);
+    case 0: return PickSpanRest<0>(fog, w.blend != nullptr, less, zwrite, zbytes, kind);
+    case 1: return PickSpanRest<1>(fog, w.blend != nullptr, less, zwrite, zbytes, kind);
+    default: return PickSpanRest<2>(fog, w.blend != nullptr, less, zwrite, zbytes, kind);
     }
 }
 }  // namespace

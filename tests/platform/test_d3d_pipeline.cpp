@@ -1349,7 +1349,7 @@ TEST(PipelineSteps, BothInstructionSetsDrawTheSamePixels)
 // triangles, partial groups and runs ending at the target's right edge;
 // also with one depth a triangle, whose runs take one fog factor even when
 // their first pixels are hidden. On 16-bit targets, dithered or not,
-// the very same bits as the steps; also over 24-bit Z buffers.
+// the very same bits as the steps; also over 24-bit Z buffers, and with Z off.
 struct SpanCase {
     const char* name;
     int textures;
@@ -1361,6 +1361,7 @@ struct SpanCase {
     bool flat = false;       // one 1/w a triangle: each run's fog from one depth, some none, some full
     bool dither = false;
     int zbits = 16;
+    bool zenable = true;  // off: the Z buffer neither tested nor written
 };
 
 struct SpanFrame {
@@ -1385,6 +1386,7 @@ SpanFrame DrawSpanCase(const SpanCase& c, bool specular, const char* force)
     // Each smaller level the same pattern in a hue of its own.
     if (c.mipmapped) Scene::FillSmallerLevels(texture, 16, kA888, texels, 3, 0x3F3F3Fu);
     dev->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
+    dev->SetRenderState(D3DRENDERSTATE_ZENABLE, c.zenable ? D3DZB_TRUE : D3DZB_FALSE);
     dev->SetRenderState(D3DRENDERSTATE_ZFUNC, c.zfunc);
     dev->SetRenderState(D3DRENDERSTATE_ZWRITEENABLE, c.zwrite);
     dev->SetRenderState(D3DRENDERSTATE_SPECULARENABLE, specular);
@@ -1475,6 +1477,9 @@ TEST(SpanRoutine, MatchesTheStepsOneByOneAndBothBuilds)
         {"24-bit Z 565 fog dithered", 1, true, false, D3DCMP_LESSEQUAL, true, &k565, false, false, true, 24},
         {"24-bit Z 565 fog and blend, no Z write", 2, true, true, D3DCMP_LESS, false, &k565, false, false, false, 24},
         {"24-bit Z 555 two textures dithered", 2, false, false, D3DCMP_LESS, true, &k555, false, false, true, 24},
+        {"Z off, one texture", 1, false, false, D3DCMP_LESSEQUAL, true, &kX888, false, false, false, 16, false},
+        {"Z off 565, fog and blend dithered", 1, true, true, D3DCMP_LESSEQUAL, true, &k565, false, false, true, 24, false},
+        {"Z off 555 two textures", 2, false, false, D3DCMP_LESS, false, &k555, false, false, false, 16, false},
     };
     for (const SpanCase& c : cases) {
         SCOPED_TRACE(c.name);
