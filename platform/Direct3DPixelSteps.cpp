@@ -34,11 +34,6 @@ inline uint8_t Sat(int v)
 {
     return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
 }
-inline int FloorInt(float f)
-{
-    int i = static_cast<int>(f);
-    return i - (f < static_cast<float>(i));
-}
 // Mul8 in each 16-bit lane (bytes widened): exact, no lane overflows.
 inline __m128i Mul8x8(__m128i x, __m128i y)
 {
@@ -776,11 +771,11 @@ void SampleLongRun(const StageSetup& stage, const Run& run, uint32_t* out)
     const __m128 duw = _mm_set1_ps(run.duw[set]), dvw = _mm_set1_ps(run.dvw[set]);
     const __m128 flatInv = _mm_div_ps(one, rhw);
     alignas(16) int glevel[K / 4 + 4], gfrac[K / 4 + 4];
+    const LodSteps lodSteps = {_mm_set1_ps(stage.levels[0].fw), _mm_set1_ps(stage.levels[0].fh), vdrhw,
+                               _mm_set1_ps(run.drhwdy), run.duw[set], run.dvw[set], run.duwdy[set], run.dvwdy[set],
+                               stage.lodBias};
     if (Mip == kMipNone || oneLod) {
         // One level for the run: its first group's.
-        const LodSteps lodSteps = {_mm_set1_ps(stage.levels[0].fw), _mm_set1_ps(stage.levels[0].fh), vdrhw,
-                                   _mm_set1_ps(run.drhwdy), run.duw[set], run.dvw[set], run.duwdy[set], run.dvwdy[set],
-                                   stage.lodBias};
         const __m128 lod = Mip == kMipNone ? _mm_setzero_ps()
                                            : LevelOfDetail4(lodSteps, _mm_mul_ps(uw, flatInv), _mm_mul_ps(vw, flatInv), flatInv);
         ChooseLevels4<Mip>(stage, lod, glevel, gfrac);
@@ -789,9 +784,6 @@ void SampleLongRun(const StageSetup& stage, const Run& run, uint32_t* out)
             _mm_store_si128(reinterpret_cast<__m128i*>(gfrac + g), _mm_load_si128(reinterpret_cast<const __m128i*>(gfrac)));
         }
     } else {
-        const LodSteps lodSteps = {_mm_set1_ps(stage.levels[0].fw), _mm_set1_ps(stage.levels[0].fh), vdrhw,
-                                   _mm_set1_ps(run.drhwdy), run.duw[set], run.dvw[set], run.duwdy[set], run.dvwdy[set],
-                                   stage.lodBias};
         const __m128 groupSteps = _mm_set_ps(12, 8, 4, 0);
         for (int g = 0; g < groups; g += 4) {
             const __m128 fi = _mm_add_ps(_mm_set1_ps(static_cast<float>(g * 4)), groupSteps);
@@ -1506,6 +1498,16 @@ void BlendAdd(const uint8_t* s, const uint8_t* d, const uint8_t*, const uint8_t*
 // ---------------------------------------------------------------- table fog
 namespace {
 // Fog from the eye depth of each pixel (w, the inverse of the interpolated 1/w).
+// The linear table fog factor of pixel i of a run, one by one (end and
+// 1 / (end - start) given).
+inline uint8_t LinearFog(const Run& run, float end, float inv, int i)
+{
+    const float depth = 1.0f / (run.rhw + run.drhw * static_cast<float>(i));
+    float f = (end - depth) * inv;
+    f = f < 0 ? 0 : (f > 1 ? 1 : f);
+    return static_cast<uint8_t>(f * 255.0f + 0.5f);
+}
+
 template <int Mode>
 void TableFog(const Run& run, const Work& w, uint8_t* fog, int n)
 {
@@ -1527,6 +1529,10 @@ void TableFog(const Run& run, const Work& w, uint8_t* fog, int n)
         }
     }
     for (; i < n; ++i) {
+        if (Mode == D3DFOG_LINEAR && end != start) {
+            fog[i] = LinearFog(run, end, inv, i);
+            continue;
+        }
         float depth = 1.0f / (run.rhw + run.drhw * static_cast<float>(i));
         float f;
         if (Mode == D3DFOG_LINEAR) {
@@ -1545,6 +1551,14 @@ void TableFog(const Run& run, const Work& w, uint8_t* fog, int n)
 
 // ---------------------------------------------------------------- whole runs
 namespace {
+// The first count lanes of v to out.
+template <typename Lane>
+inline void StoreFirst(uint8_t* out, __m128i v, int count)
+{
+    alignas(16) Lane part[16 / sizeof(Lane)];
+    _mm_store_si128(reinterpret_cast<__m128i*>(part), v);
+    std::memcpy(out, part, static_cast<size_t>(count) * sizeof(Lane));
+}
 // Mul8x8 in fewer steps: (t + (t >> 8)) >> 8 is (t x 257) >> 16 for every
 // 16-bit t, one high multiply.
 inline __m128i Div255Rounded(__m128i t)
@@ -1993,12 +2007,7 @@ void SpanColour(Work& w, const Run& run, const int16_t* lanes, int slot)
                 // As TableFog past its groups of four (whatever the run's
                 // other factors).
                 int f[4] = {255, 255, 255, 255};
-                for (int j = 0; j < 4 && at + j < n; ++j) {
-                    const float depth = 1.0f / (run.rhw + run.drhw * static_cast<float>(at + j));
-                    float v = (w.fogEnd - depth) * fogInv;
-                    v = v < 0 ? 0 : (v > 1 ? 1 : v);
-                    f[j] = static_cast<uint8_t>(v * 255.0f + 0.5f);
-                }
+                for (int j = 0; j < 4 && at + j < n; ++j) f[j] = LinearFog(run, w.fogEnd, fogInv, at + j);
                 const __m128i fogLo = _mm_set_epi16(255, f[1], f[1], f[1], 255, f[0], f[0], f[0]);
                 const __m128i fogHi = _mm_set_epi16(255, f[3], f[3], f[3], 255, f[2], f[2], f[2]);
                 clo = _mm_add_epi16(Mul8Short(clo, fogLo), Mul8Short(fogc, _mm_sub_epi16(full, fogLo)));
@@ -2063,9 +2072,7 @@ void SpanColour(Work& w, const Run& run, const int16_t* lanes, int slot)
                 if (whole) {
                     _mm_storel_epi64(reinterpret_cast<__m128i*>(out), p);
                 } else {
-                    alignas(16) uint16_t part[8];
-                    _mm_store_si128(reinterpret_cast<__m128i*>(part), p);
-                    std::memcpy(out, part, static_cast<size_t>(n - at) * 2);
+                    StoreFirst<uint16_t>(out, p, n - at);
                 }
                 return;
             }
@@ -2093,9 +2100,7 @@ void SpanColour(Work& w, const Run& run, const int16_t* lanes, int slot)
             if (whole) {
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(out), colour);
             } else {
-                alignas(16) uint32_t part[4];
-                _mm_store_si128(reinterpret_cast<__m128i*>(part), colour);
-                std::memcpy(out, part, static_cast<size_t>(n - at) * 4);
+                StoreFirst<uint32_t>(out, colour, n - at);
             }
         };
         // Whole groups, then the last pixels of the row.
