@@ -227,10 +227,11 @@ bool YActorWorld::FindPlacement(YActor* actor, YVector* position, float maxDista
     return false;
 }
 
-int YActorWorld::LineTrace(YActor* ignore, YVector& from, const YVector& to, float lengthA, float lengthB, DWORD flags)
+int YActorWorld::LineTrace(YActor* ignore, YVector& from, const YVector& to, float lengthA, float lengthB, DWORD flags,
+                           bool skipTarget)
 {
     const DWORD started = GetTickCount();
-    YActor* target = ignore ? ignore->m_target : nullptr;
+    YActor* target = ignore && skipTarget ? ignore->m_target : nullptr;
     const DWORD ignoreFlags = ignore ? ignore->m_render.m_flags : 0;
     const DWORD targetFlags = target ? target->m_render.m_flags : 0;
     if (ignore) ignore->m_render.m_flags &= ~YActor::RenderTraceable;

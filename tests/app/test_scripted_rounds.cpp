@@ -282,7 +282,7 @@ TEST_F(ScriptedRound, BalloonDropsSecondRunBombStrikesATarget)
     ASSERT_EQ(0, States(r).find("1234")) << r.trace;
     ASSERT_LT(ClockOf(r, 4), 10000) << "dropped in the second run";
     EXPECT_TRUE(Has(r, "target Target00 player 0 bot 0 decals 0\n")) << "untouched before the drop: " << r.trace;
-    EXPECT_TRUE(Has(r, "report hits local 0 bot 0 score local 100 bot 0 balloons local 1\n")) << r.trace;
+    EXPECT_TRUE(Has(r, "report hits local 0 bot 0 score local 100 bot 0 balloons local 1 place")) << r.trace;
     EXPECT_TRUE(Has(r, "target Target00 player 1 bot 0 decals 1\n")) << "struck once, a splat on it: " << r.trace;
 }
 
