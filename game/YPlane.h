@@ -98,6 +98,7 @@ public:
            ContactPropeller = 6 };
     static constexpr float kCeiling = 90.0f;  // metres above the terrain
     static constexpr float kStealRangeSq = 50.0f * 50.0f;  // a steal reaches 50 m
+    static constexpr float kGroundPitch = 10.0f;  // the most the nose rises on the wheels
 
     void Update(float dt) override;
     // The view plane answers the two vectors its update stored (the chase
@@ -300,11 +301,15 @@ public:
            CrashFlatLanding = 6, CrashNoseOver = 8, CrashSignalLost = 12 };
     static constexpr float kEdgeMargin = 16.0f * 3.0f + 2.0f;
     static constexpr float kNearEdgeMargin = 16.0f * 3.0f + 30.0f;
+    static constexpr float kWeakBand = 50.0f;  // metres short of the range the signal weakens
     void SignalStep();
     // 1 at the edge (within kEdgeMargin), 2 near it, else 0.
     int EdgeZone() const;
     void Touch(YActor* other) override;
     void ObjectContact(int part, const YTraceResult* hit);
+    // A touch ends the tornado (its off action, with the stop sound) and
+    // the disruptor.
+    void EndEffectsOnContact();
     void PartStrike(int part);
     void ClassifyTouchDown(int part, const YTraceResult* hit);
     // How long a wing strike on an object of the folded surface pitch
@@ -347,6 +352,8 @@ public:
     YVector TargetDelta() const;
     void SpotSearch();
     bool ClearSpot(const YVector& spot);
+    // Pulls a spot toward the transmitter until the signal there is sound.
+    void WithinSignal(YVector& spot) const;
     uint32_t m_restarts = 0;
 
     // ---- camera and drawing (YPlaneCamera.cpp)
