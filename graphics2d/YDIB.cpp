@@ -507,6 +507,14 @@ BOOL YDIB::ReleaseSurfaces()
     return TRUE;
 }
 
+BOOL YDIB::Restore(YDXDraw* display)
+{
+    if (!display) return FALSE;
+    if (m_pSurface && m_pSurface->GetSurface() && m_pSurface->Restore(display)) return TRUE;
+    CreateSurfaces(display);
+    return m_pSurface ? TRUE : FALSE;
+}
+
 BOOL YDIB::CreateSurfaces(YDXDraw* display)
 {
     ReleaseSurface();

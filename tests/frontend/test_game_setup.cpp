@@ -9,6 +9,8 @@
 #include "gui/YDC.h"
 #include "gui/YMIButton.h"
 #include "gui/YWinFontButton.h"
+#include "input/YKeyNames.h"
+#include "platform/backend/KeyTable.h"
 #include "platform/dinput.h"
 
 namespace {
@@ -438,6 +440,38 @@ TEST_F(GameSetup, BindingTakesTheKeyOfTheKeyMessage)
         button->GetName(text);
         EXPECT_STREQ(YInputObj::KeyCodeToName(DIK_W), text);
     }
+}
+
+// Whatever key of the keyboard is pressed in the binding dialog, the key
+// bound is one whose name "config.cfg" can hold and read back; a key
+// without a name is refused and the dialog waits for the next (W here).
+TEST_F(GameSetup, EveryKeyTheDialogTakesHasANameThatReadsBack)
+{
+    RecordingSetup setup;
+    Open(setup);
+    int keys = 0;
+    for (int scancode = 0; scancode < 512; ++scancode) {
+        int virtualKey = 0, code = 0;
+        if (!platform::KeyCodesFromScancode(scancode, virtualKey, code)) continue;
+        ++keys;
+        SCOPED_TRACE(code);
+        PostKey(code);
+        PostKey(DIK_W);
+        setup.OnNotify(550, -2);
+        Drain();
+        const int bound = KeyOf("tright");
+        EXPECT_EQ(bound, YKeyNames::KeyNameToCode(YKeyNames::KeyCodeToScriptName(bound)))
+            << YKeyNames::KeyCodeToScriptName(bound);
+        if (bound != code) {
+            EXPECT_EQ(DIK_W, bound) << "refused, the next key";
+        }
+    }
+    EXPECT_GT(keys, 100);
+    // Pause has no name: refused.
+    PostKey(DIK_PAUSE);
+    PostKey(DIK_F);
+    setup.OnNotify(555, -2);
+    EXPECT_EQ(DIK_F, KeyOf("fire"));
 }
 
 TEST_F(GameSetup, ClosingTheWindowEndsTheBindingWait)
