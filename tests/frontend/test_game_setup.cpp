@@ -217,17 +217,20 @@ TEST_F(GameSetup, EscapeLeadsToTheQuitScreenAndOutWhichSavesTheSettings)
 
 // Help is switched to by its button's own command: the old page closes and
 // Escape there does nothing until a game page is shown again.
-TEST_F(GameSetup, EscapeDoesNothingOnAPageAControlSwitchedTo)
+// Escape on a page a control switched to (help) goes back to the game
+// page, as the page's Back does; on the game page it closes the game.
+TEST_F(GameSetup, EscapeGoesBackFromAPageAControlSwitchedTo)
 {
     ASSERT_NE(nullptr, e->m_interpreter);
     RecordingSetup setup;
     Open(setup);
     ASSERT_NE(0, setup.m_modeShown);
     setup.OnClose();
+    setup.m_commands.clear();
     YDC dc;
     e->m_interpreter->m_escapeRequest = true;
     setup.Draw(&dc);
-    EXPECT_TRUE(setup.m_commands.empty());
+    EXPECT_EQ(std::vector<std::string>{kBD}, setup.m_commands) << "back to the game page";
     EXPECT_FALSE(e->m_interpreter->m_escapeRequest) << "the request is used up";
     EXPECT_TRUE(Drain().empty());
     setup.OnNotify(YLayoutGameSetup::IdHelpBack, -2);
