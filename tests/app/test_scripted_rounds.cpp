@@ -255,9 +255,11 @@ TEST_F(ScriptedRound, TheNameTypedForANewHighScoreReachesConfigCfg)
     EXPECT_EQ(std::string::npos, saved.find("\nbind q ")) << saved;
 }
 
-// Escape on the score screen ends the session without Back: the name typed
-// so far is kept, and the setup screen's scores show it with no name box.
-TEST_F(ScriptedRound, EscapeOnTheScoreScreenKeepsTheNameTyped)
+// Escape on the score screen abandons the entry (the name box lets its text
+// go, as an edit field does on Escape) and ends the session without Back:
+// the row still gets the name an empty box gives, and the setup screen's
+// scores show it with no name box left to type in.
+TEST_F(ScriptedRound, EscapeOnTheScoreScreenLeavesANamedRowAndNoNameBox)
 {
     std::string script = "start 1 0 0\n";
     for (int shot = 0; shot < 5; ++shot) {
@@ -270,7 +272,7 @@ TEST_F(ScriptedRound, EscapeOnTheScoreScreenKeepsTheNameTyped)
     std::smatch m;
     ASSERT_TRUE(std::regex_search(r.trace, m, std::regex("newentry ([1-5])"))) << r.trace;
     const int row = std::stoi(m[1]) - 1;
-    EXPECT_EQ(0u, Row(r, 1, row).find("Zoe|")) << Row(r, 1, row);
+    EXPECT_EQ(0u, Row(r, 1, row).find("ace|")) << Row(r, 1, row);
     ExpectOtherTablesUnchanged(r, 1);
     // The setup screen's scores: the row shows the name, no box to type in
     // (the box is grey to blue; the panel behind the names is dark blue).
