@@ -189,3 +189,20 @@ TEST_F(SettingsProgram, APlaneUnderTheMouseShowsItsHandling)
     ASSERT_EQ(640, later.width);
     EXPECT_GT(tipPixels(later), 100) << "the tip's box";
 }
+
+// The options' Full screen and Tree shadows rows each have a box to tick:
+// ticked and applied, "config.cfg" keeps them.
+TEST_F(SettingsProgram, TheOptionsRowsTickAndApply)
+{
+    // Options at (400, 167); "on" of Full screen at (165, 167), of Tree
+    // shadows at (165, 207); Apply at (180, 408).
+    const std::string input = std::string(kOpenSettings) +
+                              "20 mouse move 300 -204\n21 mouse button 1 down\n22 mouse button 1 up\n"
+                              "30 mouse move -235 0\n31 mouse button 1 down\n32 mouse button 1 up\n"
+                              "35 mouse move 0 40\n36 mouse button 1 down\n37 mouse button 1 up\n"
+                              "40 mouse move 15 201\n41 mouse button 1 down\n42 mouse button 1 up\n";
+    Run(input, 50, 50);
+    const std::string saved = Read("config.cfg");
+    EXPECT_NE(std::string::npos, saved.find("set gfx_fullscreen \"1\"")) << saved;
+    EXPECT_NE(std::string::npos, saved.find("set gfx_shadowtree \"1\"")) << saved;
+}
