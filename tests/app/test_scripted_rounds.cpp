@@ -293,6 +293,33 @@ TEST_F(ScriptedRound, TheNameTypedForANewHighScoreReachesConfigCfg)
     EXPECT_EQ(std::string::npos, saved.find("\nbind q ")) << saved;
 }
 
+// Escape on the score screen abandons the entry (the name box lets its text
+// go, as an edit field does on Escape) and ends the session without Back:
+// the row still gets the name an empty box gives, and the setup screen's
+// scores show it with no name box left to type in.
+TEST_F(ScriptedRound, EscapeOnTheScoreScreenLeavesANamedRowAndNoNameBox)
+{
+    std::string script = "start 1 0 0\n";
+    for (int shot = 0; shot < 5; ++shot) {
+        const int at = 3000 + shot * 700;
+        script += std::to_string(at) + " behind local 30\n" + std::to_string(at) + " fire local\n";
+    }
+    const std::string input = "300 key down Z\n300 text Zoe\n301 key up Z\n"
+                              "320 key down Escape\n321 key up Escape\n";
+    const Round r = Play("dogfight", 60, script, 360, input);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(r.trace, m, std::regex("newentry ([1-5])"))) << r.trace;
+    const int row = std::stoi(m[1]) - 1;
+    EXPECT_EQ(0u, Row(r, 1, row).find("ace|")) << Row(r, 1, row);
+    ExpectOtherTablesUnchanged(r, 1);
+    // The setup screen's scores: the row shows the name, no box to type in
+    // (the box is grey to blue; the panel behind the names is dark blue).
+    const Frame after = ReadBmpFile(m_dir / "frames" / "frame000360.bmp");
+    ASSERT_EQ(640, after.width);
+    EXPECT_TRUE(Near(after.At(100, 250), kOverFrame)) << "the scores";
+    EXPECT_TRUE(Near(after.At(175, 166 + 40 * row), Rgb(0, 0, 30))) << "no name box";
+}
+
 TEST_F(ScriptedRound, BalloonDropThroughBothRuns)
 {
     const Round r = Play("balloon", 60,
