@@ -33,6 +33,8 @@ char PhaseOf(const std::string& screen)
 }
 const uint32_t kOverFrame = Rgb(200, 200, 255);
 const int kEvery = 5;  // every fifth frame is dumped
+// A run that ends on the name entry stores the name an empty box gives.
+const std::string kUnnamed = "ace";
 
 // The lines under the title of a round-over or score box, as a mask of
 // the pixels that differ from the box's fill: the result, then the scores.
@@ -176,7 +178,7 @@ TEST_F(ScriptedRound, AirRaceWonByThePlayer)
     EXPECT_TRUE(r.score.Shown()) << "the score screen says how the round ended, with both scores";
     EXPECT_GT(r.hudFrames, 0) << "the HUD over the round";
     // 88 seconds left at the finish, 2 s into the run: the player's row at place 5.
-    EXPECT_EQ("|88|Interface2:char_icon_user", Row(r, 2, 4));
+    EXPECT_EQ(kUnnamed + "|88|Interface2:char_icon_user", Row(r, 2, 4));
     EXPECT_EQ("Tailspin Halvorn|100|Interface2:char_icon_halvorn", Row(r, 2, 3));
     ExpectOtherTablesUnchanged(r, 2);
 }
@@ -222,7 +224,7 @@ TEST_F(ScriptedRound, DogfightByAPlaneDownAndByTime)
     const int expected = (57 + 12) * 5;
     bool found = false;
     for (int i = 0; i < 5; ++i) {
-        found |= Row(r, 1, i) == "|" + std::to_string(expected) + "|Interface2:char_icon_user";
+        found |= Row(r, 1, i) == kUnnamed + "|" + std::to_string(expected) + "|Interface2:char_icon_user";
         EXPECT_EQ(std::string::npos, Row(r, 1, i).find("|0|"));
     }
     EXPECT_TRUE(found) << "the player's row";
@@ -257,7 +259,7 @@ TEST_F(ScriptedRound, DogfightWonByPaintBallsThatKnockTheOpponentOut)
     std::smatch m;
     ASSERT_TRUE(std::regex_search(r.trace, m, std::regex("newentry ([1-5])"))) << r.trace;
     const std::string row = Row(r, 1, std::stoi(m[1]) - 1);
-    EXPECT_EQ(0u, row.find("|")) << row;
+    EXPECT_EQ(0u, row.find(kUnnamed + "|")) << row;
     EXPECT_NE(std::string::npos, row.find("|Interface2:char_icon_user")) << "the player's score in config.cfg";
     ExpectOtherTablesUnchanged(r, 1);
 }
@@ -331,7 +333,7 @@ TEST_F(ScriptedRound, BalloonDropThroughBothRuns)
     EXPECT_EQ("prmroh", r.phases) << "a new high score: the name entry";
     EXPECT_GT(r.hudFrames, 0) << "the HUD over the round";
     // 900 + 2 x 10 for the player.
-    EXPECT_EQ("|920|Interface2:char_icon_user", Row(r, 0, 0));
+    EXPECT_EQ(kUnnamed + "|920|Interface2:char_icon_user", Row(r, 0, 0));
     ExpectOtherTablesUnchanged(r, 0);
 }
 
@@ -373,7 +375,7 @@ TEST_F(ScriptedRound, TunnixByTheLastBallAndByTime)
     EXPECT_NE(std::string::npos, r.trace.find("newentry"));
     bool player = false, bot = false;
     for (int i = 0; i < 5; ++i) {
-        player |= Row(r, 3, i) == "|700|Interface2:char_icon_user";
+        player |= Row(r, 3, i) == kUnnamed + "|700|Interface2:char_icon_user";
         bot |= Row(r, 3, i) == "Jetspeed Varnel|300|Interface2:char_icon_varnel";
     }
     EXPECT_TRUE(player) << Row(r, 3, 0);
