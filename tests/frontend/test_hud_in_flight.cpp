@@ -90,7 +90,7 @@ protected:
         m_engine->m_waypoints->AddTail(first);
         m_engine->m_waypoints->AddTail(new YWaypoint(at + away * 1.5f, 1, "", false));
         m_engine->m_waypoints->AddTail(new YWaypoint(at + away * 2.0f, -1, "Waypoint-finish_banner--24-0", false));
-        m_rules.m_currentWaypoint = first;
+        EXPECT_EQ(first, m_rules.m_currentWaypoint) << "the first waypoint makes itself the rules' next";
         return first;
     }
 
