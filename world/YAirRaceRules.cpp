@@ -75,11 +75,10 @@ void YAirRaceRules::RoundResult()
     YGameObjects* engine = Engine();
     YPlane* local = LocalPlane();
     YPlane* opponent = Opponent();
-    // Time ran out when neither plane finished.
     if (engine && engine->m_tie) m_outcome = OutcomeTie;
     else if (engine && engine->m_winnerPlane && engine->m_winnerPlane == local) m_outcome = OutcomeWon;
     else if (engine && engine->m_winnerPlane && engine->m_winnerPlane == opponent) m_outcome = OutcomeLost;
-    else m_outcome = OutcomeNobody;
+    else m_outcome = OutcomeNobody;  // time ran out before either plane finished
     if (!engine || !local || !opponent) {
         UpdateHighScores(TableAirRace, 0, 0);
         return;

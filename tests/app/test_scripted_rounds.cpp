@@ -110,7 +110,7 @@ protected:
             else if (Near(f.At(100, 250), kOverFrame) && Near(f.At(539, 250), kOverFrame)) phase = 'h';
             if (phase && (round.phases.empty() || round.phases.back() != phase)) {
                 round.phases += phase;
-                if (phase == 'x') round.over = LinesOf(f, 170, 470, 146, 166, 186);
+                if (phase == 'x') round.over = LinesOf(f, 170, 470, 148, 170, 194);
                 if (phase == 'h') round.score = LinesOf(f, 110, 530, 104, 132, 148);
             }
             // Every in-round HUD has its radar at (540, 375): the view plane's

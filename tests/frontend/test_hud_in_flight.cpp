@@ -80,17 +80,6 @@ protected:
         m_rules.Tick();
         m_radar->Draw(m_dc.get());
     }
-    // The plane in level flight at 30 m, 20 m/s; the point 15 m ahead.
-    YVector Fly()
-    {
-        YVector at;
-        float yaw = 0.0f;
-        EXPECT_TRUE(PlayerStart(at, yaw));
-        m_world.UnplaceActor(m_plane);
-        Place(at + YVector(40.0f, 0.0f, 40.0f), 45.0f, 30.0f, 20.0f);
-        Throttle(ThrottleHigh);
-        return m_plane->m_position + m_plane->m_forward * 15.0f;
-    }
     // A course whose first waypoint is at the point; the others far above.
     YWaypoint* Course(const YVector& at)
     {
@@ -101,7 +90,7 @@ protected:
         m_engine->m_waypoints->AddTail(first);
         m_engine->m_waypoints->AddTail(new YWaypoint(at + away * 1.5f, 1, "", false));
         m_engine->m_waypoints->AddTail(new YWaypoint(at + away * 2.0f, -1, "Waypoint-finish_banner--24-0", false));
-        m_rules.m_currentWaypoint = first;
+        EXPECT_EQ(first, m_rules.m_currentWaypoint) << "the first waypoint makes itself the rules' next";
         return first;
     }
 
@@ -178,7 +167,7 @@ const int kUse = 42;  // the verb "use" as it reaches the plane
 TEST_F(HudInFlight, FlyingThroughTheRadarsWaypointTakesIt)
 {
     m_rules.m_mode = YGameRules::ModeAirRace;
-    const YVector ahead = Fly();
+    const YVector ahead = FlyNearStart();
     YWaypoint* first = Course(ahead);
     m_radar->Draw(m_dc.get());
     ASSERT_EQ(first, m_plane->m_target) << "the radar picks it";
@@ -200,7 +189,7 @@ TEST_F(HudInFlight, TakingAWaypointPutsThePlaneFirst)
     Image("FontImages:2nd", kSecond);
     YLayoutItem* place = HudItem("place", {"8", "100"});
     YLayoutItem* oppPlace = HudItem("oppplace", {"632", "100"});
-    YWaypoint* first = Course(Fly());
+    YWaypoint* first = Course(FlyNearStart());
     Frame();
     EXPECT_TRUE(DrawsColour(place, kFirst));
     EXPECT_TRUE(DrawsColour(oppPlace, kFirst)) << "level at the start";
@@ -247,7 +236,7 @@ TEST_F(HudInFlight, AStealWorksCloseToTheOtherPlane)
         m_opponent->SetCarried(0, -1);
         m_plane->m_heldPowerUp = m_opponent->m_heldPowerUp = nullptr;
         // The steal is collected in flight.
-        const YVector ahead = Fly();
+        const YVector ahead = FlyNearStart();
         YPowerUp* lying = new YPowerUp(ahead, row.steal, false);
         m_engine->m_powerUps->AddTail(lying);
         for (int i = 0; i < 60 && !m_plane->m_heldPowerUp; ++i) Frame();
@@ -282,7 +271,7 @@ TEST_F(HudInFlight, AStealWorksCloseToTheOtherPlane)
 TEST_F(HudInFlight, TheBotStealsCloseToThePlayer)
 {
     m_rules.m_mode = YGameRules::ModeDogfight;
-    const YVector ahead = Fly();
+    const YVector ahead = FlyNearStart();
     Park(m_opponent, ahead + m_plane->m_forward * 100.0f);
     ASSERT_TRUE(GiveByPickUp(m_opponent, YPowerUp::StealPowerUp));
     YPowerUp* mine = GiveByPickUp(m_plane, YPowerUp::Tornado);

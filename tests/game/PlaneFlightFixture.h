@@ -88,6 +88,19 @@ public:
         m_world.PlaceActor(m_plane, &position);
     }
     void Throttle(int command) { m_plane->OnCommand(command, "", 1); }
+    // The plane in level flight at 30 m, 20 m/s, at full throttle beside the
+    // first start; the point 15 m ahead.
+    YVector FlyNearStart()
+    {
+        YVector at;
+        float yaw = 0.0f;
+        EXPECT_TRUE(PlayerStart(at, yaw));
+        // Placed again: out of the grid cell the last flight left it in.
+        m_world.UnplaceActor(m_plane);
+        Place(at + YVector(40.0f, 0.0f, 40.0f), 45.0f, 30.0f, 20.0f);
+        Throttle(ThrottleHigh);
+        return m_plane->m_position + m_plane->m_forward * 15.0f;
+    }
     // Holds the verbs (pressed on the first frame) and releases the others.
     void Hold(std::set<int> verbs)
     {

@@ -28,18 +28,6 @@ protected:
         m_engine->m_localClient->m_plane = m_savedLocal;
         PlaneFlight::TearDown();
     }
-    // The plane in level flight at 30 m, 20 m/s; the point 15 m ahead.
-    YVector Fly()
-    {
-        YVector at;
-        float yaw = 0.0f;
-        EXPECT_TRUE(PlayerStart(at, yaw));
-        // Placed again: out of the grid cell the last flight left it in.
-        m_world.UnplaceActor(m_plane);
-        Place(at + YVector(40.0f, 0.0f, 40.0f), 45.0f, 30.0f, 20.0f);
-        Throttle(ThrottleHigh);
-        return m_plane->m_position + m_plane->m_forward * 15.0f;
-    }
     YGameRules m_rules;
     YGameRules* m_savedRules = nullptr;
     YPlane* m_savedLocal = nullptr;
@@ -106,7 +94,7 @@ TEST_F(Collection, FlyingThroughCollectsEachKind)
         m_plane->m_balloons = m_plane->m_tunnixCount = m_plane->m_score = m_plane->m_lap = 0;
         m_plane->SetCarried(0, -1);
         m_plane->m_heldPowerUp = nullptr;
-        const YVector ahead = Fly();
+        const YVector ahead = FlyNearStart();
         YActor* actor = row.make(ahead);
         ASSERT_GE(m_world.IndexOf(actor), 0);
         EXPECT_FALSE(row.collected(m_plane, actor)) << "not before the flight";
