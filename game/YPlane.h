@@ -97,6 +97,7 @@ public:
     enum { ContactLeftWing = 1, ContactRightWing = 2, ContactLeftWheel = 3, ContactRightWheel = 4, ContactTail = 5,
            ContactPropeller = 6 };
     static constexpr float kCeiling = 90.0f;  // metres above the terrain
+    static constexpr float kStealRangeSq = 50.0f * 50.0f;  // a steal reaches 50 m
     static constexpr float kGroundPitch = 10.0f;  // the most the nose rises on the wheels
 
     void Update(float dt) override;
@@ -170,6 +171,7 @@ public:
     uint8_t m_autoFire = 0;
     float m_autoFireTime = 0.0f;
     int32_t m_lap = 0;
+    int32_t m_waypointsPassed = 0;  // every waypoint of the course taken, over all laps
     uint8_t m_raceEnded = 0;
     int32_t m_signalState = 0;  // 0 normal, 1 weak, 2 lost
     uint8_t m_controlEnabled = 1;  // 0 blocks the roll and pitch verbs
@@ -266,6 +268,9 @@ public:
     int GetCarried(int slot) const;
     void SetCarried(int value, int slot);
     void UseHeldPowerUp();
+    // Whether the held power-up can be used now: a steal only with the other
+    // plane close by.
+    void UpdatePowerUpReadiness();
     // A puff at the plane, dark while the dark-smoke byte is set.
     void Puff(float size);
     uint8_t m_fifteenHits = 0;

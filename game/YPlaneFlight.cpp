@@ -162,7 +162,7 @@ void YPlane::Update(float dt)
         Puff(2.4f);
         Puff(3.0f);
     }
-    if (engine && engine->m_opponentPlane && !m_botFlown) m_canUsePowerUp = m_heldPowerUp ? 1 : 0;
+    UpdatePowerUpReadiness();
     if (m_axisTurn && clock - m_axisTurnTime >= kAxisTurnHold) m_axisTurn = 0;
 
     AgeEffects(dt, view);

@@ -396,7 +396,7 @@ TEST_F(PlaneCrash, StallRecoversOrMeetsTheGround)
 // A world whose every line is blocked: the search gives up and goes home.
 class BoxedWorld : public YActorWorld {
 public:
-    int LineTrace(YActor*, YVector&, const YVector&, float, float, DWORD) override { return 0; }
+    int LineTrace(YActor*, YVector&, const YVector&, float, float, DWORD, bool) override { return 0; }
 };
 
 TEST_F(PlaneCrash, BoxedInTheRestartEndsAtTheStart)
