@@ -352,6 +352,8 @@ public:
     YVector TargetDelta() const;
     void SpotSearch();
     bool ClearSpot(const YVector& spot);
+    // Whether the ground around the spot is level enough to take off from.
+    bool LevelSpot(const YVector& spot) const;
     // Pulls a spot toward the transmitter until the signal there is sound.
     void WithinSignal(YVector& spot) const;
     uint32_t m_restarts = 0;

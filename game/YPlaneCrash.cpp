@@ -33,6 +33,14 @@ const float kSpotMove = 37.0f;
 const float kHeadingRay = 15.0f;
 const int kSpotTries = 64;
 const int kHeadingTries = 5;
+// A plane rolls off only from ground this level: on a steeper side slope a
+// wing tip meets the ground at the first metre. Rise a metre, measured
+// around the spot.
+const float kLevelSlope = 0.05f;
+const float kLevelReach = 2.0f;
+const float kTakeOffRun = 50.0f;  // metres a plane may roll and climb out over
+const float kRunRise = 0.005f;    // the most the run may rise, a metre
+const float kRunClearance = 1.0f; // nothing stands in the run this high above the spot
 // How far inside the sound signal a restart spot lies: a spot search step
 // from it is still sound.
 const float kSignalInset = kSpotMove;
@@ -365,6 +373,16 @@ bool YPlane::ClearSpot(const YVector& spot)
     return true;
 }
 
+bool YPlane::LevelSpot(const YVector& spot) const
+{
+    const float ground = m_world->TerrainHeightAt(spot.x, spot.z);
+    for (int i = 0; i < 8; ++i) {
+        const YVector to = spot + YVector(0.0f, static_cast<float>(i * 45), 0.0f).FromAngles() * kLevelReach;
+        if (std::fabs(m_world->TerrainHeightAt(to.x, to.z) - ground) > kLevelReach * kLevelSlope) return false;
+    }
+    return true;
+}
+
 void YPlane::SpotSearch()
 {
     const float width = m_world->MapWidth(), depth = m_world->MapHeight();
@@ -381,20 +399,32 @@ void YPlane::SpotSearch()
     YVector spot = m_position;
     place(spot);
     spot.y = m_world->TerrainHeightAt(spot.x, spot.z) + kTouchDownHeight;
-    bool found = ClearSpot(spot);
+    bool found = ClearSpot(spot) && LevelSpot(spot);
     for (int tries = 0; !found && tries < kSpotTries; ++tries) {
         const YVector step = YVector(0.0f, static_cast<float>(rand() % 360), 0.0f).FromAngles() * kSpotMove;
         spot.x += step.x;
         spot.z += step.z;
         place(spot);
         spot.y = m_world->TerrainHeightAt(spot.x, spot.z) + kTouchDownHeight;
-        found = ClearSpot(spot);
+        found = ClearSpot(spot) && LevelSpot(spot);
     }
     const DWORD mask = static_cast<DWORD>(static_cast<int16_t>(m_auxShortA));
     auto fits = [&](float heading) {
         YVector from = spot;
-        const YVector to = spot + YVector(0.0f, heading, 0.0f).FromAngles() * kHeadingRay;
-        return m_world->LineTrace(this, from, to, 0.0f, 0.0f, mask) != 0;
+        const YVector ahead = YVector(0.0f, heading, 0.0f).FromAngles();
+        const YVector to = spot + ahead * kHeadingRay;
+        if (!m_world->LineTrace(this, from, to, 0.0f, 0.0f, mask)) return false;
+        // The take-off run is level too, and climbs no hill: rolling uphill
+        // the wheels never leave the ground.
+        const float ground = m_world->TerrainHeightAt(spot.x, spot.z);
+        YVector low = spot + YVector(0.0f, kRunClearance, 0.0f);
+        const YVector far = low + ahead * kTakeOffRun;
+        if (!m_world->LineTrace(this, low, far, 0.0f, 0.0f, mask)) return false;
+        for (float d = kLevelReach * 2.0f; d <= kTakeOffRun; d += kLevelReach * 2.0f) {
+            const YVector at = spot + ahead * d;
+            if (!LevelSpot(at) || m_world->TerrainHeightAt(at.x, at.z) - ground > d * kRunRise) return false;
+        }
+        return true;
     };
     float heading = -1.0f;
     if (found) {

@@ -17,6 +17,12 @@ namespace {
 const float kCellSize = 16.0f * YSampleMaps::kUnitsPerMetre;
 const WORD kGrass = 0, kRock = 1, kSand = 2, kWaterTexture = 3;
 
+// Metres between a player start and the map's edge, at least, where the map
+// is large enough.
+const float kStartMargin = 80.0f;
+// Where the ramp map's starts stand: on the level ground above the ramps.
+const float kRampTop = 106.0f;
+
 const YSampleMaps::Shape kShapes[] = {
     {"Meadow", 1999, 30.0f * YSampleMaps::kUnitsPerMetre, true, 96},
     {"Ridge", 2024, 60.0f * YSampleMaps::kUnitsPerMetre, true, 96},
@@ -60,7 +66,24 @@ public:
             float f = Falloff(m_lake, x, z);
             h = h * (1.0f - f) + m_lake.height * f;
         }
+        for (const Bump& pad : m_pads) {
+            // Flat over its inner half, blending into the land over the outer.
+            const float d = std::hypot(x - pad.x, z - pad.z) / pad.radius;
+            const float f = d <= 0.5f ? 1.0f : d >= 1.0f ? 0.0f : std::cos((d - 0.5f) * 2.0f * 3.14159265f) * 0.5f + 0.5f;
+            h = h * (1.0f - f) + pad.height * f;
+        }
         return h;
+    }
+    // A level pad around the point where the ground there is steep, at its
+    // height: a plane standing on it rolls off level.
+    void Level(float x, float z)
+    {
+        if (m_ramps) return;
+        const float step = YSampleMaps::kUnitsPerMetre;
+        const float slope = std::hypot(At(x + step, z) - At(x - step, z), At(x, z + step) - At(x, z - step)) * 0.5f;
+        if (slope <= kPadSlope * step) return;
+        const float radius = kPadMetres * YSampleMaps::kUnitsPerMetre;
+        m_pads.push_back({x, z, radius, At(x, z)});
     }
     bool Lake() const { return m_lake.radius > 0.0f; }
     const Bump& LakeBump() const { return m_lake; }
@@ -78,7 +101,10 @@ private:
     float m_plain = 0.0f;
     bool m_ramps = false;
     std::vector<Bump> m_bumps;
+    std::vector<Bump> m_pads;
     Bump m_lake{0, 0, 0, 0};
+    static constexpr float kPadMetres = 60.0f;
+    static constexpr float kPadSlope = 0.15f;  // gentler ground needs no pad
 };
 
 // Its normal, in the three further words, points up.
@@ -420,10 +446,21 @@ void YSampleMaps::Make(const Shape& shape, YMapVT3& map)
     HeightField field(shape, shape.cells * kCellSize);
     Tags(map, shape);
     const float size = map.m_gridWidth * kCellSize;
-    AddModel(map, field, "PlayerStart01", size * 0.2f, size * 0.2f, 0.785f, 1.0f);
-    AddModel(map, field, "PlayerStart02", size * 0.25f, size * 0.8f, 2.356f, 1.0f);
-    AddModel(map, field, "PlayerStart03", size * 0.8f, size * 0.8f, -2.356f, 1.0f);
-    AddModel(map, field, "PlayerStart04", size * 0.8f, size * 0.15f, -0.785f, 1.0f);
+    // The starts stand on level pads, and on a small map inside the band
+    // near the edge where the transmitter's signal fails.
+    const float margin = kStartMargin * kUnitsPerMetre;
+    auto inside = [&](float f) { return size > 2.0f * margin ? std::clamp(size * f, margin, size - margin) : size * f; };
+    // Across the ramps, on the upper level beyond them.
+    auto across = [&](float f) { return shape.ramps ? kRampTop * kUnitsPerMetre : inside(f); };
+    const struct {
+        const char* name;
+        float x, z, yaw;
+    } starts[] = {{"PlayerStart01", across(0.2f), inside(0.2f), 0.785f},
+                  {"PlayerStart02", across(0.25f), inside(0.8f), 2.356f},
+                  {"PlayerStart03", across(0.8f), inside(0.8f), -2.356f},
+                  {"PlayerStart04", across(0.8f), inside(0.15f), -0.785f}};
+    for (const auto& start : starts) field.Level(start.x, start.z);
+    for (const auto& start : starts) AddModel(map, field, start.name, start.x, start.z, start.yaw, 1.0f);
     // Scenery: catalog models (type 19) by their keys, placed.
     AddModel(map, field, "Scenery-Hangar--19-0", size * 0.15f, size * 0.3f, 1.571f, 1.0f, 0x80);
     AddModel(map, field, "Scenery-Windsock--19-0", size * 0.22f, size * 0.35f, 0.0f, 1.0f, 0x80);

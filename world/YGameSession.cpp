@@ -430,6 +430,8 @@ YPlane* YGameSession::CreateLocalPlane()
     if (YClientInfo* record = engine->m_localClient) {
         record->m_plane = plane;
         record->m_controlledPlane = plane;
+        // The pitch axis lifts the nose of this actor on the ground.
+        record->m_aimActor = plane;
     }
     YVector clear = position;
     if (engine->m_gameCommands) engine->m_gameCommands->FindClearStart(clear);

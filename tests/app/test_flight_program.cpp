@@ -30,15 +30,17 @@ struct Watch {
 
 class FlightProgram : public ProgramTest {
 protected:
-    std::vector<Watch> Fly(const char* seed, int frames = 700)
+    std::vector<Watch> Fly(const char* seed, int frames = 700, const std::string& keys = kInput,
+                           const std::string& settings = "", const std::string& environment = "")
     {
         std::string config = Read("config.cfg");
         config += "set sys_plane \"p40plane\"\nset sys_game_type \"practice\"\n"
-                  "set logfile \"watch.log\"\nset trace 1\n";
+                  "set logfile \"watch.log\"\nset trace 1\n" + settings;
         Write("config.cfg", config);
-        Write("keys.txt", kInput);
+        Write("keys.txt", keys);
         std::remove((m_dir / "watch.log").c_str());
-        ProgramResult result = RunWith(std::string("RCV_INPUT_SCRIPT=keys.txt RCV_SEED=") + seed, frames, 300);
+        ProgramResult result =
+            RunWith(std::string("RCV_INPUT_SCRIPT=keys.txt RCV_SEED=") + seed + " " + environment, frames, 300);
         EXPECT_EQ(0, result.exitCode) << result.err;
         m_log = Read("watch.log");
         std::vector<Watch> watches;
@@ -88,4 +90,31 @@ TEST_F(FlightProgram, TheSameSeedFliesTheSameWay)
     Fly("9", 300);
     ASSERT_FALSE(first.empty());
     EXPECT_EQ(first, m_log);
+}
+
+// A newcomer on the level map, as the README says: A held (one step up),
+// then 4 for full throttle and Down held until the plane is up. It leaves
+// the ground within ten seconds of the 4, at the tests' 20 ms steps and at
+// a busy machine's 150 ms.
+TEST_F(FlightProgram, ANewcomerTakesOffOnTheLevelMap)
+{
+    for (const int stepMs : {20, 150}) {
+        SCOPED_TRACE(stepMs);
+        auto pass = [&](int ms) { return std::to_string(40 + ms / stepMs); };
+        const std::string keys = std::string("5 mouse move 420 428\n6 mouse button 1 down\n7 mouse button 1 up\n") +
+                                 "30 key down F2\n30 key up F2\n31 text actor watch [camera]\n"
+                                 "32 key down Return\n32 key up Return\n33 key down F2\n33 key up F2\n" +
+                                 pass(0) + " key down A\n" + pass(3000) + " key up A\n" + pass(3100) + " key down 4\n" +
+                                 pass(3200) + " key up 4\n" + pass(3300) + " key down Down\n";
+        const std::vector<Watch> w = Fly("4", 40 + 16000 / stepMs, keys, "set sys_map \"Flat\"\n",
+                                         "RCV_FIXED_STEP_MS=" + std::to_string(stepMs));
+        ASSERT_GT(w.size(), 20u) << m_log.substr(0, 400);
+        const Watch& start = w.front();
+        const unsigned throttled = start.clock + 3100;
+        unsigned up = 0;
+        for (const Watch& each : w)
+            if (!up && each.y > start.y + 2.0f) up = each.clock;
+        ASSERT_NE(up, 0u) << "never left the ground; last height " << w.back().y - start.y;
+        EXPECT_LT(up - throttled, 10000u) << "airborne " << (up - throttled) << " ms after the 4";
+    }
 }
