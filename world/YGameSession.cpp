@@ -5,8 +5,8 @@
 
 #include "engine/YEngineCallbacks.h"
 #include "engine/YGameConfig.h"
-#include "foundation/YConfigData.h"
 #include "engine/YGameObjects.h"
+#include "foundation/YConfigData.h"
 #include "foundation/YUtility.h"
 #include "frontend/YJukeBox.h"
 #include "game/YArrow.h"
