@@ -72,7 +72,7 @@ bool ValidScore(int type, int row)
 }  // namespace
 
 YGameConfig::YGameConfig()
-    : m_practice(0), m_autoLevel(0), m_autoPitch(1), m_gameLevel(0), m_planeSkin(0), m_ui(0),
+    : m_practice(0), m_autoLevel(0), m_autoPitch(1), m_gameLevel(NotFixed), m_planeSkin(0), m_ui(0),
       m_physicsScaler(100), m_3dIndicator(0), m_levelIndex(0), m_detailSetting(DetailNone)
 {
     DefaultHighScores();

@@ -13,6 +13,8 @@ class YGameConfig : public YConfigObject {
 public:
     enum { GameTypes = 4, ScoreRows = 5, Presets = 3, PresetValues = 24 };
     enum { DetailLow = 0, DetailMedium = 1, DetailHigh = 2, DetailNone = -1 };
+    // "sys_game_level" when the level the setup screen stores decides.
+    enum { NotFixed = -1 };
     // The graphics keys of a detail preset, in order.
     static const char* const PresetKeys[PresetValues];
 

@@ -716,6 +716,13 @@ void YGameObjects::SendPlaneVerb(int verb, const char* text, int value)
     if (m_localClient && m_localClient->m_plane) m_localClient->m_plane->OnCommand(verb, text, value);
 }
 
+void YGameObjects::FlagActorsForUpdate()
+{
+    if (!m_world) return;
+    for (int i = 0; i <= m_world->GetHighestIndex(); ++i)
+        if (YActor* actor = m_world->GetActor(i)) actor->m_cachedStamp = -1;
+}
+
 void YGameObjects::UpdateWorldLights()
 {
     if (!m_renderer) return;

@@ -106,6 +106,8 @@ public:
     bool ModelPointPosition(YActor* actor, int16_t group, YVector& out);
     // Hands each of the renderer's light records back to it.
     void UpdateWorldLights();
+    // Every actor of the active world rebuilds its transform when next asked.
+    void FlagActorsForUpdate();
     // The six empty population lists of start-up.
     void CreatePopulationLists();
     // Flags the listed actors and every population actor of the game world

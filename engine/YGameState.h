@@ -41,4 +41,5 @@ struct YGameState {
     CString m_scoreNames[ScoreRows];
     CString m_scoreValues[ScoreRows];
     CString m_scorePictures[ScoreRows];
+    CString m_setupNotice;  // said once by the setup screen when it opens (a round that could not start)
 };

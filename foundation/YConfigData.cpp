@@ -19,6 +19,12 @@ YConfigData::~YConfigData()
 
 void YConfigData::OnBeforeLoad() {}
 
+void YConfigData::Notify(int code, const char* text)
+{
+    if (m_graphics) m_graphics->Notify(code, text);
+    if (m_game) m_game->Notify(code, text);
+}
+
 int YConfigData::Set(const YString& key, const YString& value, int flag)
 {
     if (SetIntIf(key, "cfg_sysprofile", value, m_sysProfile)) return 1;

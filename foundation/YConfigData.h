@@ -23,6 +23,8 @@ public:
     void Export(int kind, void* record) override;
     // Called just before "config.cfg" runs.
     virtual void OnBeforeLoad();
+    // Handed on to the graphics and the game settings.
+    void Notify(int code, const char* text) override;
 
     YInputObjSettings* m_input;  // attached
     YGraphicsData* m_graphics;   // owned

@@ -6,6 +6,8 @@ void YConfigObject::SetProfile(int) {}
 
 void YConfigObject::Export(int, void*) {}
 
+void YConfigObject::Notify(int, const char*) {}
+
 YString YConfigObject::CleanValue(const char* value, int limit)
 {
     YString out;

@@ -19,6 +19,9 @@ public:
     virtual int ListKeys(CArray<YString>& names, int flag) = 0;
     virtual void SetProfile(int level);
     virtual void Export(int kind, void* record);
+    // Told of an event of the program by a code and a text (2: a map is
+    // being loaded, with its path); nothing by default.
+    virtual void Notify(int code, const char* text);
 
     int SetCStringIf(const CString& key, const char* name, const char* value, CString& field);
     int SetStringIf(const YString& key, const char* name, const YString& value, YString& field);

@@ -396,6 +396,13 @@ void YLayoutGameSetup::ShowModeDescription()
 {
     YWindow* text = FindChildById(IdDescription);
     if (!text || !m_pGameConfig) return;
+    YGameObjects* engine = Engine();
+    if (engine && !engine->m_gameState.m_setupNotice.IsEmpty()) {
+        // Why the round did not start, in place of the description until the next choice.
+        text->SetName(engine->m_gameState.m_setupNotice);
+        engine->m_gameState.m_setupNotice.Empty();
+        return;
+    }
     for (int i = 0; i < 4; ++i)
         if (strcmp(m_pGameConfig->m_gameType, kGameTypes[i]) == 0) text->SetName(kDescriptions[i]);
 }

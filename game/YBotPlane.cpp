@@ -55,7 +55,8 @@ int YBotPlane::SkillFromConfig()
     YGameObjects* engine = YGameObjects::Existing();
     const YGameConfig* config = engine ? engine->m_gameConfig : nullptr;
     if (!config) return 0;
-    return config->m_gameLevel == -1 ? config->m_levelIndex : config->m_gameLevel / 2;
+    // Not fixed by hand: the opponent chosen on the setup screen.
+    return config->m_gameLevel < 0 ? config->m_levelIndex : config->m_gameLevel / 2;
 }
 
 YBotAI* YBotPlane::MakeBrain(int skill, YActor* plane, int task, YManeuvers* maneuvers)

@@ -139,8 +139,17 @@ void YGameCommands::KeyHook(YActiveVerb* verb, int code)
         if (ParseEditorPick(verb->m_text, position, second)) PlaceEditorPick(position, second);
         return;
     }
-    // The owner's further command receiver comes with the pilot record.
-    if (verb->m_owner && verb->m_owner->m_plane) verb->m_owner->m_plane->OnCommand(verb->m_id, verb->m_text, code);
+    YClientInfo* owner = verb->m_owner;
+    if (!owner) return;
+    // The record's further command receiver first; the plane gets what it does not take.
+    YActor* further = owner->m_secondActor;
+    if (further && further != owner->m_plane) {
+        YPlane* receiver = dynamic_cast<YPlane*>(further);
+        const int taken =
+            receiver ? receiver->OnCommand(verb->m_id, verb->m_text, code) : further->OnCommand(verb->m_id, 0, code);
+        if (taken) return;
+    }
+    if (owner->m_plane) owner->m_plane->OnCommand(verb->m_id, verb->m_text, code);
 }
 
 bool YGameCommands::ParseEditorPick(const char* text, YVector& position, YVector& second)

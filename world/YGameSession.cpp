@@ -7,6 +7,7 @@
 #include "engine/YEngineCallbacks.h"
 #include "engine/YGameConfig.h"
 #include "engine/YGameObjects.h"
+#include "foundation/YConfigData.h"
 #include "foundation/YUtility.h"
 #include "frontend/YJukeBox.h"
 #include "game/YArrow.h"
@@ -36,6 +37,7 @@ const char* const kWorldName = "World";
 const int kMapMode = 2;
 const float kStartHeight = 2.0f;  // metres above the ground
 const float kBotOffset = 75.0f;   // metres along x from the local plane
+const int kNotifyMapLoad = 2;     // the settings are told of the map about to load
 // The physics scaler setting, in percent, is held within this range: at 0 or
 // below no plane could take off, far above it the planes leap across the map.
 const int kScalerLowest = 50;
@@ -67,6 +69,19 @@ void DrawOneFrame(YGameObjects* engine)
 bool IsType(const YString& type, const char* name) { return strcmp(type, name) == 0; }
 
 void Reseed() { srand(platform::Seed::Next()); }
+
+// The file name of a map path, without its folders and ".zon".
+YString MapName(const char* path)
+{
+    YString name = path ? path : "";
+    for (const char* separator : {"\\", "/"}) {
+        const int at = name.ReverseFind(*separator);
+        if (at >= 0) name = name.Mid(at + 1);
+    }
+    const int dot = name.ReverseFind('.');
+    if (dot > 0 && name.Mid(dot).CompareNoCase(".zon") == 0) name = name.Left(dot);
+    return name;
+}
 
 // The skin of the plane's "Normal" group.
 void SetPlaneSkin(YPlane* plane, int skin)
@@ -248,9 +263,14 @@ int YGameSession::RunInit()
     if (engine->m_renderer)
         engine->m_renderer->SetClock(date.GetYear(), date.GetMonth(), date.GetDay(), date.GetHour(),
                                      date.GetMinute(), date.GetSecond());
+    if (engine->m_configData) engine->m_configData->Notify(kNotifyMapLoad, engine->m_sessionDesc.m_mapPath);
     InitWorlds();
     if (!LoadMapStages(engine->m_sessionDesc.m_mapPath)) {
         m_state = None;
+        // Not left on the loading screen: the setup screen comes back and says why.
+        engine->m_gameState.m_setupNotice.Format("The map \"%s\" could not be loaded.",
+                                                 (const char*)MapName(engine->m_sessionDesc.m_mapPath));
+        engine->ReturnToSetup();
         return 0;
     }
     ChoosePopulationScript();
@@ -508,6 +528,7 @@ void YGameSession::RunEnd()
     engine->EnableInput(0);
     if (engine->m_sound) engine->m_sound->StopAll();
     if (engine->m_jukebox) engine->m_jukebox->Stop();
+    engine->FlagActorsForUpdate();
     m_state = Ending;
     engine->ExecuteCommand("layout s screen screens.scr:quit");
     DrawOneFrame(engine);
@@ -590,6 +611,7 @@ void YGameSession::RunRestart()
     if (engine->m_jukebox) engine->m_jukebox->Stop();
     RemoveRoundActors();
     if (engine->m_localClient) engine->m_localClient->Reset();
+    engine->FlagActorsForUpdate();
     engine->UpdateWorldLights();
     if (engine->m_world) engine->m_world->RemoveMarked();
     engine->CreateRulesAndStart();

@@ -31,16 +31,20 @@ class RoundProgram : public ProgramTest {
 protected:
     std::vector<Frame> Play(const char* folder, const char* seed, const char* button = "296 428")
     {
-        fs::create_directories(m_dir / folder);
         std::string input = kRoundInput;
         input.replace(input.find("296 428"), 7, button);
+        return Run(folder, seed, input, kRoundFrames);
+    }
+    std::vector<Frame> Run(const char* folder, const char* seed, const std::string& input, int count)
+    {
+        fs::create_directories(m_dir / folder);
         Write("keys.txt", input);
         ProgramResult result = RunWith(std::string("RCV_INPUT_SCRIPT=keys.txt RCV_SEED=") + seed +
                                            " RCV_FRAME_DUMP=" + folder,
-                                       kRoundFrames);
+                                       count);
         EXPECT_EQ(0, result.exitCode) << result.err;
         std::vector<Frame> frames;
-        for (int i = 1; i <= kRoundFrames; ++i) {
+        for (int i = 1; i <= count; ++i) {
             char name[32];
             snprintf(name, sizeof name, "frame%06d.bmp", i);
             frames.push_back(ReadBmpFile(m_dir / folder / name));
@@ -134,4 +138,44 @@ TEST_F(RoundProgram, TheSameSeedGivesTheSameFrames)
     int differing = 0;
     for (size_t i = 0; i < first.size(); ++i) differing += first[i].rgb != other[i].rgb;
     EXPECT_GT(differing, 10);
+}
+
+// A round on a map that is not there, asked for by "session init" with a
+// missing name (a bound key here) or by Play with "sys_map" naming none:
+// the setup screen comes back and says the map could not be loaded, in place
+// of the game's description; the next round on a real map plays.
+TEST_F(RoundProgram, AMissingMapBringsBackTheSetupScreenWhichSaysSo)
+{
+    Write("config.cfg", Read("config.cfg") +
+                            "\nset sys_map \"NoSuchMap\"\nbind f9 \"session init Nowhere\"\n"
+                            "bind f10 \"set sys_map Meadow\"\n");
+    const char* const input =
+        "5 key down F9\n6 key up F9\n"
+        "40 mouse move 296 428\n41 mouse button 1 down\n42 mouse button 1 up\n"
+        "75 key down F10\n76 key up F10\n"
+        "80 mouse button 1 down\n81 mouse button 1 up\n";
+    const std::vector<Frame> frames = Run("frames", "5", input, 130);
+    for (const Frame& f : frames) ASSERT_EQ(640, f.width);
+    // Each missing map shows the loading screen a moment, then the setup
+    // screen again; the real one loads and flies.
+    EXPECT_EQ("slslslr", Screens(frames));
+
+    // The game's description box: the sample text before, the message after
+    // each failure.
+    auto described = [](const Frame& f) {
+        std::vector<uint32_t> box;
+        for (int y = 214; y < 398; ++y)
+            for (int x = 238; x < 602; ++x) box.push_back(f.At(x, y));
+        return box;
+    };
+    const std::vector<uint32_t> before = described(frames[3]);
+    int afterConsole = -1, afterPlay = -1;
+    for (int i = 10; i < 75; ++i) {
+        if (!Setup(frames[size_t(i)])) continue;
+        (i < 40 ? afterConsole : afterPlay) = i;
+    }
+    ASSERT_GE(afterConsole, 0);
+    ASSERT_GE(afterPlay, 0);
+    EXPECT_NE(before, described(frames[size_t(afterConsole)]));
+    EXPECT_NE(before, described(frames[size_t(afterPlay)]));
 }
