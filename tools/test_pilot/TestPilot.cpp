@@ -52,9 +52,8 @@ TestPilot::Keys TestPilot::Steer(const YPlane& plane, const YVector& goal, float
     if (m_goingAround && (distance > m_goAround || std::fabs(error) < 30.0f)) m_goingAround = false;
     if (m_goingAround) error = 0.0f;
     if (plane.IsOnGround()) {
-        // On the wheels the bank keys steer.
-        keys.right = error > kBankBand;
-        keys.left = error < -kBankBand;
+        // On the wheels it runs straight: a plane turning on the ground
+        // leans, and a leaning plane does not lift off.
     } else {
         // Where the bank settles once the keys are let go: the stick
         // recentres over a few frames, and the bank follows it till then.

@@ -30,16 +30,16 @@ public:
 
     // How hard it banks: degrees of bank a degree of heading error, and the
     // steepest bank it flies.
-    float m_bankPerDegree = 1.2f;
-    float m_maxBank = 55.0f;
+    float m_bankPerDegree = 2.0f;
+    float m_maxBank = 80.0f;
     // Degrees of pitch a metre of height to gain or lose, and the steepest.
     float m_pitchPerMetre = 2.0f;
     float m_maxPitch = 20.0f;
 
     // Too close and too far off to turn onto the goal, it flies on till
     // this far away and comes round again.
-    float m_turnRoom = 60.0f;
-    float m_goAround = 130.0f;
+    float m_turnRoom = 45.0f;
+    float m_goAround = 90.0f;
 
 private:
     bool m_goingAround = false;

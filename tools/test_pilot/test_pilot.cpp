@@ -173,7 +173,7 @@ public:
             printf("airborne %u\n", m_engine->m_gameClock);
         }
         bool fire = false, use = false;
-        YVector goal = plane->m_position + plane->m_angles.FromAngles() * 50.0f;
+        YVector goal = Ahead(plane);
         float clearance = 4.0f;
         switch (m_type) {
         case Type::AirRace:
@@ -228,6 +228,14 @@ public:
 private:
     YPlane* Local() const { return m_engine->m_localClient ? m_engine->m_localClient->m_plane : nullptr; }
 
+    // Straight on, level, at a cruising height.
+    YVector Ahead(const YPlane* plane) const
+    {
+        YVector ahead = YVector(0.0f, plane->m_angles.y, 0.0f).FromAngles() * 50.0f + plane->m_position;
+        ahead.y = m_engine->m_world->TerrainHeightAt(ahead.x, ahead.z) + 15.0f;
+        return ahead;
+    }
+
     static void Count(const char* what, int local, int bot, std::pair<int, int>& last)
     {
         if (last.first == local && last.second == bot) return;
@@ -242,11 +250,11 @@ private:
         if (rules->m_state == YGameRules::StateRun) {
             YBalloon* balloon = Nearest(m_engine->m_balloons, plane->m_position,
                                         +[](YBalloon* b) { return (b->m_flagsA & YActor::FlagVisible) != 0; });
-            return balloon ? balloon->m_position : plane->m_position + plane->m_angles.FromAngles() * 50.0f;
+            return balloon ? balloon->m_position : Ahead(plane);
         }
         YTarget* target =
             Nearest(m_engine->m_targets, plane->m_position, +[](YTarget* t) { return t->m_hitByPlayer == 0; });
-        if (!target || plane->m_balloons <= 0) return plane->m_position + plane->m_angles.FromAngles() * 50.0f;
+        if (!target || plane->m_balloons <= 0) return Ahead(plane);
         // Low over it: the bomb falls from a few metres.
         const float over = 6.0f;
         clearance = over;
@@ -289,7 +297,7 @@ private:
         YGoal* goal = m_engine->m_goals && !m_engine->m_goals->IsEmpty() ? m_engine->m_goals->GetHead() : nullptr;
         YTunnix* ball = Nearest(m_engine->m_tunnixes, plane->m_position, +[](YTunnix*) { return true; });
         if (goal && (plane->m_tunnixCount >= 3 || (!ball && plane->m_tunnixCount > 0))) return goal->m_position;
-        return ball ? ball->m_position : plane->m_position + plane->m_angles.FromAngles() * 50.0f;
+        return ball ? ball->m_position : Ahead(plane);
     }
 
     // A steal power-up first (any other taken is used at once to free the
@@ -301,7 +309,7 @@ private:
         const YPowerUp* held = dynamic_cast<const YPowerUp*>(plane->m_heldPowerUp);
         if (held && held->m_type != YPowerUp::StealTunnix) {
             use = true;
-            return plane->m_position + plane->m_angles.FromAngles() * 50.0f;
+            return Ahead(plane);
         }
         if (m_stole || !bot) return TunnixGoal(plane);
         if (!held) {
@@ -409,7 +417,7 @@ private:
         const platform::HeadlessBackend::Frame* shot = headless ? headless->LastFrame() : nullptr;
         if (shot) platform::HeadlessBackend::WriteBmp(*shot, "roundover.bmp");
         printf("roundover %s\n", shot ? "kept" : "not drawn");
-        hands.Click(320, 328);  // Setup
+        hands.Click(320, 349);  // Setup
     }
 
     // What a player does on the screens after the round.
