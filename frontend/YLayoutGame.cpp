@@ -82,6 +82,13 @@ void YLayoutGame::OnOpen()
     if (!HasFocus(true)) SetFocus();
 }
 
+void YLayoutGame::OnClose()
+{
+    YGameObjects* engine = Engine();
+    if (engine && engine->m_gameState.m_scoreRank > 0 && FindChildById(kNameBoxId)) StoreHighScoreName();
+    YAppLayout::OnClose();
+}
+
 void YLayoutGame::ShowGameScreen(const char* name)
 {
     if (!name) return;

@@ -20,6 +20,9 @@ public:
     void OnNotify(int id, int code) override;
     void SetRefresh() override;
     void OnOpen() override;
+    // Leaving the score screen any other way than Back (Escape ends the
+    // session) keeps the name typed so far.
+    void OnClose() override;
 
     virtual void StoreHighScoreName();
     virtual void ShowGameScreen(const char* name);

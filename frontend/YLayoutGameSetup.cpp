@@ -473,12 +473,17 @@ int YLayoutGameSetup::Draw(YDC* dc)
             break;
         }
     }
+    // The planes' tips (their buttons' children) lie above the frame.
+    for (int i = 0; dc && i < m_planeButtons.GetSize(); ++i) m_planeButtons[i]->DrawOverlay(dc);
     YGameObjects* engine = Engine();
     YCommandInterpreter* interpreter = engine ? engine->m_interpreter : nullptr;
     if (interpreter && interpreter->m_escapeRequest) {
         interpreter->m_escapeRequest = false;
         if (m_modeShown) ShowScreen("quit2");
         else if (m_quitShown) QuitGame();
+        // The other pages go back as their Back does; practice keeps its page.
+        else if (m_settingsShown) OnSettingsCommand(IdSettingsBack, kNotifyClicked);
+        else if (!m_planesShown) ShowScreen(CurrentGameType());
     } else if (m_quitShown && static_cast<int32_t>(GetTickCount() - m_quitDeadline) > 0) {
         QuitGame();
     }

@@ -13,6 +13,7 @@
 #include "gui/YWinFontButton.h"
 #include "input/YInputObj.h"
 #include "input/YInputObjCommand.h"
+#include "input/YKeyNames.h"
 #include "renderer/YGraphics.h"
 #include "sound/YSoundData.h"
 
@@ -353,6 +354,8 @@ void YLayoutGameSetup::ApplyDisplaySettings()
 
 bool YLayoutGameSetup::IsKeyAllowed(int key)
 {
+    // A key without a name could not be written to "config.cfg" and read back.
+    if (YKeyNames::KeyNameToCode(YKeyNames::KeyCodeToScriptName(key)) != key) return false;
     YInputObj* input = Input();
     if (!input) return true;
     // The game's own verb for throttle down is "throttledn".

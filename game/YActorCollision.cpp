@@ -95,7 +95,8 @@ void SweepActor(YActor* actor, YVector& newPosition, const YVector& oldPosition)
     }
     const YVector lift(0.0f, actor->m_wadeDepth, 0.0f);
     YVector from = newPosition + reach + lift;
-    if (world->LineTrace(actor, from, oldPosition + lift, 0.0f, kSweepTolerance, TraceMask(actor))) return;
+    // What the actor is after stays solid to its own sweep: flying through it is how it is taken.
+    if (world->LineTrace(actor, from, oldPosition + lift, 0.0f, kSweepTolerance, TraceMask(actor), false)) return;
     const YTraceResult* hit = world->GetTraceHit();
     if (!hit) return;
     const YTraceResult record = *hit;
@@ -148,7 +149,7 @@ void SlideActor(YActor* actor, const YTraceResult& hit, YVector& contact, const 
     const YVector lift(0.0f, actor->m_wadeDepth, 0.0f);
     YVector from = contact + lift;
     if (world->LineTrace(actor, from, oldPosition + lift, 0.0f, actor->m_aimHeight - actor->m_wadeDepth,
-                         TraceMask(actor)))
+                         TraceMask(actor), false))
         return;
     if (firstAttempt)
         SlideActor(actor, hit, contact, velocity, motion, oldPosition, world, dt, false);

@@ -1,5 +1,6 @@
 #include "game/YBotPlane.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -187,7 +188,7 @@ void YBotPlane::PostMove(float dt)
     heading.Normalize();
     YVector v = m_velocity;
     v.Normalize();
-    m_velocity = (heading - v) * (dt * kPathTurn) + v;
+    m_velocity = (heading - v) * std::min(dt * kPathTurn, 1.0f) + v;
     m_velocity.SetLength(s);
 }
 

@@ -97,6 +97,8 @@ public:
     enum { ContactLeftWing = 1, ContactRightWing = 2, ContactLeftWheel = 3, ContactRightWheel = 4, ContactTail = 5,
            ContactPropeller = 6 };
     static constexpr float kCeiling = 90.0f;  // metres above the terrain
+    static constexpr float kStealRangeSq = 50.0f * 50.0f;  // a steal reaches 50 m
+    static constexpr float kGroundPitch = 10.0f;  // the most the nose rises on the wheels
 
     void Update(float dt) override;
     // The view plane answers the two vectors its update stored (the chase
@@ -169,6 +171,7 @@ public:
     uint8_t m_autoFire = 0;
     float m_autoFireTime = 0.0f;
     int32_t m_lap = 0;
+    int32_t m_waypointsPassed = 0;  // every waypoint of the course taken, over all laps
     uint8_t m_raceEnded = 0;
     int32_t m_signalState = 0;  // 0 normal, 1 weak, 2 lost
     uint8_t m_controlEnabled = 1;  // 0 blocks the roll and pitch verbs
@@ -265,6 +268,9 @@ public:
     int GetCarried(int slot) const;
     void SetCarried(int value, int slot);
     void UseHeldPowerUp();
+    // Whether the held power-up can be used now: a steal only with the other
+    // plane close by.
+    void UpdatePowerUpReadiness();
     // A puff at the plane, dark while the dark-smoke byte is set.
     void Puff(float size);
     uint8_t m_fifteenHits = 0;
@@ -295,11 +301,15 @@ public:
            CrashFlatLanding = 6, CrashNoseOver = 8, CrashSignalLost = 12 };
     static constexpr float kEdgeMargin = 16.0f * 3.0f + 2.0f;
     static constexpr float kNearEdgeMargin = 16.0f * 3.0f + 30.0f;
+    static constexpr float kWeakBand = 50.0f;  // metres short of the range the signal weakens
     void SignalStep();
     // 1 at the edge (within kEdgeMargin), 2 near it, else 0.
     int EdgeZone() const;
     void Touch(YActor* other) override;
     void ObjectContact(int part, const YTraceResult* hit);
+    // A touch ends the tornado (its off action, with the stop sound) and
+    // the disruptor.
+    void EndEffectsOnContact();
     void PartStrike(int part);
     void ClassifyTouchDown(int part, const YTraceResult* hit);
     // How long a wing strike on an object of the folded surface pitch
@@ -342,6 +352,8 @@ public:
     YVector TargetDelta() const;
     void SpotSearch();
     bool ClearSpot(const YVector& spot);
+    // Pulls a spot toward the transmitter until the signal there is sound.
+    void WithinSignal(YVector& spot) const;
     uint32_t m_restarts = 0;
 
     // ---- camera and drawing (YPlaneCamera.cpp)

@@ -15,7 +15,6 @@
 namespace {
 
 const float kDegrees = 57.29578f;
-const float kWeakBand = 50.0f;   // metres short of the range the signal weakens
 const float kLostBand = 0.5f;
 const uint32_t kSignalLostMs = 5000;
 const uint32_t kStrikeMs = 7000;
@@ -118,16 +117,20 @@ void YPlane::EnterCrash(int state, uint32_t milliseconds, uint32_t flag)
     }
 }
 
-void YPlane::GroundContact(int part)
+void YPlane::EndEffectsOnContact()
 {
-    if (m_touchDisabled || m_crashState == CrashTip || m_crashState == CrashTumble) return;
     if (m_tornado) {
         PlaySlot(m_isJet ? SoundJetStop : SoundStop, 1);
-        m_tornado = 0;
-        m_tornadoTime = 0.0f;
+        SetTornado(false, 0.0f);
     }
     m_disrupted = 0;
     m_disruptedTime = 0.0f;
+}
+
+void YPlane::GroundContact(int part)
+{
+    if (m_touchDisabled || m_crashState == CrashTip || m_crashState == CrashTumble) return;
+    EndEffectsOnContact();
     if (m_crashState == CrashWingObject) m_velocity.y = 0.0f;
     switch (part) {
     case ContactLeftWing:
@@ -185,13 +188,7 @@ void YPlane::Touch(YActor* other)
 void YPlane::ObjectContact(int part, const YTraceResult* hit)
 {
     if (m_crashState == CrashTip || m_crashState == CrashTumble || m_touchDisabled) return;
-    if (m_tornado) {
-        PlaySlot(m_isJet ? SoundJetStop : SoundStop, 1);
-        m_tornado = 0;
-        m_tornadoTime = 0.0f;
-    }
-    m_disrupted = 0;
-    m_disruptedTime = 0.0f;
+    EndEffectsOnContact();
     switch (part) {
     case ContactLeftWing:
     case ContactRightWing:

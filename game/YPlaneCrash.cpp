@@ -33,6 +33,9 @@ const float kSpotMove = 37.0f;
 const float kHeadingRay = 15.0f;
 const int kSpotTries = 64;
 const int kHeadingTries = 5;
+// How far inside the sound signal a restart spot lies: a spot search step
+// from it is still sound.
+const float kSignalInset = kSpotMove;
 
 uint32_t Clock()
 {
@@ -370,13 +373,20 @@ void YPlane::SpotSearch()
         if (!mapped) return v;
         return std::fmax(kNearEdgeMargin, std::fmin(extent - kNearEdgeMargin, v));
     };
-    YVector spot(inside(m_position.x, width), 0.0f, inside(m_position.z, depth));
+    auto place = [&](YVector& spot) {
+        WithinSignal(spot);
+        spot.x = inside(spot.x, width);
+        spot.z = inside(spot.z, depth);
+    };
+    YVector spot = m_position;
+    place(spot);
     spot.y = m_world->TerrainHeightAt(spot.x, spot.z) + kTouchDownHeight;
     bool found = ClearSpot(spot);
     for (int tries = 0; !found && tries < kSpotTries; ++tries) {
         const YVector step = YVector(0.0f, static_cast<float>(rand() % 360), 0.0f).FromAngles() * kSpotMove;
-        spot.x = inside(spot.x + step.x, width);
-        spot.z = inside(spot.z + step.z, depth);
+        spot.x += step.x;
+        spot.z += step.z;
+        place(spot);
         spot.y = m_world->TerrainHeightAt(spot.x, spot.z) + kTouchDownHeight;
         found = ClearSpot(spot);
     }
@@ -402,6 +412,17 @@ void YPlane::SpotSearch()
         m_position = spot;
         m_angles = YVector(0.0f, heading, 0.0f);
     }
+}
+
+void YPlane::WithinSignal(YVector& spot) const
+{
+    YVector apart = spot - m_startPosition;
+    apart.y = 0.0f;
+    const float d = apart.Length();
+    const float reach = std::fmax(0.0f, m_signalRange - kWeakBand - kSignalInset);
+    if (!(d > reach)) return;
+    spot.x = m_startPosition.x + apart.x * (reach / d);
+    spot.z = m_startPosition.z + apart.z * (reach / d);
 }
 
 void YPlane::Restart()

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/YGameObjects.h"
+#include "game/YClientInfo.h"
 #include "game/YClientPhysics.h"
 #include "game/YPlane.h"
 #include "game/YPowerUp.h"
@@ -153,6 +154,23 @@ void YPlane::SetCarried(int value, int slot)
             held = value;
             return;
         }
+}
+
+void YPlane::UpdatePowerUpReadiness()
+{
+    YGameObjects* engine = YGameObjects::Existing();
+    if (!engine || !engine->m_opponentPlane) return;
+    const YPowerUp* held = dynamic_cast<const YPowerUp*>(m_heldPowerUp);
+    const uint32_t type = held ? held->m_type : 0;
+    const bool steal = type == YPowerUp::StealPowerUp || type == YPowerUp::StealTunnix;
+    if (steal || type == YPowerUp::BalloonSteal) {
+        // The player steals from the bot, the bot from the player.
+        const YPlane* other = m_botFlown && engine->m_localClient ? engine->m_localClient->m_plane
+                                                                   : engine->m_opponentPlane;
+        m_stealInRange = other && other != this && other->m_position.DistanceSquared(m_position) < kStealRangeSq;
+    }
+    if (m_botFlown) return;
+    m_canUsePowerUp = steal ? m_stealInRange : (m_heldPowerUp ? 1 : 0);
 }
 
 void YPlane::UseHeldPowerUp()

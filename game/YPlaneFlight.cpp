@@ -99,6 +99,13 @@ void YPlane::ApplyAngleLocks()
     };
     hold(m_angles.z, m_handling->m_rollRange);
     hold(m_angles.x, m_handling->m_pitchRange);
+    // On its wheels the nose rises no further than the tail lets it: a
+    // long frame's nose-up would otherwise turn it over before it lifts.
+    if (IsOnGround() && m_crashState == CrashNone) {
+        const float pitch = FoldAngle180(m_angles.x);
+        if (pitch > kGroundPitch) m_angles.x = kGroundPitch;
+        if (pitch < -kGroundPitch) m_angles.x = WrapAngle360(-kGroundPitch);
+    }
     // Going over onto the back ends the pitch-over of a strike.
     if (m_crashState == CrashSomersault || m_crashState == CrashNoseDown) {
         const float pitch = WrapAngle360(m_angles.x);
@@ -155,7 +162,7 @@ void YPlane::Update(float dt)
         Puff(2.4f);
         Puff(3.0f);
     }
-    if (engine && engine->m_opponentPlane && !m_botFlown) m_canUsePowerUp = m_heldPowerUp ? 1 : 0;
+    UpdatePowerUpReadiness();
     if (m_axisTurn && clock - m_axisTurnTime >= kAxisTurnHold) m_axisTurn = 0;
 
     AgeEffects(dt, view);
@@ -224,11 +231,14 @@ void YPlane::Move(float dt)
     const float speed = m_velocity.Length();
     if (m_angles.x == 90.0f) m_angles.x = 90.1f;
     const bool crashState = m_crashState != CrashNone;
-    if (!IsOnGround() && !crashState) m_vectorB = YVector();
+    // Free mode (the plane bit cleared) is not flown: no gravity, no air or
+    // ground step; the walk verbs and the world move it.
+    const bool plane = (m_flagsB & FlagPlaneKind) != 0;
+    if (!plane || (!IsOnGround() && !crashState)) m_vectorB = YVector();
 
     float d = FoldAngle180(m_angles.z - m_visualBank);
     if (std::fabs(d) > 160.0f || (d > 120.0f && !crashState)) d = 0.0f;
-    m_visualBank = Clamp(m_visualBank + 2.0f * d * dt, 360.0f);
+    m_visualBank = Clamp(m_visualBank + d * std::min(2.0f * dt, 1.0f), 360.0f);
 
     PartContact();
     if (!crashState) m_vectorB = YVector();
@@ -237,7 +247,7 @@ void YPlane::Move(float dt)
     const uint32_t clock = engine ? engine->m_gameClock : 0;
     if (!IsOnGround()) {
         // Air gravity: banked flight sinks, the stall starts below its speed.
-        if (m_gravityOn) {
+        if (m_gravityOn && plane) {
             const YClientPhysics& h = *m_handling;
             float sink;
             bool stallStarts = false;
@@ -270,7 +280,7 @@ void YPlane::Move(float dt)
         }
     } else {
         m_contactByte = 0;
-        if (m_gravityOn) {
+        if (m_gravityOn && plane) {
             m_sinkSpeed += dt * m_gravity * 0.75f;
             float drop = dt * m_sinkSpeed;
             if (drop >= m_groundClearance) {
@@ -282,6 +292,7 @@ void YPlane::Move(float dt)
         if (m_world) m_world->UpdateActorCell(this);
     }
     m_freezeVertical = 0;
+    if (!plane) return;
     if (m_crashState != CrashNone) {
         CrashStep(dt);
         return;
@@ -430,13 +441,16 @@ void YPlane::GroundRoll(float speed, float dt)
         else
             m_vectorB.z += d * 0.1f;
     }
-    m_groundYaw = FoldAngle180(m_groundYaw + 2.0f * d * dt);
+    // A long frame moves each follower at most onto its target.
+    const float follow = std::min(2.0f * dt, 1.0f);
+    const float level = dt > 0.0f ? std::min(4.0f, 1.0f / dt) : 4.0f;
+    m_groundYaw = FoldAngle180(m_groundYaw + d * follow);
 
     DriveSpeed(h.m_topGroundSpeed, h.m_groundAccel, h.m_groundBrake, speed, dt);
     PostMove(dt);
 
-    m_vectorB.x -= FoldAngle180(m_angles.x) * 4.0f;
-    m_vectorB.z -= FoldAngle180(m_angles.z) * 4.0f;
+    m_vectorB.x -= FoldAngle180(m_angles.x) * level;
+    m_vectorB.z -= FoldAngle180(m_angles.z) * level;
     const float roll = FoldAngle180(m_angles.z);
     if (speed > h.m_minControlSpeed && roll > -kLiftOffRoll && roll < kLiftOffRoll)
         m_flagsB |= FlagLiftOffReady;
@@ -453,7 +467,9 @@ void YPlane::PostMove(float dt)
     if (!(s > kEpsilon)) return;
     YVector forward = m_forward;
     forward.Normalize();
-    m_velocity += (forward - m_velocity) * (5.0f * dt);
+    // A long frame aligns it at most fully: beyond that the step would
+    // overshoot and flip the velocity.
+    m_velocity += (forward - m_velocity) * std::min(5.0f * dt, 1.0f);
     m_velocity.SetLength(s);
 }
 

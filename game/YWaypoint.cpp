@@ -97,6 +97,7 @@ int YWaypoint::CourseLength()
 
 void YWaypoint::CountLap(YPlane* plane, int length)
 {
+    ++plane->m_waypointsPassed;
     if (m_index == 0) ++plane->m_lap;
     else if (plane->m_lap == kLaps && m_index == length - 2) plane->m_raceEnded = 1;
 }

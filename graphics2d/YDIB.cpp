@@ -507,6 +507,14 @@ BOOL YDIB::ReleaseSurfaces()
     return TRUE;
 }
 
+BOOL YDIB::Restore(YDXDraw* display)
+{
+    if (!display) return FALSE;
+    if (m_pSurface && m_pSurface->GetSurface() && m_pSurface->Restore(display)) return TRUE;
+    CreateSurfaces(display);
+    return m_pSurface ? TRUE : FALSE;
+}
+
 BOOL YDIB::CreateSurfaces(YDXDraw* display)
 {
     ReleaseSurface();
@@ -537,13 +545,16 @@ BOOL YDIB::CreateSurfaces(YDXDraw* display)
         delete surface;
         return TRUE;
     }
+    m_pSurface = surface;
+    // Without a file to load it from again (a picture of the catalog's own
+    // archive), the memory copy is what a display restart makes it from.
+    if (m_fileName.IsEmpty()) return TRUE;
     const LONG index = m_transparentIndex;
     const DWORD colour = m_transparentColor, topDown = m_topDown;
     Clear();
     m_transparentIndex = index;
     m_transparentColor = colour;
     m_topDown = topDown;
-    m_pSurface = surface;
     return TRUE;
 }
 

@@ -33,6 +33,9 @@ public:
     LONG GetHeight() override;
     BOOL ReleaseSurfaces() override;
     BOOL CreateSurfaces(YDXDraw* display) override;
+    // After a display restart: the surface made again from the kept picture
+    // or its file.
+    BOOL Restore(YDXDraw* display) override;
     BOOL LoadFromFile(CFile& file) override;
     int Accept(YResourceVisitor* visitor) override;
 

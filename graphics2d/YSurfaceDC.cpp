@@ -4,17 +4,15 @@
 #include "graphics2d/YDXSurface.h"
 #include "graphics2d/YFont.h"
 
-YSurfaceDC::YSurfaceDC() : m_width(0), m_height(0), m_surface(nullptr), m_ownsSurface(0) {}
+YSurfaceDC::YSurfaceDC() : m_width(0), m_height(0), m_surface(nullptr), m_ownsSurface(0), m_owned(nullptr) {}
 
 YSurfaceDC::YSurfaceDC(YDXSurface* surface, int ownsSurface)
-    : m_width(0), m_height(0), m_surface(surface), m_ownsSurface(ownsSurface ? 1 : 0)
+    : m_width(0), m_height(0), m_surface(surface), m_ownsSurface(ownsSurface ? 1 : 0),
+      m_owned(ownsSurface ? surface : nullptr)
 {
 }
 
-YSurfaceDC::~YSurfaceDC()
-{
-    if (m_surface && m_ownsSurface) delete m_surface;
-}
+YSurfaceDC::~YSurfaceDC() { delete m_owned; }
 
 HDC YSurfaceDC::BorrowDC()
 {
@@ -209,9 +207,8 @@ int YSurfaceDC::DrawResource(const RECT* where, YResource* resource, int, int)
 
 YDXSurface* YSurfaceDC::SetSurface(YDXSurface* surface)
 {
-    if (m_surface != surface && m_ownsSurface) delete m_surface;
+    // Binds only: the surface the context owns stays its own, bound or not.
     m_surface = surface;
-    m_ownsSurface = 0;
     return surface;
 }
 
@@ -241,14 +238,20 @@ void YSurfaceDC::Lose()
         m_width = width;
         m_height = height;
     }
+    // The bound surface goes with the display, and so does an owned one
+    // bound or not.
+    if (m_owned != m_surface) delete m_owned;
     delete m_surface;
     m_surface = nullptr;
+    m_owned = nullptr;
+    m_ownsSurface = 0;
 }
 
 int YSurfaceDC::Rebuild(YDXDraw* display)
 {
     if (!m_surface) {
         m_surface = new YDXSurface("SurfaceDCRebuilt");
+        m_owned = m_surface;
         m_ownsSurface = 1;
     }
     return Create(static_cast<int>(m_width), static_cast<int>(m_height), display);

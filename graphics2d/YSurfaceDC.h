@@ -61,4 +61,6 @@ private:
     uint32_t m_height;
     YDXSurface* m_surface;
     uint32_t m_ownsSurface;
+    // The surface the context deletes, whichever one it is bound to now.
+    YDXSurface* m_owned;
 };

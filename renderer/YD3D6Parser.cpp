@@ -1411,11 +1411,12 @@ YCellActor* YD3D6Parser::GetCellActors(uint32_t cell) const
     return cell < m_cellActors.size() ? m_cellActors[cell] : nullptr;
 }
 
-void YD3D6Parser::AddActorToCell(void* identity, uint8_t flags, int16_t column, int16_t row)
+int YD3D6Parser::AddActorToCell(void* identity, uint8_t flags, int16_t column, int16_t row)
 {
-    if (m_cellActors.empty() || !InGrid(column, row, m_gridWidth, m_gridHeight)) return;
+    if (m_cellActors.empty() || !InGrid(column, row, m_gridWidth, m_gridHeight)) return 0;
     YCellActor*& head = m_cellActors[row * m_gridWidth + column];
     head = new YCellActor{identity, flags, head};
+    return 1;
 }
 
 int YD3D6Parser::RemoveActorFromCell(void* identity, int16_t column, int16_t row)
@@ -1451,16 +1452,16 @@ void YD3D6Parser::CellOf(double x, double z, int16_t* column, int16_t* row) cons
     *row = static_cast<int16_t>(r < -1.0 ? -1.0 : (r > 32767.0 ? 32767.0 : r));
 }
 
-void YD3D6Parser::AddActorAt(void* identity, uint8_t flags, double x, double z)
+int YD3D6Parser::AddActorAt(void* identity, uint8_t flags, double x, double z)
 {
     if (m_sessionMode == 1) {
         m_viewerActors.push_back(ViewerActor{float(x), float(z), identity, flags, 0});
-        return;
+        return 1;
     }
-    if (m_sessionMode != 2) return;
+    if (m_sessionMode != 2) return 0;
     int16_t c, r;
     CellOf(x, z, &c, &r);
-    AddActorToCell(identity, flags, c, r);
+    return AddActorToCell(identity, flags, c, r);
 }
 
 int YD3D6Parser::RemoveActorAt(void* identity, double x, double z)

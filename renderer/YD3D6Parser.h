@@ -161,8 +161,8 @@ public:
     // Per-cell actor registry.
     int RemoveActorFromCell(void* identity, int16_t column, int16_t row) override;
     int RemoveActorAt(void* identity, double x, double z) override;
-    void AddActorToCell(void* identity, uint8_t flags, int16_t column, int16_t row) override;
-    void AddActorAt(void* identity, uint8_t flags, double x, double z) override;
+    int AddActorToCell(void* identity, uint8_t flags, int16_t column, int16_t row) override;
+    int AddActorAt(void* identity, uint8_t flags, double x, double z) override;
     int MoveActorBetweenCells(void* identity, int16_t oldColumn, int16_t oldRow, int16_t column,
                               int16_t row) override;
     int MoveActorTo(void* identity, double oldX, double oldZ, double x, double z) override;

@@ -213,8 +213,9 @@ public:
     // Per-cell actor registry.
     virtual int RemoveActorFromCell(void* identity, int16_t column, int16_t row) { return 0; }
     virtual int RemoveActorAt(void* identity, double x, double z) { return 0; }
-    virtual void AddActorToCell(void* identity, uint8_t flags, int16_t column, int16_t row) {}
-    virtual void AddActorAt(void* identity, uint8_t flags, double x, double z) {}
+    // Both answer 1 when the actor was listed, 0 when refused (outside the grid).
+    virtual int AddActorToCell(void* identity, uint8_t flags, int16_t column, int16_t row) { return 0; }
+    virtual int AddActorAt(void* identity, uint8_t flags, double x, double z) { return 0; }
     virtual int MoveActorBetweenCells(void* identity, int16_t oldColumn, int16_t oldRow, int16_t column, int16_t row)
     {
         return 0;

@@ -111,9 +111,10 @@ public:
     // when the spiral reaches a quarter of the map without one.
     virtual bool FindPlacement(YActor* actor, YVector* position, float maxDistance);
     // Non-zero for a clear line. The start is clipped into the map's inner
-    // band in place.
+    // band in place. The ignored actor's target is passed over too, unless
+    // `skipTarget` is false.
     virtual int LineTrace(YActor* ignore, YVector& from, const YVector& to, float lengthA, float lengthB,
-                          DWORD flags);
+                          DWORD flags, bool skipTarget = true);
     virtual bool IsLocationClear(const YVector& position, float radius);
     virtual YTraceResult* GetTraceHit();
     virtual void ClipActorToSurface(YActor* actor);

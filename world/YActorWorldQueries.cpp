@@ -227,10 +227,11 @@ bool YActorWorld::FindPlacement(YActor* actor, YVector* position, float maxDista
     return false;
 }
 
-int YActorWorld::LineTrace(YActor* ignore, YVector& from, const YVector& to, float lengthA, float lengthB, DWORD flags)
+int YActorWorld::LineTrace(YActor* ignore, YVector& from, const YVector& to, float lengthA, float lengthB, DWORD flags,
+                           bool skipTarget)
 {
     const DWORD started = GetTickCount();
-    YActor* target = ignore ? ignore->m_target : nullptr;
+    YActor* target = ignore && skipTarget ? ignore->m_target : nullptr;
     const DWORD ignoreFlags = ignore ? ignore->m_render.m_flags : 0;
     const DWORD targetFlags = target ? target->m_render.m_flags : 0;
     if (ignore) ignore->m_render.m_flags &= ~YActor::RenderTraceable;
@@ -395,10 +396,13 @@ void YActorWorld::PlaceActor(YActor* actor, const YVector* position)
 {
     if (!actor || actor->m_inGrid) return;
     if (position) actor->m_position = *position;
+    bool listed = true;
     if (m_scene && m_useGrid)
-        m_scene->AddActorAt(actor, 3, actor->m_position.x * kRenderScale, actor->m_position.z * kRenderScale);
+        listed = m_scene->AddActorAt(actor, 3, actor->m_position.x * kRenderScale,
+                                     actor->m_position.z * kRenderScale) != 0;
     actor->m_previousPosition = actor->m_position;
-    actor->m_inGrid = 1;
+    // A place the grid refused (off the map) registers nothing to take back.
+    actor->m_inGrid = listed ? 1 : 0;
 }
 
 bool YActorWorld::UnplaceByIdentity(YActor* actor)

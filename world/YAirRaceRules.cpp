@@ -11,6 +11,7 @@ YAirRaceRules::YAirRaceRules()
 
 void YAirRaceRules::Tick()
 {
+    if (m_state == StateRun) UpdatePlaces();
     if (m_state == StateRun && CheckFinish()) return;
     if (PhaseOver()) {
         if (m_state == StatePre) EnterRun();
@@ -20,6 +21,18 @@ void YAirRaceRules::Tick()
     }
     if (m_state == StateRun) Warnings(true);
     else if (m_state == StatePost) Fade();
+}
+
+void YAirRaceRules::UpdatePlaces()
+{
+    YPlane* local = LocalPlane();
+    YPlane* opponent = Opponent();
+    if (!local || !opponent || local == opponent) return;
+    // Laps count at the first waypoint, so the waypoints taken order laps first.
+    const int32_t ahead = local->m_waypointsPassed - opponent->m_waypointsPassed;
+    if (ahead == 0) return;
+    local->m_place = ahead > 0 ? 1 : 2;
+    opponent->m_place = ahead > 0 ? 2 : 1;
 }
 
 bool YAirRaceRules::CheckFinish()
@@ -62,6 +75,11 @@ void YAirRaceRules::RoundResult()
     YGameObjects* engine = Engine();
     YPlane* local = LocalPlane();
     YPlane* opponent = Opponent();
+    // Time ran out when neither plane finished.
+    if (engine && engine->m_tie) m_outcome = OutcomeTie;
+    else if (engine && engine->m_winnerPlane && engine->m_winnerPlane == local) m_outcome = OutcomeWon;
+    else if (engine && engine->m_winnerPlane && engine->m_winnerPlane == opponent) m_outcome = OutcomeLost;
+    else m_outcome = OutcomeNobody;
     if (!engine || !local || !opponent) {
         UpdateHighScores(TableAirRace, 0, 0);
         return;

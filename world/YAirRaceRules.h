@@ -24,5 +24,7 @@ public:
 private:
     // The finish of one plane, of the other, or of both at once.
     bool CheckFinish();
+    // The plane further along the course is first; level planes keep their places.
+    void UpdatePlaces();
     void RoundResult();
 };

@@ -108,6 +108,7 @@ void YBalloonDropRules::MidOver()
 {
     if (ViewBalloons() < 1) {
         if (YGameObjects* engine = Engine()) engine->m_won = 0;
+        m_outcome = OutcomeLost;
         RoundOver();
         return;
     }
@@ -144,8 +145,9 @@ void YBalloonDropRules::RoundResult()
     if (!engine) return;
     YPlane* local = LocalPlane();
     const YPlane* opponent = Opponent();
-    const int bot = opponent ? opponent->m_score + opponent->m_balloons * 10 : 0;
-    const int player = local ? local->m_score + local->m_balloons * 10 : 0;
+    const int bot = PilotScore(opponent);
+    const int player = PilotScore(local);
+    m_outcome = OutcomeByScores(player, bot);
     if (local) {
         local->m_cameraMode = 3;
         local->m_cameraBlendStart = 0;
@@ -161,3 +163,8 @@ void YBalloonDropRules::RoundResult()
 }
 
 void YBalloonDropRules::RoundOver() { EnterRoundOver(); }
+
+int32_t YBalloonDropRules::PilotScore(const YPlane* plane) const
+{
+    return plane ? plane->m_score + plane->m_balloons * 10 : 0;
+}

@@ -28,6 +28,8 @@ public:
 protected:
     // A balloon still up when the first run ends lets go of what it carries.
     virtual void ReleaseBalloon(YBalloon* balloon);
+    // The score and ten points for each balloon unit still carried.
+    int32_t PilotScore(const YPlane* plane) const override;
 
 private:
     bool NoBalloonLeft() const;

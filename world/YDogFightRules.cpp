@@ -53,11 +53,13 @@ void YDogFightRules::RoundResult()
     const YPlane* local = LocalPlane();
     const YPlane* opponent = Opponent();
     if (!local || !opponent) {
+        m_outcome = OutcomeNobody;
         UpdateHighScores(TableDogfight, 0, 0);
         return;
     }
     const bool localDown = IsDown(local);
     const bool opponentDown = IsDown(opponent);
+    m_outcome = opponentDown ? OutcomeWon : localDown ? OutcomeLost : OutcomeNobody;
     if (opponentDown) {
         engine->m_won = 1;
         if (!Celebrate()) return;

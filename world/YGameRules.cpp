@@ -5,6 +5,7 @@
 
 #include "engine/YGameConfig.h"
 #include "engine/YGameObjects.h"
+#include "foundation/YDataCollection.h"
 #include "frontend/YJukeBox.h"
 #include "game/YBotPlane.h"
 #include "game/YCelebration.h"
@@ -24,6 +25,9 @@ const char* const YGameRules::BotPictures[5] = {"Interface2:char_icon_brannick",
 const char* const YGameRules::PlayerPicture = "Interface2:char_icon_user";
 const char* const YGameRules::LowGasSound = "Plane:pl-warn-low-gas";
 const char* const YGameRules::RoundOverScreen = "layout s screen:game screens.scr:roundover";
+const char* const YGameRules::ResultWord = "roundresult";
+const char* const YGameRules::ScoreWord = "roundscore";
+const char* const YGameRules::OpponentScoreWord = "roundoppscore";
 
 namespace {
 const float kLowGasNear = 25.0f;
@@ -209,6 +213,25 @@ int YGameRules::OpponentSkill()
     return bot && bot->m_botFlown ? bot->GetSkill() : -1;
 }
 
+int YGameRules::OutcomeByScores(int player, int bot)
+{
+    if (player > bot) return OutcomeWon;
+    if (player < bot) return OutcomeLost;
+    return player == 0 ? OutcomeNobody : OutcomeTie;
+}
+
+int32_t YGameRules::PilotScore(const YPlane* plane) const { return plane ? plane->m_score : 0; }
+
+void YGameRules::PublishResult()
+{
+    YGameObjects* engine = Engine();
+    YDataCollection* store = engine ? engine->m_layoutValues : nullptr;
+    if (!store) return;
+    store->SetInt(ResultWord, m_outcome);
+    store->SetInt(ScoreWord, PilotScore(LocalPlane()));
+    store->SetInt(OpponentScoreWord, PilotScore(Opponent()));
+}
+
 void YGameRules::EnterRoundOver()
 {
     m_phaseLength = RoundOverSeconds;
@@ -220,12 +243,16 @@ void YGameRules::EnterRoundOver()
         return;
     }
     m_state = StateOver;
+    PublishResult();
     Command(RoundOverScreen);
     Command("session demo");
 }
 
 void YGameRules::CommonPre(const char* screen)
 {
+    // A new round has no result yet.
+    m_outcome = OutcomeNone;
+    PublishResult();
     SetOverlay(0.0f, 0.0f);
     StartPhase(StatePre, PhaseSeconds);
     Tick();
@@ -291,6 +318,7 @@ void YGameRules::UpdateHighScores(int table, int botScore, int playerScore)
     }
     engine->m_gameState.m_screenRequest = 1;
     if (config->m_levelIndex == 4) {
+        PublishResult();
         engine->EnableInput(0);
         Command(RoundOverScreen);
     }

@@ -27,6 +27,8 @@ public:
     enum { TableBalloonDrop = 0, TableDogfight = 1, TableAirRace = 2, TableTunnix = 3 };
     // Voice-over events of a round.
     enum { EventPreRound = 0, EventRoundStart = 1, EventPlayerWon = 2, EventPlayerLost = 3 };
+    // How the round ended for the player; the round-over and score screens say it.
+    enum Outcome { OutcomeNone = 0, OutcomeWon = 1, OutcomeLost = 2, OutcomeTie = 3, OutcomeNobody = 4 };
     enum {
         ResultRecordCount = 100,
         PhaseSeconds = 3,       // pre-round, post-round, mid-round
@@ -85,6 +87,13 @@ public:
     // The end-of-round celebration while it runs, else null; not owned.
     YActor* m_celebration = nullptr;
     int32_t m_timesUpPending = 0;
+    int32_t m_outcome = OutcomeNone;
+
+    // The layout store's words for the last round's end: "roundresult" (an
+    // Outcome), "roundscore" and "roundoppscore".
+    static const char* const ResultWord;
+    static const char* const ScoreWord;
+    static const char* const OpponentScoreWord;
 
 protected:
     static YGameObjects* Engine();
@@ -125,6 +134,12 @@ protected:
     // The win of the local player. False when it had been handled before:
     // the round's result then ends without high scores.
     bool Celebrate();
+    // The higher score wins, level scores tie, a round without a point is nobody's.
+    static int OutcomeByScores(int player, int bot);
+    // The score that decided the round for a pilot.
+    virtual int32_t PilotScore(const YPlane* plane) const;
+    // The outcome and both pilots' scores, for the screens after the round.
+    void PublishResult();
     // The common round over; the balloon drop and the dogfight add to it.
     void EnterRoundOver();
 

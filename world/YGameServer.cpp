@@ -52,6 +52,8 @@ void YGameServer::LoadFromMap()
 
 void YGameServer::ReadPlayerStarts()
 {
+    // A map's starts replace the last map's.
+    ClearStarts();
     YGameObjects* engine = YGameObjects::Existing();
     YParser* renderer = engine ? engine->m_renderer : nullptr;
     if (!renderer) return;

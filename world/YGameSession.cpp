@@ -1,5 +1,6 @@
 #include "world/YGameSession.h"
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 
@@ -35,6 +36,17 @@ const char* const kWorldName = "World";
 const int kMapMode = 2;
 const float kStartHeight = 2.0f;  // metres above the ground
 const float kBotOffset = 75.0f;   // metres along x from the local plane
+// The physics scaler setting, in percent, is held within this range: at 0 or
+// below no plane could take off, far above it the planes leap across the map.
+const int kScalerLowest = 50;
+const int kScalerHighest = 200;
+
+// The configured physics scaler as a factor.
+float PhysicsScale(const YGameConfig* config)
+{
+    if (!config) return 1.0f;
+    return static_cast<float>(std::max(kScalerLowest, std::min(kScalerHighest, config->m_physicsScaler))) * 0.01f;
+}
 
 // The sounds every round preloads as 2D sounds.
 const char* const kAmbientPreloads[] = {
@@ -382,7 +394,7 @@ YPlane* YGameSession::CreateLocalPlane()
         server->AddPreload("Impact:pi-powerup", Preload3D);
         server->AddPreload("Impact:pi-powerup-taken", Preload3D);
     }
-    const float scaler = config ? config->m_physicsScaler * 0.01f : 1.0f;
+    const float scaler = PhysicsScale(config);
     const char* const* extra = nullptr;
     static const char* const kAirRace[] = {"Impact:pi-waypoint", nullptr};
     static const char* const kDogfight[] = {"Impact:pi-bb-fire", nullptr};
@@ -440,7 +452,7 @@ YPlane* YGameSession::CreateBot(const YVector& position)
     // The bot plane joins the active world itself.
     YPlane* bot = new YBotPlane(kind);
     m_botKind = kind;
-    const float scaler = config ? config->m_physicsScaler * 0.01f : 1.0f;
+    const float scaler = PhysicsScale(config);
     if (type.CompareNoCase("airrace") == 0) {
         bot->SetSpeedScale(scaler * 1.5f);
         bot->GetHandling()->m_speedScale *= 1.5f;

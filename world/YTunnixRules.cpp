@@ -63,6 +63,7 @@ void YTunnixRules::RoundResult()
     const YPlane* opponent = Opponent();
     m_playerScore = local ? local->m_score : 0;
     m_botScore = opponent ? opponent->m_score : 0;
+    m_outcome = OutcomeByScores(m_playerScore, m_botScore);
     if (m_playerScore >= m_botScore) {
         engine->m_won = 1;
         if (!Celebrate()) return;

@@ -7,6 +7,7 @@
 #include "FrameBmp.h"
 #include "ProgramRun.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 
@@ -33,7 +34,26 @@ char PhaseOf(const std::string& screen)
 const uint32_t kOverFrame = Rgb(200, 200, 255);
 const int kEvery = 5;  // every fifth frame is dumped
 
+// The lines under the title of a round-over or score box, as a mask of
+// the pixels that differ from the box's fill: the result, then the scores.
+struct BoxLines {
+    std::vector<bool> result, scores;
+    static bool Any(const std::vector<bool>& mask) { return std::find(mask.begin(), mask.end(), true) != mask.end(); }
+    bool Shown() const { return Any(result) && Any(scores); }
+};
+// The result's rows begin at `result`, the scores' at `scores`; each band ends where the next begins.
+BoxLines LinesOf(const Frame& f, int left, int right, int result, int scores, int end)
+{
+    const uint32_t fill = Rgb(0, 0, 30);
+    BoxLines lines;
+    for (int y = result; y < end; ++y)
+        for (int x = left; x < right; ++x) (y < scores ? lines.result : lines.scores).push_back(!Near(f.At(x, y), fill));
+    return lines;
+}
+
 struct Round {
+    BoxLines over;   // on the first round-over frame
+    BoxLines score;  // on the first score frame
     std::string trace;
     std::map<std::string, std::string> scores;  // "hs_..." key -> value, from config.cfg
     std::string phases;                          // the screens seen in turn: p r m o x h
@@ -86,7 +106,11 @@ protected:
             // picture: their frames.
             if (Near(f.At(160, 250), kOverFrame) && Near(f.At(479, 250), kOverFrame)) phase = 'x';
             else if (Near(f.At(100, 250), kOverFrame) && Near(f.At(539, 250), kOverFrame)) phase = 'h';
-            if (phase && (round.phases.empty() || round.phases.back() != phase)) round.phases += phase;
+            if (phase && (round.phases.empty() || round.phases.back() != phase)) {
+                round.phases += phase;
+                if (phase == 'x') round.over = LinesOf(f, 170, 470, 156, 178, 200);
+                if (phase == 'h') round.score = LinesOf(f, 110, 530, 104, 132, 148);
+            }
             // Every in-round HUD has its radar at (540, 375): the view plane's
             // green blip fills (538..541, 379..382).
             if (phase == 'r' && Near(f.At(539, 380), Rgb(0, 255, 0)) && Near(f.At(540, 381), Rgb(0, 255, 0)))
@@ -149,6 +173,7 @@ TEST_F(ScriptedRound, AirRaceWonByThePlayer)
     EXPECT_TRUE(Has(r, "outcome won 1 tie 0 winner local newentry 5")) << r.trace;
     EXPECT_TRUE(Has(r, "session 6")) << "session demo at round over";
     EXPECT_EQ("proh", r.phases) << "a new high score: the name entry";
+    EXPECT_TRUE(r.score.Shown()) << "the score screen says how the round ended, with both scores";
     EXPECT_GT(r.hudFrames, 0) << "the HUD over the round";
     // 88 seconds left at the finish, 2 s into the run: the player's row at place 5.
     EXPECT_EQ("|88|Interface2:char_icon_user", Row(r, 2, 4));
@@ -162,16 +187,28 @@ TEST_F(ScriptedRound, AirRaceLostTiedAndTimedOut)
     EXPECT_TRUE(Has(r, "outcome won 0 tie 0 winner bot newentry 0 word 2")) << r.trace;
     EXPECT_EQ("Rocket Kordel|88|Interface2:char_icon_kordel", Row(r, 2, 4));
     ExpectOtherTablesUnchanged(r, 2);
+    const BoxLines lost = r.over;
 
     r = Play("airrace", 90, "start 2 0 0\n5000 raceended local\n5000 raceended bot\n", 260);
     EXPECT_TRUE(Has(r, "outcome won 0 tie 1 winner none newentry 0 word 2")) << r.trace;
     ExpectOtherTablesUnchanged(r, -1);
+    const BoxLines tie = r.over;
 
     r = Play("airrace", 45, "start 2 0 0\n", 1100);
     EXPECT_EQ("1256", States(r));
     EXPECT_EQ(45000, ClockOf(r, 5) - ClockOf(r, 2)) << r.trace;
     EXPECT_TRUE(Has(r, "outcome won 0 tie 0 winner none newentry 0")) << r.trace;
     EXPECT_EQ("prox", r.phases);
+    const BoxLines timedOut = r.over;
+
+    // Each round-over box says how its round ended, each in its own words,
+    // over both pilots' scores.
+    EXPECT_TRUE(lost.Shown());
+    EXPECT_TRUE(tie.Shown());
+    EXPECT_TRUE(timedOut.Shown());
+    EXPECT_NE(lost.result, tie.result);
+    EXPECT_NE(lost.result, timedOut.result);
+    EXPECT_NE(tie.result, timedOut.result);
 }
 
 TEST_F(ScriptedRound, DogfightByAPlaneDownAndByTime)
@@ -196,6 +233,7 @@ TEST_F(ScriptedRound, DogfightByAPlaneDownAndByTime)
     EXPECT_EQ(20000, ClockOf(r, 5) - ClockOf(r, 2));
     EXPECT_TRUE(Has(r, "outcome won 0 tie 0 winner none newentry 0 word 2")) << r.trace;
     EXPECT_EQ("prox", r.phases);
+    EXPECT_TRUE(r.over.Shown()) << "nobody down when time ran out: the box says so";
     ExpectOtherTablesUnchanged(r, -1);
 }
 
@@ -255,6 +293,33 @@ TEST_F(ScriptedRound, TheNameTypedForANewHighScoreReachesConfigCfg)
     EXPECT_EQ(std::string::npos, saved.find("\nbind q ")) << saved;
 }
 
+// Escape on the score screen abandons the entry (the name box lets its text
+// go, as an edit field does on Escape) and ends the session without Back:
+// the row still gets the name an empty box gives, and the setup screen's
+// scores show it with no name box left to type in.
+TEST_F(ScriptedRound, EscapeOnTheScoreScreenLeavesANamedRowAndNoNameBox)
+{
+    std::string script = "start 1 0 0\n";
+    for (int shot = 0; shot < 5; ++shot) {
+        const int at = 3000 + shot * 700;
+        script += std::to_string(at) + " behind local 30\n" + std::to_string(at) + " fire local\n";
+    }
+    const std::string input = "300 key down Z\n300 text Zoe\n301 key up Z\n"
+                              "320 key down Escape\n321 key up Escape\n";
+    const Round r = Play("dogfight", 60, script, 360, input);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(r.trace, m, std::regex("newentry ([1-5])"))) << r.trace;
+    const int row = std::stoi(m[1]) - 1;
+    EXPECT_EQ(0u, Row(r, 1, row).find("ace|")) << Row(r, 1, row);
+    ExpectOtherTablesUnchanged(r, 1);
+    // The setup screen's scores: the row shows the name, no box to type in
+    // (the box is grey to blue; the panel behind the names is dark blue).
+    const Frame after = ReadBmpFile(m_dir / "frames" / "frame000360.bmp");
+    ASSERT_EQ(640, after.width);
+    EXPECT_TRUE(Near(after.At(100, 250), kOverFrame)) << "the scores";
+    EXPECT_TRUE(Near(after.At(175, 166 + 40 * row), Rgb(0, 0, 30))) << "no name box";
+}
+
 TEST_F(ScriptedRound, BalloonDropThroughBothRuns)
 {
     const Round r = Play("balloon", 60,
@@ -282,7 +347,7 @@ TEST_F(ScriptedRound, BalloonDropsSecondRunBombStrikesATarget)
     ASSERT_EQ(0, States(r).find("1234")) << r.trace;
     ASSERT_LT(ClockOf(r, 4), 10000) << "dropped in the second run";
     EXPECT_TRUE(Has(r, "target Target00 player 0 bot 0 decals 0\n")) << "untouched before the drop: " << r.trace;
-    EXPECT_TRUE(Has(r, "report hits local 0 bot 0 score local 100 bot 0 balloons local 1\n")) << r.trace;
+    EXPECT_TRUE(Has(r, "report hits local 0 bot 0 score local 100 bot 0 balloons local 1 place")) << r.trace;
     EXPECT_TRUE(Has(r, "target Target00 player 1 bot 0 decals 1\n")) << "struck once, a splat on it: " << r.trace;
 }
 
@@ -303,6 +368,7 @@ TEST_F(ScriptedRound, TunnixByTheLastBallAndByTime)
     EXPECT_EQ("1256", States(r)) << r.trace;
     EXPECT_TRUE(Has(r, "outcome won 1 tie 0")) << r.trace;
     EXPECT_EQ("proh", r.phases) << "a new high score: the name entry";
+    EXPECT_TRUE(r.score.Shown()) << "the score screen says how the round ended, with both scores";
     EXPECT_GT(r.hudFrames, 0) << "the HUD over the round";
     EXPECT_NE(std::string::npos, r.trace.find("newentry"));
     bool player = false, bot = false;

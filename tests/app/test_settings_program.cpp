@@ -106,3 +106,103 @@ TEST_F(SettingsProgram, TheHelpScreenShowsNoPlaneFrame)
     ASSERT_EQ(640, help.width);
     EXPECT_EQ(0, framed(help));
 }
+
+// A detail level chosen and Done restart the display: the setup screen's
+// pictures come back as they were, its buttons take clicks, and Play starts
+// the round (its loading bar shows).
+TEST_F(SettingsProgram, AfterADisplayRestartTheSetupScreenWorksAndPlayStartsTheRound)
+{
+    // "low" detail at (275, 361), Done at (240, 166), then Play at (296, 428).
+    const std::string input = std::string(kOpenSettings) +
+                              "15 mouse move 175 -10\n16 mouse button 1 down\n17 mouse button 1 up\n"
+                              "25 mouse move -35 -195\n26 mouse button 1 down\n27 mouse button 1 up\n"
+                              "40 mouse move 56 262\n41 mouse button 1 down\n42 mouse button 1 up\n";
+    const Frame first = Run(input, 160, 3);
+    ASSERT_EQ(640, first.width);
+    const Frame back = ReadBmpFile(m_dir / "frames" / "frame000035.bmp");
+    ASSERT_EQ(640, back.width);
+    EXPECT_TRUE(Near(back.At(5, 5), Rgb(0, 0, 30)) && Near(back.At(230, 170), Rgb(0, 0, 30))) << "the game page";
+    // Play's picture button (120 x 28 at (236, 420)) as on the first frame.
+    int differ = 0;
+    for (int y = 420; y < 448; ++y)
+        for (int x = 236; x < 356; ++x) differ += first.At(x, y) != back.At(x, y);
+    EXPECT_EQ(0, differ) << "the button's picture after the restart";
+    EXPECT_NE(std::string::npos, Read("config.cfg").find("set det_setting \"0\""));
+    bool loading = false;
+    for (int n = 45; n <= 160 && !loading; ++n) {
+        char name[32];
+        snprintf(name, sizeof name, "frame%06d.bmp", n);
+        const Frame f = ReadBmpFile(m_dir / "frames" / name);
+        loading = f.width == 640 && Near(f.At(320, 358), Rgb(255, 255, 255)) && Near(f.At(551, 370), Rgb(255, 255, 255));
+    }
+    EXPECT_TRUE(loading) << "Play starts the round";
+}
+
+// The binding rows of the sample settings: Fire refuses the Pause key
+// (it has no name "config.cfg" could keep) and takes F; Pause and Run,
+// bound in the sample "config.cfg", take K and J. The keys are saved and
+// read back by the next start.
+TEST_F(SettingsProgram, KeysAreBoundWithNamesThatReadBack)
+{
+    const uint32_t kRefused = Rgb(60, 0, 0);
+    // Fire's key at (470, 390), Pause's at (470, 422), Run's at (470, 470), Done at (240, 166).
+    const std::string input = std::string(kOpenSettings) +
+                              "15 mouse move 370 19\n16 mouse button 1 down\n17 mouse button 1 up\n"
+                              "22 key down Pause\n23 key up Pause\n"
+                              "30 key down F\n31 key up F\n"
+                              "40 mouse move 0 32\n41 mouse button 1 down\n42 mouse button 1 up\n"
+                              "47 key down K\n48 key up K\n"
+                              "55 mouse move 0 48\n56 mouse button 1 down\n57 mouse button 1 up\n"
+                              "62 key down J\n63 key up J\n"
+                              "70 mouse move -230 -304\n71 mouse button 1 down\n72 mouse button 1 up\n";
+    const Frame refused = Run(input, 85, 27);
+    ASSERT_EQ(640, refused.width);
+    EXPECT_TRUE(Near(refused.At(210, 270), kRefused)) << "the refused key's box";
+    const std::string saved = Read("config.cfg");
+    EXPECT_NE(std::string::npos, saved.find("bind f \"fire\"")) << saved;
+    EXPECT_NE(std::string::npos, saved.find("bind k \"pause\"")) << saved;
+    EXPECT_NE(std::string::npos, saved.find("bind j \"run\"")) << saved;
+    EXPECT_EQ(std::string::npos, saved.find("Unrecognized")) << saved;
+    // The next start reads them back and writes them again.
+    Run("", 5, 5);
+    const std::string again = Read("config.cfg");
+    EXPECT_NE(std::string::npos, again.find("bind f \"fire\"")) << again;
+    EXPECT_NE(std::string::npos, again.find("bind k \"pause\"")) << again;
+    EXPECT_NE(std::string::npos, again.find("bind j \"run\"")) << again;
+}
+
+// A plane rested under the mouse shows its tip above it after half a
+// second: the handling, on the tips' dark green.
+TEST_F(SettingsProgram, APlaneUnderTheMouseShowsItsHandling)
+{
+    auto tipPixels = [](const Frame& f) {
+        int n = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 205; x < 640; ++x) n += Near(f.At(x, y), Rgb(28, 40, 20)) ? 1 : 0;
+        return n;
+    };
+    // Over the biplane, the first of the five.
+    const Frame soon = Run("5 mouse move 250 90\n", 60, 12);
+    ASSERT_EQ(640, soon.width);
+    EXPECT_EQ(0, tipPixels(soon)) << "not yet";
+    const Frame later = ReadBmpFile(m_dir / "frames" / "frame000060.bmp");
+    ASSERT_EQ(640, later.width);
+    EXPECT_GT(tipPixels(later), 100) << "the tip's box";
+}
+
+// The options' Full screen and Tree shadows rows each have a box to tick:
+// ticked and applied, "config.cfg" keeps them.
+TEST_F(SettingsProgram, TheOptionsRowsTickAndApply)
+{
+    // Options at (400, 167); "on" of Full screen at (165, 167), of Tree
+    // shadows at (165, 207); Apply at (180, 408).
+    const std::string input = std::string(kOpenSettings) +
+                              "20 mouse move 300 -204\n21 mouse button 1 down\n22 mouse button 1 up\n"
+                              "30 mouse move -235 0\n31 mouse button 1 down\n32 mouse button 1 up\n"
+                              "35 mouse move 0 40\n36 mouse button 1 down\n37 mouse button 1 up\n"
+                              "40 mouse move 15 201\n41 mouse button 1 down\n42 mouse button 1 up\n";
+    Run(input, 50, 50);
+    const std::string saved = Read("config.cfg");
+    EXPECT_NE(std::string::npos, saved.find("set gfx_fullscreen \"1\"")) << saved;
+    EXPECT_NE(std::string::npos, saved.find("set gfx_shadowtree \"1\"")) << saved;
+}

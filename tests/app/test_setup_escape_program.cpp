@@ -1,6 +1,7 @@
 // The real program, headless: Escape on the setup screen's pages. On a game
-// page it opens the closing screen; on help, how to play and the high scores
-// it does nothing, the page stays.
+// page it opens the closing screen; on help, how to play, the high scores
+// and the settings it goes back to the game page, as their Back (or Done)
+// does.
 #include "FrameBmp.h"
 #include "ProgramRun.h"
 
@@ -8,9 +9,14 @@
 
 namespace {
 const uint32_t kEdge = Rgb(200, 200, 255);
+const uint32_t kPanel = Rgb(0, 0, 30);
 
 // The help, how-to-play and scores pages share a panel whose left edge is x 100.
 bool PageShown(const Frame& f) { return Near(f.At(100, 240), kEdge); }
+// The settings' lower panel: left edge x 10 from y 290 down.
+bool SettingsShown(const Frame& f) { return Near(f.At(10, 380), kEdge) && !PageShown(f); }
+// A game page: the dark boxes of the title and the mode.
+bool GamePageShown(const Frame& f) { return Near(f.At(5, 5), kPanel) && Near(f.At(230, 170), kPanel); }
 // The closing screen's box: left edge x 140, right edge x 499.
 bool QuitShown(const Frame& f)
 {
@@ -20,20 +26,22 @@ bool QuitShown(const Frame& f)
 class SetupEscapeProgram : public ProgramTest {};
 }  // namespace
 
-TEST_F(SetupEscapeProgram, EscapeClosesOnlyFromAGamePage)
+TEST_F(SetupEscapeProgram, EscapeClosesFromAGamePageAndGoesBackFromTheOthers)
 {
+    enum Page { Game, Panel, Settings };
     const struct {
         const char* page;
         int x, y;
         int backX, backY;  // a second click (0: none)
-        bool page_panel;  // the page has the x-100 panel
-        bool quits;
+        Page shown;        // what the click opened
+        bool quits;        // Escape closes; else it leads back to the game page
     } kRows[] = {
-        {"Help", 100, 400, 0, 0, true, false},
-        {"How to play", 544, 428, 0, 0, true, false},
-        {"High scores", 100, 328, 0, 0, true, false},
-        {"Dogfight", 100, 208, 0, 0, false, true},
-        {"Help, then Back to the game page", 100, 400, 320, 358, false, true},
+        {"Help", 100, 400, 0, 0, Panel, false},
+        {"How to play", 544, 428, 0, 0, Panel, false},
+        {"High scores", 100, 328, 0, 0, Panel, false},
+        {"Settings", 100, 364, 0, 0, Settings, false},
+        {"Dogfight", 100, 208, 0, 0, Game, true},
+        {"Help, then Back to the game page", 100, 400, 320, 358, Game, true},
     };
     for (const auto& row : kRows) {
         SCOPED_TRACE(row.page);
@@ -52,11 +60,14 @@ TEST_F(SetupEscapeProgram, EscapeClosesOnlyFromAGamePage)
         const Frame after = ReadBmpFile(m_dir / "frames" / "frame000045.bmp");
         ASSERT_EQ(640, before.width);
         ASSERT_EQ(640, after.width);
-        EXPECT_EQ(row.page_panel, PageShown(before)) << "the page opened";
+        EXPECT_EQ(row.shown == Panel, PageShown(before)) << "the page opened";
+        EXPECT_EQ(row.shown == Settings, SettingsShown(before));
+        EXPECT_EQ(row.shown == Game, GamePageShown(before));
         EXPECT_FALSE(QuitShown(before));
         EXPECT_EQ(row.quits, QuitShown(after)) << "after Escape";
         if (!row.quits) {
-            EXPECT_TRUE(PageShown(after)) << "the page stays";
+            EXPECT_TRUE(GamePageShown(after)) << "back on the game page";
+            EXPECT_FALSE(PageShown(after) || SettingsShown(after));
         }
     }
 }

@@ -9,6 +9,8 @@
 #include "gui/YDC.h"
 #include "gui/YMIButton.h"
 #include "gui/YWinFontButton.h"
+#include "input/YKeyNames.h"
+#include "platform/backend/KeyTable.h"
 #include "platform/dinput.h"
 
 namespace {
@@ -215,17 +217,20 @@ TEST_F(GameSetup, EscapeLeadsToTheQuitScreenAndOutWhichSavesTheSettings)
 
 // Help is switched to by its button's own command: the old page closes and
 // Escape there does nothing until a game page is shown again.
-TEST_F(GameSetup, EscapeDoesNothingOnAPageAControlSwitchedTo)
+// Escape on a page a control switched to (help) goes back to the game
+// page, as the page's Back does; on the game page it closes the game.
+TEST_F(GameSetup, EscapeGoesBackFromAPageAControlSwitchedTo)
 {
     ASSERT_NE(nullptr, e->m_interpreter);
     RecordingSetup setup;
     Open(setup);
     ASSERT_NE(0, setup.m_modeShown);
     setup.OnClose();
+    setup.m_commands.clear();
     YDC dc;
     e->m_interpreter->m_escapeRequest = true;
     setup.Draw(&dc);
-    EXPECT_TRUE(setup.m_commands.empty());
+    EXPECT_EQ(std::vector<std::string>{kBD}, setup.m_commands) << "back to the game page";
     EXPECT_FALSE(e->m_interpreter->m_escapeRequest) << "the request is used up";
     EXPECT_TRUE(Drain().empty());
     setup.OnNotify(YLayoutGameSetup::IdHelpBack, -2);
@@ -438,6 +443,38 @@ TEST_F(GameSetup, BindingTakesTheKeyOfTheKeyMessage)
         button->GetName(text);
         EXPECT_STREQ(YInputObj::KeyCodeToName(DIK_W), text);
     }
+}
+
+// Whatever key of the keyboard is pressed in the binding dialog, the key
+// bound is one whose name "config.cfg" can hold and read back; a key
+// without a name is refused and the dialog waits for the next (W here).
+TEST_F(GameSetup, EveryKeyTheDialogTakesHasANameThatReadsBack)
+{
+    RecordingSetup setup;
+    Open(setup);
+    int keys = 0;
+    for (int scancode = 0; scancode < 512; ++scancode) {
+        int virtualKey = 0, code = 0;
+        if (!platform::KeyCodesFromScancode(scancode, virtualKey, code)) continue;
+        ++keys;
+        SCOPED_TRACE(code);
+        PostKey(code);
+        PostKey(DIK_W);
+        setup.OnNotify(550, -2);
+        Drain();
+        const int bound = KeyOf("tright");
+        EXPECT_EQ(bound, YKeyNames::KeyNameToCode(YKeyNames::KeyCodeToScriptName(bound)))
+            << YKeyNames::KeyCodeToScriptName(bound);
+        if (bound != code) {
+            EXPECT_EQ(DIK_W, bound) << "refused, the next key";
+        }
+    }
+    EXPECT_GT(keys, 100);
+    // Pause has no name: refused.
+    PostKey(DIK_PAUSE);
+    PostKey(DIK_F);
+    setup.OnNotify(555, -2);
+    EXPECT_EQ(DIK_F, KeyOf("fire"));
 }
 
 TEST_F(GameSetup, ClosingTheWindowEndsTheBindingWait)

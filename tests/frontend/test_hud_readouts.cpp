@@ -54,6 +54,30 @@ TEST_F(HudReadouts, ClockTextsAndPenPositions)
     EXPECT_TRUE(Where(kEleventh).empty());
 }
 
+// The layout makes its gauge pictures through the context it draws with,
+// binding each in turn and then the context's own surface again: a context
+// that owns its surface keeps it, and the clock drawn next lands on it.
+TEST_F(HudReadouts, AClockDrawnThroughAContextThatOwnsItsSurfaceLandsOnIt)
+{
+    AddDigits("Interface2:Colon");
+    YLayoutItem* clock = Item("time", {"100", "50", "0"});
+    m_rules.m_secondsLeft = 125;
+    YDXSurface* own = new YDXSurface("Owned");
+    YSurfaceDC owning(own, 1);
+    ASSERT_EQ(1, owning.Create(640, 480, &m_display));
+    m_target = own;
+    Clear();
+    m_layout->Draw(&owning);
+    ASSERT_EQ(own, owning.GetSurface());
+    EXPECT_EQ(640u, own->GetWidth());
+    clock->Draw(&owning);
+    const auto d = Digits();
+    ASSERT_EQ(3u, d.size());
+    EXPECT_EQ((std::pair<int, Spot>{2, {100, 50}}), d[0]);
+    EXPECT_EQ((std::pair<int, Spot>{5, {156, 50}}), d[2]);
+    m_target = m_ownTarget.get();
+}
+
 TEST_F(HudReadouts, ScoresGrowRightAndLeft)
 {
     AddDigits("Interface2:Colon");

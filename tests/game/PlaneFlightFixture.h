@@ -92,25 +92,32 @@ public:
     void Hold(std::set<int> verbs)
     {
         for (int verb : m_held)
-            if (!verbs.count(verb)) DispatchControlVerb(verb, m_engine->m_gameClock, kStep, &m_record, "", 3);
+            if (!verbs.count(verb)) Verb(verb, 3);
         for (int verb : verbs) m_phase[verb] = m_held.count(verb) ? 2 : 1;
         m_held = verbs;
     }
-    // One fixed step.
+    // A verb as the game commands run it: the control table, else the
+    // plane's own commands (throttle, view, fire, ...).
+    void Verb(int verb, int phase)
+    {
+        if (!DispatchControlVerb(verb, m_engine->m_gameClock, m_step, &m_record, "", phase))
+            m_plane->OnCommand(verb, "", phase);
+    }
+    // One step of m_step seconds.
     void Tick()
     {
-        m_engine->m_frameTime = kStep;
-        m_engine->m_gameClock += static_cast<uint32_t>(kStep * 1000.0f);
-        m_plane->Update(kStep);
+        m_engine->m_frameTime = m_step;
+        m_engine->m_gameClock += static_cast<uint32_t>(m_step * 1000.0f + 0.5f);
+        m_plane->Update(m_step);
         for (int verb : m_held) {
-            DispatchControlVerb(verb, m_engine->m_gameClock, kStep, &m_record, "", m_phase[verb]);
+            Verb(verb, m_phase[verb]);
             m_phase[verb] = 2;
         }
-        m_mechanical.Update(&m_world, kStep);
+        m_mechanical.Update(&m_world, m_step);
     }
     void Run(float seconds)
     {
-        for (int i = 0; i < static_cast<int>(seconds / kStep + 0.5f); ++i) Tick();
+        for (int i = 0; i < static_cast<int>(seconds / m_step + 0.5f); ++i) Tick();
     }
     // The terrain under the plane, and the plane's height above it.
     float Ground() { return m_world.TerrainHeightAt(m_plane->m_position.x, m_plane->m_position.z); }
@@ -118,6 +125,7 @@ public:
 
     static std::string s_map;
     YPlane* m_plane = nullptr;
+    float m_step = kStep;  // the frame step
     YClientInfo m_record;
     YMechanicalUpdater m_mechanical;
     std::set<int> m_held;

@@ -4,6 +4,7 @@
 
 #include "game/ModeActorsFixture.h"
 #include "game/PlaneFlightFixture.h"
+#include "game/YClientPhysics.h"
 
 namespace {
 
@@ -120,4 +121,43 @@ TEST_F(Collection, FlyingThroughCollectsEachKind)
         m_world.PurgeDestroyed();
         m_engine->CreatePopulationLists();
     }
+}
+
+// A tornado picked up low over the meadow and used (U): the nose dips a
+// little (Up) and the plane touches down on its wheels. The touch ends the tornado
+// as its clock would: the full throttle, not the tornado's triple engine,
+// so the plane rolls on at no more than its top ground speed.
+TEST_F(Collection, ATouchDownEndsTheTornado)
+{
+    enum { Use = 42 };
+    YVector at;
+    float yaw = 0.0f;
+    ASSERT_TRUE(PlayerStart(at, yaw));
+    m_world.UnplaceActor(m_plane);
+    Place(at + YVector(40.0f, 0.0f, 40.0f), 45.0f, 1.5f, 8.0f);
+    Throttle(ThrottleHigh);
+    YPowerUp* tornado = new YPowerUp(m_plane->m_position + m_plane->m_forward * 6.0f, YPowerUp::Tornado, true);
+    m_engine->m_powerUps->AddTail(tornado);
+    for (int i = 0; i < 60 && !m_plane->m_heldPowerUp; ++i) Tick();
+    ASSERT_NE(m_plane->m_heldPowerUp, nullptr) << "picked up";
+    ASSERT_EQ(static_cast<YPowerUp*>(m_plane->m_heldPowerUp)->m_type, YPowerUp::Tornado);
+    Verb(Use, 1);
+    Verb(Use, 3);
+    ASSERT_EQ(m_plane->m_tornado, 1);
+    ASSERT_EQ(m_plane->m_engineLevel, 765);
+    Hold({VerbUp});  // the nose a little down
+    Run(0.1f);
+    Hold({});
+    for (int i = 0; i < 600 && m_plane->m_tornado; ++i) Tick();
+    ASSERT_TRUE(m_plane->IsOnGround()) << "the touch ended it";
+    ASSERT_EQ(m_plane->m_crashState, YPlane::CrashNone) << "on its wheels";
+    EXPECT_EQ(m_plane->m_tornado, 0);
+    EXPECT_EQ(m_plane->m_throttle, 255);
+    EXPECT_EQ(m_plane->m_engineLevel, 255);
+    Run(3.0f);
+    ASSERT_TRUE(m_plane->IsOnGround());
+    EXPECT_LE(m_plane->GetSpeed(), m_plane->GetHandling()->m_topGroundSpeed + 0.01f);
+    m_engine->ClearPopulation();
+    m_world.PurgeDestroyed();
+    m_engine->CreatePopulationLists();
 }

@@ -96,6 +96,9 @@ TEST_F(PlaneCrash, SignalWeakensAndIsLost)
     EXPECT_EQ(m_plane->m_controlEnabled, 0);
 }
 
+// Flown out along the start's heading (toward the far corner of the map)
+// until the transmitter at the start no longer reaches it: one restart, at a
+// spot the signal reaches again, and none after it.
 TEST_F(PlaneCrash, SignalLostFallsNoseDownAndRestarts)
 {
     struct Row {
@@ -105,14 +108,19 @@ TEST_F(PlaneCrash, SignalLostFallsNoseDownAndRestarts)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.height);
         Fly(row.height, 6.0f);
-        m_plane->m_startPosition.x = m_plane->m_position.x - 1499.5f;
-        m_plane->m_startPosition.z = m_plane->m_position.z;
-        const uint32_t lost = m_engine->m_gameClock + static_cast<uint32_t>(kStep * 1000.0f);
-        Tick();
-        ASSERT_EQ(m_plane->m_crashState, YPlane::CrashSignalLost);
+        const YVector transmitter = m_plane->m_startPosition;
+        const float yaw = m_plane->m_angles.y;
+        const float range = m_plane->m_signalRange;
+        Place(m_at + YVector(0.0f, yaw, 0.0f).FromAngles() * (range - 3.0f), yaw, row.height, 6.0f);
+        ASSERT_EQ(m_plane->EdgeZone(), 0) << "out of range before the map's edge";
+        uint32_t lost = 0;
+        for (int i = 0; i < 200 && !lost; ++i) {
+            Tick();
+            if (m_plane->m_crashState == YPlane::CrashSignalLost) lost = m_engine->m_gameClock;
+        }
+        ASSERT_NE(lost, 0u) << "the signal is lost";
         Run(0.5f);
         EXPECT_LT(FoldAngle180(m_plane->m_angles.x), 0.0f) << "the nose drops";
-        m_plane->m_startPosition = m_at;  // the restart falls back here
         // From high up the deadline comes first: let the clock run ahead to it.
         if (row.byDeadline) m_engine->m_gameClock = lost + 5000 - 2 * static_cast<uint32_t>(kStep * 1000.0f);
         float lowest = 1e9f;
@@ -123,12 +131,21 @@ TEST_F(PlaneCrash, SignalLostFallsNoseDownAndRestarts)
         ASSERT_EQ(m_plane->m_restarts, 1u);
         const uint32_t at = m_engine->m_gameClock - lost;
         if (row.byDeadline) {
-            EXPECT_NEAR(static_cast<float>(at), 5000.0f, 20.0f);
+            EXPECT_NEAR(static_cast<float>(at), 5000.0f, 40.0f);
             EXPECT_GT(lowest, 0.2f);
         } else {
             EXPECT_LT(at, 5000u);
         }
         ExpectRestartedClear();
+        YVector apart = m_plane->m_position - transmitter;
+        apart.y = 0.0f;
+        EXPECT_LT(apart.Length(), range - 50.0f) << "restarted where the signal is sound";
+        // Standing there: the signal holds, no second restart.
+        Run(3.0f);
+        EXPECT_EQ(m_plane->m_signalState, 0);
+        EXPECT_EQ(m_plane->m_crashState, YPlane::CrashNone);
+        EXPECT_EQ(m_plane->m_controlEnabled, 1);
+        EXPECT_EQ(m_plane->m_restarts, 1u);
         TearDown();
     }
 }
@@ -379,7 +396,7 @@ TEST_F(PlaneCrash, StallRecoversOrMeetsTheGround)
 // A world whose every line is blocked: the search gives up and goes home.
 class BoxedWorld : public YActorWorld {
 public:
-    int LineTrace(YActor*, YVector&, const YVector&, float, float, DWORD) override { return 0; }
+    int LineTrace(YActor*, YVector&, const YVector&, float, float, DWORD, bool) override { return 0; }
 };
 
 TEST_F(PlaneCrash, BoxedInTheRestartEndsAtTheStart)

@@ -418,3 +418,30 @@ TEST_F(PlaneEffects, UseAppliesTheHeldPowerUp)
     EXPECT_EQ(m_plane->m_unlimitedAmmo, 0);
     m_plane->m_heldPowerUp = nullptr;
 }
+
+// "playermode" takes the actor out of plane mode: it is no longer flown (no
+// air step drives it toward the engine's speed), and it stays where it was
+// left until "playermode" makes it a plane again.
+TEST_F(PlaneEffects, FreeModeIsNotFlown)
+{
+    enum { PlayerMode = 39 };
+    StartFlying();
+    Throttle(ThrottleHigh);
+    Run(1.0f);
+    ASSERT_FALSE(m_plane->IsOnGround());
+    Verb(PlayerMode, 1);
+    Verb(PlayerMode, 3);
+    ASSERT_EQ(m_plane->m_flagsB & YActor::FlagPlaneKind, 0u);
+    const YVector where = m_plane->m_position;
+    const YVector angles = m_plane->m_angles;
+    Run(2.0f);
+    EXPECT_LT((m_plane->m_position - where).Length(), 1e-3f) << "nothing flies it";
+    EXPECT_LT(m_plane->GetSpeed(), 1e-3f);
+    EXPECT_NEAR(m_plane->m_angles.x, angles.x, 1e-3f);
+    EXPECT_NEAR(m_plane->m_angles.y, angles.y, 1e-3f);
+    Verb(PlayerMode, 1);
+    Verb(PlayerMode, 3);
+    ASSERT_NE(m_plane->m_flagsB & YActor::FlagPlaneKind, 0u);
+    Run(1.0f);
+    EXPECT_GT(m_plane->GetSpeed(), 0.1f) << "a plane again, flown again";
+}

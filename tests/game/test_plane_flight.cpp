@@ -232,3 +232,61 @@ TEST_F(PlaneFlight, AtRestOnASlopeAfterARestartThePlaneHoldsStill)
     EXPECT_LT(high - low, 0.002f);
     EXPECT_NEAR(Height(), 0.0f, 0.5f) << "resting at the ground";
 }
+
+// Every frame step the game clock hands out (a real gap above one second
+// counts as 0.1 s, so one second is the longest): a plane that takes off,
+// climbs, banks right and back keeps its velocity along its nose, its speed
+// within its top air speed, never goes under the ground and never crashes.
+TEST_F(PlaneFlight, EveryStepTheClockAllowsKeepsThePlaneSane)
+{
+    for (const float step : {0.02f, 0.1f, 0.2f, 0.25f, 0.5f, 0.75f, 0.999f, 1.0f}) {
+        SCOPED_TRACE(step);
+        Start("Meadow");
+        YVector at;
+        float yaw = 0.0f;
+        ASSERT_TRUE(PlayerStart(at, yaw));
+        Place(at, yaw);
+        m_plane->m_startPosition = at;
+        m_step = step;
+        const float top = m_plane->GetHandling()->m_topAirSpeed;
+        Verb(ThrottleHigh, 1);
+        Hold({VerbDown});
+        float airborneAt = -1.0f, lowest = 1e9f, fastest = 0.0f, worstAlignment = 1.0f;
+        int crashes = 0;
+        for (float t = 0.0f; t < 40.0f; t += step) {
+            Tick();
+            lowest = std::min(lowest, Height());
+            fastest = std::max(fastest, m_plane->GetSpeed());
+            crashes += m_plane->m_crashState != YPlane::CrashNone;
+            YVector v = m_plane->m_velocity;
+            if (m_plane->IsOnGround()) v.y = 0.0f;
+            if (v.Length() > 0.5f) {
+                YVector nose = m_plane->m_forward;
+                if (m_plane->IsOnGround()) nose.y = 0.0f;
+                v.Normalize();
+                nose.Normalize();
+                worstAlignment = std::min(worstAlignment, v.Dot(nose));
+            }
+            if (airborneAt < 0.0f && !m_plane->IsOnGround() && Height() > 1.0f) {
+                airborneAt = t;
+                Hold({});
+            }
+            // Once up, a second's bank to the right and one back to the left.
+            if (airborneAt < 0.0f) continue;
+            if (t >= airborneAt + 8.0f && t < airborneAt + 9.0f)
+                Hold({VerbRight});
+            else if (t >= airborneAt + 9.0f && t < airborneAt + 10.0f)
+                Hold({VerbLeft});
+            else
+                Hold({});
+        }
+        EXPECT_GE(airborneAt, 0.0f) << "took off";
+        EXPECT_EQ(crashes, 0);
+        EXPECT_GE(lowest, -0.05f) << "never under the ground";
+        EXPECT_LE(fastest, top + 0.01f);
+        EXPECT_GT(worstAlignment, 0.5f) << "the velocity keeps to the nose";
+        EXPECT_TRUE(std::isfinite(m_plane->m_position.x) && std::isfinite(m_plane->m_position.y));
+        m_step = kStep;
+        TearDown();
+    }
+}

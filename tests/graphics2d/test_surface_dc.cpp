@@ -330,11 +330,19 @@ TEST_F(SurfaceDCTest, SourcesAndSurfacesChangeHands)
     EXPECT_EQ(4u, source->GetSurface()->GetHeight());
     EXPECT_EQ(nullptr, dc.CreateSource(0, 4));
 
-    // Taking a caller's surface lets the owned one go; the new one stays the caller's.
+    // Binding a caller's surface keeps the owned one: bound again, it is
+    // still there to draw on (the destructor deletes it, not the caller's).
+    YDXSurface* owned = dc.GetSurface();
     std::unique_ptr<YDXSurface> mine = Target(3, 3);
     EXPECT_EQ(mine.get(), dc.SetSurface(mine.get()));
     EXPECT_EQ(mine.get(), dc.GetSurface());
-    EXPECT_FALSE(dc.OwnsSurface());
+    EXPECT_TRUE(dc.OwnsSurface());
+    EXPECT_EQ(owned, dc.SetSurface(owned));
+    EXPECT_EQ(8u, owned->GetWidth());
+    const RECT all = {0, 0, 8, 8};
+    CBrush red(RGB(255, 0, 0));
+    dc.FillRect(&all, &red, 0, 0);
+    EXPECT_EQ(PixelOf(*owned, RGB(255, 0, 0)), Read(*owned)[9]);
     YSurfaceDC none;
     EXPECT_EQ(nullptr, none.GetSurface());
     EXPECT_EQ(0, none.Create(4, 4, &display));

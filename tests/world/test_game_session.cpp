@@ -341,6 +341,34 @@ TEST_F(GameSession, GameTypeScalesTheSpeedAndPicksThePreloads)
     }
 }
 
+// The physics scaler as "config.cfg" sets it: whatever the number, the
+// planes' speeds are scaled by a half to twice (an air race by 1.5 more), so
+// at 0 or below the bot still takes off, and at the largest number it does
+// not cross the map in a frame.
+TEST_F(GameSession, ThePhysicsScalerIsHeldInASaneRange)
+{
+    const struct {
+        const char* value;
+        float scale;
+    } cases[] = {{"0", 0.5f},   {"-40", 0.5f},  {"49", 0.5f},         {"50", 0.5f},
+                 {"100", 1.0f}, {"150", 1.5f},  {"2147483647", 2.0f}, {"-2147483648", 0.5f}};
+    m_config.m_gameType = "airrace";  // both planes scaled
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        ASSERT_EQ(1, m_config.Set("sys_physicsscaler", c.value, 0));
+        ASSERT_TRUE(Start("Flat"));
+        YPlane* bot = e->m_opponentPlane;
+        ASSERT_NE(nullptr, bot);
+        const float scale = c.scale * 1.5f;
+        const YClientPhysics biplane(3);
+        EXPECT_NEAR(LocalPlane()->GetHandling()->m_topAirSpeed, biplane.m_topAirSpeed * scale, 1e-4f);
+        EXPECT_NEAR(LocalPlane()->GetHandling()->m_liftOffSpeed, biplane.m_liftOffSpeed * scale, 1e-4f);
+        // The stored scale carries the air race's 1.5 twice.
+        EXPECT_NEAR(bot->GetHandling()->m_speedScale, scale * 1.5f, 1e-4f);
+        m_session.Action(S::ActionEnd);
+    }
+}
+
 TEST_F(GameSession, TickRunsThePassesAndTheRules)
 {
     ASSERT_TRUE(Start("Flat"));

@@ -23,7 +23,7 @@
 //                               above it, on its heading and velocity
 //     fire local|bot            the plane fires a paint ball
 //     drop local|bot            the plane drops a bomb
-//     report                    the planes' hits and scores to the trace
+//     report                    the planes' hits, scores and race places to the trace
 //     targetahead local|bot M   a real target on the ground M metres north
 //                               (+z) of the plane, in the target list
 //     approach local|bot        the plane 6.7 m short of the newest real
@@ -204,9 +204,10 @@ void Apply(YGameObjects* engine, const Step& step)
     } else if (step.what == "report") {
         YPlane* local = Plane(engine, "local");
         YPlane* bot = Plane(engine, "bot");
-        printf("report hits local %d bot %d score local %d bot %d balloons local %d\n", local ? local->m_hitCount : -1,
-               bot ? bot->m_hitCount : -1, local ? local->m_score : -1, bot ? bot->m_score : -1,
-               local ? local->m_balloons : -1);
+        printf("report hits local %d bot %d score local %d bot %d balloons local %d place local %d bot %d\n",
+               local ? local->m_hitCount : -1, bot ? bot->m_hitCount : -1, local ? local->m_score : -1,
+               bot ? bot->m_score : -1, local ? local->m_balloons : -1, local ? local->m_place : -1,
+               bot ? bot->m_place : -1);
     } else printf("script: nothing to do\n");
 }
 
