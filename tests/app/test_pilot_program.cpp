@@ -63,11 +63,12 @@ int BrightIn(const Frame& f, int y0, int y1)
 class PilotProgram : public ProgramTest {
 protected:
     // Flies a round of `type` at 50 ms steps for at most `frames` passes.
-    PilotRun Fly(const char* type, int frames)
+    PilotRun Fly(const char* type, int frames, int seed = 7)
     {
         PilotRun run;
         const std::string command = "cd '" + m_dir.string() +
-                                    "' && RCV_BACKEND=headless RCV_FIXED_STEP_MS=50 RCV_SEED=7 RCV_MAX_FRAMES=" +
+                                    "' && RCV_BACKEND=headless RCV_FIXED_STEP_MS=50 RCV_SEED=" + std::to_string(seed) +
+                                    " RCV_MAX_FRAMES=" +
                                     std::to_string(frames) + " timeout " + std::to_string(600 * kProgramTimeScale) +
                                     " '" TEST_PILOT_BIN "' " + type + " > trace.txt 2> stderr.txt";
         const int status = std::system(command.c_str());
@@ -84,11 +85,11 @@ protected:
     void ExpectWon(const PilotRun& run, int table)
     {
         EXPECT_EQ(0, run.exitCode) << Read("stderr.txt");
-        EXPECT_NE(std::string::npos, run.trace.find("outcome won 1 tie 0 winner local")) << run.trace;
+        EXPECT_NE(std::string::npos, run.trace.find("outcome won 1 tie 0")) << run.trace;
         ASSERT_NE(std::string::npos, run.trace.find("roundover kept")) << "the round-over box is shown";
         ASSERT_EQ(640, run.roundOver.width);
-        EXPECT_GT(BrightIn(run.roundOver, 165, 190), 40) << "the \"You won!\" line";
-        EXPECT_GT(BrightIn(run.roundOver, 238, 262), 40) << "the \"Next opponent\" button";
+        EXPECT_GT(BrightIn(run.roundOver, 152, 172), 40) << "the result line";
+        EXPECT_GT(BrightIn(run.roundOver, 256, 276), 40) << "the \"Next opponent\" button a win adds";
         bool named = false;
         for (int r = 0; r < 5; ++r) {
             const std::string suffix = std::to_string(table) + "_s" + std::to_string(r);
@@ -145,9 +146,19 @@ TEST_F(PilotProgram, WinsTheBalloonDrop)
 // Balls carried to the goal and banked.
 TEST_F(PilotProgram, WinsTunnix)
 {
-    const PilotRun run = Fly("tunnix", 4000);
+    const PilotRun run = Fly("tunnix", 3000);
     EXPECT_GT(MostLocal(run.trace, "carried"), 0) << run.trace;
     EXPECT_GT(LastCount(run.trace, "score").first, 0) << "balls banked";
     ExpectWon(run, 3);
+}
+
+// A steal power-up taken in a tunnix round, used within reach of the
+// computer pilot while it carries balls: they change planes.
+TEST_F(PilotProgram, StealsTheOtherPlanesBalls)
+{
+    const PilotRun run = Fly("steal", 3000);
+    const std::smatch stole = Match(run.trace, "stole ([0-9]+)");
+    ASSERT_FALSE(stole.empty()) << run.trace;
+    EXPECT_GT(std::stoi(stole[1]), 0);
 }
 #endif

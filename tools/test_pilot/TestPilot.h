@@ -38,6 +38,7 @@ public:
 
     // Too close and too far off to turn onto the goal, it flies on till
     // this far away and comes round again.
+    // 0 when the goal moves along a line of approach and must not be left.
     float m_turnRoom = 45.0f;
     float m_goAround = 90.0f;
 

@@ -173,6 +173,7 @@ public:
             printf("airborne %u\n", m_engine->m_gameClock);
         }
         bool fire = false, use = false;
+        m_pilot.m_turnRoom = kTurnRoom;
         YVector goal = Ahead(plane);
         float clearance = 4.0f;
         switch (m_type) {
@@ -244,7 +245,10 @@ private:
     }
 
     // Part one: the nearest balloon. Part two: the nearest target this
-    // plane has not hit, dropping when the bomb would fall on it.
+    // plane has not hit. A target is a board facing north and south: the
+    // pilot lines up 50 m short of it on the side it is on, runs at it
+    // just above its top and drops when the bomb would strike the board.
+    // With no target left near, the balloons left go, to end the round.
     YVector BalloonGoal(YPlane* plane, YGameRules* rules, bool& drop, float& clearance)
     {
         if (rules->m_state == YGameRules::StateRun) {
@@ -252,19 +256,46 @@ private:
                                         +[](YBalloon* b) { return (b->m_flagsA & YActor::FlagVisible) != 0; });
             return balloon ? balloon->m_position : Ahead(plane);
         }
+        if (plane->m_balloons <= 0) return Ahead(plane);
         YTarget* target =
             Nearest(m_engine->m_targets, plane->m_position, +[](YTarget* t) { return t->m_hitByPlayer == 0; });
-        if (!target || plane->m_balloons <= 0) return Ahead(plane);
-        // Low over it: the bomb falls from a few metres.
-        const float over = 6.0f;
-        clearance = over;
-        const float fall = std::max(0.0f, plane->m_position.y - target->m_position.y);
-        const float t = std::sqrt(2.0f * fall / 9.8f);
-        YVector impact = plane->m_position + plane->m_velocity * t;
-        drop = TestPilot::Distance2D(impact, target->m_position) < 3.0f;
-        YVector aim = target->m_position;
-        aim.y += over;
-        return aim;
+        if (!target || m_targetsHit >= kHitsWanted || (target->m_position - plane->m_position).Length() > kTargetReach) {
+            drop = !plane->IsOnGround();
+            return Ahead(plane);
+        }
+        if (target != m_target) {
+            if (m_target && m_target->m_hitByPlayer) ++m_targetsHit;
+            m_target = target;
+            m_lined = false;
+        }
+        const YVector foot = target->m_position;
+        const float side = plane->m_position.z < foot.z ? -1.0f : 1.0f;
+        clearance = kRunHeight - 1.0f;
+        if (!m_lined) {
+            const YVector entry = foot + YVector(0.0f, kRunHeight, side * kRunLength);
+            m_lined = TestPilot::Distance2D(entry, plane->m_position) < 20.0f;
+            m_runSide = side;
+            return entry;
+        }
+        // Along the line through the board, a point a little ahead.
+        const float along = (plane->m_position.z - foot.z) * m_runSide;
+        if (along < 0.0f) {
+            m_lined = false;  // passed it: round again
+            return foot + YVector(0.0f, kRunHeight, side * kRunLength);
+        }
+        m_pilot.m_turnRoom = 0.0f;
+        const YVector carrot = foot + YVector(0.0f, kRunHeight, m_runSide * std::max(along - kCarrot, 0.0f));
+        // Where the bomb meets the board's plane, falling from the wheels.
+        const YVector v = plane->m_velocity;
+        if (std::fabs(v.z) > 1.0f) {
+            const float t = (foot.z - plane->m_position.z) / v.z;
+            if (t > 0.0f) {
+                const float x = plane->m_position.x + v.x * t - foot.x;
+                const float y = plane->m_position.y - 0.3f + v.y * t - 4.9f * t * t - foot.y;
+                drop = std::fabs(x) < 1.3f && y > 0.8f && y < 3.0f;
+            }
+        }
+        return carrot;
     }
 
     // Behind the other plane, firing when it is close ahead; out of
@@ -318,18 +349,32 @@ private:
             });
             return powerUp ? powerUp->m_position : TunnixGoal(plane);
         }
-        if (bot->m_tunnixCount < 1) return TunnixGoal(plane);
-        if (plane->m_stealInRange) {
-            use = true;
-            if (!m_stealing) m_before = plane->m_tunnixCount;
-            m_stealing = true;
-        }
-        if (m_stealing && plane->m_tunnixCount > m_before) {
+        if (m_stealing && bot->m_tunnixCount < m_botBefore && plane->m_tunnixCount > m_before) {
             printf("stole %d\n", plane->m_tunnixCount - m_before);
             m_stole = true;
+            return TunnixGoal(plane);
+        }
+        if (bot->m_tunnixCount < 1) return TunnixGoal(plane);
+        // The HUD's steal box lights within reach.
+        if (plane->m_stealInRange && !m_stealing) {
+            use = true;
+            m_stealing = true;
+            m_before = plane->m_tunnixCount;
+            m_botBefore = bot->m_tunnixCount;
         }
         return bot->m_position;
     }
+
+    static constexpr float kTurnRoom = 45.0f;
+    static constexpr float kTargetReach = 400.0f;
+    static constexpr int kHitsWanted = 2;  // then the rest go, to end the round
+    int m_targetsHit = 0;
+    static constexpr float kRunHeight = 4.5f;    // over the board's foot; its top is at 3.5
+    static constexpr float kRunLength = 100.0f;
+    static constexpr float kCarrot = 30.0f;
+    YTarget* m_target = nullptr;
+    bool m_lined = false;
+    float m_runSide = 0.0f;
 
     YGameObjects* m_engine;
     Type m_type;
@@ -337,7 +382,7 @@ private:
     uint32_t m_throttleTime = 0;
     bool m_airborne = false, m_fireHeld = false, m_useHeld = false;
     bool m_stealing = false, m_stole = false;
-    int m_before = 0;
+    int m_before = 0, m_botBefore = 0;
     uint32_t m_lastLog = ~0u;
     int m_heldKind = -1;
     std::pair<int, int> m_score{-1, -1}, m_laps{-1, -1}, m_pops{-1, -1}, m_hits{-1, -1}, m_carried{-1, -1};
