@@ -118,7 +118,7 @@ protected:
 // Three laps through every waypoint in turn, before the computer pilot.
 TEST_F(PilotProgram, WinsTheAirRace)
 {
-    const PilotRun run = Fly("airrace", 9000);
+    const PilotRun run = Fly("airrace", 4500);
     EXPECT_EQ(3, MostLocal(run.trace, "laps")) << run.trace;
     // Each waypoint passed in turn scores 100.
     EXPECT_GE(LastCount(run.trace, "score").first, 1500);
@@ -136,7 +136,8 @@ TEST_F(PilotProgram, WinsTheDogfight)
 // Balloons popped in the first run, dropped on the targets in the second.
 TEST_F(PilotProgram, WinsTheBalloonDrop)
 {
-    const PilotRun run = Fly("balloon", 7000);
+    // A start on a slope: the plane rolls fast enough there to lift off.
+    const PilotRun run = Fly("balloon", 5000, 2);
     EXPECT_GT(MostLocal(run.trace, "pops"), 0) << run.trace;
     EXPECT_NE(std::string::npos, run.trace.find("state 4 clock")) << "the second run";
     EXPECT_GT(LastCount(run.trace, "score").first, 0) << "bombs on the targets";

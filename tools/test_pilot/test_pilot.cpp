@@ -291,7 +291,7 @@ private:
             const float t = (foot.z - plane->m_position.z) / v.z;
             if (t > 0.0f) {
                 const float x = plane->m_position.x + v.x * t - foot.x;
-                const float y = plane->m_position.y - 0.3f + v.y * t - 4.9f * t * t - foot.y;
+                const float y = plane->m_position.y - 0.3f + v.y * t - 0.5f * kBombFall * t * t - foot.y;
                 drop = std::fabs(x) < 1.3f && y > 0.8f && y < 3.0f;
             }
         }
@@ -372,6 +372,7 @@ private:
     static constexpr float kRunHeight = 4.5f;    // over the board's foot; its top is at 3.5
     static constexpr float kRunLength = 100.0f;
     static constexpr float kCarrot = 30.0f;
+    static constexpr float kBombFall = 30.0f;  // a bomb falls fast: metres a second, each second
     YTarget* m_target = nullptr;
     bool m_lined = false;
     float m_runSide = 0.0f;
