@@ -1,0 +1,165 @@
+// The test pilot wins a round of each competitive type against the computer
+// pilot of the lowest level, in the real program headless: the type and Play
+// clicked on the setup screen, the plane flown through the bound keys only,
+// the HUD drawn as in play. What a player sees is checked: the counts the
+// HUD shows, the round-over box of a win, the name in the high-score table
+// of "config.cfg" after Quit.
+#include "FrameBmp.h"
+#include "ProgramRun.h"
+
+#include <regex>
+#include <string>
+
+#if defined(TEST_PILOT_BIN)
+namespace {
+
+struct PilotRun {
+    int exitCode = -1;
+    std::string trace, config;
+    Frame roundOver;
+};
+
+// The last "WHAT local N bot M" line of the trace: {N, M}, {-1, -1} without one.
+std::pair<int, int> LastCount(const std::string& trace, const std::string& what)
+{
+    std::pair<int, int> last{-1, -1};
+    const std::regex line(what + " local (-?[0-9]+) bot (-?[0-9]+)");
+    for (std::sregex_iterator it(trace.begin(), trace.end(), line), end; it != end; ++it)
+        last = {std::stoi((*it)[1]), std::stoi((*it)[2])};
+    return last;
+}
+
+// The highest N of the trace's "WHAT local N bot M" lines.
+int MostLocal(const std::string& trace, const std::string& what)
+{
+    int most = -1;
+    const std::regex line(what + " local (-?[0-9]+) bot");
+    for (std::sregex_iterator it(trace.begin(), trace.end(), line), end; it != end; ++it)
+        most = std::max(most, std::stoi((*it)[1]));
+    return most;
+}
+
+std::string Setting(const std::string& config, const std::string& key)
+{
+    const std::string tag = "set " + key + " \"";
+    const size_t at = config.find(tag);
+    if (at == std::string::npos) return "?";
+    const size_t start = at + tag.size();
+    return config.substr(start, config.find('"', start) - start);
+}
+
+// Bright text pixels in a band of the round-over box.
+int BrightIn(const Frame& f, int y0, int y1)
+{
+    int count = 0;
+    for (int y = y0; y < y1 && y < f.height; ++y)
+        for (int x = 170; x < 470 && x < f.width; ++x) {
+            const uint32_t c = f.At(x, y);
+            if (((c >> 16) & 0xFF) > 150 && ((c >> 8) & 0xFF) > 150 && (c & 0xFF) > 150) ++count;
+        }
+    return count;
+}
+
+class PilotProgram : public ProgramTest {
+protected:
+    // Flies a round of `type` at 50 ms steps for at most `frames` passes.
+    PilotRun Fly(const char* type, int frames, int seed = 7)
+    {
+        PilotRun run;
+        const std::string command = "cd '" + m_dir.string() +
+                                    "' && RCV_BACKEND=headless RCV_FIXED_STEP_MS=50 RCV_SEED=" + std::to_string(seed) +
+                                    " RCV_MAX_FRAMES=" +
+                                    std::to_string(frames) + " timeout " + std::to_string(600 * kProgramTimeScale) +
+                                    " '" TEST_PILOT_BIN "' " + type + " > trace.txt 2> stderr.txt";
+        const int status = std::system(command.c_str());
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.trace = Read("trace.txt");
+        run.config = Read("config.cfg");
+        run.roundOver = ReadBmpFile(m_dir / "roundover.bmp");
+        return run;
+    }
+
+    // A won round as the player sees it at its end: the announcer's
+    // decision, the round-over box with its "You won!" line and the "Next
+    // opponent" button, the pilot's name in the type's high-score table.
+    void ExpectWon(const PilotRun& run, int table)
+    {
+        EXPECT_EQ(0, run.exitCode) << Read("stderr.txt");
+        EXPECT_NE(std::string::npos, run.trace.find("outcome won 1 tie 0")) << run.trace;
+        ASSERT_NE(std::string::npos, run.trace.find("roundover kept")) << "the round-over box is shown";
+        ASSERT_EQ(640, run.roundOver.width);
+        EXPECT_GT(BrightIn(run.roundOver, 152, 172), 40) << "the result line";
+        EXPECT_GT(BrightIn(run.roundOver, 256, 276), 40) << "the \"Next opponent\" button a win adds";
+        bool named = false;
+        for (int r = 0; r < 5; ++r) {
+            const std::string suffix = std::to_string(table) + "_s" + std::to_string(r);
+            if (Setting(run.config, "hs_nam_e" + suffix) != "Pilot") continue;
+            named = true;
+            EXPECT_GT(std::stoi(Setting(run.config, "hs_val_e" + suffix)), 0);
+        }
+        EXPECT_TRUE(named) << "the pilot's score in the high-score table";
+        // The plane left the ground soon after the round began.
+        const std::smatch start = Match(run.trace, "state 2 clock ([0-9]+)");
+        const std::smatch airborne = Match(run.trace, "airborne ([0-9]+)");
+        ASSERT_FALSE(start.empty() || airborne.empty()) << "the plane took off";
+        EXPECT_LT(std::stol(airborne[1]) - std::stol(start[1]), 20000);
+    }
+
+    static std::smatch Match(const std::string& text, const char* pattern)
+    {
+        std::smatch m;
+        std::regex_search(text, m, std::regex(pattern));
+        return m;
+    }
+};
+
+}  // namespace
+
+// Three laps through every waypoint in turn, before the computer pilot.
+TEST_F(PilotProgram, WinsTheAirRace)
+{
+    const PilotRun run = Fly("airrace", 4500);
+    EXPECT_EQ(3, MostLocal(run.trace, "laps")) << run.trace;
+    // Each waypoint passed in turn scores 100.
+    EXPECT_GE(LastCount(run.trace, "score").first, 1500);
+    ExpectWon(run, 2);
+}
+
+// Five hits on the computer pilot bring it down.
+TEST_F(PilotProgram, WinsTheDogfight)
+{
+    const PilotRun run = Fly("dogfight", 5000);
+    EXPECT_EQ(5, LastCount(run.trace, "hits").second) << run.trace;
+    ExpectWon(run, 1);
+}
+
+// Balloons popped in the first run, dropped on the targets in the second.
+TEST_F(PilotProgram, WinsTheBalloonDrop)
+{
+    // A start on a slope: the plane rolls fast enough there to lift off.
+    const PilotRun run = Fly("balloon", 5000, 2);
+    EXPECT_GT(MostLocal(run.trace, "pops"), 0) << run.trace;
+    EXPECT_NE(std::string::npos, run.trace.find("state 4 clock")) << "the second run";
+    EXPECT_GT(LastCount(run.trace, "score").first, 0) << "bombs on the targets";
+    ExpectWon(run, 0);
+}
+
+// Balls carried to the goal and banked.
+TEST_F(PilotProgram, WinsTunnix)
+{
+    const PilotRun run = Fly("tunnix", 3000);
+    EXPECT_GT(MostLocal(run.trace, "carried"), 0) << run.trace;
+    EXPECT_GT(LastCount(run.trace, "score").first, 0) << "balls banked";
+    ExpectWon(run, 3);
+}
+
+// A steal power-up taken in a tunnix round, used within reach of the
+// computer pilot while it carries balls: they change planes.
+TEST_F(PilotProgram, StealsTheOtherPlanesBalls)
+{
+    const PilotRun run = Fly("steal", 3000);
+    const std::smatch stole = Match(run.trace, "stole ([0-9]+)");
+    ASSERT_FALSE(stole.empty()) << run.trace;
+    EXPECT_GT(std::stoi(stole[1]), 0);
+}
+#endif

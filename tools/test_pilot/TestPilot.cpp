@@ -1,0 +1,72 @@
+#include "TestPilot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/YPlane.h"
+
+namespace {
+const float kDegrees = 57.29578f;
+// The plane's roll angle while it banks to the right (turning right).
+const float kRightBankSign = -1.0f;
+// Keys are let go within this many degrees of the bank or pitch wanted.
+const float kBankBand = 4.0f;
+const float kPitchBand = 2.0f;
+// Seconds the bank and pitch go on changing after a key is let go.
+const float kBankCoast = 0.25f;
+const float kPitchCoast = 0.4f;
+
+float Clamp(float v, float limit) { return std::max(-limit, std::min(limit, v)); }
+}  // namespace
+
+float TestPilot::Distance2D(const YVector& a, const YVector& b)
+{
+    return std::hypot(a.x - b.x, a.z - b.z);
+}
+
+float TestPilot::Bearing(const YPlane& plane, const YVector& goal)
+{
+    const YVector to = goal - plane.m_position;
+    const float want = std::atan2(to.x, to.z) * kDegrees;
+    return FoldAngle180(want - plane.m_angles.y);
+}
+
+TestPilot::Keys TestPilot::Steer(const YPlane& plane, const YVector& goal, float ground, uint32_t clock,
+                                 float clearance)
+{
+    Keys keys;
+    const float bank = FoldAngle180(plane.m_angles.z);
+    const float pitch = FoldAngle180(plane.m_angles.x);
+    const float dt = clock > m_lastClock && clock - m_lastClock < 1000 ? (clock - m_lastClock) * 0.001f : 0.0f;
+    const float bankRate = dt > 0.0f ? FoldAngle180(bank - m_lastBank) / dt : 0.0f;
+    const float pitchRate = dt > 0.0f ? FoldAngle180(pitch - m_lastPitch) / dt : 0.0f;
+    m_lastBank = bank;
+    m_lastPitch = pitch;
+    m_lastClock = clock;
+
+    // Heading: a right turn wants a right bank, the more the further off;
+    // a goal missed close by is left behind and flown at again.
+    float error = Bearing(plane, goal);
+    const float distance = Distance2D(plane.m_position, goal);
+    if (distance < m_turnRoom && std::fabs(error) > 75.0f) m_goingAround = true;
+    if (m_goingAround && (distance > m_goAround || std::fabs(error) < 30.0f)) m_goingAround = false;
+    if (m_goingAround) error = 0.0f;
+    if (plane.IsOnGround()) {
+        // On the wheels it runs straight: a plane turning on the ground
+        // leans, and a leaning plane does not lift off.
+    } else {
+        // Where the bank settles once the keys are let go: the stick
+        // recentres over a few frames, and the bank follows it till then.
+        const float bankWanted = Clamp(error * m_bankPerDegree, m_maxBank) * kRightBankSign;
+        const float coming = bank + bankRate * kBankCoast;
+        if (coming < bankWanted - kBankBand) (kRightBankSign > 0 ? keys.right : keys.left) = true;
+        else if (coming > bankWanted + kBankBand) (kRightBankSign > 0 ? keys.left : keys.right) = true;
+    }
+    // Height: climb or sink toward the goal, never below the clearance.
+    const float height = std::max(goal.y, ground + clearance);
+    const float pitchWanted = Clamp((height - plane.m_position.y) * m_pitchPerMetre, m_maxPitch);
+    const float comingPitch = pitch + pitchRate * kPitchCoast;
+    if (comingPitch < pitchWanted - kPitchBand) keys.noseUp = true;
+    else if (comingPitch > pitchWanted + kPitchBand) keys.noseDown = true;
+    return keys;
+}

@@ -1,0 +1,509 @@
+// Plays one round on the real program as a player plays it: the game type
+// and Play clicked on the setup screen, the round flown by a test pilot that
+// presses and lets go of the bound keys (throttle, bank, nose, fire, use)
+// through the headless backend each pass, the celebration left with Escape,
+// a new high score named, the round-over box, Setup and Quit. Run it in the
+// data folder; the main loop is the program's, so RCV_BACKEND=headless,
+// RCV_FIXED_STEP_MS, RCV_SEED, RCV_MAX_FRAMES and RCV_FRAME_DUMP apply.
+//
+// Usage: test_pilot balloon|dogfight|airrace|tunnix|steal
+// ("steal": a tunnix round in which the pilot takes a steal power-up and
+// steals the balls the other plane carries.)
+// The pilot reads only what the screen shows: its plane's place, heading,
+// bank and pitch, the next waypoint, the balloons, balls, targets, goal,
+// power-ups and the other plane, and its HUD's counts.
+// The trace on standard output, one event a line:
+//   screen NAME                     the "screen" layer shows a new screen
+//   state N clock MS                the rules' phase
+//   score|laps|pops|hits|carried|banked local N bot M   a count the HUD shows changed
+//   took KIND / used KIND / stole N a power-up taken, used; balls stolen
+//   outcome won W tie T winner local|bot|none
+//   roundover kept                  the round-over box as drawn, in "roundover.bmp"
+//   airborne MS                     the first game time the plane flies
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "TestPilot.h"
+#include "engine/YGameObjects.h"
+#include "game/YBotPlane.h"
+#include "game/YClientInfo.h"
+#include "game/YGameActors.h"
+#include "game/YPlane.h"
+#include "game/YPowerUp.h"
+#include "game/YTarget.h"
+#include "game/YTunnix.h"
+#include "game/YWaypoint.h"
+#include "gui/ReadScriptFile.h"
+#include "gui/YInterfaceMgr.h"
+#include "gui/YLayout.h"
+#include "platform/backend/HeadlessBackend.h"
+#include "world/YActorWorld.h"
+#include "world/YGameRules.h"
+#include "world/YGameSession.h"
+
+namespace {
+
+enum class Type { Balloon, Dogfight, AirRace, Tunnix, Steal };
+
+struct TypeButton {
+    const char* name;
+    Type type;
+    int x, y;  // its button on the setup screen
+};
+const TypeButton kTypes[] = {
+    {"balloon", Type::Balloon, 100, 172}, {"dogfight", Type::Dogfight, 100, 208},
+    {"airrace", Type::AirRace, 100, 244}, {"tunnix", Type::Tunnix, 100, 280},
+    {"steal", Type::Steal, 100, 280},
+};
+
+// Input through the headless backend, as the keyboard and mouse give it.
+class Hands {
+public:
+    void Hold(const char* key, bool down)
+    {
+        bool& held = m_held[key];
+        if (held == down) return;
+        held = down;
+        Line(std::string(down ? "key down " : "key up ") + key);
+    }
+    void Tap(const char* key)
+    {
+        Line(std::string("key down ") + key);
+        Line(std::string("key up ") + key);
+    }
+    void Click(int x, int y)
+    {
+        Line("mouse move " + std::to_string(x - m_x) + " " + std::to_string(y - m_y));
+        Line("mouse button 1 down");
+        Line("mouse button 1 up");
+        m_x = x;
+        m_y = y;
+    }
+    void Type(const char* text) { Line(std::string("text ") + text); }
+    void LetGoAll()
+    {
+        for (auto& key : m_held)
+            if (key.second) Hold(key.first.c_str(), false);
+    }
+
+private:
+    // Due at once: the backend hands it to the program in this pass.
+    void Line(const std::string& event)
+    {
+        if (platform::HeadlessBackend* headless = platform::HeadlessBackend::Active())
+            headless->Script().Parse("0 " + event + "\n");
+    }
+    std::map<std::string, bool> m_held;
+    int m_x = 0, m_y = 0;
+};
+
+// The name of a screen by its script text, as "screens.scr" holds it.
+class ScreenNames {
+public:
+    ScreenNames()
+    {
+        for (const char* name : {"roundover", "celebration", "InterfaceScores", "InterfaceGameBD", "InterfaceGameDF",
+                                 "InterfaceGameAR", "InterfaceGameG", "InterfaceQuit3", "Opponent", "airrace",
+                                 "balloondrop", "dogfight", "tunnix", "midballoondrop", "postairrace",
+                                 "postballoondrop", "postdogfight", "posttunnix", "preairrace", "preballoondrop",
+                                 "predogfight", "pretunnix", "pause"}) {
+            std::vector<char> buffer(1 << 16);
+            if (ReadScriptSection("screens.scr", name, buffer.data(), static_cast<int>(buffer.size()), true) ==
+                ScriptRead)
+                m_screens.emplace_back(name, buffer.data());
+        }
+    }
+    std::string Name(const CString& text) const
+    {
+        for (const auto& screen : m_screens)
+            if (screen.second == (const char*)text) return screen.first;
+        return "other";
+    }
+
+private:
+    std::vector<std::pair<std::string, std::string>> m_screens;
+};
+
+template <class T, class L>
+T* Nearest(L* list, const YVector& from, bool (*wanted)(T*))
+{
+    T* best = nullptr;
+    float bestDistance = 1e30f;
+    if (!list) return best;
+    for (POSITION at = list->GetHeadPosition(); at;) {
+        T* item = list->GetNext(at);
+        if (!item || item->IsMarkedForDestruction() || !wanted(item)) continue;
+        const float d = (item->m_position - from).Length();
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = item;
+        }
+    }
+    return best;
+}
+
+class Flight {
+public:
+    Flight(YGameObjects* engine, Type type) : m_engine(engine), m_type(type) {}
+
+    // One pass of the round: the pilot looks and holds the keys.
+    void Fly(Hands& hands)
+    {
+        YPlane* plane = Local();
+        YGameRules* rules = m_engine->m_rules;
+        if (!plane || !rules || !m_engine->m_world) return;
+        const bool flying = rules->m_state == YGameRules::StateRun || rules->m_state == YGameRules::StateSecondRun;
+        if (!flying) {
+            hands.LetGoAll();
+            return;
+        }
+        // Throttle high (the HUD's throttle gauge), again after a restart.
+        if (plane->m_throttle < 255 && m_engine->m_gameClock >= m_throttleTime) {
+            hands.Tap("4");
+            m_throttleTime = m_engine->m_gameClock + 1000;
+        }
+        if (!plane->IsOnGround() && !m_airborne) {
+            m_airborne = true;
+            printf("airborne %u\n", m_engine->m_gameClock);
+        }
+        bool fire = false, use = false;
+        m_pilot.m_turnRoom = kTurnRoom;
+        YVector goal = Ahead(plane);
+        float clearance = 4.0f;
+        switch (m_type) {
+        case Type::AirRace:
+            if (rules->m_currentWaypoint) goal = rules->m_currentWaypoint->m_position;
+            break;
+        case Type::Balloon: goal = BalloonGoal(plane, rules, fire, clearance); break;
+        case Type::Dogfight: goal = DogfightGoal(plane, fire, use); break;
+        case Type::Tunnix: goal = TunnixGoal(plane); break;
+        case Type::Steal: goal = StealGoal(plane, use); break;
+        }
+        const float ground = m_engine->m_world->TerrainHeightAt(plane->m_position.x, plane->m_position.z);
+        const TestPilot::Keys keys = m_pilot.Steer(*plane, goal, ground, m_engine->m_gameClock, clearance);
+        hands.Hold("Left", keys.left);
+        hands.Hold("Right", keys.right);
+        hands.Hold("Down", keys.noseUp);
+        hands.Hold("Up", keys.noseDown);
+        // Fire and use are taps: a key held down fires once.
+        hands.Hold("Space", fire && !m_fireHeld);
+        m_fireHeld = fire && !m_fireHeld;
+        hands.Hold("U", use && !m_useHeld);
+        m_useHeld = use && !m_useHeld;
+        static const int every = getenv("TEST_PILOT_VERBOSE") ? atoi(getenv("TEST_PILOT_VERBOSE")) : 0;
+        if (every > 0 && m_engine->m_gameClock / every != m_lastLog) {
+            m_lastLog = m_engine->m_gameClock / every;
+            printf("fly %u at %.1f %.1f %.1f angles %.0f %.0f %.0f speed %.1f goal %.1f %.1f %.1f keys %d%d%d%d\n",
+                   m_engine->m_gameClock, plane->m_position.x, plane->m_position.y, plane->m_position.z,
+                   plane->m_angles.x, plane->m_angles.y, plane->m_angles.z, plane->GetSpeed(), goal.x, goal.y,
+                   goal.z, keys.left, keys.right, keys.noseUp, keys.noseDown);
+        }
+    }
+
+    // The HUD's counts, printed as they change.
+    void Watch()
+    {
+        YPlane* local = Local();
+        YPlane* bot = m_engine->m_opponentPlane;
+        if (!local || !bot) return;
+        Count("score", local->m_score, bot->m_score, m_score);
+        Count("laps", local->m_lap, bot->m_lap, m_laps);
+        Count("pops", local->m_balloons, bot->m_balloons, m_pops);
+        Count("hits", local->m_hitCount, bot->m_hitCount, m_hits);
+        Count("carried", local->m_tunnixCount, bot->m_tunnixCount, m_carried);
+        const YPowerUp* held = dynamic_cast<const YPowerUp*>(local->m_heldPowerUp);
+        const int kind = held ? static_cast<int>(held->m_type) : -1;
+        if (kind != m_heldKind) {
+            if (kind >= 0) printf("took %d\n", kind);
+            else if (m_heldKind >= 0) printf("used %d\n", m_heldKind);
+            m_heldKind = kind;
+        }
+    }
+
+private:
+    YPlane* Local() const { return m_engine->m_localClient ? m_engine->m_localClient->m_plane : nullptr; }
+
+    // Straight on, level, at a cruising height.
+    YVector Ahead(const YPlane* plane) const
+    {
+        YVector ahead = YVector(0.0f, plane->m_angles.y, 0.0f).FromAngles() * 50.0f + plane->m_position;
+        ahead.y = m_engine->m_world->TerrainHeightAt(ahead.x, ahead.z) + 15.0f;
+        return ahead;
+    }
+
+    static void Count(const char* what, int local, int bot, std::pair<int, int>& last)
+    {
+        if (last.first == local && last.second == bot) return;
+        last = {local, bot};
+        printf("%s local %d bot %d\n", what, local, bot);
+    }
+
+    // Part one: the nearest balloon. Part two: the nearest target this
+    // plane has not hit. A target is a board facing north and south: the
+    // pilot lines up 50 m short of it on the side it is on, runs at it
+    // just above its top and drops when the bomb would strike the board.
+    // With no target left near, the balloons left go, to end the round.
+    YVector BalloonGoal(YPlane* plane, YGameRules* rules, bool& drop, float& clearance)
+    {
+        if (rules->m_state == YGameRules::StateRun) {
+            YBalloon* balloon = Nearest(m_engine->m_balloons, plane->m_position,
+                                        +[](YBalloon* b) { return (b->m_flagsA & YActor::FlagVisible) != 0; });
+            return balloon ? balloon->m_position : Ahead(plane);
+        }
+        if (plane->m_balloons <= 0) return Ahead(plane);
+        YTarget* target =
+            Nearest(m_engine->m_targets, plane->m_position, +[](YTarget* t) { return t->m_hitByPlayer == 0; });
+        if (!target || m_targetsHit >= kHitsWanted || (target->m_position - plane->m_position).Length() > kTargetReach) {
+            drop = !plane->IsOnGround();
+            return Ahead(plane);
+        }
+        if (target != m_target) {
+            if (m_target && m_target->m_hitByPlayer) ++m_targetsHit;
+            m_target = target;
+            m_lined = false;
+        }
+        const YVector foot = target->m_position;
+        const float side = plane->m_position.z < foot.z ? -1.0f : 1.0f;
+        clearance = kRunHeight - 1.0f;
+        if (!m_lined) {
+            const YVector entry = foot + YVector(0.0f, kRunHeight, side * kRunLength);
+            m_lined = TestPilot::Distance2D(entry, plane->m_position) < 20.0f;
+            m_runSide = side;
+            return entry;
+        }
+        // Along the line through the board, a point a little ahead.
+        const float along = (plane->m_position.z - foot.z) * m_runSide;
+        if (along < 0.0f) {
+            m_lined = false;  // passed it: round again
+            return foot + YVector(0.0f, kRunHeight, side * kRunLength);
+        }
+        m_pilot.m_turnRoom = 0.0f;
+        const YVector carrot = foot + YVector(0.0f, kRunHeight, m_runSide * std::max(along - kCarrot, 0.0f));
+        // Where the bomb meets the board's plane, falling from the wheels.
+        const YVector v = plane->m_velocity;
+        if (std::fabs(v.z) > 1.0f) {
+            const float t = (foot.z - plane->m_position.z) / v.z;
+            if (t > 0.0f) {
+                const float x = plane->m_position.x + v.x * t - foot.x;
+                const float y = plane->m_position.y - 0.3f + v.y * t - 0.5f * kBombFall * t * t - foot.y;
+                drop = std::fabs(x) < 1.3f && y > 0.8f && y < 3.0f;
+            }
+        }
+        return carrot;
+    }
+
+    // Behind the other plane, firing when it is close ahead; out of
+    // paint balls, to the nearest ammo power-up, used once taken.
+    YVector DogfightGoal(YPlane* plane, bool& fire, bool& use)
+    {
+        YPlane* bot = m_engine->m_opponentPlane;
+        if (!bot) return plane->m_position;
+        const YPowerUp* held = dynamic_cast<const YPowerUp*>(plane->m_heldPowerUp);
+        if (held && held->m_type == YPowerUp::BBAmmo && plane->m_ammo < 5) use = true;
+        if (plane->m_ammo <= 0 && !held) {
+            YPowerUp* ammo = Nearest(m_engine->m_powerUps, plane->m_position, +[](YPowerUp* p) {
+                return (p->m_flagsA & YActor::FlagVisible) != 0 && !p->m_owner && p->m_type == YPowerUp::BBAmmo;
+            });
+            if (ammo) return ammo->m_position;
+        }
+        const YVector aim = bot->m_position + bot->m_velocity * 0.3f;
+        const float distance = (aim - plane->m_position).Length();
+        const float bearing = TestPilot::Bearing(*plane, aim);
+        const YVector to = aim - plane->m_position;
+        const float climb = std::atan2(to.y, std::hypot(to.x, to.z)) * 57.29578f;
+        fire = distance < 30.0f && std::fabs(bearing) < 5.0f &&
+               std::fabs(climb - FoldAngle180(plane->m_angles.x)) < 5.0f && !plane->IsOnGround();
+        return aim;
+    }
+
+    // Balls until it carries three (or none is left), then the goal.
+    YVector TunnixGoal(YPlane* plane)
+    {
+        YGoal* goal = m_engine->m_goals && !m_engine->m_goals->IsEmpty() ? m_engine->m_goals->GetHead() : nullptr;
+        YTunnix* ball = Nearest(m_engine->m_tunnixes, plane->m_position, +[](YTunnix*) { return true; });
+        if (goal && (plane->m_tunnixCount >= 3 || (!ball && plane->m_tunnixCount > 0))) return goal->m_position;
+        return ball ? ball->m_position : Ahead(plane);
+    }
+
+    // A steal power-up first (any other taken is used at once to free the
+    // hand), then after the other plane while it carries balls, using the
+    // steal when the HUD says it is in range; then the balls to the goal.
+    YVector StealGoal(YPlane* plane, bool& use)
+    {
+        YPlane* bot = m_engine->m_opponentPlane;
+        const YPowerUp* held = dynamic_cast<const YPowerUp*>(plane->m_heldPowerUp);
+        if (held && held->m_type != YPowerUp::StealTunnix) {
+            use = true;
+            return Ahead(plane);
+        }
+        if (m_stole || !bot) return TunnixGoal(plane);
+        if (!held) {
+            YPowerUp* powerUp = Nearest(m_engine->m_powerUps, plane->m_position, +[](YPowerUp* p) {
+                return (p->m_flagsA & YActor::FlagVisible) != 0 && !p->m_owner;
+            });
+            return powerUp ? powerUp->m_position : TunnixGoal(plane);
+        }
+        if (m_stealing && bot->m_tunnixCount < m_botBefore && plane->m_tunnixCount > m_before) {
+            printf("stole %d\n", plane->m_tunnixCount - m_before);
+            m_stole = true;
+            return TunnixGoal(plane);
+        }
+        if (bot->m_tunnixCount < 1) return TunnixGoal(plane);
+        // The HUD's steal box lights within reach.
+        if (plane->m_stealInRange && !m_stealing) {
+            use = true;
+            m_stealing = true;
+            m_before = plane->m_tunnixCount;
+            m_botBefore = bot->m_tunnixCount;
+        }
+        return bot->m_position;
+    }
+
+    static constexpr float kTurnRoom = 45.0f;
+    static constexpr float kTargetReach = 400.0f;
+    static constexpr int kHitsWanted = 2;  // then the rest go, to end the round
+    int m_targetsHit = 0;
+    static constexpr float kRunHeight = 4.5f;    // over the board's foot; its top is at 3.5
+    static constexpr float kRunLength = 100.0f;
+    static constexpr float kCarrot = 30.0f;
+    static constexpr float kBombFall = 30.0f;  // a bomb falls fast: metres a second, each second
+    YTarget* m_target = nullptr;
+    bool m_lined = false;
+    float m_runSide = 0.0f;
+
+    YGameObjects* m_engine;
+    Type m_type;
+    TestPilot m_pilot;
+    uint32_t m_throttleTime = 0;
+    bool m_airborne = false, m_fireHeld = false, m_useHeld = false;
+    bool m_stealing = false, m_stole = false;
+    int m_before = 0, m_botBefore = 0;
+    uint32_t m_lastLog = ~0u;
+    int m_heldKind = -1;
+    std::pair<int, int> m_score{-1, -1}, m_laps{-1, -1}, m_pops{-1, -1}, m_hits{-1, -1}, m_carried{-1, -1};
+};
+
+const TypeButton* g_type = nullptr;
+
+const char* Who(YGameObjects* engine, const YPlane* plane)
+{
+    if (!plane) return "none";
+    if (plane == engine->m_opponentPlane) return "bot";
+    return "local";
+}
+
+class TestPilotApp : public CWinApp {
+public:
+    BOOL InitInstance() override
+    {
+        YGameObjects* engine = YGameObjects::Instance();
+        srand(platform::Seed::Next());
+        SetRegistryKey("Yorvane Interactive");
+        if (!engine->Start(this)) return FALSE;
+        engine->ExecuteCommand("layout s screen:gamesetup screens.scr:InterfaceGameBD");
+        Play(engine);
+        engine->Shutdown();
+        return TRUE;
+    }
+    int ExitInstance() override
+    {
+        YGameObjects::Instance()->DestroyAll();
+        return CWinApp::ExitInstance();
+    }
+
+private:
+    void Play(YGameObjects* engine)
+    {
+        Hands hands;
+        Flight flight(engine, g_type->type);
+        const ScreenNames names;
+        std::string shown;
+        int lastState = -1, frame = 0;
+        bool played = false, reported = false, quitting = false;
+        while (engine->m_running) {
+            if (frame == 5) hands.Click(g_type->x, g_type->y);
+            if (frame == 20) hands.Click(296, 428);  // Play
+            flight.Fly(hands);
+            if (!engine->RunPass()) break;
+            ++frame;
+            flight.Watch();
+            YGameRules* rules = engine->m_rules;
+            if (rules && rules->m_state != lastState) {
+                lastState = rules->m_state;
+                printf("state %d clock %u\n", lastState, engine->m_gameClock);
+                if (lastState >= YGameRules::StateRun) played = true;
+            }
+            if (rules && !reported && rules->m_state >= YGameRules::StatePost) {
+                reported = true;
+                printf("outcome won %d tie %d winner %s\n", engine->m_won, engine->m_tie,
+                       Who(engine, engine->m_winnerPlane));
+            }
+            const YActiveLayout* layer = engine->m_interfaceMgr ? engine->m_interfaceMgr->FindLayout("screen") : nullptr;
+            const std::string name = layer && layer->m_layout ? names.Name(layer->m_layout->GetScript()) : "none";
+            if (name != shown) {
+                shown = name;
+                printf("screen %s clock %u\n", name.c_str(), engine->m_gameClock);
+                React(engine, hands, name, played, quitting);
+            }
+            if (m_roundOverWait > 0 && --m_roundOverWait == 0) RoundOver(hands);
+            fflush(stdout);
+        }
+    }
+
+    // The round-over box as drawn is kept; then Setup.
+    void RoundOver(Hands& hands)
+    {
+        platform::HeadlessBackend* headless = platform::HeadlessBackend::Active();
+        const platform::HeadlessBackend::Frame* shot = headless ? headless->LastFrame() : nullptr;
+        if (shot) platform::HeadlessBackend::WriteBmp(*shot, "roundover.bmp");
+        printf("roundover %s\n", shot ? "kept" : "not drawn");
+        hands.Click(320, 349);  // Setup
+    }
+
+    // What a player does on the screens after the round.
+    void React(YGameObjects* engine, Hands& hands, const std::string& name, bool played, bool& quitting)
+    {
+        if (name == "celebration") {
+            hands.Tap("Escape");
+        } else if (name == "InterfaceScores") {
+            if (engine->m_gameState.m_scoreRank > 0) {
+                hands.Tap("Left");
+                hands.Type("Pilot");
+                hands.Tap("Return");
+            }
+            hands.Click(320, 384);  // Back
+        } else if (name == "roundover") {
+            // Read once the box has been drawn.
+            m_roundOverWait = 3;
+        } else if (played && !quitting && name.rfind("InterfaceGame", 0) == 0) {
+            quitting = true;
+            hands.Click(100, 444);  // Quit
+        } else if (name == "InterfaceQuit3") {
+            hands.Click(320, 240);
+        }
+    }
+
+    int m_roundOverWait = 0;
+};
+
+TestPilotApp theApp;
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    for (const TypeButton& type : kTypes)
+        if (argc == 2 && strcmp(argv[1], type.name) == 0) g_type = &type;
+    if (!g_type) {
+        fprintf(stderr, "usage: test_pilot balloon|dogfight|airrace|tunnix|steal\n");
+        return 2;
+    }
+    int code = AfxWinMain();
+    platform::Backend::Shutdown();
+    return code;
+}
