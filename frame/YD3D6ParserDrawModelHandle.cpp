@@ -221,7 +221,8 @@ void YD3D6Parser::DrawPrimitiveSet(YD3D6DrawContext* context, int level)
 {
     YRenderInstance* record = context->m_record;
     const int16_t texture = record->m_textureIndex;
-    if (texture < 0) return;
+    // Lines draw in their own colours: they need no texture.
+    if (texture < 0 && record->m_subKind != 3) return;
     m_levelMatrix[level] = context->m_matrix;
     m_levelRotation[level] = context->m_rotation;
     const int32_t n = record->m_elementCount;
@@ -310,8 +311,11 @@ void YD3D6Parser::DrawPrimitiveSet(YD3D6DrawContext* context, int level)
             if (!line) break;
             float ends[2][3];
             for (int k = 0; k < 2; ++k) {
+                // Each end carries its colour word after its point.
+                uint32_t end;
+                memcpy(&end, p + 4 * k + 3, sizeof end);
                 place(p + 4 * k, ends[k]);
-                SetVertex(line[k], ends[k], m_sunVector, colour, kQuadUV[k][0], kQuadUV[k][1]);
+                SetVertex(line[k], ends[k], m_sunVector, end, kQuadUV[k][0], kQuadUV[k][1]);
             }
             if (translucent) {
                 const float middle[3] = {(ends[0][0] + ends[1][0]) * 0.5f, (ends[0][1] + ends[1][1]) * 0.5f,
