@@ -62,6 +62,17 @@ bool FramePose(const YSMFrame* frame, const YSMFrame* next, float t, int16_t gro
     return true;
 }
 
+// The turn that lays the camera's own axes into the world: the inverse
+// (transpose) of the view's turn, so a quad in its x-y plane faces the eye.
+void CameraFacing(YMatrix* out, const float* angles)
+{
+    YMatrix view;
+    MatrixRotationEuler1(&view, -angles[0], angles[1], -angles[2]);
+    MakeIdentityMatrix(out);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) out->m[r][c] = view.m[c][r];
+}
+
 void SetVertex(YAlphaVertex& v, const float* p, const float* n, uint32_t colour, float u, float w)
 {
     v.x = p[0], v.y = p[1], v.z = p[2];
@@ -245,7 +256,7 @@ void YD3D6Parser::DrawPrimitiveSet(YD3D6DrawContext* context, int level)
     case 5: {
         const int stride = record->m_subKind == 5 ? 7 : 4;
         YMatrix turn;
-        if (record->m_subKind == 1) Turn(&turn, m_cameraAngles[2], m_cameraAngles[0], m_cameraAngles[1]);
+        if (record->m_subKind == 1) CameraFacing(&turn, m_cameraAngles);
         else Turn(&turn, -record->m_angles[2], record->m_angles[0], -record->m_angles[1]);  // as a model turns
         Then(&turn, turn, m_levelRotation[level]);
         uint32_t first = 0;
