@@ -95,7 +95,7 @@ TEST_F(WeatherProgram, SnowOnMeadowWithAmbientSoundsWindAndASwellingLoop)
         parked.push_back(ReadBmpFile(m_dir / "frames" / ("frame000" + std::to_string(frame) + ".bmp")));
         ASSERT_EQ(640, parked.back().width) << frame;
     }
-    EXPECT_GE(ChangedSkyBoxes(parked), 3) << "flakes over the sky";
+    EXPECT_GE(ChangedSkyBoxes(parked), 5) << "flakes all over the sky";
     const std::vector<double> noSnow = MixWithout("nosnow.wav", {"snow-loop.wav"});
     const std::vector<double> noWind = MixWithout("nowind.wav", {"wind.wav"});
     const std::vector<double> noAmbient = MixWithout("noambient.wav", {"as-crow.wav", "as-owl.wav"});

@@ -372,3 +372,30 @@ TEST_F(Decals, TheSessionsEndFreesTheRing)
     parser->ProjectOntoTerrain(&r);
     EXPECT_EQ(1, parser->m_decalUsed) << "a new ring starts at slot 0";
 }
+
+// A mark laid through the renderer's general decal entry is drawn as the
+// mesh it holds: one opaque mesh record over its own vertices and triangles.
+TEST_F(Decals, AMarkFromTheDecalEntryIsDrawnAsItsMesh)
+{
+    parser->AddTerrainDecal(texture, 12.0f, 0.0f, 9.0f, 0, 0, 0, -1, 0, 0, 0);
+    ASSERT_EQ(1, parser->m_decalUsed);
+    const YDecalMesh& mesh = Mesh(0);
+    ASSERT_GT(mesh.m_triangles.size(), 6u) << "cut by the terrain's edges";
+    parser->ResizeFrameBuffers(8);
+    parser->ResetFrameCounters();
+    YD3D6DrawContext context;
+    MakeIdentityMatrix(&context.m_matrix);
+    MakeIdentityMatrix(&context.m_rotation);
+    context.m_record = &ring->Record(0);
+    parser->DrawModelHandle(&context, 0);
+    ASSERT_EQ(1, parser->m_frameCounters[YD3D6Parser::kOpaqueRecordCount]);
+    const YOpaqueRecord& drawn = parser->OpaqueRecords()[0];
+    EXPECT_EQ(YOpaqueRecord::kMesh, drawn.m_kind);
+    EXPECT_EQ(texture, drawn.m_texture);
+    const YPrimitiveMesh* view = static_cast<const YPrimitiveMesh*>(drawn.m_mesh);
+    ASSERT_NE(nullptr, view);
+    EXPECT_EQ(int(mesh.m_triangles.size() / 3), view->m_triangleCount);
+    EXPECT_EQ(int(mesh.m_points.size()), view->m_vertexCount);
+    EXPECT_EQ(mesh.m_points.data(), view->m_vertices);
+    EXPECT_EQ(mesh.m_triangles.data(), view->m_indices);
+}
