@@ -217,7 +217,7 @@ int YD3D6Lock::Upload(YTexture2* texture, CFile* source)
 
     const DWORD noManage = ReadBoolean(tags, "TXT-NoManage", "No", 1);
     const DWORD stage = static_cast<DWORD>(ReadStage(tags));
-    const DWORD mipCount = ReadMIPLevels(tags, format->m_iMIPDepth);
+    const DWORD mipCount = m_iOneLevel ? 1 : ReadMIPLevels(tags, format->m_iMIPDepth);
     const DWORD hint = ReadHint(tags);
     m_states.m_stage = stage;
     if (!CreateSurface(format, mipCount, stage, hint, noManage)) return Fail("Surface not created");

@@ -45,6 +45,7 @@ public:
     int32_t m_iValue16 = 16;  // set by the creators, not read here
     int32_t m_iSquare = 0;    // 1: width and height become the larger one
     int32_t m_iHalveSize = 0; // 1: halve textures not tagged "TXT-FreezeSize"
+    int32_t m_iOneLevel = 0;  // 1: one MIP level, whatever the tags and data say
     int32_t m_iSpriteCollide = 0;
     uint8_t m_bSwamp = 0;
     float m_fFullWidth = -1.0f;  // device size x reduction factor

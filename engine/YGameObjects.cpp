@@ -56,11 +56,12 @@
 const char* const YGameObjects::SaveSuffix = ".tmp";
 
 namespace {
-// The cheats of the start-up list, in stored form; the third is the
+// The cheats of the start-up list, in stored form; the second is the
+// switch that lets a paint ball shatter a world object, the third the
 // weather switch.
 const char* const StartCheats[] = {
     "\x7A\x72\x80\x6F\x76\x76\x72",
-    "\x6E\x7D\x74\x74\x7C\x69\x76\x73",
+    "\x7A\x6F\x68\x7B\x7B\x6C\x79",
     "\x7E\x6C\x68\x7B\x6F\x6C\x79",
 };
 

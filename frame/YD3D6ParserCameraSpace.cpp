@@ -26,9 +26,8 @@ void YD3D6Parser::DrawImmediateTriangles()
     if (!engine || !device || engine->m_debugVertexCount <= 0) return;
     // Game code may count past the buffer; only what it holds is drawn.
     const int32_t count = std::min(engine->m_debugVertexCount, kImmediateVertices);
-    // Their own colours: no lights, no texture.
-    SetRenderStateCached(D3DRENDERSTATE_LIGHTING, FALSE);
-    device->SetTexture(0, nullptr);
+    // Their own colours, whatever the last batch left set.
+    ApplyPlainStates();
     device->DrawPrimitive(D3DPT_TRIANGLELIST, kImmediateFormat, engine->m_debugVertices, DWORD(count), 0);
 }
 
@@ -68,12 +67,16 @@ void YD3D6Parser::RenderCameraSpaceModels()
         if (!record || !record->m_model || !record->m_model->m_model) continue;
         FrameChoice pose;
         if (!SelectModelFrame(*record->m_model, context.m_blend != 0, &pose)) continue;
-        // The record is the application's: its scale comes back as it was.
-        const float scale = record->m_scale;
+        // The record is the application's: its scale and pitch come back
+        // as they were. Camera-space models turn about x the other way
+        // from the world's.
+        const float scale = record->m_scale, pitch = record->m_angles[0];
         record->m_scale = scale * kCameraSpaceScale;
+        record->m_angles[0] = -pitch;
         context.m_record = record;
         DrawModelHandle(&context, 0);
         record->m_scale = scale;
+        record->m_angles[0] = pitch;
     }
     SortOpaqueRecords();
     SortAlphaRecords();

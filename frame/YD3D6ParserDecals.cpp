@@ -239,7 +239,7 @@ int YD3D6Parser::ClipDecalTriangle(const YAlphaVertex* triangle, YAlphaVertex* o
 YDecalMesh* YD3D6Parser::DecalMesh(int32_t slot) const
 {
     if (!m_renderRecords || slot < 0 || slot >= m_decalUsed) return nullptr;
-    return static_cast<YDecalMesh*>(m_renderRecords[slot].m_geometry);
+    return YDecalMesh::FromGeometry(m_renderRecords[slot].m_geometry);
 }
 
 void YD3D6Parser::ClearDecalSlot(int32_t slot)
@@ -267,7 +267,7 @@ int32_t YD3D6Parser::TakeDecalSlot(int32_t slot)
     YDecalMesh* mesh = new YDecalMesh;
     mesh->m_slot = int16_t(slot);
     m_renderRecords[slot] = YRenderInstance();
-    m_renderRecords[slot].m_geometry = mesh;
+    m_renderRecords[slot].m_geometry = mesh->AsGeometry();
     m_decalNext = m_decalUsed = slot + 1;
     return slot;
 }
@@ -277,7 +277,7 @@ void YD3D6Parser::FreeDecalRing()
     for (int32_t i = 0; m_renderRecords && i < m_decalUsed; ++i) {
         YRenderInstance& record = m_renderRecords[i];
         if (record.m_kind == YRenderInstance::KindTerrainDecal && record.m_subKind == 4) {
-            delete static_cast<YDecalMesh*>(record.m_geometry);
+            delete YDecalMesh::FromGeometry(record.m_geometry);
             record.m_geometry = nullptr;
         }
     }
@@ -361,7 +361,7 @@ void YD3D6Parser::ProjectOntoTerrain(YRenderInstance* request)
         return;
     const int32_t slot = TakeDecalSlot(request->m_index2);
     if (slot < 0) return;
-    YDecalMesh& mesh = *static_cast<YDecalMesh*>(m_renderRecords[slot].m_geometry);
+    YDecalMesh& mesh = *YDecalMesh::FromGeometry(m_renderRecords[slot].m_geometry);
     mesh.Clear();
 
     const float turn = -(angle + 1.5707f);
@@ -387,7 +387,7 @@ void YD3D6Parser::ProjectOntoTerrain(YRenderInstance* request)
         v.diffuse = 0xFFFFFFFFu;
         v.u0 = v.u1 = mirrored ? 1.0f - us[k] : us[k];
         v.v0 = v.v1 = vs[k];
-        mesh.m_vertices.push_back(v);
+        mesh.m_points.push_back(v);
         centre[0] += v.x * 0.25f, centre[2] += v.z * 0.25f;
     }
     // The centre stays inside the map.
@@ -398,8 +398,8 @@ void YD3D6Parser::ProjectOntoTerrain(YRenderInstance* request)
     centre[1] = GetGroundHeight(centre[0], centre[2]) + kLift;
     mesh.m_triangles = {0, 1, 2, 0, 2, 3};
 
-    float minX = mesh.m_vertices[0].x, maxX = minX, minZ = mesh.m_vertices[0].z, maxZ = minZ;
-    for (const YAlphaVertex& v : mesh.m_vertices) {
+    float minX = mesh.m_points[0].x, maxX = minX, minZ = mesh.m_points[0].z, maxZ = minZ;
+    for (const YAlphaVertex& v : mesh.m_points) {
         minX = std::min(minX, v.x), maxX = std::max(maxX, v.x);
         minZ = std::min(minZ, v.z), maxZ = std::max(maxZ, v.z);
     }
@@ -408,7 +408,7 @@ void YD3D6Parser::ProjectOntoTerrain(YRenderInstance* request)
         auto edge = [&](size_t i, size_t j) {
             const float* a = VertexPosition(polygon.m_corners[i].m_vertex);
             const float* b = VertexPosition(polygon.m_corners[j].m_vertex);
-            if (a && b) SplitDecalByEdge(mesh.m_vertices, mesh.m_triangles, a, b);
+            if (a && b) SplitDecalByEdge(mesh.m_points, mesh.m_triangles, a, b);
         };
         if (polygon.m_shape == YCellPolygon::kTriangle && n >= 3) {
             edge(0, 1), edge(1, 2), edge(2, 0);
@@ -417,7 +417,7 @@ void YD3D6Parser::ProjectOntoTerrain(YRenderInstance* request)
             for (size_t i = 0; i + 2 < n; ++i) edge(i, i + 2);
         }
     });
-    mesh.m_triangleCount = int16_t(mesh.m_triangles.size() / 3);
+    mesh.Publish();
     PlaceDecalRecord(*request, slot, centre, angle);
 }
 
@@ -449,7 +449,7 @@ void YD3D6Parser::ProjectOntoSurface(YRenderInstance* request)
 
     const int32_t slot = TakeDecalSlot(request->m_index2);
     if (slot < 0) return;
-    YDecalMesh& mesh = *static_cast<YDecalMesh*>(m_renderRecords[slot].m_geometry);
+    YDecalMesh& mesh = *YDecalMesh::FromGeometry(m_renderRecords[slot].m_geometry);
     mesh.Clear();
 
     // The box's reach on the ground.
@@ -492,10 +492,10 @@ void YD3D6Parser::ProjectOntoSurface(YRenderInstance* request)
     // Sized by what is written, whatever the count of pieces; the drawing
     // takes 16-bit indices.
     const size_t keep = std::min(pieces.size(), size_t(3 * (YDecalMesh::kIndexWords / 3)));
-    mesh.m_vertices.assign(pieces.begin(), pieces.begin() + long(keep));
+    mesh.m_points.assign(pieces.begin(), pieces.begin() + long(keep));
     mesh.m_triangles.resize(keep);
     for (size_t i = 0; i < keep; ++i) mesh.m_triangles[i] = int16_t(i);
-    mesh.m_triangleCount = int16_t(keep / 3);
+    mesh.Publish();
     float centre[3] = {from[0], from[1], from[2]};
     PlaceDecalRecord(*request, slot, centre, float(heading));
 }

@@ -62,6 +62,17 @@ bool FramePose(const YSMFrame* frame, const YSMFrame* next, float t, int16_t gro
     return true;
 }
 
+// The turn that lays the camera's own axes into the world: the inverse
+// (transpose) of the view's turn, so a quad in its x-y plane faces the eye.
+void CameraFacing(YMatrix* out, const float* angles)
+{
+    YMatrix view;
+    MatrixRotationEuler1(&view, -angles[0], angles[1], -angles[2]);
+    MakeIdentityMatrix(out);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) out->m[r][c] = view.m[c][r];
+}
+
 void SetVertex(YAlphaVertex& v, const float* p, const float* n, uint32_t colour, float u, float w)
 {
     v.x = p[0], v.y = p[1], v.z = p[2];
@@ -221,7 +232,8 @@ void YD3D6Parser::DrawPrimitiveSet(YD3D6DrawContext* context, int level)
 {
     YRenderInstance* record = context->m_record;
     const int16_t texture = record->m_textureIndex;
-    if (texture < 0) return;
+    // Lines draw in their own colours: they need no texture.
+    if (texture < 0 && record->m_subKind != 3) return;
     m_levelMatrix[level] = context->m_matrix;
     m_levelRotation[level] = context->m_rotation;
     const int32_t n = record->m_elementCount;
@@ -244,7 +256,7 @@ void YD3D6Parser::DrawPrimitiveSet(YD3D6DrawContext* context, int level)
     case 5: {
         const int stride = record->m_subKind == 5 ? 7 : 4;
         YMatrix turn;
-        if (record->m_subKind == 1) Turn(&turn, m_cameraAngles[2], m_cameraAngles[0], m_cameraAngles[1]);
+        if (record->m_subKind == 1) CameraFacing(&turn, m_cameraAngles);
         else Turn(&turn, -record->m_angles[2], record->m_angles[0], -record->m_angles[1]);  // as a model turns
         Then(&turn, turn, m_levelRotation[level]);
         uint32_t first = 0;
@@ -310,8 +322,11 @@ void YD3D6Parser::DrawPrimitiveSet(YD3D6DrawContext* context, int level)
             if (!line) break;
             float ends[2][3];
             for (int k = 0; k < 2; ++k) {
+                // Each end carries its colour word after its point.
+                uint32_t end;
+                memcpy(&end, p + 4 * k + 3, sizeof end);
                 place(p + 4 * k, ends[k]);
-                SetVertex(line[k], ends[k], m_sunVector, colour, kQuadUV[k][0], kQuadUV[k][1]);
+                SetVertex(line[k], ends[k], m_sunVector, end, kQuadUV[k][0], kQuadUV[k][1]);
             }
             if (translucent) {
                 const float middle[3] = {(ends[0][0] + ends[1][0]) * 0.5f, (ends[0][1] + ends[1][1]) * 0.5f,

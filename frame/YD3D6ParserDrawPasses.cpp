@@ -159,6 +159,39 @@ void YD3D6Parser::ApplyMaterialStates(const YD3D6Lock* record)
     }
 }
 
+void YD3D6Parser::ApplyPlainStates()
+{
+    IDirect3DDevice7* device = m_raster ? m_raster->GetDevice() : nullptr;
+    if (!device) return;
+    const struct {
+        D3DRENDERSTATETYPE state;
+        DWORD value;
+    } states[] = {
+        {D3DRENDERSTATE_ALPHABLENDENABLE, TRUE},     {D3DRENDERSTATE_SRCBLEND, D3DBLEND_SRCALPHA},
+        {D3DRENDERSTATE_DESTBLEND, D3DBLEND_INVSRCALPHA}, {D3DRENDERSTATE_ALPHATESTENABLE, FALSE},
+        {D3DRENDERSTATE_COLORKEYENABLE, FALSE},      {D3DRENDERSTATE_CULLMODE, D3DCULL_NONE},
+        {D3DRENDERSTATE_ZENABLE, TRUE},              {D3DRENDERSTATE_ZFUNC, D3DCMP_LESSEQUAL},
+        {D3DRENDERSTATE_ZWRITEENABLE, TRUE},         {D3DRENDERSTATE_LIGHTING, FALSE},
+    };
+    for (const auto& rs : states) SetRenderStateCached(rs.state, rs.value);
+    device->SetTexture(0, nullptr);
+    device->SetTexture(1, nullptr);
+    SetTextureStageStateCached(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    SetTextureStageStateCached(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+    SetTextureStageStateCached(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+    SetTextureStageStateCached(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
+    SetTextureStageStateCached(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+    SetTextureStageStateCached(1, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
+    m_materialCache.nextStage = 0;
+    m_materialCache.uvGen = m_materialCache.uv2Gen = 0;
+}
+
+void YD3D6Parser::ApplyTextureStates(int16_t texture)
+{
+    if (const YD3D6Lock* lock = GetTextureLock(texture)) ApplyMaterialStates(lock);
+    else ApplyPlainStates();
+}
+
 // ---------------------------------------------------------------------------
 // Vertices of the records.
 
@@ -263,7 +296,7 @@ void YD3D6Parser::DrawOpaqueRecords()
     auto begin = [&](int16_t id, uint32_t n) {
         if (!first && id == texture && batch.vertexCount + n <= kBatchVertices) return batch.vertices != nullptr;
         flush();
-        if (first || id != texture) ApplyMaterialStates(GetTextureLock(id));
+        if (first || id != texture) ApplyTextureStates(id);
         first = false;
         texture = id;
         return batch.vertices != nullptr;
@@ -518,7 +551,7 @@ void YD3D6Parser::DrawAlphaRecords()
         const YAlphaRecord& record = AlphaRecords()[r];
         if (record.m_texture != texture) {
             draw();
-            ApplyMaterialStates(GetTextureLock(record.m_texture));
+            ApplyTextureStates(record.m_texture);
             texture = record.m_texture;
         }
         if (!record.m_data) continue;

@@ -5,6 +5,7 @@
 
 #include "assets3d/YSMHandle.h"
 #include "assets3d/YSMObject.h"
+#include "engine/YCommandInterpreter.h"
 #include "engine/YGameObjects.h"
 #include "game/YBombSplat.h"
 #include "game/YFragment.h"
@@ -15,7 +16,7 @@
 #include "world/YGameCommands.h"
 #include "world/YGameServer.h"
 
-bool YProjectile::s_shatterObjects = false;
+const char* const YProjectile::ShatterSwitchName = "shatter";
 
 namespace {
 int s_nameCounter = 0;
@@ -183,7 +184,13 @@ void YProjectile::OnHitKind10(const YVector& point, YTraceResult& hit, int)
     PlaceSplatA(point, hit, 0);
     m_position = point;
     YGameObjects* engine = YGameObjects::Existing();
-    if (s_shatterObjects && engine && engine->m_debugVertexCount == 0) Shatter(hit);
+    if (engine && engine->m_debugVertexCount == 0 && ShatterSwitchOn()) Shatter(hit);
+}
+
+bool YProjectile::ShatterSwitchOn()
+{
+    YGameObjects* engine = YGameObjects::Existing();
+    return engine && engine->m_interpreter && engine->m_interpreter->FindSwitch(ShatterSwitchName);
 }
 
 void YProjectile::Shatter(YTraceResult& hit)

@@ -57,9 +57,10 @@ public:
     uint32_t m_expiry;  // game clock, ms
     YPlane* m_owner;    // reference; forgotten when the owner goes
 
-    // Lets paint balls shatter the world objects they strike; no command
-    // of the game turns it on.
-    static bool s_shatterObjects;
+    // The console switch that lets paint balls shatter the world objects
+    // they strike.
+    static const char* const ShatterSwitchName;
+    static bool ShatterSwitchOn();
 
 protected:
     void SetOwner(YPlane* owner) { m_owner = owner; }

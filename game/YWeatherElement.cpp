@@ -235,8 +235,11 @@ void YWeatherElement::Update(float)
 {
     const uint32_t now = Now();
     YVector camera, angles;
-    if (m_world && m_world->GetCameraTransform(camera, angles))
+    if (m_world && m_world->GetCameraTransform(camera, angles)) {
         m_position = camera - YVector(0.0f, std::min(4.0f, (m_boxMax[1] - m_boxMin[1]) / 2.0f), 0.0f);
+        // The grid cell follows, or the frame looks for it where it was.
+        m_world->UpdateActorCell(this);
+    }
     StartLoopSound();
     if (m_stop) m_target = 0;
     if (now - m_lastMove > uint32_t(m_tickPeriod / 2)) {

@@ -747,6 +747,11 @@ public:
     // Sends the states of a texture's stage chain (its lock, then its
     // detail lock) that the device does not hold yet; null clears stages 0 and 1.
     void ApplyMaterialStates(const YD3D6Lock* record);
+    // Geometry without a texture, in its own vertex colours: no lights,
+    // no texture stage but the colour's, blended by its alpha, depth tested.
+    void ApplyPlainStates();
+    // A texture's states, or the plain ones for no texture.
+    void ApplyTextureStates(int16_t texture);
     // The frame's opaque and alpha lists and buffers, as far as filled.
     YOpaqueRecord* OpaqueRecords() const { return m_frameBuffers[7].As<YOpaqueRecord>(); }
     YAlphaRecord* AlphaRecords() const { return m_frameBuffers[6].As<YAlphaRecord>(); }

@@ -159,6 +159,9 @@ YD3D6Lock* YD3D6Parser::NewLock(bool commandTexture, int32_t width, int32_t heig
     lock->m_iValue16 = 16;
     lock->m_iVideoMemory = m_mapSettings[kVideoMemoryWord];
     if (commandTexture) {
+        // Drawn into (the shadows' silhouettes) at the top level only: a
+        // smaller level would keep the file's picture.
+        lock->m_iOneLevel = 1;
         lock->m_iMinWidth = lock->m_iMaxWidth = width;
         lock->m_iMinHeight = lock->m_iMaxHeight = height;
         lock->m_opaqueFormat = lock->m_alphaFormat = lock->m_defaultFormat = lock->m_spareFormat = m_format565;

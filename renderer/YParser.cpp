@@ -247,6 +247,7 @@ void YParser::AddTerrainDecal(int16_t index, float x, float y, float z, DWORD fl
     YRenderInstance decal;
     decal.m_kind = YRenderInstance::KindTerrainDecal;
     decal.m_subKind = 4;
+    decal.m_elementCount = 1;  // one mesh
     decal.m_typeIndex = index;
     decal.m_position[0] = x;
     decal.m_position[1] = y;

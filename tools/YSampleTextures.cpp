@@ -280,6 +280,13 @@ Colour SpriteShape(const std::string& shape, Colour ink, int x, int y, int w, in
     const double d = Radius(x, y, w, h);
     const double fx = (x + 0.5) / w * 2.0 - 1.0, fy = (y + 0.5) / h * 2.0 - 1.0;  // -1..1, y down
     if (shape == "disc") return d < 0.9 ? Colour{Mix(ink.b, 255, (0.5 - d) * (d < 0.5)), ink.g, ink.r, 255} : clear;
+    if (shape == "puff") {
+        // Soft all through: thick in the middle, nothing at the rim.
+        const double t = std::min(std::max((1.0 - d) / 0.8, 0.0), 1.0);
+        const double light = 0.25 * t;
+        return {Mix(ink.b, 255, light), Mix(ink.g, 255, light), Mix(ink.r, 255, light),
+                static_cast<int>(std::lround(210.0 * t * t * (3.0 - 2.0 * t)))};
+    }
     if (shape == "ball") return d < 0.8 ? Colour{Mix(ink.b, 0, d), Mix(ink.g, 0, d), Mix(ink.r, 0, d), 255} : clear;
     if (shape == "ring") return d > 0.65 && d < 0.95 ? ink : clear;
     if (shape == "line") return std::fabs(fx) < 0.12 ? ink : clear;

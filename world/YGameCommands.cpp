@@ -240,6 +240,7 @@ void YGameCommands::AddSplat(const YVector& position, const char* texture, float
     YRenderInstance mark;
     mark.m_kind = YRenderInstance::KindTerrainDecal;
     mark.m_subKind = 4;
+    mark.m_elementCount = 1;  // one mesh
     mark.m_typeIndex = static_cast<int16_t>(index);
     mark.m_position[0] = position.x * YActorWorld::kRenderScale;
     mark.m_position[1] = position.y * YActorWorld::kRenderScale;

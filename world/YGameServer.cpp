@@ -191,7 +191,8 @@ void YGameServer::StartWeatherElement(const WeatherElementParams* parameters)
     m_element = new YWeatherElement;
     m_element->m_params = *parameters;
     m_element->Start();
-    world->AddActor(m_element);
+    // In the grid, so that the frame draws it where the camera is.
+    world->AddActor(m_element, 1, -1);
 }
 
 void YGameServer::StopWeatherElement()

@@ -68,3 +68,36 @@ inline Frame ReadBmpFile(const std::filesystem::path& path)
     bytes << in.rdbuf();
     return ReadBmp(bytes.str());
 }
+
+// Pixels of the box that differ by more than 24 in a channel between two
+// frames of one size.
+inline int ChangedPixels(const Frame& a, const Frame& b, int x0, int y0, int x1, int y1)
+{
+    int changed = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const uint32_t p = a.At(x, y), q = b.At(x, y);
+            bool off = false;
+            for (int s : {0, 8, 16}) off = off || std::abs(static_cast<int>((p >> s) & 0xFF) - static_cast<int>((q >> s) & 0xFF)) > 24;
+            changed += off;
+        }
+    return changed;
+}
+
+// Boxes of a 4 x 2 grid over the sky of 640 x 480 frames (rows 90 to 210)
+// in which more than 4 pixels changed between some two frames following
+// each other in the list: what falls all over the sky, not one thing
+// passing.
+inline int ChangedSkyBoxes(const std::vector<Frame>& frames)
+{
+    int boxes = 0;
+    for (int row = 0; row < 2; ++row)
+        for (int column = 0; column < 4; ++column) {
+            bool changed = false;
+            for (size_t i = 1; i < frames.size() && !changed; ++i)
+                changed = ChangedPixels(frames[i - 1], frames[i], column * 160, 90 + row * 60, column * 160 + 160,
+                                        150 + row * 60) > 4;
+            boxes += changed;
+        }
+    return boxes;
+}

@@ -3,11 +3,13 @@
 // ground and a flight past the map edge, each crash ending in a restart.
 // The watched plane's trace line gives its clock, position, angles,
 // velocity, the eye it places and its flag word.
+#include "FrameBmp.h"
 #include "ProgramRun.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -215,13 +217,57 @@ TEST_F(PlaneProgram, ViewCyclesTheCameraModesWithTheirBlends)
     EXPECT_TRUE(chase(w.back()));
 }
 
+namespace {
+Frame DumpedFrame(const std::filesystem::path& folder, int frame)
+{
+    char name[32];
+    snprintf(name, sizeof name, "frame%06d.bmp", frame);
+    return ReadBmpFile(folder / name);
+}
+
+// Over the middle of the view, above the plane: the share of its most
+// common colour, and the share of grey pixels (channels within 24).
+void CrashViewShares(const Frame& f, double* flattest, double* grey)
+{
+    std::map<uint32_t, int> colours;
+    int greys = 0, all = 0;
+    for (int y = 40; y < 260; ++y)
+        for (int x = 100; x < 540; ++x, ++all) {
+            const uint32_t p = f.At(x, y);
+            ++colours[p];
+            const int r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
+            greys += std::max({r, g, b}) - std::min({r, g, b}) <= 24;
+        }
+    int most = 0;
+    for (const auto& c : colours) most = std::max(most, c.second);
+    *flattest = double(most) / all;
+    *grey = double(greys) / all;
+}
+}  // namespace
+
 TEST_F(PlaneProgram, ADiveIntoTheGroundCrashesAndRestarts)
 {
     // The stick forward for 4 s: about 25 degrees nose down into the ground.
-    const std::vector<Watch> w = Fly("450 key down Up\n650 key up Up\n", 1000);
+    std::filesystem::create_directories(m_dir / "frames");
+    const std::vector<Watch> w =
+        Fly("450 key down Up\n650 key up Up\n", 1000, "RCV_FRAME_DUMP=frames RCV_FRAME_DUMP_EVERY=10");
     ASSERT_GT(w.size(), 900u) << m_log.substr(0, 400);
     const Watch* crash = First(w, 0, [](const Watch& each) { return each.Crashing(); });
     ASSERT_NE(crash, nullptr) << "the dive ends in a crash";
+    // The crash smoke rises over the view soft and see-through: greyer than
+    // before the crash, never one flat grey wall.
+    const int struckFrame = int(crash->clock + 300) / 20 / 10 * 10;
+    double flattest = 0, grey = 0, greyBefore = 0;
+    CrashViewShares(DumpedFrame(m_dir / "frames", struckFrame - 20), &flattest, &greyBefore);
+    double greyest = 0;
+    for (int frame = struckFrame + 10; frame <= struckFrame + 60; frame += 10) {
+        const Frame f = DumpedFrame(m_dir / "frames", frame);
+        ASSERT_EQ(640, f.width) << frame;
+        CrashViewShares(f, &flattest, &grey);
+        EXPECT_LT(flattest, 0.55) << "frame " << frame << ": a flat wall";
+        greyest = std::max(greyest, grey);
+    }
+    EXPECT_GT(greyest, greyBefore + 0.2) << "the smoke shows";
     EXPECT_GT(crash->clock, ClockOf(450));
     // The strike stops it where it hit; it stays there while crashed.
     const Watch& struck = At(w, crash->clock + 200);

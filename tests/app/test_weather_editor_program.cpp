@@ -3,6 +3,7 @@
 // wind loop play, and the snow's loop swells as the element fills. With
 // "game_editmode" 1, "+click" lines and scripted dialog answers, the map
 // editor adds "tree00" and re-textures the picked cell.
+#include "FrameBmp.h"
 #include "ProgramRun.h"
 
 #include <cmath>
@@ -20,11 +21,15 @@ const char* const kPlay = "5 mouse move 296 428\n6 mouse button 1 down\n7 mouse 
 class WeatherProgram : public ProgramTest {
 protected:
     // The mono mix of one run: 500 passes of 20 ms, ten seconds.
-    std::vector<double> Mix(const char* name)
+    // With `frames`, every tenth frame is dumped there.
+    std::vector<double> Mix(const char* name, const char* frames = nullptr)
     {
         const std::string dump = (m_dir / name).string();
+        const std::string pictures =
+            frames ? std::string(" RCV_FRAME_DUMP_EVERY=10 RCV_FRAME_DUMP='") + (m_dir / frames).string() + "'" : "";
+        if (frames) fs::create_directories(m_dir / frames);
         ProgramResult result = RunWith("RCV_INPUT_SCRIPT=keys.txt RCV_SEED=3 RCV_DATE=2026-11-15 RCV_AUDIO_DUMP='" +
-                                           dump + "'",
+                                           dump + "'" + pictures,
                                        500, 120);
         EXPECT_EQ(0, result.exitCode) << result.err;
         const std::string bytes = Read(name);
@@ -80,8 +85,17 @@ TEST_F(WeatherProgram, SnowOnMeadowWithAmbientSoundsWindAndASwellingLoop)
     Write("config.cfg", Read("config.cfg") + "\nset sys_exec \"weather.cfg\"\n");
     Write("keys.txt", kPlay);
 
-    const std::vector<double> full = Mix("full.wav");
+    const std::vector<double> full = Mix("full.wav", "frames");
     ASSERT_GT(full.size(), size_t(9 * kRate));
+
+    // The plane parked on the meadow: from one dumped frame to the next the
+    // sky changes where the flakes fall, all over it.
+    std::vector<Frame> parked;
+    for (int frame = 400; frame <= 470; frame += 10) {
+        parked.push_back(ReadBmpFile(m_dir / "frames" / ("frame000" + std::to_string(frame) + ".bmp")));
+        ASSERT_EQ(640, parked.back().width) << frame;
+    }
+    EXPECT_GE(ChangedSkyBoxes(parked), 5) << "flakes all over the sky";
     const std::vector<double> noSnow = MixWithout("nosnow.wav", {"snow-loop.wav"});
     const std::vector<double> noWind = MixWithout("nowind.wav", {"wind.wav"});
     const std::vector<double> noAmbient = MixWithout("noambient.wav", {"as-crow.wav", "as-owl.wav"});

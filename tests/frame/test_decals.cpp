@@ -108,9 +108,9 @@ protected:
     {
         double sum = 0.0;
         for (size_t t = 0; t + 2 < mesh.m_triangles.size(); t += 3) {
-            const YAlphaVertex& a = mesh.m_vertices[size_t(mesh.m_triangles[t])];
-            const YAlphaVertex& b = mesh.m_vertices[size_t(mesh.m_triangles[t + 1])];
-            const YAlphaVertex& c = mesh.m_vertices[size_t(mesh.m_triangles[t + 2])];
+            const YAlphaVertex& a = mesh.m_points[size_t(mesh.m_triangles[t])];
+            const YAlphaVertex& b = mesh.m_points[size_t(mesh.m_triangles[t + 1])];
+            const YAlphaVertex& c = mesh.m_points[size_t(mesh.m_triangles[t + 2])];
             sum += std::fabs((double(b.x) - a.x) * (double(c.z) - a.z) - (double(b.z) - a.z) * (double(c.x) - a.x)) / 2;
         }
         return sum;
@@ -127,8 +127,8 @@ TEST_F(Decals, AMarkInsideOneTriangleKeepsItsTwo)
     parser->ProjectOntoTerrain(&r);
     const YDecalMesh& mesh = Mesh(0);
     EXPECT_EQ(2, mesh.m_triangleCount);
-    EXPECT_EQ(4u, mesh.m_vertices.size());
-    for (const YAlphaVertex& v : mesh.m_vertices) EXPECT_NEAR(Slope(v.x, v.z) + 0.2f, v.y, 1e-3f);
+    EXPECT_EQ(4u, mesh.m_points.size());
+    for (const YAlphaVertex& v : mesh.m_points) EXPECT_NEAR(Slope(v.x, v.z) + 0.2f, v.y, 1e-3f);
     const YRenderInstance& record = ring->Record(0);
     EXPECT_EQ(YRenderInstance::KindTerrainDecal, record.m_kind);
     EXPECT_EQ(4, record.m_subKind);
@@ -164,8 +164,8 @@ TEST_F(Decals, EveryPieceOfAMarkLiesInOneTerrainTriangle)
         for (size_t t = 0; t < mesh.m_triangles.size(); t += 3) {
             const YAlphaVertex* p[3];
             for (int k = 0; k < 3; ++k) {
-                ASSERT_LT(size_t(mesh.m_triangles[t + k]), mesh.m_vertices.size());
-                p[k] = &mesh.m_vertices[size_t(mesh.m_triangles[t + k])];
+                ASSERT_LT(size_t(mesh.m_triangles[t + k]), mesh.m_points.size());
+                p[k] = &mesh.m_points[size_t(mesh.m_triangles[t + k])];
                 EXPECT_NEAR(Slope(p[k]->x, p[k]->z) + 0.2f, p[k]->y, 2e-3f) << "on the ground";
                 EXPECT_GE(p[k]->u0, 0.0f);
                 EXPECT_LE(p[k]->u0, 1.0f);
@@ -182,7 +182,7 @@ TEST_F(Decals, AHugeMarkStopsAtTheMeshLimit)
     const YDecalMesh& mesh = Mesh(0);
     EXPECT_LE(mesh.m_triangles.size(), size_t(YDecalMesh::kIndexWords));
     EXPECT_GE(mesh.m_triangleCount, 64) << "filled up to the limit";
-    for (int16_t i : mesh.m_triangles) EXPECT_LT(size_t(i), mesh.m_vertices.size());
+    for (int16_t i : mesh.m_triangles) EXPECT_LT(size_t(i), mesh.m_points.size());
     EXPECT_NEAR(48.0 * 48.0, Area(mesh), 0.1) << "still the whole square";
 }
 
@@ -199,7 +199,7 @@ TEST_F(Decals, TheFourthMarkOfThreeReusesSlotZeroAndLeavesTheGridFirst)
     EXPECT_EQ(0, Registered(&first, 7, 2.5f)) << "the old mark is gone from its cell";
     EXPECT_EQ(1, Registered(&first, 47, 42.5f));
     EXPECT_NEAR(47.0f, first.m_position[0], 1e-3f);
-    EXPECT_EQ(0, static_cast<YDecalMesh*>(first.m_geometry)->m_slot);
+    EXPECT_EQ(0, YDecalMesh::FromGeometry(first.m_geometry)->m_slot);
     EXPECT_EQ(1, Registered(&ring->Record(1), 17, 12.5f));
 }
 
@@ -254,15 +254,15 @@ TEST_F(Decals, AMirroredMarkHasItsTextureTurnedOver)
     parser->ProjectOntoTerrain(&plain);
     parser->ProjectOntoTerrain(&mirrored);
     const YDecalMesh &a = Mesh(0), &b = Mesh(1);
-    ASSERT_EQ(4u, a.m_vertices.size());
-    ASSERT_EQ(4u, b.m_vertices.size());
+    ASSERT_EQ(4u, a.m_points.size());
+    ASSERT_EQ(4u, b.m_points.size());
     for (size_t k = 0; k < 4; ++k) {
-        EXPECT_NEAR(1.0f - a.m_vertices[k].u0, b.m_vertices[k].u0, 1e-6f) << k;
-        EXPECT_EQ(a.m_vertices[k].v0, b.m_vertices[k].v0) << k;
+        EXPECT_NEAR(1.0f - a.m_points[k].u0, b.m_points[k].u0, 1e-6f) << k;
+        EXPECT_EQ(a.m_points[k].v0, b.m_points[k].v0) << k;
         // Turned half round: the corner lies on the other side of the centre.
-        EXPECT_NEAR(14.0f - a.m_vertices[k].x, b.m_vertices[k].x, 2e-2f) << k;
+        EXPECT_NEAR(14.0f - a.m_points[k].x, b.m_points[k].x, 2e-2f) << k;
     }
-    EXPECT_FLOAT_EQ(0.005f, a.m_vertices[0].u0);
+    EXPECT_FLOAT_EQ(0.005f, a.m_points[0].u0);
 }
 
 TEST_F(Decals, TheDecalEntryLaysAMarkThroughTheRing)
@@ -296,12 +296,12 @@ TEST_F(Decals, AnOrientedMarkIsTheGroundItCoversClippedToItsSquare)
         ASSERT_GT(mesh.m_triangleCount, 0);
         // Arrays sized by what was written.
         EXPECT_EQ(size_t(mesh.m_triangleCount) * 3, mesh.m_triangles.size());
-        EXPECT_EQ(mesh.m_triangles.size(), mesh.m_vertices.size());
+        EXPECT_EQ(mesh.m_triangles.size(), mesh.m_points.size());
         EXPECT_LE(mesh.m_triangles.size(), size_t(YDecalMesh::kIndexWords));
         const float half = 16.0f * c.scale * 0.125f;
         // Seen from straight above, the square covers its area on the ground.
         if (mesh.m_triangles.size() < size_t(YDecalMesh::kIndexWords)) EXPECT_NEAR(4.0 * half * half, Area(mesh), 0.05);
-        for (const YAlphaVertex& v : mesh.m_vertices) {
+        for (const YAlphaVertex& v : mesh.m_points) {
             EXPECT_GE(v.u0, -1e-5f);
             EXPECT_LE(v.u0, 1.0f + 1e-5f);
             EXPECT_GE(v.v0, -1e-5f);
@@ -371,4 +371,31 @@ TEST_F(Decals, TheSessionsEndFreesTheRing)
     EXPECT_EQ(nullptr, ring->Record(0).m_geometry);
     parser->ProjectOntoTerrain(&r);
     EXPECT_EQ(1, parser->m_decalUsed) << "a new ring starts at slot 0";
+}
+
+// A mark laid through the renderer's general decal entry is drawn as the
+// mesh it holds: one opaque mesh record over its own vertices and triangles.
+TEST_F(Decals, AMarkFromTheDecalEntryIsDrawnAsItsMesh)
+{
+    parser->AddTerrainDecal(texture, 12.0f, 0.0f, 9.0f, 0, 0, 0, -1, 0, 0, 0);
+    ASSERT_EQ(1, parser->m_decalUsed);
+    const YDecalMesh& mesh = Mesh(0);
+    ASSERT_GT(mesh.m_triangles.size(), 6u) << "cut by the terrain's edges";
+    parser->ResizeFrameBuffers(8);
+    parser->ResetFrameCounters();
+    YD3D6DrawContext context;
+    MakeIdentityMatrix(&context.m_matrix);
+    MakeIdentityMatrix(&context.m_rotation);
+    context.m_record = &ring->Record(0);
+    parser->DrawModelHandle(&context, 0);
+    ASSERT_EQ(1, parser->m_frameCounters[YD3D6Parser::kOpaqueRecordCount]);
+    const YOpaqueRecord& drawn = parser->OpaqueRecords()[0];
+    EXPECT_EQ(YOpaqueRecord::kMesh, drawn.m_kind);
+    EXPECT_EQ(texture, drawn.m_texture);
+    const YPrimitiveMesh* view = static_cast<const YPrimitiveMesh*>(drawn.m_mesh);
+    ASSERT_NE(nullptr, view);
+    EXPECT_EQ(int(mesh.m_triangles.size() / 3), view->m_triangleCount);
+    EXPECT_EQ(int(mesh.m_points.size()), view->m_vertexCount);
+    EXPECT_EQ(mesh.m_points.data(), view->m_vertices);
+    EXPECT_EQ(mesh.m_triangles.data(), view->m_indices);
 }

@@ -190,6 +190,48 @@ TEST_F(MeadowEffects, ACameraSpaceModelShowsInFrontOfTheCamera)
     EXPECT_EQ(0, Changed(shown, plain, 0, 0, kWidth, kHeight / 4)) << "nothing above it";
 }
 
+// A camera-space model turns about x the other way from the world's: from
+// an eye looking along +z, the plane pitched by p in camera space looks as
+// the same plane placed in the world before the eye, pitched by -p.
+TEST_F(MeadowEffects, ACameraSpaceModelPitchesAsAWorldModelPitchedTheOtherWay)
+{
+    MapSession();
+    std::unique_ptr<YSMHandle> model(parser->CreateModelHandle(RCV_DATA_DIR "/models/biplane.ysm"));
+    ASSERT_NE(nullptr, model);
+    const float ahead = 250.0f * 3.0f / 16.0f, pitch = 0.6f;
+    float eye[3];
+    Eye(eye);
+    g_cameraModel = YRenderInstance();
+    g_cameraModel.m_model = model.get();
+    g_cameraModel.m_flags = YD3D6Parser::kRecordVisible;
+    g_cameraModel.m_position[2] = ahead;
+    g_cameraModel.m_angles[0] = pitch;
+    g_cameraModel.m_scale = 1.0f;
+    parser->SetModelEnumerator(CameraModel);
+    const std::vector<uint32_t> camera = Frame(eye, 0.0f, 0.0f, "meadow_camera_model_pitched.bmp");
+    parser->SetModelEnumerator(nullptr);
+    g_cameraModel.m_model = nullptr;
+
+    YRenderInstance placed;
+    placed.m_model = model.get();
+    placed.m_flags = YD3D6Parser::kRecordVisible | 0x20;  // no shadow below it
+    placed.m_scale = 10.0f;
+    placed.m_position[0] = eye[0], placed.m_position[1] = eye[1], placed.m_position[2] = eye[2] + ahead;
+    auto world = [&](float angle, const char* file) {
+        placed.m_angles[0] = angle;
+        parser->AddActorAt(&placed, 0, placed.m_position[0], placed.m_position[2]);
+        std::vector<uint32_t> pixels = Frame(eye, 0.0f, 0.0f, file);
+        parser->RemoveActorAt(&placed, placed.m_position[0], placed.m_position[2]);
+        return pixels;
+    };
+    const std::vector<uint32_t> against = world(-pitch, "meadow_world_model_against.bmp");
+    const std::vector<uint32_t> along = world(pitch, "meadow_world_model_along.bmp");
+    const int x0 = kWidth / 2 - 100, y0 = kHeight / 2 - 70, x1 = kWidth / 2 + 100, y1 = kHeight / 2 + 70;
+    ASSERT_GT(Changed(along, against, x0, y0, x1, y1), 400) << "the two pitches look apart";
+    EXPECT_LT(Changed(camera, against, x0, y0, x1, y1), 60);
+    EXPECT_GT(Changed(camera, along, x0, y0, x1, y1), 400);
+}
+
 TEST_F(MeadowEffects, ASplatShowsOnTheBarnWhereItWasShot)
 {
     MapSession();

@@ -206,6 +206,28 @@ TEST_F(ModelDrawing, AnOpaqueQuadIsCentredAndScaledBySizeTimesScale)
     EXPECT_FLOAT_EQ(0.995f, v[2].u1);
 }
 
+// Sub-kind 1 (snow flakes) faces the camera whichever way it looks: the
+// quad's plane stands across the camera's line of sight.
+TEST_F(ModelDrawing, ACameraFacingQuadStandsAcrossTheLineOfSight)
+{
+    for (float yaw : {0.0f, 0.7f, 2.4f, 3.93f, 5.5f}) {
+        parser->ResetFrameCounters();
+        parser->SetCameraAngles(0.0f, yaw, 0.0f);
+        YRenderInstance& r = Quads(opaque);
+        r.m_subKind = 1;
+        Draw(r);
+        ASSERT_EQ(1, Count(YD3D6Parser::kOpaqueRecordCount)) << yaw;
+        const YAlphaVertex* v = parser->AlphaVertices() + parser->OpaqueRecords()[0].m_index;
+        const float a[3] = {v[1].x - v[0].x, v[1].y - v[0].y, v[1].z - v[0].z};
+        const float b[3] = {v[2].x - v[0].x, v[2].y - v[0].y, v[2].z - v[0].z};
+        const float n[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+        const float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        ASSERT_GT(length, 0.0f);
+        const float facing = (n[0] * std::sin(yaw) + n[2] * std::cos(yaw)) / length;
+        EXPECT_NEAR(1.0f, std::fabs(facing), 1e-3f) << "yaw " << yaw;
+    }
+}
+
 TEST_F(ModelDrawing, WithTheBlendSwitchOffTheCurrentKeyIsDrawnExactly)
 {
     YRenderInstance& r = Model();

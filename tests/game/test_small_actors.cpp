@@ -5,6 +5,7 @@
 #include "assets3d/YSMHandle.h"
 #include "assets3d/YSMObject.h"
 #include "engine/YGameConfig.h"
+#include "foundation/YCheats.h"
 #include "game/ModeActorsFixture.h"
 #include "game/YBB.h"
 #include "game/YBotAI.h"
@@ -52,15 +53,22 @@ protected:
         m_vertices = e->m_debugVertexCount;
         e->m_debugVertexCount = 0;
         e->m_gameClock = 50000;
-        YProjectile::s_shatterObjects = true;
+        Shatter(true);
     }
     void TearDown() override
     {
-        YProjectile::s_shatterObjects = false;
+        Shatter(false);
         m_world.Clear();
         e->m_debugVertexCount = m_vertices;
         e->m_gameClock = m_clock;
         ModeActors::TearDown();
+    }
+    // The console's switch, typed as a player types it.
+    void Shatter(bool on)
+    {
+        ASSERT_NE(nullptr, e->m_cheats);
+        if (YProjectile::ShatterSwitchOn() != on) e->m_cheats->Enter(YProjectile::ShatterSwitchName);
+        ASSERT_EQ(on, YProjectile::ShatterSwitchOn());
     }
     void Frame(float dt = 0.02f)
     {

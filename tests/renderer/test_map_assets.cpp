@@ -219,6 +219,39 @@ TEST_F(TexturedParser, CommandTexturesHaveTheirOwnSize)
     EXPECT_EQ(-1, parser->LoadCatalogTextures("cmd;G;000;16;16;shadow.ytx", 0, 1));
 }
 
+// The levels of a texture's surface: the top one and those attached below.
+static int SurfaceLevels(IDirectDrawSurface7* level)
+{
+    int levels = 0;
+    if (level) level->AddRef();
+    while (level) {
+        ++levels;
+        DDSCAPS2 caps;
+        std::memset(&caps, 0, sizeof caps);
+        caps.dwCaps = DDSCAPS_TEXTURE | DDSCAPS_MIPMAP;
+        IDirectDrawSurface7* next = nullptr;
+        if (FAILED(level->GetAttachedSurface(&caps, &next))) next = nullptr;
+        level->Release();
+        level = next;
+    }
+    return levels;
+}
+
+// The shadow table's textures are drawn into at their top level only: a
+// file with levels, and tags that ask for them, still gives one.
+TEST_F(TexturedParser, ACommandTextureHasOneLevelWhateverItsFileHolds)
+{
+    WriteTexture("shadow.ytx", 64, {{"TXT-TSMIPLevels", "7"}});
+    const int file = parser->LoadCatalogTextures("file;shadow.ytx", 0, 1);
+    ASSERT_GE(file, 0);
+    ASSERT_GT(SurfaceLevels(parser->GetTextureLock(int16_t(file))->m_pSurface), 1) << "the file holds levels";
+    for (const char* name : {"cmd;S000;000;64;64;shadow.ytx", "cmd;S001;000;16;16;shadow.ytx"}) {
+        const int index = parser->LoadCatalogTextures(name, 0, 1);
+        ASSERT_GE(index, 0) << name;
+        EXPECT_EQ(1, SurfaceLevels(parser->GetTextureLock(int16_t(index))->m_pSurface)) << name;
+    }
+}
+
 // A layout shown in a texture layer draws into the texture the renderer
 // hands out for its id.
 TEST_F(TexturedParser, ATextureLayerDrawsIntoItsTexture)
