@@ -919,7 +919,7 @@ void YGameObjects::StartGame(int type, int level, int practice)
     m_gameState.m_pilotTeaser = m_botLevel;
     if (m_voiceOvers) {
         m_voiceOvers->LoadForSession();
-        m_voiceOvers->Say("BotProfile", 100, 0, 0);
+        m_voiceOvers->Say("BotProfile", 100, 0, -1);  // the opponent's own pilot
     }
     YString line;
     line.Format("session init %s", (const char*)m_gameConfig->m_map);

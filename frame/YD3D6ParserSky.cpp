@@ -257,7 +257,9 @@ void YD3D6Parser::RenderSky()
                             uint32_t(Byte(m_fogFactors[2] * m_lightTint[0] * weather[2] * 255.0f));
     const bool fog = m_fogOn == 1;
     if (fog) SetRenderStateCached(D3DRENDERSTATE_FOGENABLE, FALSE);
-    const float savedPosition[3] = {m_cameraPosition[0], m_cameraPosition[1] - float(g_eyeOffset), m_cameraPosition[2]};
+    // The stored position holds the map shot's eye offset: the world behind
+    // the sky is drawn from the raised eye.
+    const float savedPosition[3] = {m_cameraPosition[0], m_cameraPosition[1], m_cameraPosition[2]};
     if (m_raster) m_raster->SetCameraPosition(0.0f, 0.0f, 0.0f);
     ApplyView();
 

@@ -53,6 +53,7 @@ void YCelebration::Start(float seconds)
     m_holdTime = seconds;
     m_started = 1;
     YGameObjects* engine = YActorServices::Engine();
+    if (m_plane) m_plane->m_visible = 0;
     if (engine) engine->m_gameState.m_celebration = 1;
     YPowerUp* congrats = new YPowerUp(m_position, YPowerUp::Congrats, false);
     if (engine && engine->m_powerUps) engine->m_powerUps->AddTail(congrats);

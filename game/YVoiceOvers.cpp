@@ -244,8 +244,8 @@ void YVoiceOvers::LoadCategory(YVoiceCategory& category, uint32_t mask)
     if (!category.m_inUse) return;
     for (int i = 0; i < category.m_entries.GetSize(); ++i) {
         const VOSoundType& entry = category.m_entries[i];
-        // A mask of 0 (no game type) takes no clip either.
-        if (!mask || (entry.m_mask & mask) != mask) continue;
+        // A mask of 0 (a game type of no mode) is held by every clip.
+        if ((entry.m_mask & mask) != mask) continue;
         const int id = FindClip(entry.m_key);
         if (id < 0) continue;
         KeepClip(id);

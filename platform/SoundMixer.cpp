@@ -1,3 +1,4 @@
+#include <cmath>
 #include "platform/SoundMixer.h"
 
 #include <algorithm>
@@ -120,6 +121,19 @@ void SoundMixer::LoseAll()
     for (DirectSoundBuffer* buffer : m_buffers) buffer->Lose();
 }
 
+int SoundMixer::Saturate(float v)
+{
+    // Up to the knee the mix is heard as it is; past it the level bends
+    // smoothly towards full scale and never reaches it, however many
+    // buffers play at once.
+    const float knee = 24576.0f, room = 32767.0f - knee;
+    const float a = std::fabs(v);
+    float level = a;
+    if (!(a <= knee)) level = std::isnan(a) ? 0.0f : knee + room * std::tanh((a - knee) / room);
+    const int whole = std::min(int(level + 0.5f), 32766);
+    return v < 0 ? -whole : whole;
+}
+
 void SoundMixer::RenderAudio(int16_t* frames, int count)
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
@@ -137,9 +151,9 @@ void SoundMixer::RenderAudio(int16_t* frames, int count)
         float l = m_mix[2 * i] * left;
         float r = m_mix[2 * i + 1] * right;
         if (mono) l = r = (l + r) * 0.5f;
-        int values[2] = {int(l + (l < 0 ? -0.5f : 0.5f)), int(r + (r < 0 ? -0.5f : 0.5f))};
+        int values[2] = {Saturate(l), Saturate(r)};
         for (int c = 0; c < 2; ++c) {
-            int v = std::max(-32768, std::min(32767, values[c]));
+            int v = values[c];
             if (eightBit) v = std::max(-32768, std::min(32512, (v + 128) & ~0xFF));
             frames[2 * i + c] = int16_t(v);
         }

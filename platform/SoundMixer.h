@@ -55,6 +55,9 @@ public:
 
     void LoseAll();
     void RenderAudio(int16_t* frames, int count) override;
+    // One mixed sample as a 16-bit value: rounded, and saturated softly
+    // short of full scale.
+    static int Saturate(float v);
 
     std::recursive_mutex m_mutex;
 

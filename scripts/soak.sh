@@ -8,7 +8,7 @@
 # box). Reports the rounds played (counted from the frames, one dumped each
 # second of game time), the crashes (none allowed) and the resident memory
 # at the start, after the first round of each type, in the middle and at the
-# end.
+# end, and looks at every hundredth frame of a round for ground drawn as sky.
 #
 #   scripts/soak.sh [minutes] [build]
 #
@@ -19,7 +19,8 @@
 # growth of the resident memory from the end of the first five rounds (one of
 # each type) to the end that passes (default 8192), RCV_SOAK_MIN_ROUNDS: the
 # fewest rounds that pass (default 1).
-# Exits 1 on a crash, a hang, too few rounds or memory growth past the limit.
+# Exits 1 on a crash, a hang, too few rounds, memory growth past the limit or
+# ground drawn as sky (RCV_SOAK_KEEP=1 keeps those frames as sky_*.bmp).
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 minutes=${1:-30}
@@ -145,10 +146,24 @@ phase_of() {
     echo g
   fi
 }
+# Ground drawn as sky: in a round's frame, the bottom middle of the view
+# (below the plane, clear of the HUD's gauges and radar) is sky blue where
+# ground, or the fog the far ground fades into, belongs.
+sky_below() {  # sky_below FILE: the number of sky-blue probes of 16
+  local n=0 x y b g r
+  for y in 440 470; do
+    for x in 200 260 320 380 440 500 230 410; do
+      read -r b g r <<< "$(pixel "$1" "$x" "$y")"
+      [ $((b - r)) -gt 50 ] && [ $((b - g)) -gt 20 ] && n=$((n + 1))
+    done
+  done
+  echo "$n"
+}
 rss_kb() { awk '/^VmRSS/ { print $2 }' "/proc/$1/status" 2> /dev/null; }
 
 phases=
 rounds=0
+skyframes=()
 rss_start=
 rss_first=
 samples=()
@@ -169,6 +184,12 @@ while kill -0 "$pid" 2> /dev/null; do
     # A frame still being written waits for the next look.
     [ "$(stat -c %s "$scratch/frames/$f")" -ge 921654 ] || continue
     p=$(phase_of "$scratch/frames/$f")
+    # Every hundredth frame of a round is looked at for ground drawn as sky.
+    number=$((10#$(echo "$f" | tr -dc 0-9)))
+    if [ "$p" = g ] && [ $((number % 100)) -eq 0 ] && [ "$(sky_below "$scratch/frames/$f")" -ge 12 ]; then
+      skyframes+=("$number")
+      [ "${RCV_SOAK_KEEP:-0}" = 1 ] && cp "$scratch/frames/$f" "$scratch/sky_$f"
+    fi
     if [ "$p" != "$last" ]; then
       phases+=$p
       [ "$p" = g ] && rounds=$((rounds + 1))
@@ -213,6 +234,11 @@ if [ "$n" -gt 0 ] && [ -n "$rss_first" ]; then
     echo "FAIL: resident memory grew by $growth kB (limit $growth_limit)"
     result=1
   fi
+fi
+echo "frames with the ground drawn as sky (of every hundredth): ${#skyframes[@]}${skyframes:+: ${skyframes[*]:0:20}}"
+if [ "${#skyframes[@]}" -gt 0 ]; then
+  echo "FAIL: the ground drawn as sky in ${#skyframes[@]} frames"
+  result=1
 fi
 if [ "$rounds" -lt "${RCV_SOAK_MIN_ROUNDS:-1}" ]; then
   echo "FAIL: $rounds rounds (at least ${RCV_SOAK_MIN_ROUNDS:-1} wanted)"

@@ -81,7 +81,7 @@ std::vector<int16_t> Engine()
         const double t = double(i) / YSampleSounds::kRate;
         double v = 0;
         for (int h = 1; h <= 6; ++h) v += std::sin(2 * kPi * 110 * h * t) / h;
-        out[i] = Clip(7000 * v * (0.8 + 0.2 * std::sin(2 * kPi * 5 * t)));
+        out[i] = Clip(4000 * v * (0.8 + 0.2 * std::sin(2 * kPi * 5 * t)));
     }
     return out;
 }
@@ -95,29 +95,41 @@ std::vector<int16_t> RunLoop(int hertz, int harmonics)
         const double t = double(i) / YSampleSounds::kRate;
         double v = 0;
         for (int h = 1; h <= harmonics; ++h) v += std::sin(2 * kPi * hertz * h * t) / h;
-        out[i] = Clip(6000 * v);
+        out[i] = Clip(3500 * v);
     }
     return out;
 }
 
-// Noise through a slowly swept low-pass, rising and falling.
+// Noise through a slowly swept low-pass, gusting and easing, two seconds
+// that loop without a seam: the half second made past the end fades into
+// the start, and the gusts repeat every two seconds.
 std::vector<int16_t> Wind()
 {
-    std::vector<int16_t> out(YSampleSounds::kRate * 2);
+    const size_t length = YSampleSounds::kRate * 2, overlap = YSampleSounds::kRate / 2;
+    std::vector<double> made(length + overlap);
     Noise noise;
     double low = 0;
-    for (size_t i = 0; i < out.size(); ++i) {
+    for (size_t i = 0; i < made.size(); ++i) {
         const double t = double(i) / YSampleSounds::kRate;
-        const double cut = 0.02 + 0.03 * (1 + std::sin(2 * kPi * 0.7 * t));
+        const double cut = 0.02 + 0.03 * (1 + std::sin(2 * kPi * 0.5 * t));
         low += cut * (noise.Next() - low);
-        out[i] = Clip(60000 * low * std::sin(kPi * t / 2));
+        made[i] = 4500 * low * (0.75 + 0.25 * std::sin(2 * kPi * 0.5 * t));
+    }
+    std::vector<int16_t> out(length);
+    for (size_t i = 0; i < length; ++i) {
+        double v = made[i];
+        if (i < overlap) {
+            const double w = double(i) / double(overlap);
+            v = made[i] * std::sqrt(w) + made[length + i] * std::sqrt(1.0 - w);
+        }
+        out[i] = Clip(v);
     }
     return out;
 }
 
 // A short tone of the pitch, rising by the sweep in hertz over its length,
-// faded in and out.
-std::vector<int16_t> Tone(double pitch, double sweep, double seconds)
+// faded in and out, its peak the level.
+std::vector<int16_t> Tone(double pitch, double sweep, double seconds, double level = 8000)
 {
     std::vector<int16_t> out(size_t(YSampleSounds::kRate * seconds));
     double phase = 0;
@@ -125,9 +137,44 @@ std::vector<int16_t> Tone(double pitch, double sweep, double seconds)
         const double t = double(i) / YSampleSounds::kRate;
         const double envelope = std::sin(kPi * double(i) / double(out.size()));
         phase += 2 * kPi * (pitch + sweep * t / seconds) / YSampleSounds::kRate;
-        out[i] = Clip(8000 * envelope * std::sin(phase));
+        out[i] = Clip(level * envelope * std::sin(phase));
     }
     return out;
+}
+
+// A shot or a burst: a crack of noise and a falling tone, fast decaying.
+std::vector<int16_t> Crack(double pitch, double seconds, double level)
+{
+    std::vector<int16_t> out(size_t(YSampleSounds::kRate * seconds));
+    Noise noise;
+    double phase = 0;
+    for (size_t i = 0; i < out.size(); ++i) {
+        const double t = double(i) / YSampleSounds::kRate;
+        phase += 2 * kPi * pitch * (1.0 - 0.5 * t / seconds) / YSampleSounds::kRate;
+        const double attack = std::min(1.0, t * 2000.0);
+        out[i] = Clip(level * attack * std::exp(-t * 3.0 / seconds) * (0.5 * std::sin(phase) + 0.5 * noise.Next()));
+    }
+    return out;
+}
+
+// The peaks of the sounds a round plays, loudest first: a crash, the gun,
+// a pop; then the pick-ups and waypoints; the ambience and the music stay
+// well under them, so that a round's mix keeps clear of full scale.
+const struct {
+    const char* name;
+    double level;
+} kLevels[] = {
+    {"pl-crash", 15000}, {"pi-bb-fire", 12000},     {"pi-balloon-pop", 10000}, {"pi-balloon-splat", 9000},
+    {"pi-balloon-splat2", 9000}, {"pi-waypoint", 8000}, {"pi-Tunnix-stolen", 7000}, {"pi-balloon-release", 5500},
+    {"pi-powerup", 6000}, {"pi-powerup-taken", 6000},
+};
+const double kAmbienceLevel = 3500, kMusicLevel = 1800;
+
+double LevelOf(const std::string& name, double otherwise)
+{
+    for (const auto& level : kLevels)
+        if (name == level.name) return level.level;
+    return name.compare(0, 3, "as-") == 0 ? kAmbienceLevel : otherwise;
 }
 
 // Three quick chirps.
@@ -172,7 +219,7 @@ std::vector<int16_t> MusicLoop(double root)
 {
     std::vector<int16_t> out;
     for (double step : {0.0, 4.0, 7.0, 12.0}) {
-        std::vector<int16_t> note = Tone(root * std::pow(2.0, step / 12.0), 0, 0.25);
+        std::vector<int16_t> note = Tone(root * std::pow(2.0, step / 12.0), 0, 0.25, kMusicLevel);
         out.insert(out.end(), note.begin(), note.end());
     }
     return out;
@@ -338,15 +385,19 @@ std::vector<int16_t> YSampleSounds::Samples(const std::string& name)
     for (const auto& loop : kMusicLoops)
         if (name == loop.name) return MusicLoop(loop.root);
     for (size_t i = 0; i < sizeof kToneNames / sizeof kToneNames[0]; ++i)
-        if (name == kToneNames[i]) return Tone(330.0 * std::pow(2.0, double(i) / 12.0), 0, 0.15);
+        if (name == kToneNames[i]) {
+            if (name == "pi-bb-fire") return Crack(900, 0.15, LevelOf(name, 8000));
+            if (name == "pi-balloon-pop") return Crack(500, 0.15, LevelOf(name, 8000));
+            return Tone(330.0 * std::pow(2.0, double(i) / 12.0), 0, 0.15, LevelOf(name, 8000));
+        }
     if (name == "pl-run-hi") return RunLoop(90, 5);
     if (name == "pl-jet-run") return RunLoop(150, 8);
     for (const auto& tone : kPlaneTones)
-        if (name == tone.name) return Tone(tone.pitch, tone.sweep, tone.seconds);
+        if (name == tone.name) return Tone(tone.pitch, tone.sweep, tone.seconds, LevelOf(name, 8000));
     for (const auto& tone : kBearTones)
         if (name == tone.name) return Tone(tone.pitch, tone.sweep, tone.seconds);
     for (const auto& tone : kWeatherTones)
-        if (name == tone.name) return Tone(tone.pitch, tone.sweep, tone.seconds);
+        if (name == tone.name) return Tone(tone.pitch, tone.sweep, tone.seconds, LevelOf(name, 8000));
     for (const auto& line : kAnnouncerLines)
         if (name == line.name) {
             std::vector<int16_t> words = Spoken(line.words);

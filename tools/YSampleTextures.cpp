@@ -91,11 +91,17 @@ Colour Ice(int x, int y, int w, int)
     return crack ? Colour{230, 235, 240, 255} : Colour{220 - n, 190 - n, 160 - n, 255};
 }
 
-// Haze at the bottom edge to deep blue at the top; the back face holds the sun.
+// How far up from the horizon (the face's middle row) to its top edge a row
+// lies, 0 to 1, rising fast above the horizon; below the horizon 0, where
+// the face shows the fog's colour that the far ground fades into.
+double AboveHorizon(int y, int h) { return std::sqrt(std::max(0.0, 1.0 - (y + 0.5) / (h * 0.5))); }
+
+// The day's fog colour at and below the horizon to deep blue at the top;
+// the back face holds the sun.
 Colour SkySide(int x, int y, int w, int h, bool sun)
 {
-    double t = 1.0 - (y + 0.5) / h;
-    Colour c = {Mix(235, 200, t), Mix(225, 140, t), Mix(215, 70, t), 255};
+    double t = AboveHorizon(y, h);
+    Colour c = {Mix(235, 200, t), Mix(215, 140, t), Mix(200, 70, t), 255};
     if (sun) {
         double d = Radius(x - w / 4, y - h / 4 + h / 8, w / 2, h / 2);
         double glow = std::max(0.0, 1.0 - d);
@@ -107,22 +113,27 @@ Colour SkyFront(int x, int y, int w, int h) { return SkySide(x, y, w, h, false);
 Colour SkyBack(int x, int y, int w, int h) { return SkySide(x, y, w, h, true); }
 Colour SkyTop(int x, int y, int, int) { return {200 + Noise(x, y, 5) % 8, 140, 70, 255}; }
 
-// The other periods' sky boxes: a gradient from the horizon (bottom) to
-// the zenith (top), colours given blue, green, red; night has stars.
+// The other periods' sky boxes: a gradient from the horizon, in the
+// period's fog colour, to the zenith (top), colours given blue, green, red;
+// night has stars.
 Colour Gradient(int y, int h, Colour low, Colour high)
 {
-    const double t = 1.0 - (y + 0.5) / h;
+    const double t = AboveHorizon(y, h);
     return {Mix(low.b, high.b, t), Mix(low.g, high.g, t), Mix(low.r, high.r, t), 255};
 }
 Colour Stars(int x, int y, Colour c)
 {
     return Noise(x, y, 21) % 97 == 0 ? Colour{230, 230, 230, 255} : c;
 }
-Colour NightSide(int x, int y, int, int h) { return Stars(x, y, Gradient(y, h, {70, 40, 25, 255}, {30, 12, 6, 255})); }
+Colour NightSide(int x, int y, int, int h)
+{
+    const Colour c = Gradient(y, h, {40, 22, 18, 255}, {30, 12, 6, 255});
+    return AboveHorizon(y, h) > 0.0 ? Stars(x, y, c) : c;
+}
 Colour NightTop(int x, int y, int, int) { return Stars(x, y, {28, 10, 5, 255}); }
-Colour DawnSide(int, int y, int, int h) { return Gradient(y, h, {140, 175, 250, 255}, {185, 120, 80, 255}); }
+Colour DawnSide(int, int y, int, int h) { return Gradient(y, h, {150, 180, 230, 255}, {185, 120, 80, 255}); }
 Colour DawnTop(int, int, int, int) { return {190, 125, 85, 255}; }
-Colour DuskSide(int, int y, int, int h) { return Gradient(y, h, {60, 100, 235, 255}, {110, 50, 75, 255}); }
+Colour DuskSide(int, int y, int, int h) { return Gradient(y, h, {80, 110, 200, 255}, {110, 50, 120, 255}); }
 Colour DuskTop(int, int, int, int) { return {105, 45, 65, 255}; }
 
 // Soft white puffs over clear sky; the alpha is the cloud cover.

@@ -165,6 +165,8 @@ TEST_P(GameTypeProgram, ARoundFromTheSetupScreenToQuit)
     const std::string chosen = Setting(start, "sys_game_type");
     EXPECT_EQ(row.table >= 0 ? row.type : chosen == "?" ? "balloon" : chosen, Setting(first.config, "sys_game_type"));
     EXPECT_GT(Peak(first.audio), 1000) << "the round is heard";
+    // The 8-bit primary's full scale is its top step, 127 x 256.
+    EXPECT_LT(Peak(first.audio), 127 * 256) << "no sample of the round's mix at full scale";
 
     if (row.named) {
         bool named = false;

@@ -823,6 +823,67 @@ TEST_F(MeadowFrame, TheMoonShowsAtNightAndFadesByDay)
     EXPECT_EQ(0, noon) << "gone by day";
 }
 
+// Seen level from 30 m up, the ground reaches the horizon at every hour:
+// it fades into the fog before the far plane cuts it off, and below the
+// horizon the sky box shows the fog's colour, not sky. No column of the
+// lower half holds the hard edge of ground cut off against a lighter sky.
+TEST_F(MeadowFrame, FromHighUpTheGroundFadesIntoTheFogUpToTheHorizon)
+{
+    ASSERT_EQ(1, parser->m_fogOn);
+    // Every period's fog ends before the far plane of the nearest view.
+    const float nearestFar = float(int32_t(float(20 - 2) * 128.0f * 0.9f));
+    ASSERT_FALSE(parser->m_backgrounds.empty());
+    for (const auto& period : parser->m_backgrounds) EXPECT_LE(period.fogFar, nearestFar) << period.start;
+    ASSERT_GT(float(parser->m_popUpDistance), parser->m_backgrounds[0].fogFar);
+
+    const YMapFramePath path(*parser);
+    float spot[3];
+    path.ActorSpot(40, *parser, spot);
+    const float yaw = std::atan2(path.centre[0] - spot[0], path.centre[2] - spot[2]);
+    for (int hour : {6, 12, 19, 23}) {
+        parser->SetClock(2001, 3, 15, hour, 0, 0);
+        parser->SetCameraPosition(spot[0], spot[1] + 30.0f * 16.0f, spot[2]);
+        parser->SetCameraAngles(0.0f, yaw, 0.0f);
+        parser->SetViewRects(0, 0, kMeadowWidth, kMeadowHeight, 0, 0, kMeadowWidth, kMeadowHeight);
+        parser->SetProjection(60.0f, 60.0f, 16.0f, float(parser->m_popUpDistance));
+        parser->ApplyView();
+        parser->GetRaster()->ClearTarget(0xFF000000u | parser->m_clearColour);
+        parser->BeginFrame();
+        parser->RenderFrame();
+        parser->EndFrame();
+        parser->ClearVisitedMarks();
+        if (hour == 12) Save("meadow_high.bmp");
+        const std::vector<uint32_t> frame = Pixels();
+        int cut = 0;
+        for (int x = 0; x < kMeadowWidth; ++x) {
+            int step = 0;
+            for (int y = kMeadowHeight / 2 + 3; y + 1 < kMeadowHeight; ++y) {
+                const uint32_t a = frame[size_t(y * kMeadowWidth + x)], b = frame[size_t((y + 1) * kMeadowWidth + x)];
+                int d = 0;
+                for (int sh : {0, 8, 16}) d += std::abs(Channel(a, sh) - Channel(b, sh));
+                step = std::max(step, d);
+            }
+            cut += step > 90 ? 1 : 0;
+        }
+        EXPECT_LT(cut, kMeadowWidth / 20) << "columns with a hard edge below the horizon at " << hour << ":00";
+    }
+}
+
+// The console's map shot raises the eye: the world behind the sky is drawn
+// from the raised eye, so a plane that filled the chase view lies far below
+// it, and a restore brings it back.
+TEST_F(MeadowFrame, TheMapShotRaisesTheEye)
+{
+    const PlaneShot before = ShootPlane("p40plane", 0.2f, 2.0f, 0.0f, nullptr);
+    ASSERT_GT(before.count, kMeadowWidth * kMeadowHeight / 50);
+    parser->SetMapShotView(60, 1000.0f, 2000, 20000);
+    const PlaneShot raised = ShootPlane("p40plane", 0.2f, 2.0f, 0.0f, "meadow_shot.bmp");
+    EXPECT_LT(raised.count, before.count / 20) << "the plane 1000 units below the eye";
+    parser->SetMapShotView(0, 0.0f, 0, 0);
+    const PlaneShot back = ShootPlane("p40plane", 0.2f, 2.0f, 0.0f, nullptr);
+    EXPECT_GT(back.count, before.count * 9 / 10);
+}
+
 // The far terrain takes the fog colour of the hour's period: at dusk the
 // far hills lean to the dusk fog, at noon to the day's.
 TEST_F(MeadowFrame, TheFarTerrainTakesTheFogOfThePeriod)
@@ -854,7 +915,8 @@ TEST_F(MeadowFrame, TheFarTerrainTakesTheFogOfThePeriod)
 
 // A balloon drawn by its sprite texture, as a balloon actor's render step
 // leaves its record, 30 m, 100 m and 300 m ahead: it shows its own blue,
-// cut out round, not a dark square that the fog turns grey far off.
+// cut out round, not a dark square that the fog turns grey far off; past
+// the fog's end it is lost in the fog.
 TEST_F(MeadowProbe, ASpriteBalloonShowsItsColourNearAndFar)
 {
     parser->SetClock(2001, 3, 15, 12, 0, 0);
@@ -888,6 +950,11 @@ TEST_F(MeadowProbe, ASpriteBalloonShowsItsColourNearAndFar)
             ++changed;
             const uint32_t p = shown.pixels[i];
             bluish += Channel(p, 0) > Channel(p, 16) + 60 && Channel(p, 0) > Channel(p, 8) + 20;
+        }
+        // Past the fog's end the world, and the balloon with it, is fog.
+        if (480.0f + ahead > parser->m_fogRange[1]) {
+            EXPECT_EQ(0, bluish) << "lost in the fog";
+            continue;
         }
         // The disc's area on the screen, and more than half of it blue.
         const float focal = float(kMeadowWidth) * 0.5f / std::tan(30.0f * 3.14159265f / 180.0f);

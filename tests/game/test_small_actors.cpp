@@ -164,6 +164,7 @@ TEST_F(SmallActors, TheCelebrationHoldsThePlaneAndBubblesShortBalloons)
     YCelebration* celebration = new YCelebration(plane->m_position);
     EXPECT_EQ(1, e->m_celebrating);
     celebration->Start(YCelebration::kHoldSeconds);
+    EXPECT_EQ(0, plane->m_visible) << "its drawn byte cleared until the camera shows it again";
     EXPECT_EQ(1, e->m_gameState.m_celebration);
     EXPECT_EQ(0, plane->m_throttle);
     EXPECT_EQ(0, plane->m_engineLevel);

@@ -72,7 +72,7 @@ TEST_F(VoiceOvers, ModeMasksLoadOnlyTheClipsOfTheGameType)
         uint32_t silence;
     } cases[] = {
         {"balloon", 0, 1, 1, 30000}, {"DOGFIGHT", 0, 1, 0, 30000}, {"airrace", 0, 1, 0, 120000},
-        {"tunnix", 0, 1, 0, 30000},  {"balloon", 1, 0, 0, 30000},  {"unknown", 0, 0, 0, 30000},
+        {"tunnix", 0, 1, 0, 30000},  {"balloon", 1, 0, 0, 30000},  {"unknown", 0, 1, 1, 30000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.type) + (c.practice ? " practice" : ""));
@@ -222,6 +222,28 @@ TEST_F(VoiceOvers, MissingClipsAndUnknownCategoriesStaySilent)
     v.PlayNow("Nothing", 100, 0);
     EXPECT_TRUE(v.m_played.empty());
     EXPECT_EQ(nullptr, v.FindCategory(5, "Won"));
+}
+
+// A game starting against an opponent introduces that opponent: the
+// session-start profile line is the chosen pilot's, whoever it is.
+TEST_F(VoiceOvers, TheStartOfAGameIntroducesTheChosenOpponent)
+{
+    YVoiceOvers* saved = e->m_voiceOvers;
+    e->m_voiceOvers = &v;
+    struct Case {
+        const char* opponent;
+        const char* group;
+    } cases[] = {{"Crash Brannick", "VOBrannick:"}, {"Varnel", "VOVarnel:"}, {"rocket kordel", "VOKordel:"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.opponent);
+        m_config.m_opponent = c.opponent;
+        v.m_played.clear();
+        v.m_now += 60000;
+        e->StartGame(1, 0, 0);  // a dogfight
+        ASSERT_FALSE(v.m_played.empty());
+        EXPECT_EQ(0u, v.m_played.front().find(c.group)) << v.m_played.front();
+    }
+    e->m_voiceOvers = saved;
 }
 
 TEST_F(VoiceOvers, TheOpponentNameChoosesThePilot)

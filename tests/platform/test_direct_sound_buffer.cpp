@@ -3,7 +3,10 @@
 // cursor into that part.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/backend/HeadlessBackend.h"
 #include "platform/dsound.h"
@@ -102,4 +105,61 @@ TEST_F(DirectSoundBufferTest, PlayCursorStaysOnWholeFrames)
         buffer->Stop();
         buffer->Release();
     }
+}
+
+// Loud buffers playing together: the mix follows their sum while it is
+// quiet, then bends towards full scale and never reaches it, never wraps
+// and never flattens into a hard clip, whatever the number of buffers.
+TEST_F(DirectSoundBufferTest, ManyLoudBuffersSaturateShortOfFullScale)
+{
+    // A 16-bit primary format at the output's rate, heard sample for sample.
+    ASSERT_EQ(DS_OK, m_sound->SetCooperativeLevel(nullptr, DSSCL_PRIORITY));
+    DSBUFFERDESC primaryDesc = {};
+    primaryDesc.dwSize = sizeof(primaryDesc);
+    primaryDesc.dwFlags = DSBCAPS_PRIMARYBUFFER;
+    LPDIRECTSOUNDBUFFER primary = nullptr;
+    ASSERT_EQ(DS_OK, m_sound->CreateSoundBuffer(&primaryDesc, &primary, nullptr));
+    WAVEFORMATEX format = {};
+    ASSERT_EQ(DS_OK, primary->GetFormat(&format, sizeof format, nullptr));
+    format.nChannels = 2;
+    format.wBitsPerSample = 16;
+    format.nBlockAlign = 4;
+    format.nAvgBytesPerSec = format.nSamplesPerSec * 4;
+    ASSERT_EQ(DS_OK, primary->SetFormat(&format));
+    auto& audio = platform::HeadlessBackend::Active()->Audio();
+    // Earlier tests may have left the output's clock ahead: it counts anew
+    // from a call a while later.
+    platform::Clock::Advance(1000);
+    primary->GetFormat(&format, sizeof format, nullptr);
+    platform::Clock::Advance(1000);
+    primary->GetFormat(&format, sizeof format, nullptr);
+    std::vector<LPDIRECTSOUNDBUFFER> playing;
+    int last = 0;
+    for (int n = 1; n <= 8; ++n) {
+        SCOPED_TRACE(std::to_string(n) + " buffers");
+        // Every sample 0x3030 (12336), looped.
+        LPDIRECTSOUNDBUFFER buffer = Make(2, 16, 22050 * 4, 0x30);
+        ASSERT_NE(nullptr, buffer);
+        ASSERT_EQ(DS_OK, buffer->Play(0, 0, DSBPLAY_LOOPING));
+        playing.push_back(buffer);
+        DWORD status = 0;
+        buffer->GetStatus(&status);  // the output catches up on every call
+        audio.Take();
+        platform::Clock::Advance(50);
+        buffer->GetStatus(&status);
+        const std::vector<int16_t> heard = audio.Take();
+        ASSERT_FALSE(heard.empty());
+        int low = 32767, high = -32768;
+        for (int16_t v : heard) low = std::min(low, int(v)), high = std::max(high, int(v));
+        EXPECT_EQ(low, high) << "a steady level";
+        if (n <= 2) EXPECT_NEAR(n * 12336, high, 1) << "the sum, as it is";
+        if (n <= 3)
+            EXPECT_GT(high, last) << "louder with every buffer";
+        else
+            EXPECT_GE(high, last) << "never softer with more buffers";
+        EXPECT_LT(high, 32767) << "short of full scale";
+        last = high;
+    }
+    for (LPDIRECTSOUNDBUFFER buffer : playing) buffer->Release();
+    primary->Release();
 }

@@ -274,8 +274,8 @@ TEST_F(SampleMapSession, MeadowLoadsLevelByLevelAndEndsClean)
     const YD3D6Parser::Background& sky = parser->m_backgrounds[2];
     EXPECT_EQ(0xC8D7EBu, sky.fogColour);
     EXPECT_EQ(0x1E5AAAu, sky.waterColour);
-    EXPECT_EQ(800.0f, sky.fogNear);
-    EXPECT_EQ(6000.0f, sky.fogFar);
+    EXPECT_EQ(1500.0f, sky.fogNear);
+    EXPECT_EQ(2048.0f, sky.fogFar);
     DWORD fog = 0, colour = 0;
     parser->GetRaster()->GetDevice()->GetRenderState(D3DRENDERSTATE_FOGENABLE, &fog);
     parser->GetRaster()->GetDevice()->GetRenderState(D3DRENDERSTATE_FOGCOLOR, &colour);

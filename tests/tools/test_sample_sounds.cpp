@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
+#include <algorithm>
+#include <iterator>
 
 #include "foundation/YCatalog.h"
 #include "foundation/YCatalogItem.h"
@@ -54,6 +57,70 @@ TEST(SampleSounds, CatalogSoundsLoadAsTheSynthesisedSamples)
         EXPECT_GT(signal, 0.0);
         EXPECT_LE(error, signal * c.allowedError);
     }
+}
+
+namespace {
+// A catalog sound as the game loads it, as 16-bit samples.
+std::vector<int16_t> CatalogSound(YCatalog& catalog, const char* section, const char* name)
+{
+    YCatalogItem* item = catalog.FindItem(section, name, 2);
+    EXPECT_NE(nullptr, item) << name;
+    if (!item) return {};
+    YWave wave;
+    EXPECT_TRUE(wave.LoadFromFile(item->ResolvePath(TRUE, TRUE, TRUE), 1)) << name;
+    const int16_t* samples = reinterpret_cast<const int16_t*>(wave.GetData());
+    return std::vector<int16_t>(samples, samples + wave.GetDataLength() / 2);
+}
+
+double Db(double level) { return 20.0 * std::log10(std::max(level, 1.0) / 32768.0); }
+
+double RmsDb(const std::vector<int16_t>& s, size_t from, size_t count)
+{
+    double sum = 0;
+    for (size_t i = from; i < from + count; ++i) sum += double(s[i % s.size()]) * s[i % s.size()];
+    return Db(std::sqrt(sum / double(count)));
+}
+}  // namespace
+
+// The sounds of a round as the game loads them: levels a player tells
+// apart, the gun and a crash well over the background loops, no sample near
+// full scale; and the wind, the round's background loop, heard through its
+// seam without a silent gap.
+TEST(SampleSounds, RoundSoundsHaveLevelsApartAndTheBackgroundLoopsWithoutAGap)
+{
+    YCatalogText::RegisterResourceClasses();
+    YCatalog catalog(RCV_DATA_DIR "/RC Volaro.cat");
+    catalog.GetSearchDirectories().Add(RCV_DATA_DIR);
+    struct Sound {
+        const char* section;
+        const char* name;
+        double rms = 0, peak = 0;
+    } sounds[] = {{"Plane", "pl-crash"},       {"Impact", "pi-bb-fire"},     {"Impact", "pi-balloon-pop"},
+                  {"Impact", "pi-waypoint"},   {"Impact", "pi-powerup-taken"}, {"Sounds", "wind"},
+                  {"Interface", "Dogfight-loop"}};
+    for (Sound& sound : sounds) {
+        const std::vector<int16_t> s = CatalogSound(catalog, sound.section, sound.name);
+        ASSERT_FALSE(s.empty()) << sound.name;
+        int peak = 0;
+        for (int16_t v : s) peak = std::max(peak, std::abs(int(v)));
+        sound.peak = Db(peak);
+        sound.rms = RmsDb(s, 0, s.size());
+        EXPECT_LT(sound.peak, -6.0) << sound.name << ": headroom for the mix";
+    }
+    for (size_t a = 0; a < std::size(sounds); ++a)
+        for (size_t b = a + 1; b < std::size(sounds); ++b)
+            EXPECT_GT(std::fabs(sounds[a].rms - sounds[b].rms), 1.0) << sounds[a].name << " and " << sounds[b].name;
+    const double background = std::max(sounds[5].rms, sounds[6].rms);
+    EXPECT_GT(sounds[1].rms, background + 6.0) << "the gun over the background";
+    EXPECT_GT(sounds[0].rms, background + 6.0) << "a crash over the background";
+
+    // The wind looped: no 50 ms window, across the seam too, much under its level.
+    const std::vector<int16_t> wind = CatalogSound(catalog, "Sounds", "wind");
+    ASSERT_FALSE(wind.empty());
+    const size_t window = size_t(YSampleSounds::kRate) / 20;
+    const double level = RmsDb(wind, 0, wind.size());
+    for (size_t at = 0; at < wind.size(); at += window / 2)
+        EXPECT_GT(RmsDb(wind, at, window), level - 12.0) << "a gap at " << at;
 }
 #endif
 

@@ -611,10 +611,11 @@ TEST_F(GameStart, TypesLevelsAndTheOrderOfTheStart)
         EXPECT_EQ(S::Playing, m_session.m_state);
         EXPECT_EQ(c.bot, e->m_opponentPlane != nullptr);
         EXPECT_NE(nullptr, e->m_rules);
-        // The jukebox stops, the voices load and introduce the bot before
-        // the round, load again after it, and the rules come last, handing
-        // the jukebox their music.
-        std::vector<std::string> expected{"stop@0", "load@0", "say BotProfile 100 0 0@0", "load@4"};
+        // The jukebox stops, the voices load and introduce the bot (the
+        // current pilot, -1, which loading took from the chosen opponent)
+        // before the round, load again after it, and the rules come last,
+        // handing the jukebox their music.
+        std::vector<std::string> expected{"stop@0", "load@0", "say BotProfile 100 0 -1@0", "load@4"};
         if (c.music) {
             expected.push_back("clear@4");
             expected.push_back(std::string("track 0 ") + c.music + "@4");
