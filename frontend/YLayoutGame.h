@@ -21,7 +21,8 @@ public:
     void SetRefresh() override;
     void OnOpen() override;
     // Leaving the score screen any other way than Back (Escape ends the
-    // session) keeps the name typed so far.
+    // session) still writes the entry with the box's name, so no row stays
+    // nameless and no name box is left waiting on the next score page.
     void OnClose() override;
 
     virtual void StoreHighScoreName();

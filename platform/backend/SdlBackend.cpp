@@ -67,8 +67,23 @@ bool SdlBackend::SetFullScreen(bool fullScreen, int width, int height)
     }
     m_fullScreen = fullScreen;
     if (!m_window) return true;
-    if (SDL_SetWindowFullscreen(m_window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
-    if (!fullScreen) SDL_SetWindowSize(m_window, m_width, m_height);
+    // Full screen is a borderless window over the whole display, which a
+    // desktop without a window manager gives as readily as one with; the
+    // picture is scaled into it with its aspect kept, and the pointer's
+    // positions are scaled back.
+    if (fullScreen) {
+        const int display = SDL_GetWindowDisplayIndex(m_window);
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) != 0) return false;
+        SDL_SetWindowBordered(m_window, SDL_FALSE);
+        SDL_SetWindowSize(m_window, bounds.w, bounds.h);
+        SDL_SetWindowPosition(m_window, bounds.x, bounds.y);
+        SDL_RaiseWindow(m_window);
+    } else {
+        SDL_SetWindowBordered(m_window, SDL_TRUE);
+        SDL_SetWindowSize(m_window, m_width, m_height);
+        SDL_SetWindowPosition(m_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
     SDL_RenderSetLogicalSize(m_renderer, m_width, m_height);
     return true;
 }

@@ -5,7 +5,9 @@
 #include "FrameBmp.h"
 #include "ProgramRun.h"
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 const uint32_t kEdge = Rgb(200, 200, 255);
@@ -70,4 +72,43 @@ TEST_F(SetupEscapeProgram, EscapeClosesFromAGamePageAndGoesBackFromTheOthers)
             EXPECT_FALSE(PageShown(after) || SettingsShown(after));
         }
     }
+}
+
+// How to play explains the chosen game type: the text differs from type to
+// type (each reached by its button, then How to play; Escape goes back).
+TEST_F(SetupEscapeProgram, HowToPlayExplainsEachGameType)
+{
+    const int kTypeY[] = {172, 208, 244, 280};
+    std::string input;
+    int at = 5, x = 0, y = 0;
+    auto click = [&](int toX, int toY) {
+        input += std::to_string(at) + " mouse move " + std::to_string(toX - x) + " " + std::to_string(toY - y) + "\n" +
+                 std::to_string(at + 1) + " mouse button 1 down\n" + std::to_string(at + 2) + " mouse button 1 up\n";
+        x = toX, y = toY, at += 5;
+    };
+    for (int typeY : kTypeY) {
+        click(100, typeY);
+        click(544, 428);
+        at += 5;  // the page shown: frame at - 2
+        input += std::to_string(at) + " key down Escape\n" + std::to_string(at + 1) + " key up Escape\n";
+        at += 5;
+    }
+    std::filesystem::create_directories(m_dir / "frames");
+    Write("in.txt", input);
+    ASSERT_EQ(0, RunWith("RCV_INPUT_SCRIPT=in.txt RCV_FRAME_DUMP=frames", at + 5).exitCode);
+    std::vector<Frame> pages;
+    for (int n = 0; n < 4; ++n) {
+        char name[32];
+        snprintf(name, sizeof name, "frame%06d.bmp", 5 + n * 20 + 13);
+        pages.push_back(ReadBmpFile(m_dir / "frames" / name));
+        ASSERT_EQ(640, pages.back().width);
+        EXPECT_TRUE(PageShown(pages.back())) << "How to play, type " << n;
+    }
+    for (int a = 0; a < 4; ++a)
+        for (int b = a + 1; b < 4; ++b) {
+            int differ = 0;
+            for (int py = 150; py < 290; ++py)
+                for (int px = 120; px < 520; ++px) differ += pages[a].At(px, py) != pages[b].At(px, py);
+            EXPECT_GT(differ, 500) << "types " << a << " and " << b;
+        }
 }
