@@ -1,5 +1,6 @@
 #include "engine/YCommandInterpreter.h"
 
+#include <string>
 #include <cstring>
 
 #include "engine/YConsoleCommands.h"
@@ -179,24 +180,48 @@ bool YCommandInterpreter::ExecFile(const YString& fileName, YString* output, boo
 
     ++m_filesThisRun;
     ++m_fileDepth;
-    int count = 0;
+    int count = 0, number = 0;
     char buffer[FileLineBuffer];
     YString message;
+    // What the lines said, gathered here and handed over once.
+    std::string said;
+    std::string line;
+    bool tooLong = false;
     try {
-        while (file.ReadString(buffer, sizeof(buffer))) {
-            size_t length = strlen(buffer);
-            if (length >= 2 && buffer[length - 1] == '\n') buffer[length - 1] = '\0';
-            YString text = buffer;
-            text.TrimLeft();
-            text.TrimRight();
-            if (text.IsEmpty()) continue;
-            ExecuteCommand(text, &message);
-            if (show) *output += ">" + text + "\n";
-            if (!message.IsEmpty()) {
-                *output += message + "\n";
-                message.Empty();
+        for (;;) {
+            const bool read = file.ReadString(buffer, sizeof(buffer)) != nullptr;
+            if (read) {
+                const size_t length = strlen(buffer);
+                if (line.size() + length > size_t(MaxFileLine)) tooLong = true;
+                if (!tooLong) line.append(buffer, length);
+                // The rest of the line follows in the next piece.
+                if (length && buffer[length - 1] != '\n') continue;
             }
-            ++count;
+            if (!read && line.empty() && !tooLong) break;
+            ++number;
+            if (tooLong) {
+                YString refused;
+                refused.Format("%s: line %d is longer than %d characters and not run", (const char*)fileName, number,
+                               int(MaxFileLine));
+                said += std::string(refused) + "\n";
+            } else {
+                if (line.size() >= 2 && line.back() == '\n') line.pop_back();
+                YString text = line.c_str();
+                text.TrimLeft();
+                text.TrimRight();
+                if (!text.IsEmpty()) {
+                    ExecuteCommand(text, &message);
+                    if (show) said += ">" + std::string(text) + "\n";
+                    if (!message.IsEmpty()) {
+                        said += std::string(message) + "\n";
+                        message.Empty();
+                    }
+                    ++count;
+                }
+            }
+            line.clear();
+            tooLong = false;
+            if (!read) break;
         }
     } catch (CFileException* e) {
         e->Delete();
@@ -204,6 +229,7 @@ bool YCommandInterpreter::ExecFile(const YString& fileName, YString* output, boo
     --m_fileDepth;
     file.Close();
 
+    *output += said.c_str();
     if (show) *output += "\n";
     YString summary;
     summary.Format("Executed %s [%d commands]", (const char*)fileName, count);

@@ -11,8 +11,9 @@ public:
     // One outermost command file runs at most this many files in all: six
     // lines running their own file would otherwise run 6^8 files.
     enum { MaxFilesPerRun = 64 };
-    // Command files are read in pieces of at most 255 characters.
-    enum { FileLineBuffer = 256 };
+    // Command files are read in pieces of at most 255 characters, joined
+    // into whole lines; a line longer than MaxFileLine is not run at all.
+    enum { FileLineBuffer = 256, MaxFileLine = 65536 };
 
     YCommandInterpreter();
 

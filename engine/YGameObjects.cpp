@@ -40,6 +40,7 @@
 #include "input/YInputObjSettings.h"
 #include "renderer/YGraphics.h"
 #include "renderer/YParser.h"
+#include "platform/FilePath.h"
 #include "sound/YSound.h"
 #include "world/YActor.h"
 #include "world/YActorWorld.h"
@@ -468,38 +469,81 @@ int YGameObjects::MessageBox(const char* text, const char* caption, UINT type)
 void YGameObjects::LoadConfig()
 {
     if (!m_interpreter) return;
-    // A save that stopped between removing the old file and moving the new
-    // one into place leaves only the complete temporary file.
-    YString pending = YString("config.cfg") + SaveSuffix;
-    if (GetFileAttributesA("config.cfg") == INVALID_FILE_ATTRIBUTES &&
-        GetFileAttributesA(pending) != INVALID_FILE_ATTRIBUTES)
-        MoveFileA(pending, "config.cfg");
-
+    RecoverConfig("config.cfg");
     if (m_configData) m_configData->OnBeforeLoad();
     YString output;
     m_interpreter->ExecFile("config.cfg", &output, false);
     if (m_gameConfig) m_gameConfig->m_gameType = "balloon";
 }
 
+bool YGameObjects::RecoverConfig(const char* fileName)
+{
+    // A save is written beside the old file and moved over it in one step:
+    // a leftover temporary file next to the old one is a save that never
+    // finished, and the old file holds. Alone, it is all there is (the old
+    // file was lost another way); its lines count up to the last whole one.
+    if (!fileName) return false;
+    const YString target = platform::FollowLinks(fileName).c_str();
+    const YString pending = target + SaveSuffix;
+    if (GetFileAttributesA(pending) == INVALID_FILE_ATTRIBUTES) return false;
+    if (GetFileAttributesA(target) != INVALID_FILE_ATTRIBUTES) return false;
+    DWORD whole = 0;
+    try {
+        CFile file(pending, CFile::modeReadWrite | CFile::typeBinary);
+        const DWORD length = file.GetLength();
+        char buffer[4096];
+        DWORD at = 0;
+        while (at < length) {
+            UINT got = file.Read(buffer, sizeof buffer);
+            if (!got) break;
+            for (UINT i = 0; i < got; ++i)
+                if (buffer[i] == '\n') whole = at + i + 1;
+            at += got;
+        }
+        if (whole < length) file.SetLength(whole);
+        file.Close();
+    } catch (CFileException* e) {
+        e->Delete();
+        return false;
+    }
+    if (!whole) {
+        DeleteFileA(pending);
+        return false;
+    }
+    return MoveFileA(pending, target) != FALSE;
+}
+
 void YGameObjects::SaveConfig(YConfigObject* object, const char* fileName)
 {
     if (!object || !fileName) return;
-    YString temporary = YString(fileName) + SaveSuffix;
+    auto refuse = [&](int cause) {
+        YString message;
+        message.Format("[YGameObjects::SaveConfig] Could not save to %s  [%d]", fileName, cause);
+        MessageBox(message, nullptr, MB_OK);
+    };
+    // A read-only file is the player's own choice: it stays as it is.
+    const DWORD attributes = GetFileAttributesA(fileName);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+        return refuse(CFileException::accessDenied);
+    // A linked file is written where the link leads, and the link stays.
+    const YString target = platform::FollowLinks(fileName).c_str();
+    const YString temporary = target + SaveSuffix;
     try {
         CStdioFile file(temporary, CFile::modeCreate | CFile::modeWrite | CFile::typeText);
         object->Save(file);
         file.Close();
     } catch (CFileException* e) {
-        YString message;
-        message.Format("[YGameObjects::SaveConfig] Could not save to %s  [%d]", fileName, e->m_cause);
+        const int cause = e->m_cause;
         e->Delete();
         DeleteFileA(temporary);
-        MessageBox(message, nullptr, MB_OK);
-        return;
+        return refuse(cause);
     }
-    // Only a complete file replaces the old one.
-    if (GetFileAttributesA(fileName) != INVALID_FILE_ATTRIBUTES) DeleteFileA(fileName);
-    MoveFileA(temporary, fileName);
+    // One rename puts the complete file in the old one's place: at every
+    // moment one of the two whole files is there.
+    if (!MoveFileExA(temporary, target, MOVEFILE_REPLACE_EXISTING)) {
+        DeleteFileA(temporary);
+        refuse(CFileException::accessDenied);
+    }
 }
 
 // ---------------------------------------------------------------- start-up

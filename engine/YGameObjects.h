@@ -81,6 +81,9 @@ public:
     // Writes the object's settings to the file through a temporary file
     // that replaces the old one only once it is complete.
     void SaveConfig(YConfigObject* object, const char* fileName);
+    // Puts back a save that stopped before it replaced the file; true when
+    // the file was recovered.
+    static bool RecoverConfig(const char* fileName);
     void ExecuteCommand(const char* line);
     // The text is the last command's last argument, whole.
     void ExecuteCommandWithText(const char* line, const char* text);

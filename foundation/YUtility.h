@@ -16,6 +16,16 @@ CString GetLastErrorText();
 int GetOsVersionCode();
 int CountChar(const char* text, char ch);
 
+// A float truncated toward zero into 32 bits: beyond the range it stops at
+// the nearest end, and NaN becomes 0.
+inline int32_t ClampToInt(double value)
+{
+    if (!(value == value)) return 0;
+    if (value >= 2147483647.0) return INT32_MAX;
+    if (value <= -2147483648.0) return INT32_MIN;
+    return static_cast<int32_t>(value);
+}
+
 // Game dates: February always has 28 days.
 CTime ParseDate(const char* text);
 int DayOfYear(const CTime& date);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "foundation/YUtility.h"
 #include "assets3d/YD3D6Lock.h"
 #include "assets3d/YSMDecal.h"
 #include "assets3d/YSMHandle.h"
@@ -195,10 +196,24 @@ YAlphaVertex* YD3D6Parser::AddAlphaVertices(uint32_t n, uint32_t* first)
     return AlphaVertices() + *first;
 }
 
+void YD3D6Parser::SayFrameListFull(const char* list, uint32_t capacity)
+{
+    if (m_frameListFullSaid) return;
+    m_frameListFullSaid = true;
+    char text[200];
+    snprintf(text, sizeof text,
+             "[YD3D6Parser::DrawModelRecord] The frame's %s are full (%u): models beyond them are not drawn", list,
+             capacity);
+    DebugLog(text);
+}
+
 YTransformedVertex* YD3D6Parser::AddTransformedVertices(uint32_t n)
 {
     int32_t& count = m_frameCounters[kWorkCount4];
-    if (count < 0 || uint64_t(count) + n > TransformedCapacity()) return nullptr;
+    if (count < 0 || uint64_t(count) + n > TransformedCapacity()) {
+        SayFrameListFull("transformed vertices", TransformedCapacity());
+        return nullptr;
+    }
     YTransformedVertex* block = TransformedVertices() + count;
     count += int32_t(n);
     return block;
@@ -208,7 +223,10 @@ int32_t YD3D6Parser::AddModelGroupRecord(const void* source, const YTransformedV
 {
     int32_t& count = m_frameCounters[kWorkCount2];
     // The opaque record keeps the index in 16 bits.
-    if (count < 0 || uint32_t(count) >= std::min<uint32_t>(ModelGroupCapacity(), 0x10000u)) return -1;
+    if (count < 0 || uint32_t(count) >= std::min<uint32_t>(ModelGroupCapacity(), 0x10000u)) {
+        SayFrameListFull("model group records", std::min<uint32_t>(ModelGroupCapacity(), 0x10000u));
+        return -1;
+    }
     ModelGroupRecords()[count] = {source, block, distance};
     return count++;
 }

@@ -195,8 +195,14 @@ bool YD3D6Parser::TraceShadowRay(const float* point, const float* direction, flo
     const float* d = direction;
     double travelled = 0.0;
     bool hit = false;
-    int32_t column = int32_t(std::floor((p[0] - origin[0]) / size));
-    int32_t row = int32_t(std::floor((p[2] - origin[2]) / size));
+    for (int k = 0; k < 3; ++k)
+        if (!std::isfinite(p[k]) || !std::isfinite(d[k])) return false;
+    // Far off the grid the walk meets no cell; the steps stay in range.
+    auto cellOf = [size](float v) {
+        return int32_t(std::max(-1073741824.0, std::min(1073741824.0, double(std::floor(v / size)))));
+    };
+    int32_t column = cellOf(p[0] - origin[0]);
+    int32_t row = cellOf(p[2] - origin[2]);
     const double dd = double(d[0]) * d[0] + double(d[1]) * d[1] + double(d[2]) * d[2];
     // Enough steps to cross the whole distance cell by cell.
     const int64_t maxSteps = int64_t(2.0 * std::sqrt(std::max(double(maxDistance2), 0.0)) / size) + 4;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -56,6 +58,55 @@ private:
 
 int ReadIncluded(const char* including, const char* line, char* buffer, int size, bool stripComments, int depth);
 
+// The work of one read, includes and all: every file it opens adds
+// ScriptIncludeWork times its size to what may be read, once however often
+// it is included, so that includes repeating each other end in time.
+struct Work {
+    int readers = 0;  // reads under way, the outermost one first
+    long long allowed = 0, done = 0;
+    std::set<std::string> files;
+    bool said = false;
+};
+
+Work& TheWork()
+{
+    static Work work;
+    return work;
+}
+
+// Starts the outermost read's count; nested reads share it.
+class WorkScope {
+public:
+    WorkScope()
+    {
+        Work& w = TheWork();
+        if (w.readers++ == 0) w = Work{1};
+    }
+    ~WorkScope() { --TheWork().readers; }
+};
+
+void CountFile(const CString& path, CFile& file)
+{
+    Work& w = TheWork();
+    if (w.files.insert(std::string(path)).second) w.allowed += (long long)(file.GetLength() + 1) * ScriptIncludeWork;
+}
+
+// False once the read has done its share: said once.
+bool CountLine(const CString& line, const CString& path)
+{
+    Work& w = TheWork();
+    w.done += line.GetLength() + 1;
+    if (w.done <= w.allowed) return true;
+    if (!w.said) {
+        w.said = true;
+        CString message;
+        message.Format("Script includes read more than %d times their files' text: %s", int(ScriptIncludeWork),
+                       (const char*)path);
+        AfxMessageBox(message);
+    }
+    return false;
+}
+
 // A content line: an include is replaced by the included text, then the line
 // is appended.  ScriptRead or the error that stops the reading.
 int TakeLine(CString line, const CString& path, Output& out, std::vector<char>& scratch, bool stripComments, int depth)
@@ -74,12 +125,18 @@ int ReadSection(const char* fileName, const char* section, char* buffer, int siz
     CFile file;
     CString path;
     if (!fileName || !FindScriptFile(fileName, file, path)) return ScriptRead;
+    WorkScope scope;
+    CountFile(path, file);
     std::vector<char> scratch(static_cast<size_t>(size > 0 ? size : 1));
     int result = ScriptRead;
     bool found = false, inside = false, wanted = false;
     CString line, previous, name;
     try {
         while (result == ScriptRead && !found && ReadScriptLine(file, line)) {
+            if (!CountLine(line, path)) {
+                result = ScriptIncludeFailed;
+                break;
+            }
             CutComment(line, stripComments);
             const CString read = line;
             if (!inside) {
@@ -126,11 +183,17 @@ int ReadFile(const char* fileName, char* buffer, int size, bool stripComments, i
     CFile file;
     CString path;
     if (!fileName || !FindScriptFile(fileName, file, path)) return ScriptRead;
+    WorkScope scope;
+    CountFile(path, file);
     std::vector<char> scratch(static_cast<size_t>(size > 0 ? size : 1));
     int result = ScriptRead;
     CString line;
     try {
         while (result == ScriptRead && ReadScriptLine(file, line)) {
+            if (!CountLine(line, path)) {
+                result = ScriptIncludeFailed;
+                break;
+            }
             CutComment(line, stripComments);
             if (!line.IsEmpty()) result = TakeLine(line, path, out, scratch, stripComments, depth);
         }

@@ -16,11 +16,14 @@ enum ScriptReadResult {
     ScriptSectionMissing = 1,  // the section was not found or not closed, or a file error
     ScriptIncludeMissing = 2,  // an included section was not found
     ScriptBufferTooSmall = 3,  // the text did not fit: the buffer holds the lines that did
-    ScriptIncludeFailed = 4,   // an included file could not be read, or includes nest too deep
+    ScriptIncludeFailed = 4,   // an included file could not be read, includes nest too deep or read too much
 };
 
 // Includes nested deeper than this are refused.
 enum { ScriptMaxIncludeDepth = 8 };
+// One read, includes and all, reads at most this many times the text of the
+// files it opens (each counted once): more ends it with ScriptIncludeFailed.
+enum { ScriptIncludeWork = 64 };
 
 // Opens the first file matching the name (a file-search pattern), else the
 // first matching name + ".*"; false when none.  path gets its full path.

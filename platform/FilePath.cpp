@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -73,6 +74,26 @@ bool FindEntryNoCase(const std::string& dir, const std::string& name, std::strin
     closedir(folder);
     if (found && onDisk) *onDisk = best;
     return found;
+}
+
+std::string FollowLinks(const char* path)
+{
+    std::string host = ResolvePath(path);
+    // Link by link, so that a link to a file not there yet leads to it too.
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat st;
+        if (lstat(host.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return host;
+        std::vector<char> target(size_t(st.st_size > 0 ? st.st_size : 255) + 1);
+        const ssize_t length = readlink(host.c_str(), target.data(), target.size());
+        if (length <= 0 || size_t(length) >= target.size()) return host;
+        std::string next(target.data(), size_t(length));
+        if (next[0] != '/') {
+            const size_t slash = host.rfind('/');
+            if (slash != std::string::npos) next = host.substr(0, slash + 1) + next;
+        }
+        host = next;
+    }
+    return host;
 }
 
 std::string ResolvePath(const char* path)

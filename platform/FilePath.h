@@ -17,6 +17,11 @@ namespace platform {
 std::string ResolvePath(const char* path);
 inline std::string ResolvePath(const std::string& path) { return ResolvePath(path.c_str()); }
 
+// The file a game path names once symbolic links are followed to their end,
+// as a host path; the resolved path itself when it is no link (or a link
+// that leads nowhere).
+std::string FollowLinks(const char* path);
+
 // The folder the program started in (recorded during static initialisation).
 const std::string& GetStartFolder();
 // Tests point the drive root somewhere else.

@@ -311,6 +311,8 @@ void YD3D6Parser::FrameBuffer::Free()
 
 void YD3D6Parser::AllocateFrameBuffers(const uint32_t bytes[kFrameBuffers])
 {
+    // New lists: when they fill, that is said again.
+    m_frameListFullSaid = false;
     for (int i = 0; i < kFrameBuffers; ++i) {
         m_frameBuffers[i].Free();
         m_frameBuffers[i].Allocate(bytes[i], kFrameRecordBytes[i], kFrameRecordHeld[i]);

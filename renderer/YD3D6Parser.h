@@ -39,6 +39,7 @@ class YD3D6Raster;
 struct YSMFrame;
 struct YDecalMesh;
 class YMapVT3;
+struct YMapVT3Tree;
 class YCatalog;
 class YD3D6Lock;
 struct YTraceRequest;
@@ -193,6 +194,8 @@ public:
     // The catalog model table index of the type-19 item, or -1.
     int16_t FindOrAddModel(const char* name) override;
     virtual void PlaceTrees(uint8_t fill);
+    // How many trees the cells a path-tree record can reach hold at most.
+    int64_t PathTreeRoom(const YMapVT3Tree& record, float scale) const;
     virtual int CreateShadowTable();
     virtual int SetupModels();
     virtual int SetupMRMModels();
@@ -802,6 +805,10 @@ public:
     // and 4 (their counters count records and vertices).
     YModelGroupRecord* ModelGroupRecords() const { return m_frameBuffers[1].As<YModelGroupRecord>(); }
     uint32_t ModelGroupCapacity() const { return m_frameBuffers[1].capacity / uint32_t(sizeof(YModelGroupRecord)); }
+    // Says once in "Debug.log" that a frame list is full (again after the
+    // lists are sized anew).
+    void SayFrameListFull(const char* list, uint32_t capacity);
+    bool m_frameListFullSaid = false;
     YTransformedVertex* TransformedVertices() const { return m_frameBuffers[3].As<YTransformedVertex>(); }
     uint32_t TransformedCapacity() const { return m_frameBuffers[3].capacity / uint32_t(sizeof(YTransformedVertex)); }
     int32_t m_shadowCasterCount = 0;  // stored this frame

@@ -371,6 +371,35 @@ void YD3D6Parser::TreeModelValues(const YSMHandle& handle, float values[4])
 // ---------------------------------------------------------------------------
 // Trees
 
+int64_t YD3D6Parser::PathTreeRoom(const YMapVT3Tree& record, float scale) const
+{
+    if (record.m_points.empty() || !(m_cellSizeRender > 0.0f) || !m_gridWidth || !m_gridHeight) return 0;
+    double low[2] = {INFINITY, INFINITY}, high[2] = {-INFINITY, -INFINITY};
+    for (const YMapVT3TreePoint& p : record.m_points) {
+        low[0] = std::min(low[0], double(p.m_x));
+        high[0] = std::max(high[0], double(p.m_x));
+        low[1] = std::min(low[1], double(p.m_z));
+        high[1] = std::max(high[1], double(p.m_z));
+    }
+    // A tree lands within the spread of the path, whichever way it turns.
+    // A shrink past 100 % throws a tree to the other side, farther out.
+    const double shrink = 1.0 - double(float(record.m_values[1])) * 0.01;
+    const double spread = double(float(record.m_value0)) * std::max(1.0, std::fabs(shrink));
+    const double size = m_cellSizeRender;
+    const double origin[2] = {m_gridOrigin[0], m_gridOrigin[2]};
+    const double cells[2] = {double(m_gridWidth), double(m_gridHeight)};
+    int64_t room = kMaxCellItems;
+    for (int axis = 0; axis < 2; ++axis) {
+        const double first = std::floor(((low[axis] - spread) * scale - origin[axis]) / size);
+        const double last = std::floor(((high[axis] + spread) * scale - origin[axis]) / size);
+        if (!(first == first) || !(last == last)) return 0;
+        const double span = std::min(last, cells[axis] - 1.0) - std::max(first, 0.0) + 1.0;
+        if (!(span >= 1.0)) return 0;
+        room *= int64_t(span);
+    }
+    return room;
+}
+
 void YD3D6Parser::PlaceTrees(uint8_t fill)
 {
     if (!m_map || m_cells.empty()) return;
@@ -423,7 +452,9 @@ void YD3D6Parser::PlaceTrees(uint8_t fill)
             return q != q ? 0 : q < -1e9 ? -1000000000 : q > 1e9 ? 1000000000 : int32_t(q);
         };
         auto key = [](int32_t a, int32_t b) { return uint64_t(uint32_t(a)) << 32 | uint32_t(b); };
-        for (int n = 0; n < record.m_treeCount; ++n) {
+        // No more trees than the cells within the path's reach can hold.
+        const int count = std::min<int64_t>(record.m_treeCount, PathTreeRoom(record, scale));
+        for (int n = 0; n < count; ++n) {
             bool placed = false;
             YMapVT3TreePoint point;
             float facing = 0.0f;

@@ -1,5 +1,6 @@
 #include "renderer/YMapVT3.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -163,7 +164,11 @@ void YMapVT3::ReadHeader(CArchive& ar)
     m_originZ = ArchiveFloat(ar);
     const ULONGLONG cells = static_cast<ULONGLONG>(m_gridWidth) * m_gridHeight;
     if (!m_gridWidth || !m_gridHeight || cells > kMaxCells) Refuse();
-    if (!(m_cellSize > 0.0f) || !std::isfinite(m_cellSize)) Refuse();
+    if (!(m_cellSize >= kMinCellSize)) Refuse();
+    const double across = double(std::max(m_gridWidth, m_gridHeight)) * m_cellSize;
+    if (!(across <= kMaxExtent)) Refuse();
+    for (float origin : {m_originX, m_originY, m_originZ})
+        if (!(std::fabs(double(origin)) <= kMaxExtent)) Refuse();
 }
 
 void YMapVT3::ReadBlock(BYTE type, YMapBlockReader& in)

@@ -23,6 +23,11 @@ class YMapVT3 : public CObject {
     DECLARE_DYNAMIC(YMapVT3)
 public:
     enum { kMaxCells = 65536, kHeightTable = 65536, kMaxString = 2047, kMaxZoneString = 4095 };
+    // A map's cells are at least this big and the map at most this far
+    // across and from the origin (map units), so that its render units
+    // (x 16) stay well inside the integer range.
+    static constexpr float kMinCellSize = 0.0625f;
+    static constexpr double kMaxExtent = 1.0e6;
     enum { kListedRecordsPerByte = 4 };
     enum StripState { kNoTerrain = 0, kTerrainRead = 1, kStripsBuilt = 2 };
 

@@ -13,6 +13,7 @@ struct YTraceResult {
         kNone = 0,
         kTreeCylinder = 5,
         kTreeBillboard = 3,
+        kPlacedModel = 0x10,  // a model placed with the map: the object is its render record
         kTerrain = 0x100,
         kWater = 0x400,
     };

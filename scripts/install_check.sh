@@ -63,4 +63,34 @@ chmod a-w "$usr/share/games/rcvolaro"
 play 2
 grep -q 'sys_game_level "7"' "$folder/config.cfg" || fail "the player's setting was lost"
 [ -L "$folder/added.scr" ] || fail "new installed data was not linked"
-echo "PASS: installed under $prefix and started twice from $folder"
+
+# A save killed before its last step leaves only its finished temporary
+# file: the launcher leaves it for the game, which takes it up.
+mv "$folder/config.cfg" "$folder/config.cfg.tmp"
+play 3
+grep -q 'sys_game_level "7"' "$folder/config.cfg" || fail "the leftover save was not taken up"
+[ ! -e "$folder/config.cfg.tmp" ] || fail "the leftover save stayed"
+
+# A config.cfg linked to the player's own file stays a link, and the save
+# is written where it leads (the comment goes, as every save drops it).
+mkdir -p "$scratch/dotfiles"
+mv "$folder/config.cfg" "$scratch/dotfiles/rcvolaro.cfg"
+echo "// mine" >> "$scratch/dotfiles/rcvolaro.cfg"
+ln -s "$scratch/dotfiles/rcvolaro.cfg" "$folder/config.cfg"
+play 4
+[ -L "$folder/config.cfg" ] || fail "the linked config.cfg became a file of its own"
+grep -q 'sys_game_level "7"' "$scratch/dotfiles/rcvolaro.cfg" || fail "the linked settings were lost"
+! grep -q "// mine" "$scratch/dotfiles/rcvolaro.cfg" || fail "the save did not reach the linked file"
+[ ! -e "$scratch/dotfiles/rcvolaro.cfg.tmp" ] || fail "a temporary file stayed beside the linked file"
+
+# A read-only config.cfg is kept as it is, and the game says it could not save.
+rm "$folder/config.cfg"
+cp "$scratch/dotfiles/rcvolaro.cfg" "$folder/config.cfg"
+echo "// kept" >> "$folder/config.cfg"
+chmod a-w "$folder/config.cfg"
+cp "$folder/config.cfg" "$scratch/kept.cfg"
+play 5
+cmp -s "$folder/config.cfg" "$scratch/kept.cfg" || fail "the read-only config.cfg was changed"
+grep -q "Could not save to config.cfg" "$scratch/run5.log" || fail "no word of the unsaved settings: $(cat "$scratch/run5.log")"
+[ ! -e "$folder/config.cfg.tmp" ] || fail "a stale config.cfg.tmp was left"
+echo "PASS: installed under $prefix and started five times from $folder"

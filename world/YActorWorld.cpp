@@ -1,10 +1,12 @@
 #include "world/YActorWorld.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cstring>
 
 #include "assets3d/YSMHandle.h"
 #include "engine/YGameObjects.h"
+#include "foundation/YUtility.h"
 #include "platform/win32.h"
 #include "renderer/YParser.h"
 #include "world/YActor.h"
@@ -51,6 +53,9 @@ void YActorWorld::ResetFields()
 {
     m_count = 0;
     m_topIndex = -1;
+    m_slotOf.clear();
+    m_freeFrom = 0;
+    m_fullSaid = false;
     if (m_viewActor) m_viewActor->m_render.m_flags &= ~YActor::RenderViewActor;
     m_viewActor = nullptr;
     m_useGrid = 1;
@@ -136,6 +141,8 @@ void YActorWorld::StoreAt(int slot, YActor* actor)
         for (int i = old; i < m_actors.GetSize(); ++i) m_actors[i] = nullptr;
     }
     m_actors[slot] = actor;
+    m_slotOf[actor] = slot;
+    if (slot == m_freeFrom) ++m_freeFrom;
     if (slot > m_topIndex) m_topIndex = slot;
     ++m_count;
 }
@@ -146,13 +153,24 @@ int YActorWorld::AddActor(YActor* actor, int place, int slot)
     const int held = IndexOf(actor);
     if (held >= 0) return held;
     if (slot == -1) {
-        for (int i = 0; i <= m_topIndex && slot < 0; ++i)
+        // The lowest free slot: none lies below m_freeFrom.
+        for (int i = std::max(m_freeFrom, 0); i <= m_topIndex && slot < 0; ++i)
             if (!m_actors[i]) slot = i;
         if (slot < 0) slot = m_topIndex + 1;
+        m_freeFrom = slot;
     } else if (GetActor(slot)) {
         RemoveActorAt(slot, 0);
         // The grid would not let the old actor go: it keeps its slot.
         if (GetActor(slot)) return -1;
+    }
+    if (slot >= kMaxActors) {
+        if (!m_fullSaid) {
+            YString text;
+            text.Format("[YActorWorld::AddActor] %s holds %d actors: no more are added", m_name.GetBuffer(), m_count);
+            DebugLog(text);
+        }
+        m_fullSaid = true;
+        return -1;
     }
     StoreAt(slot, actor);
     actor->m_world = this;
@@ -166,9 +184,8 @@ int YActorWorld::AddActor(YActor* actor, int place, int slot)
 int YActorWorld::IndexOf(const YActor* actor) const
 {
     if (!actor) return -1;
-    for (int i = 0; i <= m_topIndex && i < m_actors.GetSize(); ++i)
-        if (m_actors[i] == actor) return i;
-    return -1;
+    const auto found = m_slotOf.find(actor);
+    return found == m_slotOf.end() ? -1 : found->second;
 }
 
 YActor* YActorWorld::GetActor(int index) const
@@ -181,6 +198,8 @@ void YActorWorld::EmptySlot(int index)
 {
     YActor* actor = m_actors[index];
     m_actors[index] = nullptr;
+    m_slotOf.erase(actor);
+    m_freeFrom = std::min(m_freeFrom, index);
     --m_count;
     if (actor && actor == m_viewActor) {
         actor->m_render.m_flags &= ~YActor::RenderViewActor;
@@ -266,6 +285,7 @@ void YActorWorld::Clear()
             if (!actor) continue;
             UnplaceActor(actor);
             m_actors[i] = nullptr;
+            m_slotOf.erase(actor);
             --m_count;
             if (actor == m_viewActor) {
                 actor->m_render.m_flags &= ~YActor::RenderViewActor;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 
 #include "foundation/YMatrix.h"
 #include "foundation/YString.h"
@@ -42,6 +43,8 @@ public:
     static constexpr float kRenderScale = 16.0f;
     static constexpr float kMetresPerUnit = 1.0f / kRenderScale;
     enum { kDefaultCapacity = 256, kGrowBy = 32 };
+    // Where the slots end: a world holds no more actors than this.
+    enum { kMaxActors = 8192 };
 
     YActorWorld();
     ~YActorWorld() override;
@@ -198,6 +201,9 @@ private:
     void StoreAt(int slot, YActor* actor);
 
     CTypedPtrArray<CPtrArray, YActor*> m_actors;         // owned; null is a free slot
+    std::unordered_map<const YActor*, int> m_slotOf;     // the slot of each actor held
+    int m_freeFrom = 0;                                  // no free slot below this one
+    bool m_fullSaid = false;                             // the bound was reported
     CTypedPtrArray<CPtrArray, YActor*> m_pendingDelete;  // owned, still held by the grid
     CTypedPtrArray<CObArray, YCacheTexture*> m_modelCache;
 };

@@ -1,12 +1,14 @@
 // The world's questions about ground, water, grid cells, sight lines and
 // free places, the actors' registration in the renderer's actor grid and the
 // parent transforms: metres here, render units (x 16) at the renderer.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "assets3d/YSMHandle.h"
 #include "assets3d/YSMObject.h"
 #include "assets3d/YTexLock.h"
+#include "foundation/YUtility.h"
 #include "platform/win32.h"
 #include "renderer/YParser.h"
 #include "world/YActor.h"
@@ -96,13 +98,13 @@ void YActorWorld::TerrainSample(float x, float z, GroundSample& sample)
 int YActorWorld::GridX(const YVector& point)
 {
     const float cell = CellSize();
-    return cell > 0.0f ? static_cast<int>(point.x / cell) : 0;
+    return cell > 0.0f ? ClampToInt(double(point.x) / cell) : 0;
 }
 
 int YActorWorld::GridZ(const YVector& point)
 {
     const float cell = CellSize();
-    return cell > 0.0f ? static_cast<int>(point.z / cell) : 0;
+    return cell > 0.0f ? ClampToInt(double(point.z) / cell) : 0;
 }
 
 int YActorWorld::GridXOf(YActor* actor) { return actor ? GridX(PlaceOf(actor)) : 0; }
@@ -122,10 +124,15 @@ bool YActorWorld::IsWaterNear(const YVector& position, float radius)
 {
     if (!HasMap()) return false;
     const float cell = CellSize();
-    const int n = static_cast<int>(radius / cell);
-    const int column = GridX(position), row = GridZ(position);
-    for (int c = column - n; c <= column + n; ++c) {
-        for (int r = row - n; r <= row + n; ++r) {
+    if (!(cell > 0.0f) || !std::isfinite(position.x) || !std::isfinite(position.z) || !(radius >= 0.0f)) return false;
+    // Only cells 1..width (1..height) sample inside the map: the rest read
+    // dry, so the search keeps to them.
+    const double n = std::floor(double(radius) / cell);
+    const double column = std::trunc(double(position.x) / cell), row = std::trunc(double(position.z) / cell);
+    const int firstColumn = int(std::max(column - n, 1.0)), lastColumn = int(std::min(column + n, double(m_scene->GetGridWidth())));
+    const int firstRow = int(std::max(row - n, 1.0)), lastRow = int(std::min(row + n, double(m_scene->GetGridHeight())));
+    for (int c = firstColumn; c <= lastColumn; ++c) {
+        for (int r = firstRow; r <= lastRow; ++r) {
             GroundSample sample;
             TerrainSample(c * cell - cell * 0.5f, r * cell - cell * 0.5f, sample);
             if (sample.water - sample.ground > 0.0001) return true;

@@ -90,7 +90,10 @@ int YGameCommands::RunMapEditor(const char*, const YVector& eye, const YVector& 
     const DWORD cell = cellIndex < 0 ? 0 : DWORD(cellIndex);
     const bool item = (flags & 0x7) != 0;
     const bool terrain = (flags & YTraceResult::kTerrain) != 0;
-    YActor* actor = !item && !terrain && (flags & 0xf8) ? static_cast<YActor*>(hit->m_hitObject) : nullptr;
+    // A model placed with the map (bit 0x10) hands back its render record,
+    // not an actor.
+    const bool placedModel = (flags & YTraceResult::kPlacedModel) != 0;
+    YActor* actor = !item && !terrain && !placedModel && (flags & 0xf8) ? static_cast<YActor*>(hit->m_hitObject) : nullptr;
     // Neither an item, the terrain nor an actor: nothing to edit.
     if (!item && !terrain && !actor) return 0;
     if (z && terrain) return SetCellFlagA(cell, shift), 1;

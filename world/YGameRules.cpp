@@ -100,7 +100,7 @@ bool YGameRules::Celebrating()
 void YGameRules::StartPhase(int state, int seconds)
 {
     m_state = state;
-    m_phaseLength = seconds;
+    m_phaseLength = std::min(std::max(seconds, 0), int(LongestPhaseSeconds));
     m_phaseStart = Now();
 }
 

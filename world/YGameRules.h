@@ -35,6 +35,9 @@ public:
         RoundOverSeconds = 120,
         TimesUpSeconds = 40,
         LowGasSeconds = 10,
+        // The longest phase (a day): its end in milliseconds stays well
+        // inside the clock's range.
+        LongestPhaseSeconds = 86400,
     };
 
     struct ResultRecord {

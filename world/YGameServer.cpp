@@ -1,5 +1,6 @@
 #include "world/YGameServer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -146,7 +147,9 @@ void YGameServer::AdvanceGameTime()
         return;
     }
     const int rate = engine->m_settings ? engine->m_settings->GetInt("game_timerate") : 0;
-    m_gameTime += static_cast<int32_t>(rate * engine->m_frameTime * 1000.0f);
+    // Any rate the console takes: the accumulator stops at its top, and a
+    // rate below 0 stops the date without running up a debt.
+    m_gameTime = std::max(0, ClampToInt(double(m_gameTime) + double(rate) * double(engine->m_frameTime) * 1000.0));
     while (m_gameTime > 1000) {
         int32_t seconds = m_gameTime / 1000;
         if (seconds < 1) seconds = 1;

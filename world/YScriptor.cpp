@@ -1,5 +1,6 @@
 #include "world/YScriptor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -113,9 +114,13 @@ bool YScriptor::ReadEntry(char* kind, char* word, YVector& position, char* label
 void YScriptor::ReadAndSpawn()
 {
     if (!m_open || !m_file || m_mode != ModeRead) return;
-    int seconds = 0;
-    if (fscanf(m_file, "%d", &seconds) != 1) return;
-    if (YGameObjects* engine = YGameObjects::Existing()) {
+    double header = 0.0;
+    if (fscanf(m_file, "%lf", &header) != 1) return;
+    // A round of no time, or of less, keeps the round time it had; a longer
+    // one than the rules can clock is cut to their longest.
+    YGameObjects* engine = std::isfinite(header) && header >= 1.0 ? YGameObjects::Existing() : nullptr;
+    const int seconds = int(std::min(header, double(YGameRules::LongestPhaseSeconds)));
+    if (engine) {
         engine->m_roundSeconds = seconds;
         if (engine->m_rules) engine->m_rules->m_roundSeconds = seconds;
     }

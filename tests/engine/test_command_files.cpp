@@ -46,15 +46,40 @@ TEST_F(CommandFileTest, MixedFileRunsLineByLine)
         {1, YGameSession::VerbPress, ""}, {1, YGameSession::VerbRelease, ""}, {9, YGameSession::VerbPress, "25"}};
     EXPECT_EQ(verbs, m_session.m_calls);
 
-    // The long line arrives in two reads of at most 255 characters.
-    const int firstRead = 255 - (int)strlen("set sys_data \"");
+    // The long line runs whole: its value is cut where a text setting ends,
+    // and nothing of it runs as a command of its own.
     EXPECT_EQ(YConfigObject::MaxTextValue, m_game->m_dataDir.GetLength());
-    ASSERT_GT(firstRead, YConfigObject::MaxTextValue);
-    const std::string tail = std::string(290 - firstRead, 'd') + "\"";
     EXPECT_EQ("'nonsense' is not a recognized command.\n"
-              "'" + tail + "' is not a recognized command.\n"
-              "Executed " + path + " [10 commands]",
+              "Executed " + path + " [9 commands]",
               output);
+}
+
+TEST_F(CommandFileTest, ALongLineRunsWholeOrNotAtAll)
+{
+    const struct {
+        const char* what;
+        std::string text;
+        int level;  // sys_game_level after the file
+        bool refused;
+        int commands;
+    } rows[] = {
+        {"a comment's tail past 255", "// " + std::string(252, 'c') + "set sys_game_level 7\nset sys_ui 3\n", 2, false, 2},
+        {"a command past 255", "set sys_game_level 6 // " + std::string(300, 'x') + "\nset sys_ui 3\n", 6, false, 2},
+        {"a line past the longest",
+         "set sys_game_level 5 // " + std::string(YCommandInterpreter::MaxFileLine, 'y') + "\nset sys_ui 3\n", 2, true, 1},
+        {"no line end at the file's end", "set sys_game_level 4 // " + std::string(600, 'z'), 4, false, 1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        Run("set sys_game_level 2");
+        std::string path = WriteFile("long.cfg", row.text);
+        const std::string refused =
+            row.refused ? path + ": line 1 is longer than " + std::to_string(int(YCommandInterpreter::MaxFileLine)) +
+                              " characters and not run\n"
+                        : "";
+        EXPECT_EQ(refused + "Executed " + path + " [" + std::to_string(row.commands) + " commands]", Exec(path, false));
+        EXPECT_EQ(row.level, m_game->m_gameLevel);
+    }
 }
 
 TEST_F(CommandFileTest, CountIncludesCommentsButNotBlankLines)
@@ -130,9 +155,9 @@ TEST_F(CommandFileTest, FilesRunningEachOtherStopAtTheDepthLimit)
 TEST_F(CommandFileTest, LinesOfBareSemicolonsRunNothing)
 {
     // A "config.cfg" holding ";" once overflowed the stack at start-up; the
-    // second line is a 255-character read that starts with ";".
+    // third line is a long one that starts with ";".
     const std::string chunk = ";" + std::string(254, 'x');
-    std::string path = WriteFile("semicolons.cfg", ";\n;;\n" + chunk + "set sys_map after\nset sys_ui 2;;\n");
+    std::string path = WriteFile("semicolons.cfg", ";\n;;\n" + chunk + "\nset sys_map after\nset sys_ui 2;;\n");
     bool result = false;
     std::string output = Exec(path, false, &result);
     EXPECT_TRUE(result);

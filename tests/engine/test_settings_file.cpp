@@ -2,6 +2,11 @@
 
 #include <unistd.h>
 
+#include <atomic>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
 namespace {
 class SettingsFileTest : public EngineTest {
 protected:
@@ -170,4 +175,108 @@ TEST_F(SettingsFileTest, LoadConfigTakesAFinishedSaveThatWasNotMovedYet)
     m_engine->LoadConfig();
     EXPECT_STREQ("Recovered", m_game->m_map);
     EXPECT_TRUE(std::filesystem::exists(m_dir / "config.cfg"));
+}
+
+TEST_F(SettingsFileTest, EverySaveLeavesAWholeFileInPlaceAtEveryMoment)
+{
+    // Two different saves, and what a watcher reading "config.cfg" over and
+    // over finds while they replace each other: always one whole file.
+    Run("set sys_map First");
+    const std::string first = Save("first.cfg");
+    Run("set sys_map Second");
+    const std::string second = Save("second.cfg");
+    const std::string path = WriteFile("config.cfg", first);
+    std::atomic<bool> done(false);
+    std::atomic<int> reads(0), missing(0), broken(0);
+    std::thread watcher([&] {
+        while (!done) {
+            std::ifstream in(path, std::ios::binary);
+            if (!in) {
+                ++missing;
+                continue;
+            }
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            ++reads;
+            if (text != first && text != second) ++broken;
+        }
+    });
+    for (int i = 0; i < 400; ++i) {
+        Run(i % 2 ? "set sys_map First" : "set sys_map Second");
+        m_engine->SaveConfig(m_config, path.c_str());
+    }
+    done = true;
+    watcher.join();
+    EXPECT_GT(reads.load(), 0);
+    EXPECT_EQ(0, missing.load());
+    EXPECT_EQ(0, broken.load());
+    EXPECT_EQ(first, ReadFile(path));
+    EXPECT_FALSE(std::filesystem::exists(path + YGameObjects::SaveSuffix));
+}
+
+TEST_F(SettingsFileTest, AReadOnlyFileIsKeptAndTheRefusalSaid)
+{
+    const std::string path = WriteFile("config.cfg", "set sys_map Kept\n");
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+    testing::internal::CaptureStderr();
+    m_engine->SaveConfig(m_config, path.c_str());
+    const std::string message = testing::internal::GetCapturedStderr();
+    EXPECT_NE(std::string::npos, message.find("[YGameObjects::SaveConfig] Could not save to " + path + "  ["));
+    EXPECT_EQ("set sys_map Kept\n", ReadFile(path));
+    EXPECT_FALSE(std::filesystem::exists(path + YGameObjects::SaveSuffix));
+    std::filesystem::permissions(path, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+}
+
+TEST_F(SettingsFileTest, ALinkedFileIsWrittenWhereTheLinkLeads)
+{
+    std::filesystem::create_directories(m_dir / "dotfiles");
+    const std::string real = WriteFile("dotfiles/rcvolaro.cfg", "old contents\n");
+    const std::filesystem::path link = m_dir / "config.cfg";
+    std::filesystem::create_symlink(real, link);
+    m_engine->SaveConfig(m_config, link.string().c_str());
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(Golden(), ReadFile(real));
+    EXPECT_FALSE(std::filesystem::exists(real + YGameObjects::SaveSuffix));
+    EXPECT_FALSE(std::filesystem::exists(link.string() + YGameObjects::SaveSuffix));
+
+    // A save cut short beside the linked file's target is taken up there.
+    std::filesystem::remove(real);
+    WriteFile("dotfiles/rcvolaro.cfg.tmp", "set sys_map Linked\n");
+    WorkingFolder folder(m_dir);
+    m_engine->LoadConfig();
+    EXPECT_STREQ("Linked", m_game->m_map);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ("set sys_map Linked\n", ReadFile(real));
+}
+
+TEST_F(SettingsFileTest, ALeftoverSaveIsTakenUpOnlyWhenTheFileIsGoneAndOnlyItsWholeLines)
+{
+    const std::string pending = std::string("config.cfg") + YGameObjects::SaveSuffix;
+    const struct {
+        const char* old;  // nullptr: no "config.cfg"
+        const char* leftover;
+        const char* map;      // sys_map after loading
+        const char* written;  // "config.cfg" after loading, nullptr: none
+    } rows[] = {
+        {"set sys_map Old\n", "set sys_map New\nset sys_map Half", "Old", "set sys_map Old\n"},
+        {nullptr, "set sys_map New\nset sys_map Hal", "New", "set sys_map New\n"},
+        {nullptr, "set sys_map Cut", "", nullptr},
+        {nullptr, "set sys_map Whole\r\n", "Whole", "set sys_map Whole\r\n"},
+    };
+    WorkingFolder folder(m_dir);
+    for (const auto& row : rows) {
+        std::filesystem::remove(m_dir / "config.cfg");
+        if (row.old) WriteFile("config.cfg", row.old);
+        WriteFile(pending.c_str(), row.leftover);
+        m_game->m_map = "";
+        m_engine->LoadConfig();
+        EXPECT_STREQ(row.map, m_game->m_map) << row.leftover;
+        if (row.written)
+            EXPECT_EQ(row.written, ReadFile((m_dir / "config.cfg").string())) << row.leftover;
+        else
+            EXPECT_FALSE(std::filesystem::exists(m_dir / "config.cfg")) << row.leftover;
+        // Taken up or cut away: nothing of a save that never finished stays
+        // unless the old file holds.
+        EXPECT_EQ(row.old != nullptr, std::filesystem::exists(m_dir / pending)) << row.leftover;
+        std::filesystem::remove(m_dir / pending);
+    }
 }

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "FrameFixture.h"
+#include "ScratchFolder.h"
 #include "assets3d/YD3D6Lock.h"
 #include "assets3d/YSMHandle.h"
 #include "assets3d/YSMObject.h"
@@ -626,4 +627,37 @@ TEST_F(ModelDrawing, ASpriteActorIsAQuadFacingTheCameraAtItsScale)
     }
     world.SetViewActor(nullptr);
     world.Clear();
+}
+
+// More models than a frame's lists hold: those beyond are left out, and
+// "Debug.log" says so once, not once a model or a frame, until the lists
+// are sized anew.
+TEST_F(ModelDrawing, ModelsBeyondTheFramesListsAreSaidOnceInTheDebugLog)
+{
+    ScratchFolder folder(ScratchFolder::Enter);
+    // Each model takes three transformed vertices and one group record:
+    // the smaller list ends first.
+    const uint32_t vertexModels = parser->TransformedCapacity() / 3;
+    const uint32_t groups = std::min<uint32_t>(parser->ModelGroupCapacity(), 0x10000u);
+    const uint32_t fits = std::min(vertexModels, groups);
+    const std::string said = groups < vertexModels
+                                 ? "The frame's model group records are full (" + std::to_string(groups) + ")"
+                                 : "The frame's transformed vertices are full (" +
+                                       std::to_string(parser->TransformedCapacity()) + ")";
+    for (int frame = 0; frame < 2; ++frame) {
+        parser->ResetFrameCounters();
+        YRenderInstance& r = Model(opaque);
+        for (uint32_t i = 0; i < vertexModels + 50; ++i) Draw(r);
+        EXPECT_EQ(int32_t(fits), Count(YD3D6Parser::kOpaqueRecordCount));
+    }
+    const std::string log = folder.Read("Debug.log");
+    EXPECT_NE(std::string::npos, log.find(said + ": models beyond them are not drawn")) << log;
+    EXPECT_EQ(log.find("The frame's"), log.rfind("The frame's")) << "said once: " << log;
+    // Lists sized anew (a new session, another view distance): said again.
+    MapSession(8);
+    parser->ResetFrameCounters();
+    YRenderInstance& r = Model(opaque);
+    for (uint32_t i = 0; i < vertexModels + 1; ++i) Draw(r);
+    const std::string again = folder.Read("Debug.log");
+    EXPECT_NE(again.find(said), again.rfind(said));
 }

@@ -3,6 +3,8 @@
 // small and missing files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -225,6 +227,36 @@ TEST_F(ScriptFile, IncludesStopAtTheirDepthLimitWithAMessage)
     std::vector<char> buffer(16, 'x');
     EXPECT_EQ(ScriptRead, ReadIncludedFile("self.scr", "no include here", buffer.data(), 16, true));
     EXPECT_EQ('\0', buffer[0]);
+}
+
+// Sections that each include the next eight times: 8^8 reads of the file
+// if nothing bounded them. A header included many times still reads.
+TEST_F(ScriptFile, IncludesRepeatingEachOtherEndWithinTheirFilesTextTimesAFactor)
+{
+    std::string common;
+    for (int level = 0; level < ScriptMaxIncludeDepth; ++level) {
+        common += "s" + std::to_string(level) + " {\n";
+        for (int i = 0; i < 8; ++i) common += "#include common.scr:s" + std::to_string(level + 1) + "\n";
+        common += "}\n";
+    }
+    common += "s" + std::to_string(ScriptMaxIncludeDepth) + " {\nx\n}\n";
+    m_scratch.Write("common.scr", common);
+    ASSERT_GT(common.size(), 1500u);
+    const int shown = platform::MessageBoxCount();
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(ScriptIncludeFailed, Section("common.scr", "s0", 1 << 20).first);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    EXPECT_EQ(shown + 1, platform::MessageBoxCount()) << "said once";
+
+    // Forty buttons of one header: read whole.
+    std::string page = "page {\n";
+    for (int i = 0; i < 40; ++i) page += "#include parts.scr:button\n";
+    page += "}\n";
+    m_scratch.Write("page.scr", page);
+    m_scratch.Write("parts.scr", "other { " + std::string(500, 'o') + " }\nbutton { b }\n");
+    const auto read = Section("page.scr", "page");
+    EXPECT_EQ(ScriptRead, read.first);
+    EXPECT_EQ(40, std::count(read.second.begin(), read.second.end(), 'b'));
 }
 
 TEST_F(ScriptFile, LinesComeWholeAndTheLastWithoutItsLineFeed)

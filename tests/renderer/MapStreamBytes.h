@@ -43,11 +43,12 @@ public:
 
     // The 38-byte header; the blocks follow `gap` bytes later.
     static MapStreamBytes Header(uint32_t width, uint32_t height, uint32_t blocks, uint32_t gap = 0,
-                                 int version = 4, float cellSize = 10.0f, const char* magic = "YMAP")
+                                 int version = 4, float cellSize = 10.0f, const char* magic = "YMAP",
+                                 float originX = -5.0f, float originY = 1.5f, float originZ = 7.0f)
     {
         MapStreamBytes h;
         h.Raw(std::string(magic, 4)).U8(version).U8(0).U32(width).U32(height).F32(cellSize);
-        h.F32(-5.0f).F32(1.5f).F32(7.0f).U32(blocks).U32(38 + gap);
+        h.F32(originX).F32(originY).F32(originZ).U32(blocks).U32(38 + gap);
         for (uint32_t i = 0; i < gap; ++i) h.U8(0xEE);
         return h;
     }

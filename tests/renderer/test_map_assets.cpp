@@ -405,6 +405,43 @@ TEST(TreePlacement, CountAndFillAgreeAndOnlyGridPointsCount)
     for (size_t i = 0; i < numbers.size(); ++i) EXPECT_EQ(i + 1, numbers[i]) << "number 0 went to the single tree";
 }
 
+// A record of 65,535 trees walks no further than the cells within its reach
+// can hold: every tree it tries asks the ground's height once.
+TEST(TreePlacement, ARecordTriesNoMoreTreesThanItsCellsHold)
+{
+    struct CountingTreeParser : TreeParser {
+        float GetGroundHeight(double x, double z) override
+        {
+            ++m_asked;
+            return TreeParser::GetGroundHeight(x, z);
+        }
+        long m_asked = 0;
+    };
+    const struct {
+        DWORD spread, shrink;
+        long cells;  // within reach of the path from (12, 12) to (18, 18)
+    } rows[] = {
+        {0, 0, 1},
+        {15, 0, 16},    // x and z from -3 to 33: columns and rows 0 to 3
+        {15, 300, 49},  // thrown back twice as far: -18 to 48, 0 to 6
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(testing::Message() << "spread " << r.spread << " shrink " << r.shrink);
+        CountingTreeParser parser;
+        YMapVT3Tree row = Row({{12, 12}, {18, 18}}, 65535);
+        row.m_value0 = r.spread;
+        row.m_values[0] = 100, row.m_values[1] = r.shrink;
+        parser.m_map->m_trees = {row};
+        parser.PlaceTrees(1);
+        EXPECT_LE(parser.m_asked, r.cells * 255);
+        parser.m_asked = 0;
+        parser.PlaceTrees(0);
+        EXPECT_LE(parser.m_asked, r.cells * 255);
+        // Without a spread every tree stands on the path: its cell is full.
+        if (r.spread == 0) EXPECT_EQ(255u, parser.m_cells[9].m_items.size());
+    }
+}
+
 // The largest spread a record can hold still counts and places its trees.
 TEST(TreePlacement, LargestSpreadStaysInRange)
 {

@@ -374,6 +374,7 @@ TEST_F(MapStream, MalformedStreamsAreRefused)
     LayeredGroup(goodGroup, {0, 1, 2}, 1);
     const std::string longName(2048, 'n');
     const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
     const struct {
         const char* what;
         MapStreamBytes stream;
@@ -386,6 +387,14 @@ TEST_F(MapStream, MalformedStreamsAreRefused)
         {"width times height wraps", MapStreamBytes::Header(0x10000, 0x10000, 0)},
         {"zero cell size", MapStreamBytes::Header(1, 1, 0, 0, 4, 0.0f)},
         {"cell size not a number", MapStreamBytes::Header(1, 1, 0, 0, 4, nan)},
+        {"cell size of 1e-38", MapStreamBytes::Header(1, 1, 0, 0, 4, 1e-38f)},
+        {"cell size under a sixteenth", MapStreamBytes::Header(4, 4, 0, 0, 4, 0.06f)},
+        {"cell size infinite", MapStreamBytes::Header(1, 1, 0, 0, 4, inf)},
+        {"map a million and more across", MapStreamBytes::Header(256, 1, 0, 0, 4, 3907.0f)},
+        {"origin x not a number", MapStreamBytes::Header(1, 1, 0, 0, 4, 10.0f, "YMAP", nan)},
+        {"origin y not a number", MapStreamBytes::Header(1, 1, 0, 0, 4, 10.0f, "YMAP", 0.0f, nan)},
+        {"origin z infinite", MapStreamBytes::Header(1, 1, 0, 0, 4, 10.0f, "YMAP", 0.0f, 0.0f, -inf)},
+        {"origin a million and more out", MapStreamBytes::Header(1, 1, 0, 0, 4, 10.0f, "YMAP", 1.5e6f)},
         {"blocks missing", MapStreamBytes::Header(1, 1, 1)},
         {"block larger than the file", MapStreamBytes::Header(1, 1, 1).U8(9).U8(0).U32(100).U32(0)},
         {"count beyond the payload", MapStreamBytes::Header(1, 1, 1).Block(1, MapStreamBytes().U32(0x40000000))},
@@ -501,4 +510,10 @@ TEST_F(MapStream, CellListsBeyondTheStreamsBoundAreRefused)
         EXPECT_EQ(c.loads, Load(stream));
         EXPECT_EQ(c.loads ? c.side * c.side : 0u, m_map.m_cells.size());
     }
+}
+
+TEST_F(MapStream, HeadersAtTheEdgesOfTheirRangesAreRead)
+{
+    EXPECT_EQ(1, Load(MapStreamBytes::Header(1, 1, 0, 0, 4, 0.0625f, "YMAP", -1e6f, 1e6f, 0.0f)));
+    EXPECT_EQ(1, Load(MapStreamBytes::Header(256, 256, 0, 0, 4, 3906.0f)));
 }

@@ -2,6 +2,8 @@
 // type's timeline under a fixed step of the game clock.
 #include "RulesFixture.h"
 
+#include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include "world/YAirRaceRules.h"
@@ -9,6 +11,7 @@
 #include "world/YDogFightRules.h"
 #include "world/YPracticeRules.h"
 #include "world/YTunnixRules.h"
+#include "world/YScriptor.h"
 
 using Strings = std::vector<std::string>;
 
@@ -726,4 +729,47 @@ TEST_F(RulesFixture, TheEngineForgetsTheWinnerAndTheWaypoint)
     EXPECT_EQ(&L(), e->m_winnerPlane);
     e->ForgetActor(&L());
     EXPECT_EQ(nullptr, e->m_winnerPlane);
+}
+
+TEST_F(RulesFixture, APopulationScriptsRoundTimeRunsInASaneRange)
+{
+    // The header as the round's script gives it, then the round's first
+    // minute: nothing ends it early.
+    const struct {
+        const char* header;
+        int seconds;  // the round's length
+    } cases[] = {
+        // No time, or less: the round keeps the time it had.
+        {"90", 90},
+        {"-5", 90},
+        {"0", 90},
+        {"nan", 90},
+        {"2147483647", int(YGameRules::LongestPhaseSeconds)},
+        {"1e20", int(YGameRules::LongestPhaseSeconds)},
+        {"75.9", 75},
+    };
+    const std::string path = (std::filesystem::temp_directory_path() / "rcv_round_time.rcs").string();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.header);
+        {
+            FILE* file = fopen(path.c_str(), "w");
+            ASSERT_NE(nullptr, file);
+            fprintf(file, "%s\nfile done -1 -1 -1\nNULL\n", c.header);
+            fclose(file);
+        }
+        YScriptor script;
+        ASSERT_TRUE(script.Open(path.c_str(), YScriptor::ModeRead));
+        script.ReadAndSpawn();
+        ASSERT_EQ(c.seconds, e->m_roundSeconds);
+        m_config.m_gameType = "dogfight";
+        e->CreateRulesAndStart();
+        Run(10000, 500, YGameRules::StateRun);
+        ASSERT_EQ(YGameRules::StateRun, e->m_rules->m_state);
+        Run(std::min(c.seconds - 5, 60) * 1000, 500);
+        EXPECT_EQ(YGameRules::StateRun, e->m_rules->m_state);
+        EXPECT_LE(e->m_rules->m_secondsLeft, c.seconds);
+        EXPECT_GE(e->m_rules->m_secondsLeft, 4);
+        Fresh();
+    }
+    std::remove(path.c_str());
 }

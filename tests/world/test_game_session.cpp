@@ -389,6 +389,37 @@ TEST_F(GameSession, TickRunsThePassesAndTheRules)
     EXPECT_GT(mover->m_position.x, 104.0f) << "the mechanical pass moved it";
 }
 
+TEST_F(GameSession, AnyTimeRateFromTheConsoleMovesTheGameDateOneWay)
+{
+    // The session's settings, as start-up registers them for the console.
+    m_config.RegisterSessionSettings();
+    ASSERT_TRUE(Start("Flat"));
+    const int saved = e->m_settings->GetInt("game_timerate");
+    const struct {
+        const char* rate;
+        long long secondsPerTick;  // after the first tick
+    } cases[] = {
+        // The accumulator stops at its end: 2147483 s a tick, and 647 ms over.
+        {"2147483647", 2147483},
+        {"-2147483648", 0},
+        {"60", 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rate);
+        e->ExecuteCommand((std::string("set game_timerate ") + c.rate).c_str());
+        ASSERT_EQ(atoi(c.rate), e->m_settings->GetInt("game_timerate"));
+        platform::Clock::Advance(100);
+        m_session.Tick();
+        for (int i = 0; i < 4; ++i) {
+            const CTime before = e->m_gameDate;
+            platform::Clock::Advance(100);
+            m_session.Tick();
+            EXPECT_EQ(c.secondsPerTick, (e->m_gameDate - before).GetTotalSeconds()) << "tick " << i;
+        }
+    }
+    e->m_settings->SetInt("game_timerate", saved);
+}
+
 TEST_F(GameSession, InitRunsTheCollisionPassThroughTheEngineCallback)
 {
     m_world.SetMoveCallback(nullptr);

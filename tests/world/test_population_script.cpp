@@ -244,3 +244,30 @@ TEST_F(PopulationScript, WritersRecordEveryKindAndNothingWhenClosed)
     EXPECT_EQ(Count(e->m_goals), 1);
     EXPECT_EQ(Count(e->m_waypoints), 3);
 }
+
+TEST_F(PopulationScript, AHugeScriptFillsTheWorldToItsLastSlotAndSaysSoOnce)
+{
+    // 5,000 balloons, each with its string: more than the world's slots.
+    std::string text = "120\n";
+    for (int i = 0; i < 5000; ++i)
+        text += "balloon red " + std::to_string(100 + i % 100) + " 20 " + std::to_string(100 + i / 100) + "\nNULL\n";
+    text += "file done -1 -1 -1\nNULL\n";
+    ScratchFolder here(ScratchFolder::Enter);  // its own "Debug.log"
+    Read(text);
+    EXPECT_EQ(int(YActorWorld::kMaxActors), InWorld());
+    EXPECT_EQ(int(YActorWorld::kMaxActors) / 2, Count(e->m_balloons));
+    // Said once in "Debug.log", though every later balloon was refused.
+    std::ifstream log("Debug.log");
+    std::stringstream lines;
+    lines << log.rdbuf();
+    const std::string said = lines.str();
+    const std::string message = "holds " + std::to_string(int(YActorWorld::kMaxActors)) + " actors: no more are added";
+    EXPECT_NE(std::string::npos, said.find(message)) << said;
+    EXPECT_EQ(said.find(message), said.rfind(message));
+    // A slot freed is taken again.
+    e->ClearPopulation();
+    EXPECT_EQ(0, InWorld());
+    Read("60\nballoon blue 1 10 1\nNULL\n");
+    EXPECT_EQ(2, InWorld());
+    EXPECT_EQ(1, Count(e->m_balloons));
+}

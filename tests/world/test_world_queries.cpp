@@ -108,6 +108,42 @@ TEST_F(WorldQueries, TheLakeHoldsWalkersOnItsSurface)
     EXPECT_EQ(0.0, sample.ground) << "children have no ground";
 }
 
+TEST_F(WorldQueries, WaterNearbyIsAskedOnlyOfTheMapsOwnCells)
+{
+    const float inf = INFINITY, nan = NAN;
+    const YVector lake = Lake();
+    const struct {
+        YVector at;
+        float radius;
+        bool water;
+    } cases[] = {
+        {lake, 0.0f, true},
+        {lake, 200.0f, true},
+        {YVector(20, 0, 1400), 16.0f, false},
+        // Every cell of the map, not 125 million squared.
+        {YVector(20, 0, 1400), 1e9f, true},
+        {YVector(20, 0, 1400), inf, true},
+        {lake, nan, false},
+        {lake, -5.0f, false},
+        // Where a plane whose flight went wrong says it is.
+        {YVector(nan, 0, nan), 200.0f, false},
+        {YVector(inf, 0, lake.z), 200.0f, false},
+        {YVector(-inf, 0, -inf), 1e9f, false},
+        {YVector(3e9f, 0, -3e9f), 200.0f, false},
+        {YVector(-3e9f, 0, lake.z), 4e9f, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.at.x << ", " << c.at.z << " within " << c.radius);
+        EXPECT_EQ(c.water, m_world.IsWaterNear(c.at, c.radius));
+    }
+    // As the ambient sounds ask about a player's plane.
+    YActor* lost = Add(YVector(nan, nan, nan), 0);
+    EXPECT_FALSE(m_world.IsWaterNearActor(lost, 200.0f));
+    EXPECT_EQ(0, m_world.GridXOf(lost));
+    EXPECT_EQ(INT32_MIN, m_world.GridX(YVector(-1e20f, 0, 1e20f)));
+    EXPECT_EQ(INT32_MAX, m_world.GridZ(YVector(-1e20f, 0, 1e20f)));
+}
+
 TEST_F(WorldQueries, TheCameraStaysAboveTheLake)
 {
     YActor* diver = Add(YVector(Lake().x, -3, Lake().z));

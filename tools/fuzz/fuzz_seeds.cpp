@@ -268,6 +268,13 @@ void TextSeeds(const std::string& source)
          "set inp_slope \"1e999\"\nunbind k\n");
     Seed("command_file", "exec", "exec other.cfg;exec other.cfg\n" + kCut + "set sys_map \"a;b\"; echo \"\"\n");
     Seed("command_file", "sample", ReadAll(source + "/data/config.cfg"));
+    // Alone, beside the old file, behind a link; whole or cut in its last line.
+    const std::string sample = ReadAll(source + "/data/config.cfg");
+    Seed("config_recovery", "alone", std::string(1, '\0') + sample);
+    Seed("config_recovery", "beside", std::string(1, '\1') + sample);
+    Seed("config_recovery", "linked", std::string(1, '\2') + sample.substr(0, sample.size() / 2));
+    Seed("config_recovery", "cut", std::string(1, '\0') + "set sys_map Whole\r\nset sys_pla");
+    Seed("file_dialog", "models", "models\\tree.fmf;C:\\RC Volaro\\models\\Arrow.YSM;;x.bmp;textures/a.ytx;.fmf;a.b.c.fmf");
     // Names cut at 0 bytes; 1 to 6 are Backspace, Delete, Home, End, Left and Right.
     static const char kNames[] = "Kit\0Ace\";quit;\"\0\x03" "exec \x04\x01\x01 x\0\"\"\0  \0";
     Seed("name_entry", "names", std::string(kNames, sizeof kNames - 1));
