@@ -101,8 +101,8 @@ TEST_F(OpponentProgram, NextOpponentTakesTheLevelsScriptAndAHarderPilot)
     int start = kNextPlayFrame + kNextLoadingFrames;
     for (int level = 0; level + 1 < kNextLevels; ++level) {
         const int over = start + (2 * kNextPhaseSeconds + NextRoundSeconds(2 * level)) * kNextPerSecond;
-        input.Click(over + 15, 320, 248).Click(over + 25, 320, 328);
-        start = over + 27;
+        input.Click(over + 25, 320, 248).Click(over + 35, 320, 328);
+        start = over + 37;
         takeOff.push_back(start);
     }
     const int last = start + (kNextPhaseSeconds + NextRoundSeconds(2 * (kNextLevels - 1)) + 3) * kNextPerSecond;
@@ -111,7 +111,11 @@ TEST_F(OpponentProgram, NextOpponentTakesTheLevelsScriptAndAHarderPilot)
     // The first round, on the first pilot's scripts.
     int over = First(frames, kNextPlayFrame + kNextLoadingFrames, Box);
     ASSERT_GT(over, 0) << "no round-over box";
-    EXPECT_NEAR(over - kNextPlayFrame, (2 * kNextPhaseSeconds + NextRoundSeconds(0)) * kNextPerSecond, kNextLoadingFrames + kNextEvery);
+    // The loading screen shows a varying number of frames (it is redrawn
+    // by the wall clock too).
+    const int firstRound = (2 * kNextPhaseSeconds + NextRoundSeconds(0)) * kNextPerSecond;
+    EXPECT_GE(over - kNextPlayFrame, firstRound - kNextEvery);
+    EXPECT_LE(over - kNextPlayFrame, firstRound + 2 * kNextLoadingFrames);
     // Each next pilot's round lasts the round time of its level's scripts.
     for (int level = 1; level < kNextLevels; ++level) {
         SCOPED_TRACE(level);
@@ -144,6 +148,7 @@ TEST_F(OpponentProgram, ALevelSetByHandFixesScriptAndSkill)
     const std::vector<Frame> frames = Play(NextStartTunnix().Text(), last);
     const int celebrated = First(frames, kNextPlayFrame, Celebration);
     ASSERT_GT(celebrated, 0) << "no celebration of a win over the hardest pilot";
-    EXPECT_NEAR(celebrated - kNextPlayFrame, (kNextPhaseSeconds + seconds) * kNextPerSecond, kNextLoadingFrames + kNextEvery);
+    EXPECT_GE(celebrated - kNextPlayFrame, (kNextPhaseSeconds + seconds) * kNextPerSecond - kNextEvery);
+    EXPECT_LE(celebrated - kNextPlayFrame, (kNextPhaseSeconds + seconds) * kNextPerSecond + 2 * kNextLoadingFrames);
     EXPECT_EQ(-1, First(frames, kNextPlayFrame, Box));
 }
