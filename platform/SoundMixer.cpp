@@ -1,7 +1,7 @@
-#include <cmath>
 #include "platform/SoundMixer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/DirectSoundBuffer.h"
 #include "platform/PcmFormat.h"
