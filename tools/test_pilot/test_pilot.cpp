@@ -463,7 +463,7 @@ private:
         const platform::HeadlessBackend::Frame* shot = headless ? headless->LastFrame() : nullptr;
         if (shot) platform::HeadlessBackend::WriteBmp(*shot, "roundover.bmp");
         printf("roundover %s\n", shot ? "kept" : "not drawn");
-        hands.Click(320, 349);  // Setup
+        hands.Click(320, 328);  // Setup
     }
 
     // What a player does on the screens after the round.
