@@ -19,7 +19,7 @@
 //   took KIND / used KIND / stole N a power-up taken, used; balls stolen
 //   outcome won W tie T winner local|bot|none
 //   roundover kept                  the round-over box as drawn, in "roundover.bmp"
-//   airborne MS                     the first game time the plane flies
+//   airborne MS                     the first game time the plane flies 2 m up
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -168,7 +168,8 @@ public:
             hands.Tap("4");
             m_throttleTime = m_engine->m_gameClock + 1000;
         }
-        if (!plane->IsOnGround() && !m_airborne) {
+        const float below = m_engine->m_world->TerrainHeightAt(plane->m_position.x, plane->m_position.z);
+        if (!plane->IsOnGround() && plane->m_position.y > below + kAirborne && !m_airborne) {
             m_airborne = true;
             printf("airborne %u\n", m_engine->m_gameClock);
         }
@@ -366,6 +367,7 @@ private:
     }
 
     static constexpr float kTurnRoom = 45.0f;
+    static constexpr float kAirborne = 2.0f;  // metres over the ground: flying, not a hop
     static constexpr float kTargetReach = 400.0f;
     static constexpr int kHitsWanted = 2;  // then the rest go, to end the round
     int m_targetsHit = 0;
