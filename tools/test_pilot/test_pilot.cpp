@@ -168,8 +168,8 @@ public:
             hands.Tap("4");
             m_throttleTime = m_engine->m_gameClock + 1000;
         }
-        const float below = m_engine->m_world->TerrainHeightAt(plane->m_position.x, plane->m_position.z);
-        if (!plane->IsOnGround() && plane->m_position.y > below + kAirborne && !m_airborne) {
+        const float ground = m_engine->m_world->TerrainHeightAt(plane->m_position.x, plane->m_position.z);
+        if (!plane->IsOnGround() && plane->m_position.y > ground + kAirborne && !m_airborne) {
             m_airborne = true;
             printf("airborne %u\n", m_engine->m_gameClock);
         }
@@ -186,7 +186,6 @@ public:
         case Type::Tunnix: goal = TunnixGoal(plane); break;
         case Type::Steal: goal = StealGoal(plane, use); break;
         }
-        const float ground = m_engine->m_world->TerrainHeightAt(plane->m_position.x, plane->m_position.z);
         const TestPilot::Keys keys = m_pilot.Steer(*plane, goal, ground, m_engine->m_gameClock, clearance);
         hands.Hold("Left", keys.left);
         hands.Hold("Right", keys.right);
