@@ -88,8 +88,8 @@ protected:
         EXPECT_NE(std::string::npos, run.trace.find("outcome won 1 tie 0")) << run.trace;
         ASSERT_NE(std::string::npos, run.trace.find("roundover kept")) << "the round-over box is shown";
         ASSERT_EQ(640, run.roundOver.width);
-        EXPECT_GT(BrightIn(run.roundOver, 152, 172), 40) << "the result line";
-        EXPECT_GT(BrightIn(run.roundOver, 256, 276), 40) << "the \"Next opponent\" button a win adds";
+        EXPECT_GT(BrightIn(run.roundOver, 142, 162), 40) << "the result line";
+        EXPECT_GT(BrightIn(run.roundOver, 243, 262), 40) << "the \"Next opponent\" button a win adds";
         bool named = false;
         for (int r = 0; r < 5; ++r) {
             const std::string suffix = std::to_string(table) + "_s" + std::to_string(r);

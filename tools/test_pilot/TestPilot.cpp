@@ -15,6 +15,10 @@ const float kPitchBand = 2.0f;
 // Seconds the bank and pitch go on changing after a key is let go.
 const float kBankCoast = 0.25f;
 const float kPitchCoast = 0.4f;
+// On the wheels the nose comes up once the plane rolls and has stopped
+// gaining speed (metres a second, metres a second each second).
+const float kRolling = 0.5f;
+const float kStillGaining = 0.05f;
 
 float Clamp(float v, float limit) { return std::max(-limit, std::min(limit, v)); }
 }  // namespace
@@ -66,7 +70,17 @@ TestPilot::Keys TestPilot::Steer(const YPlane& plane, const YVector& goal, float
     const float height = std::max(goal.y, ground + clearance);
     const float pitchWanted = Clamp((height - plane.m_position.y) * m_pitchPerMetre, m_maxPitch);
     const float comingPitch = pitch + pitchRate * kPitchCoast;
-    if (comingPitch < pitchWanted - kPitchBand) keys.noseUp = true;
-    else if (comingPitch > pitchWanted + kPitchBand) keys.noseDown = true;
+    const float speed = plane.GetSpeed();
+    const bool gaining = speed > m_lastSpeed + kStillGaining * dt;
+    m_lastSpeed = speed;
+    if (plane.IsOnGround()) {
+        // Full throttle first; once it rolls as fast as it will, the nose
+        // up lifts it off.
+        keys.noseUp = speed > kRolling && !gaining;
+    } else if (comingPitch < pitchWanted - kPitchBand) {
+        keys.noseUp = true;
+    } else if (comingPitch > pitchWanted + kPitchBand) {
+        keys.noseDown = true;
+    }
     return keys;
 }

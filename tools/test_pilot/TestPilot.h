@@ -44,6 +44,6 @@ public:
 
 private:
     bool m_goingAround = false;
-    float m_lastBank = 0.0f, m_lastPitch = 0.0f;
+    float m_lastBank = 0.0f, m_lastPitch = 0.0f, m_lastSpeed = 0.0f;
     uint32_t m_lastClock = 0;
 };

@@ -19,7 +19,7 @@
 //   took KIND / used KIND / stole N a power-up taken, used; balls stolen
 //   outcome won W tie T winner local|bot|none
 //   roundover kept                  the round-over box as drawn, in "roundover.bmp"
-//   airborne MS                     the first game time the plane flies
+//   airborne MS                     the first game time the plane flies 2 m up
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -168,7 +168,8 @@ public:
             hands.Tap("4");
             m_throttleTime = m_engine->m_gameClock + 1000;
         }
-        if (!plane->IsOnGround() && !m_airborne) {
+        const float ground = m_engine->m_world->TerrainHeightAt(plane->m_position.x, plane->m_position.z);
+        if (!plane->IsOnGround() && plane->m_position.y > ground + kAirborne && !m_airborne) {
             m_airborne = true;
             printf("airborne %u\n", m_engine->m_gameClock);
         }
@@ -185,7 +186,6 @@ public:
         case Type::Tunnix: goal = TunnixGoal(plane); break;
         case Type::Steal: goal = StealGoal(plane, use); break;
         }
-        const float ground = m_engine->m_world->TerrainHeightAt(plane->m_position.x, plane->m_position.z);
         const TestPilot::Keys keys = m_pilot.Steer(*plane, goal, ground, m_engine->m_gameClock, clearance);
         hands.Hold("Left", keys.left);
         hands.Hold("Right", keys.right);
@@ -366,6 +366,7 @@ private:
     }
 
     static constexpr float kTurnRoom = 45.0f;
+    static constexpr float kAirborne = 2.0f;  // metres over the ground: flying, not a hop
     static constexpr float kTargetReach = 400.0f;
     static constexpr int kHitsWanted = 2;  // then the rest go, to end the round
     int m_targetsHit = 0;
@@ -463,7 +464,7 @@ private:
         const platform::HeadlessBackend::Frame* shot = headless ? headless->LastFrame() : nullptr;
         if (shot) platform::HeadlessBackend::WriteBmp(*shot, "roundover.bmp");
         printf("roundover %s\n", shot ? "kept" : "not drawn");
-        hands.Click(320, 349);  // Setup
+        hands.Click(320, 328);  // Setup
     }
 
     // What a player does on the screens after the round.
