@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include "engine/YGameObjects.h"
+#include "foundation/YConfigData.h"
 #include "foundation/YObjectParser.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
