@@ -106,7 +106,8 @@ void YWaypoint::Touch(YActor* other)
 {
     if (!(m_flagsB & FlagWaypointKind)) return;
     YPlane* plane = dynamic_cast<YPlane*>(other);
-    if (!plane) return;
+    // A plane past the finish stays the banner's: it takes no more waypoints.
+    if (!plane || plane->m_raceEnded) return;
     YGameRules* rules = YActorServices::Rules();
     const int n = CourseLength();
     if (rules && rules->m_currentWaypoint == this && plane == YActorServices::LocalPlane()) {

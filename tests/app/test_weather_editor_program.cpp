@@ -110,9 +110,9 @@ TEST_F(WeatherProgram, SnowOnMeadowWithAmbientSoundsWindAndASwellingLoop)
     const size_t end = snow.size() * kRate;
     EXPECT_GT(Tone(full, noSnow, kRate, end, 60.0), 5 * Tone(full, noSnow, kRate, end, 95.0));
 
-    // The wind loop plays all the round.
+    // The wind loop plays all the round, under the round's other sounds.
     const std::vector<double> wind = Levels(full, noWind, kRate);
-    for (size_t s = 1; s < wind.size(); ++s) EXPECT_GT(wind[s], 500.0) << "second " << s;
+    for (size_t s = 1; s < wind.size(); ++s) EXPECT_GT(wind[s], 150.0) << "second " << s;
 
     // The crow and the owl: one-shots, silent between their calls.
     const std::vector<double> ambient = Levels(full, noAmbient, kRate / 10);

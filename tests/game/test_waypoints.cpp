@@ -67,6 +67,11 @@ TEST_F(Course, ThreeLapsLeadToTheFinishAndPracticeLoops)
             EXPECT_EQ(plane->m_lap, 3);
             EXPECT_EQ(plane->m_score, 1000);
             EXPECT_EQ(Current(), finish) << "the course ends at the finish banner";
+            // Still inside the banner on the next frames: nothing more is taken.
+            finish->Touch(plane);
+            finish->Touch(plane);
+            EXPECT_EQ(plane->m_score, 1000) << "a finished plane scores no more";
+            EXPECT_EQ(plane->m_waypointsPassed, 10);
         } else {
             EXPECT_EQ(passes, 40);
             EXPECT_EQ(plane->m_raceEnded, 0);
