@@ -19,6 +19,8 @@ const float kPitchCoast = 0.4f;
 // gaining speed (metres a second, metres a second each second).
 const float kRolling = 0.5f;
 const float kStillGaining = 0.05f;
+// Metres over the ground below which it does not bank.
+const float kWingsLevelHeight = 1.5f;
 
 float Clamp(float v, float limit) { return std::max(-limit, std::min(limit, v)); }
 }  // namespace
@@ -55,9 +57,11 @@ TestPilot::Keys TestPilot::Steer(const YPlane& plane, const YVector& goal, float
     if (distance < m_turnRoom && std::fabs(error) > 75.0f) m_goingAround = true;
     if (m_goingAround && (distance > m_goAround || std::fabs(error) < 30.0f)) m_goingAround = false;
     if (m_goingAround) error = 0.0f;
-    if (plane.IsOnGround()) {
+    if (plane.IsOnGround() || plane.m_position.y < ground + kWingsLevelHeight) {
         // On the wheels it runs straight: a plane turning on the ground
-        // leans, and a leaning plane does not lift off.
+        // leans, and a leaning plane does not lift off. Just off the ground
+        // the wings stay level too: a banked plane puts its lower wheel
+        // back on the ground, leaning.
     } else {
         // Where the bank settles once the keys are let go: the stick
         // recentres over a few frames, and the bank follows it till then.
