@@ -115,6 +115,24 @@ protected:
 
 }  // namespace
 
+// From the dogfight and tunnix starts (the other types take off in their
+// own rounds below), with the round's weather and the computer
+// pilot about, the plane climbs 2 m off the ground within 20 s: full throttle,
+// the nose up once rolling, the wings level till it is clear, then turning
+// toward what the round asks for.
+TEST_F(PilotProgram, TakesOffFromTheDogfightAndTunnixStarts)
+{
+    for (const char* type : {"dogfight", "tunnix"}) {
+        SCOPED_TRACE(type);
+        const PilotRun run = Fly(type, 520);
+        const std::smatch start = Match(run.trace, "state 2 clock ([0-9]+)");
+        const std::smatch airborne = Match(run.trace, "airborne ([0-9]+)");
+        ASSERT_FALSE(start.empty()) << run.trace;
+        ASSERT_FALSE(airborne.empty()) << "never 2 m over the ground";
+        EXPECT_LT(std::stol(airborne[1]) - std::stol(start[1]), 20000);
+    }
+}
+
 // Three laps through every waypoint in turn, before the computer pilot.
 TEST_F(PilotProgram, WinsTheAirRace)
 {
