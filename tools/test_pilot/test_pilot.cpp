@@ -325,7 +325,8 @@ private:
     // Balls until it carries three (or none is left), then the goal.
     YVector TunnixGoal(YPlane* plane)
     {
-        YGoal* goal = m_engine->m_goals && !m_engine->m_goals->IsEmpty() ? m_engine->m_goals->GetHead() : nullptr;
+        // The map rings each start with goals: the nearest one, not the first listed.
+        YGoal* goal = Nearest(m_engine->m_goals, plane->m_position, +[](YGoal*) { return true; });
         YTunnix* ball = Nearest(m_engine->m_tunnixes, plane->m_position, +[](YTunnix*) { return true; });
         if (goal && (plane->m_tunnixCount >= 3 || (!ball && plane->m_tunnixCount > 0))) return goal->m_position;
         return ball ? ball->m_position : Ahead(plane);
