@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "engine/YCommandInterpreter.h"
 #include "engine/YGameObjects.h"
 #include "foundation/YConfigData.h"
 #include "frontend/YAppInterfaceFactory.h"
@@ -118,6 +119,12 @@ int YLayoutOptions::Draw(YDC* dc)
         YFont* old = dc->SwapFont(font);
         dc->TextOut(15, 10, "HELLO", 5);
         dc->SwapFont(old);
+    }
+    YGameObjects* engine = Engine();
+    YCommandInterpreter* interpreter = engine ? engine->m_interpreter : nullptr;
+    if (interpreter && interpreter->m_escapeRequest) {
+        interpreter->m_escapeRequest = false;
+        if (FindChildById(kBackId)) OnNotify(kBackId, kNotifyClicked);
     }
     return result;
 }
