@@ -5,6 +5,7 @@
 #include "FrameBmp.h"
 #include "ProgramRun.h"
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -241,4 +242,30 @@ TEST_F(SettingsProgram, TheOptionsGoBackToTheSettingsWithTheChoiceKept)
         }
     }
     EXPECT_NE(std::string::npos, Read("config.cfg").find("set det_setting \"0\""));
+}
+
+// A plane left in its second livery when another is chosen stays readable
+// against the sky, as a plane in the first livery does: the biplane, clicked
+// twice (second livery), then the Corsair chosen.
+TEST_F(SettingsProgram, AnUnchosenPlaneInTheSecondLiveryStaysReadable)
+{
+    // The fuselage's middle against the sky beside it, 20 pixels to the
+    // left: the sum of the three channels' differences.
+    auto contrast = [](const Frame& f, int x, int y) {
+        const uint32_t a = f.At(x, y), b = f.At(x - 20, y);
+        int sum = 0;
+        for (int shift : {0, 8, 16}) sum += std::abs(int((a >> shift) & 255) - int((b >> shift) & 255));
+        return sum;
+    };
+    const Frame f = Run("5 mouse move 250 70\n6 mouse button 1 down\n7 mouse button 1 up\n"
+                        "10 mouse button 1 down\n11 mouse button 1 up\n"
+                        "15 mouse move 90 0\n16 mouse button 1 down\n17 mouse button 1 up\n"
+                        "20 mouse move 0 300\n",
+                        30, 30);
+    ASSERT_EQ(640, f.width);
+    const int biplane = contrast(f, 251, 71), p40 = contrast(f, 517, 70);
+    EXPECT_GE(p40, 120) << "an unchosen plane in the first livery";
+    EXPECT_GE(biplane, 120) << "the biplane in the second livery";
+    // Not the first livery's picture: the two liveries differ.
+    EXPECT_NE(f.At(251, 71), f.At(517, 70));
 }
