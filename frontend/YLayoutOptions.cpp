@@ -122,9 +122,10 @@ int YLayoutOptions::Draw(YDC* dc)
     }
     YGameObjects* engine = Engine();
     YCommandInterpreter* interpreter = engine ? engine->m_interpreter : nullptr;
-    if (interpreter && interpreter->m_escapeRequest) {
+    // Escape is the page's own only where it has a Back to press.
+    if (interpreter && interpreter->m_escapeRequest && FindChildById(kBackId)) {
         interpreter->m_escapeRequest = false;
-        if (FindChildById(kBackId)) OnNotify(kBackId, kNotifyClicked);
+        OnNotify(kBackId, kNotifyClicked);
     }
     return result;
 }
