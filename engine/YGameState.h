@@ -17,6 +17,7 @@ struct YGameState {
     void Reset()
     {
         m_showScoresOnReturn = 0;
+        m_showSettingsOnReturn = 0;
         m_celebration = 0;
         m_portraitFlash = 0;
         m_screenRequest = ScreenNone;
@@ -29,6 +30,7 @@ struct YGameState {
     }
 
     uint8_t m_showScoresOnReturn;  // the round ended with a new high-score entry
+    uint8_t m_showSettingsOnReturn;  // the settings opened the options page
     uint8_t m_celebration;         // the end-of-round celebration runs
     uint8_t m_portraitFlash;       // a pilot's voice clip started: flash the portrait
     int32_t m_screenRequest;       // the screen the "game" layout opens with

@@ -184,6 +184,12 @@ void YLayoutGameSetup::OnKeyDown(int key, int repeat, int keyFlags)
 
 void YLayoutGameSetup::OnNotify(int id, int code)
 {
+    // The options page replaces this layout: the choices not yet applied go
+    // along, as Done takes them, and its Back comes to the settings again.
+    if (id == IdOptions && code == kNotifyClicked) {
+        ApplySettings();
+        if (YGameObjects* engine = Engine()) engine->m_gameState.m_showSettingsOnReturn = 1;
+    }
     YLayout::OnNotify(id, code);
     if (id >= 400 && id <= 499) OnScoresCommand(id, code);
     else if (id >= 500 && id <= 599) OnSettingsCommand(id, code);
@@ -283,6 +289,9 @@ void YLayoutGameSetup::SetRefresh()
     if (engine && engine->m_gameState.m_showScoresOnReturn) {
         engine->m_gameState.m_showScoresOnReturn = 0;
         ShowScreen("Scores");
+    } else if (engine && engine->m_gameState.m_showSettingsOnReturn) {
+        engine->m_gameState.m_showSettingsOnReturn = 0;
+        ShowScreen("Settings");
     } else {
         ShowScreen(CurrentGameType());
     }

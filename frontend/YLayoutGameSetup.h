@@ -22,7 +22,7 @@ public:
         IdPlaneFirst = 300, IdPlaneLast = 304, IdScores = 400, IdScoresBack = 401, IdNameBox = 410,
         IdSettings = 500, IdSettingsBack = 501, IdWindowed = 502, IdFullScreen = 503, IdDetailHigh = 510,
         IdDetailMedium = 511, IdDetailLow = 512, IdMusicOn = 520, IdMusicOff = 521, IdDriver = 540,
-        IdKeyFirst = 550, IdKeyLast = 560, IdReset = 570, IdJoystick = 580, IdHelp = 600, IdHelpBack = 601,
+        IdKeyFirst = 550, IdKeyLast = 560, IdReset = 570, IdJoystick = 580, IdOptions = 590, IdHelp = 600, IdHelpBack = 601,
         IdQuit = 700, IdPlay = 801, IdPractice = 802, IdPlayBack = 803
     };
     static const char* const kHitKeyCommand;

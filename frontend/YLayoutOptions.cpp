@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "engine/YCommandInterpreter.h"
 #include "engine/YGameObjects.h"
 #include "foundation/YConfigData.h"
 #include "frontend/YAppInterfaceFactory.h"
@@ -118,6 +119,13 @@ int YLayoutOptions::Draw(YDC* dc)
         YFont* old = dc->SwapFont(font);
         dc->TextOut(15, 10, "HELLO", 5);
         dc->SwapFont(old);
+    }
+    YGameObjects* engine = Engine();
+    YCommandInterpreter* interpreter = engine ? engine->m_interpreter : nullptr;
+    // Escape is the page's own only where it has a Back to press.
+    if (interpreter && interpreter->m_escapeRequest && FindChildById(kBackId)) {
+        interpreter->m_escapeRequest = false;
+        OnNotify(kBackId, kNotifyClicked);
     }
     return result;
 }

@@ -13,6 +13,8 @@ public:
     static const char* const kMainCommand;
     static const char* const kRebuildCommand;
     static const char* const kFontImage;
+    // The page's Back, which Escape presses too.
+    enum { kBackId = 111 };
 
     YLayoutOptions() = default;
 

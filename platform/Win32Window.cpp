@@ -183,6 +183,9 @@ void SetFocusTo(HWND handle)
 
 void Activate(HWND handle, bool active)
 {
+    // A window already in that state hears nothing again (a minimise after
+    // the focus went, a restore of a window in front).
+    if (active == (S().foreground == handle)) return;
     if (active) {
         S().foreground = handle;
         SendMessageA(handle, WM_ACTIVATEAPP, TRUE, 0);

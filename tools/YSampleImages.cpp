@@ -138,7 +138,8 @@ Colour Plane(int x, int y, int w, int h, Colour body)
 }
 Colour PlaneDim(int x, int y, int w, int h) { return Plane(x, y, w, h, {40, 90, 150, 255}); }
 Colour PlaneLit(int x, int y, int w, int h) { return Plane(x, y, w, h, {60, 200, 255, 255}); }
-Colour PlaneBDim(int x, int y, int w, int h) { return Plane(x, y, w, h, {120, 60, 60, 255}); }
+// The second livery unchosen stays as light as the first against the sky.
+Colour PlaneBDim(int x, int y, int w, int h) { return Plane(x, y, w, h, {200, 120, 100, 255}); }
 Colour PlaneBLit(int x, int y, int w, int h) { return Plane(x, y, w, h, {255, 140, 110, 255}); }
 
 // A choice frame: a yellow border three pixels wide round a clear middle

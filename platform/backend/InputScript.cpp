@@ -87,6 +87,13 @@ bool InputScript::ParseLine(const std::string& line, std::string& why)
         e.y = m_mouseY;
     } else if (what == "joystick") {
         if (!ParseJoystick(in, timed, why)) return false;
+    } else if (what == "focus") {
+        in >> how;
+        if ((how != "lost" && how != "gained") || !RestOf(in).empty()) {
+            why = "focus needs lost or gained";
+            return false;
+        }
+        e.kind = how == "lost" ? BackendEvent::FocusLost : BackendEvent::FocusGained;
     } else if (what == "text") {
         std::string text = RestOf(in);
         if (text.empty()) {

@@ -3,7 +3,7 @@
 //        mouse button N down | mouse button N up | text STRING |
 //        joystick J axis N VALUE | joystick J button N down | joystick J button N up |
 //        joystick J hat N VALUE | joystick J attach "NAME" [ff] [axes N] [buttons N] [hats N] |
-//        joystick J detach
+//        joystick J detach | focus lost | focus gained
 // WHEN is a main-loop pass number ("12") or a clock time ("250ms").
 // Blank lines and lines starting with '#' are skipped. Events come out in
 // file order, each once its time has come and all before it are out.

@@ -341,6 +341,10 @@ bool SdlBackend::PollEvent(BackendEvent& event)
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) event.kind = BackendEvent::Close;
             else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) event.kind = BackendEvent::FocusGained;
             else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) event.kind = BackendEvent::FocusLost;
+            // A window minimised or hidden is left, as the focus is; shown again, it is back.
+            else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN)
+                event.kind = BackendEvent::FocusLost;
+            else if (e.window.event == SDL_WINDOWEVENT_RESTORED) event.kind = BackendEvent::FocusGained;
             else break;
             return true;
         case SDL_KEYDOWN:

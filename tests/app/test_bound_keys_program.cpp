@@ -72,3 +72,24 @@ TEST_F(BoundKeysProgram, AKeyReleasedBeforeTheWaitEndsStillRunsTheRest)
     EXPECT_EQ(0, longRun.exitCode) << longRun.err;
     EXPECT_EQ("set gfx_treepop \"55\" ", Line(Read("config.cfg"), "set gfx_treepop "));
 }
+
+// The window leaving the focus stops the keys: a key pressed meanwhile runs
+// nothing; with the focus back, the same key runs its binding.
+TEST_F(BoundKeysProgram, KeysPressedWithoutTheFocusRunNothing)
+{
+    const struct {
+        const char* keys;
+        const char* treepop;
+    } cases[] = {
+        {"2 focus lost\n4 key down K\n7 key up K\n", "set gfx_treepop \"40\" "},
+        {"2 focus lost\n3 focus gained\n4 key down K\n7 key up K\n", "set gfx_treepop \"77\" "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        Write("config.cfg", "bind k \"set gfx_treepop 77\"\nset gfx_treepop \"40\"\nset det_setting \"2\"\n");
+        Write("keys.txt", c.keys);
+        ProgramResult result = RunWith("RCV_INPUT_SCRIPT=keys.txt", 20);
+        EXPECT_EQ(0, result.exitCode) << result.err;
+        EXPECT_EQ(c.treepop, Line(Read("config.cfg"), "set gfx_treepop "));
+    }
+}

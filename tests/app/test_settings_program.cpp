@@ -5,6 +5,7 @@
 #include "FrameBmp.h"
 #include "ProgramRun.h"
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -205,4 +206,66 @@ TEST_F(SettingsProgram, TheOptionsRowsTickAndApply)
     const std::string saved = Read("config.cfg");
     EXPECT_NE(std::string::npos, saved.find("set gfx_fullscreen \"1\"")) << saved;
     EXPECT_NE(std::string::npos, saved.find("set gfx_shadowtree \"1\"")) << saved;
+}
+
+// The options page goes back to the settings, by its Back and by Escape, and
+// a detail level chosen before Options is still chosen there and kept.
+TEST_F(SettingsProgram, TheOptionsGoBackToTheSettingsWithTheChoiceKept)
+{
+    const uint32_t kOptionsBar = Rgb(40, 60, 120);
+    auto optionsShown = [&](const Frame& f) { return Near(f.At(320, 20), kOptionsBar) && Near(f.At(600, 30), kOptionsBar); };
+    // "low" detail at (275, 361), Options at (400, 167), Back at (460, 408),
+    // Options again, then Escape.
+    const std::string input = std::string(kOpenSettings) +
+                              "15 mouse move 175 -10\n16 mouse button 1 down\n17 mouse button 1 up\n"
+                              "20 mouse move 125 -194\n21 mouse button 1 down\n22 mouse button 1 up\n"
+                              "30 mouse move 60 241\n31 mouse button 1 down\n32 mouse button 1 up\n"
+                              "40 mouse move -60 -241\n41 mouse button 1 down\n42 mouse button 1 up\n"
+                              "50 key down Escape\n51 key up Escape\n";
+    const Frame chosen = Run(input, 62, 19);
+    ASSERT_EQ(640, chosen.width);
+    EXPECT_TRUE(LowDetail(chosen)) << "the choice made";
+    const struct {
+        int frame;
+        bool options;
+    } kRows[] = {{28, true}, {38, false}, {48, true}, {62, false}};
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(row.frame);
+        char name[32];
+        snprintf(name, sizeof name, "frame%06d.bmp", row.frame);
+        const Frame f = ReadBmpFile(m_dir / "frames" / name);
+        ASSERT_EQ(640, f.width);
+        EXPECT_EQ(row.options, optionsShown(f));
+        if (!row.options) {
+            EXPECT_TRUE(Near(f.At(10, 380), Rgb(200, 200, 255))) << "the settings' panel";
+            EXPECT_TRUE(LowDetail(f) && !HighDetail(f)) << "the choice kept";
+        }
+    }
+    EXPECT_NE(std::string::npos, Read("config.cfg").find("set det_setting \"0\""));
+}
+
+// A plane left in its second livery when another is chosen stays readable
+// against the sky, as a plane in the first livery does: the biplane, clicked
+// twice (second livery), then the Corsair chosen.
+TEST_F(SettingsProgram, AnUnchosenPlaneInTheSecondLiveryStaysReadable)
+{
+    // The fuselage's middle against the sky beside it, 20 pixels to the
+    // left: the sum of the three channels' differences.
+    auto contrast = [](const Frame& f, int x, int y) {
+        const uint32_t a = f.At(x, y), b = f.At(x - 20, y);
+        int sum = 0;
+        for (int shift : {0, 8, 16}) sum += std::abs(int((a >> shift) & 255) - int((b >> shift) & 255));
+        return sum;
+    };
+    const Frame f = Run("5 mouse move 250 70\n6 mouse button 1 down\n7 mouse button 1 up\n"
+                        "10 mouse button 1 down\n11 mouse button 1 up\n"
+                        "15 mouse move 90 0\n16 mouse button 1 down\n17 mouse button 1 up\n"
+                        "20 mouse move 0 300\n",
+                        30, 30);
+    ASSERT_EQ(640, f.width);
+    const int biplane = contrast(f, 251, 71), p40 = contrast(f, 517, 70);
+    EXPECT_GE(p40, 120) << "an unchosen plane in the first livery";
+    EXPECT_GE(biplane, 120) << "the biplane in the second livery";
+    // Not the first livery's picture: the two liveries differ.
+    EXPECT_NE(f.At(251, 71), f.At(517, 70));
 }

@@ -47,13 +47,15 @@ TEST(InputScript, ParsesEveryKindOfLine)
                              "3 mouse move -2 1\n"
                              "4 mouse button 2 down\n"
                              "4 mouse button 2 up\n"
-                             "5 text hi!\n",
+                             "5 text hi!\n"
+                             "6 focus lost\n"
+                             "7 focus gained\n",
                              &error))
         << error;
-    EXPECT_EQ(9u, script.Pending());
+    EXPECT_EQ(11u, script.Pending());
     std::vector<BackendEvent> out;
     script.TakeDue(10, 0, out);
-    ASSERT_EQ(9u, out.size());
+    ASSERT_EQ(11u, out.size());
     EXPECT_EQ(BackendEvent::KeyDown, out[0].kind);
     EXPECT_EQ(0x39, out[0].scanCode);
     EXPECT_EQ(0x20, out[0].key);
@@ -72,6 +74,8 @@ TEST(InputScript, ParsesEveryKindOfLine)
     EXPECT_EQ('i', out[7].text[0]);
     EXPECT_EQ(BackendEvent::Text, out[8].kind);
     EXPECT_EQ('!', out[8].text[0]);
+    EXPECT_EQ(BackendEvent::FocusLost, out[9].kind);
+    EXPECT_EQ(BackendEvent::FocusGained, out[10].kind);
 }
 
 TEST(InputScript, RefusesBadLinesWithTheirNumber)
@@ -87,7 +91,7 @@ TEST(InputScript, RefusesBadLinesWithTheirNumber)
         "1 joystick 0 hat 4 0",   "1 joystick 0 hat 0 36000", "1 joystick 0 hat 0 -2",
         "1 joystick 0 attach",    "1 joystick 0 attach \"\"", "1 joystick 0 attach \"Pad\" axes 9",
         "1 joystick 0 attach \"Pad\" buttons 33", "1 joystick 0 attach \"Pad\" hats", "1 joystick 0 attach \"Pad\" rumble",
-        "1 joystick 0 detach now",
+        "1 joystick 0 detach now", "1 focus", "1 focus away", "1 focus lost now",
     };
     for (const char* line : bad) {
         InputScript script;
