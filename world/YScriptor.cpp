@@ -119,8 +119,8 @@ void YScriptor::ReadAndSpawn()
     // A round of no time, or of less, keeps the round time it had; a longer
     // one than the rules can clock is cut to their longest.
     YGameObjects* engine = std::isfinite(header) && header >= 1.0 ? YGameObjects::Existing() : nullptr;
-    const int seconds = int(std::min(header, double(YGameRules::LongestPhaseSeconds)));
     if (engine) {
+        const int seconds = int(std::min(header, double(YGameRules::LongestPhaseSeconds)));
         engine->m_roundSeconds = seconds;
         if (engine->m_rules) engine->m_rules->m_roundSeconds = seconds;
     }
