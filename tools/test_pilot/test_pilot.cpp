@@ -163,18 +163,16 @@ public:
             hands.LetGoAll();
             return;
         }
-        // Throttle high (the HUD's throttle gauge), again after a restart.
-        if (plane->m_throttle < 255 && m_engine->m_gameClock >= m_throttleTime) {
-            hands.Tap("4");
-            m_throttleTime = m_engine->m_gameClock + 1000;
-        }
         const float ground = m_engine->m_world->TerrainHeightAt(plane->m_position.x, plane->m_position.z);
         if (!plane->IsOnGround() && plane->m_position.y > ground + kAirborne && !m_airborne) {
             m_airborne = true;
             printf("airborne %u\n", m_engine->m_gameClock);
         }
         bool fire = false, use = false;
+        const char* throttle = kThrottleHigh;
         m_pilot.m_turnRoom = kTurnRoom;
+        m_pilot.m_goAround = kGoAround;
+        m_pilot.m_maxPitch = kMaxPitch;
         YVector goal = Ahead(plane);
         float clearance = 4.0f;
         switch (m_type) {
@@ -182,9 +180,17 @@ public:
             if (rules->m_currentWaypoint) goal = rules->m_currentWaypoint->m_position;
             break;
         case Type::Balloon: goal = BalloonGoal(plane, rules, fire, clearance); break;
-        case Type::Dogfight: goal = DogfightGoal(plane, fire, use); break;
+        case Type::Dogfight: goal = DogfightGoal(plane, fire, use, throttle); break;
         case Type::Tunnix: goal = TunnixGoal(plane); break;
         case Type::Steal: goal = StealGoal(plane, use); break;
+        }
+        // Throttle high (the HUD's throttle gauge), again after a restart;
+        // the dogfight throttles back to stay behind a slower plane.
+        if (throttle != m_throttleTapped ||
+            (throttle == kThrottleHigh && plane->m_throttle < 255 && m_engine->m_gameClock >= m_throttleTime)) {
+            hands.Tap(throttle);
+            m_throttleTapped = throttle;
+            m_throttleTime = m_engine->m_gameClock + 1000;
         }
         const TestPilot::Keys keys = m_pilot.Steer(*plane, goal, ground, m_engine->m_gameClock, clearance);
         hands.Hold("Left", keys.left);
@@ -199,10 +205,10 @@ public:
         static const int every = getenv("TEST_PILOT_VERBOSE") ? atoi(getenv("TEST_PILOT_VERBOSE")) : 0;
         if (every > 0 && m_engine->m_gameClock / every != m_lastLog) {
             m_lastLog = m_engine->m_gameClock / every;
-            printf("fly %u at %.1f %.1f %.1f angles %.0f %.0f %.0f speed %.1f goal %.1f %.1f %.1f keys %d%d%d%d\n",
+            printf("fly %u at %.1f %.1f %.1f angles %.0f %.0f %.0f speed %.1f goal %.1f %.1f %.1f keys %d%d%d%d ammo %d\n",
                    m_engine->m_gameClock, plane->m_position.x, plane->m_position.y, plane->m_position.z,
                    plane->m_angles.x, plane->m_angles.y, plane->m_angles.z, plane->GetSpeed(), goal.x, goal.y,
-                   goal.z, keys.left, keys.right, keys.noseUp, keys.noseDown);
+                   goal.z, keys.left, keys.right, keys.noseUp, keys.noseDown, plane->m_ammo);
         }
     }
 
@@ -300,7 +306,7 @@ private:
 
     // Behind the other plane, firing when it is close ahead; out of
     // paint balls, to the nearest ammo power-up, used once taken.
-    YVector DogfightGoal(YPlane* plane, bool& fire, bool& use)
+    YVector DogfightGoal(YPlane* plane, bool& fire, bool& use, const char*& throttle)
     {
         YPlane* bot = m_engine->m_opponentPlane;
         if (!bot) return plane->m_position;
@@ -312,13 +318,23 @@ private:
             });
             if (ammo) return ammo->m_position;
         }
-        const YVector aim = bot->m_position + bot->m_velocity * 0.3f;
-        const float distance = (aim - plane->m_position).Length();
-        const float bearing = TestPilot::Bearing(*plane, aim);
+        // Led by where the bot will be when a ball fired now reaches it.
+        const float range = (bot->m_position - plane->m_position).Length();
+        const float flight = range / (plane->GetSpeed() + kShotSpeed);
+        const YVector aim = bot->m_position + bot->m_velocity * flight;
         const YVector to = aim - plane->m_position;
+        const float distance = to.Length();
+        const float bearing = TestPilot::Bearing(*plane, aim);
         const float climb = std::atan2(to.y, std::hypot(to.x, to.z)) * 57.29578f;
-        fire = distance < 30.0f && std::fabs(bearing) < 5.0f &&
-               std::fabs(climb - FoldAngle180(plane->m_angles.x)) < 5.0f && !plane->IsOnGround();
+        // Fired when the ball would pass within its hit reach of the bot.
+        const float off = std::hypot(bearing, climb - FoldAngle180(plane->m_angles.x)) / 57.29578f * distance;
+        fire = distance < kShotRange && off < kShotReach && !plane->IsOnGround();
+        // Close behind a slower plane it throttles back, not to shoot past.
+        if (distance < kTrailing && plane->GetSpeed() > bot->GetSpeed())
+            throttle = kThrottleLow;
+        // It keeps turning after it, never flying on to come round again.
+        m_pilot.m_turnRoom = kDogfightTurnRoom;
+        m_pilot.m_maxPitch = kDogfightPitch;
         return aim;
     }
 
@@ -367,6 +383,16 @@ private:
     }
 
     static constexpr float kTurnRoom = 45.0f;
+    static constexpr float kGoAround = 90.0f;
+    static constexpr float kMaxPitch = 20.0f;
+    static constexpr float kDogfightPitch = 30.0f;  // steeper after a climbing plane
+    static constexpr float kDogfightTurnRoom = 0.0f;
+    static constexpr float kShotSpeed = 100.0f;  // a ball leaves this much faster than the plane
+    static constexpr float kShotRange = 40.0f;
+    static constexpr float kTrailing = 8.0f;
+    static constexpr const char* kThrottleHigh = "4";
+    static constexpr const char* kThrottleLow = "2";
+    static constexpr float kShotReach = 1.5f;  // metres off the bot a ball still hits it
     static constexpr float kAirborne = 2.0f;  // metres over the ground: flying, not a hop
     static constexpr float kTargetReach = 400.0f;
     static constexpr int kHitsWanted = 2;  // then the rest go, to end the round
@@ -383,6 +409,7 @@ private:
     Type m_type;
     TestPilot m_pilot;
     uint32_t m_throttleTime = 0;
+    const char* m_throttleTapped = nullptr;
     bool m_airborne = false, m_fireHeld = false, m_useHeld = false;
     bool m_stealing = false, m_stole = false;
     int m_before = 0, m_botBefore = 0;
