@@ -30,6 +30,16 @@ struct ProgramResult {
     std::string err;
 };
 
+// The value of a "set KEY" line of a settings file, "?" without one.
+inline std::string Setting(const std::string& config, const std::string& key)
+{
+    const std::string tag = "set " + key + " \"";
+    const size_t at = config.find(tag);
+    if (at == std::string::npos) return "?";
+    const size_t start = at + tag.size();
+    return config.substr(start, config.find('"', start) - start);
+}
+
 class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override

@@ -127,15 +127,6 @@ int Peak(const std::string& wav)
     return peak;
 }
 
-std::string Setting(const std::string& config, const std::string& key)
-{
-    const std::string tag = "set " + key + " \"";
-    const size_t at = config.find(tag);
-    if (at == std::string::npos) return "?";
-    const size_t start = at + tag.size();
-    return config.substr(start, config.find('"', start) - start);
-}
-
 }  // namespace
 
 TEST_P(GameTypeProgram, ARoundFromTheSetupScreenToQuit)

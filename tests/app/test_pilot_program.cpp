@@ -39,15 +39,6 @@ int MostLocal(const std::string& trace, const std::string& what)
     return most;
 }
 
-std::string Setting(const std::string& config, const std::string& key)
-{
-    const std::string tag = "set " + key + " \"";
-    const size_t at = config.find(tag);
-    if (at == std::string::npos) return "?";
-    const size_t start = at + tag.size();
-    return config.substr(start, config.find('"', start) - start);
-}
-
 // Bright text pixels in a band of the round-over box.
 int BrightIn(const Frame& f, int y0, int y1)
 {
