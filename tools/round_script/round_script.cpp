@@ -45,6 +45,7 @@
 #include <vector>
 
 #include "engine/YGameObjects.h"
+#include "tools/ScriptedProgramApp.h"
 #include "engine/YGameConfig.h"
 #include "game/YBotPlane.h"
 #include "game/YClientInfo.h"
@@ -264,27 +265,9 @@ void Measure(YGameObjects* engine)
     printf("\n");
 }
 
-class RoundScriptApp : public CWinApp {
-public:
-    BOOL InitInstance() override
-    {
-        YGameObjects* engine = YGameObjects::Instance();
-        srand(platform::Seed::Next());
-        SetRegistryKey("Yorvane Interactive");
-        if (!engine->Start(this)) return FALSE;
-        engine->ExecuteCommand("layout s screen:gamesetup screens.scr:InterfaceGameBD");
-        Play(engine);
-        engine->Shutdown();
-        return TRUE;
-    }
-    int ExitInstance() override
-    {
-        YGameObjects::Instance()->DestroyAll();
-        return CWinApp::ExitInstance();
-    }
-
+class RoundScriptApp : public ScriptedProgramApp {
 private:
-    void Play(YGameObjects* engine)
+    void Play(YGameObjects* engine) override
     {
         size_t next = 0;
         int frame = 0;

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "TestPilot.h"
+#include "tools/ScriptedProgramApp.h"
 #include "engine/YGameObjects.h"
 #include "game/YBotPlane.h"
 #include "game/YClientInfo.h"
@@ -427,27 +428,9 @@ const char* Who(YGameObjects* engine, const YPlane* plane)
     return "local";
 }
 
-class TestPilotApp : public CWinApp {
-public:
-    BOOL InitInstance() override
-    {
-        YGameObjects* engine = YGameObjects::Instance();
-        srand(platform::Seed::Next());
-        SetRegistryKey("Yorvane Interactive");
-        if (!engine->Start(this)) return FALSE;
-        engine->ExecuteCommand("layout s screen:gamesetup screens.scr:InterfaceGameBD");
-        Play(engine);
-        engine->Shutdown();
-        return TRUE;
-    }
-    int ExitInstance() override
-    {
-        YGameObjects::Instance()->DestroyAll();
-        return CWinApp::ExitInstance();
-    }
-
+class TestPilotApp : public ScriptedProgramApp {
 private:
-    void Play(YGameObjects* engine)
+    void Play(YGameObjects* engine) override
     {
         Hands hands;
         Flight flight(engine, g_type->type);
