@@ -1,6 +1,8 @@
 #include "world/YGameCommands.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "assets3d/YSMHandle.h"
@@ -273,11 +275,33 @@ void YGameCommands::Preload(YDataCollection* collection)
         case PreloadTexture:
             if (renderer) renderer->LoadCatalogTextures(name, 0, 1);
             break;
-        default: break;  // fonts come with the font manager
+        default: {
+            const int kind = collection->GetInt(i);
+            if (kind >= PreloadFont && kind <= PreloadFontLast) PreloadFontByName(name, kind);
+            break;
+        }
         }
     }
     const int lastLevel = 4;
     if (renderer && renderer->GetInitLevelCount(2) == lastLevel + 1) renderer->InitSession(2, nullptr, lastLevel);
+}
+
+void YGameCommands::PreloadFontByName(const char* name, int kind)
+{
+    static const int kStyles[] = {1, 3, 17, 9};
+    const char* colon = strchr(name, ':');
+    if (!colon) return;
+    auto preloaded = std::make_unique<PreloadedFont>();
+    preloaded->face = YString(name, static_cast<int>(colon - name) + 1);
+    preloaded->size = YString(colon);
+    preloaded->style = kStyles[kind - PreloadFont];
+    LOGFONTA description;
+    memset(&description, 0, sizeof description);
+    description.lfHeight = atoi(colon + 1);
+    description.lfWeight = FW_NORMAL;
+    lstrcpynA(description.lfFaceName, name, static_cast<int>(std::min<size_t>(colon - name + 1, LF_FACESIZE)));
+    preloaded->font.CreateFontIndirect(&description);
+    m_fonts.push_back(std::move(preloaded));
 }
 
 YSMHandle* YGameCommands::LoadModelHandle(const char* text)

@@ -4,8 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "foundation/YVector.h"
+#include "foundation/YString.h"
 #include "platform/mfc.h"
 #include "world/YActiveVerb.h"
 
@@ -20,7 +23,16 @@ public:
     enum FireCode { FireFirst = 1, FireRepeat = 2, FireRelease = 3 };
     enum SoundFlag { SoundLoop = 1, SoundOnce = 2, SoundAlways = 4, SoundStopFirst = 8 };
     enum { EditorVerb = 92 };
-    enum PreloadKind { PreloadSound2D = 0, PreloadSound3D = 1, PreloadModel = 2, PreloadTexture = 3 };
+    enum PreloadKind { PreloadSound2D = 0, PreloadSound3D = 1, PreloadModel = 2, PreloadTexture = 3,
+                       PreloadFont = 4, PreloadFontLast = 7 };
+
+    // A font a map preloads: its name cut at the first ":" (the part up to
+    // and with the colon, the part from the colon on) and its style code.
+    struct PreloadedFont {
+        YString face, size;
+        int style = 0;
+        CFont font;
+    };
 
     YGameCommands();
     virtual ~YGameCommands();
@@ -46,7 +58,8 @@ public:
     virtual void AddSplat(const YVector& position, const char* texture, float angle, float scale = 1.0f);
 
     // Loads what a map needs, entry by entry by kind (0 2D sound, 1 3D
-    // sound, 2 model, 3 texture), then the renderer's last map level.
+    // sound, 2 model, 3 texture, 4 to 7 a font), then the renderer's last
+    // map level.
     virtual void Preload(YDataCollection* collection);
     // "group:category:name" or "category:name" from the catalog, else a
     // model file (tried in the data folder too); shown, "Normal" (or
@@ -88,6 +101,7 @@ public:
     // The actors added from files so far: the names' counter.
     static int s_editorActors;
 
+    std::vector<std::unique_ptr<PreloadedFont>> m_fonts;
     CTypedPtrList<CPtrList, YActiveVerb*> m_verbs;  // owned
 
 protected:
@@ -100,4 +114,5 @@ protected:
 
 private:
     bool IsBlocked(const YVector& position);
+    void PreloadFontByName(const char* name, int kind);
 };

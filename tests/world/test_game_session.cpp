@@ -784,3 +784,38 @@ TEST_F(Preloads, EachKindLoadsItsResourceThenTheLastMapLevel)
         EXPECT_EQ(c.calls, m_log.m_calls) << c.levels;
     }
 }
+
+// Kinds 4 to 7 make a font each from the name cut at its first colon, with
+// the kind's style; a name without a colon makes none.
+TEST_F(Preloads, FontKindsKeepAFontCutAtTheColonWithTheKindsStyle)
+{
+    YDataCollection preloads;
+    preloads.SetAt(0, "Arial:12", "4", 0);
+    preloads.SetAt(1, "Courier New:9:b", "5", 0);
+    preloads.SetAt(2, "Tahoma:20", "6", 0);
+    preloads.SetAt(3, "Verdana:8", "7", 0);
+    preloads.SetAt(4, "NoColon", "4", 0);
+    preloads.SetAt(5, "Arial:12", "8", 0);  // no such kind
+    m_commands.Preload(&preloads);
+    const struct {
+        const char *face, *size, *logFace;
+        int height, style;
+    } expected[] = {
+        {"Arial:", ":12", "Arial", 12, 1},
+        {"Courier New:", ":9:b", "Courier New", 9, 3},
+        {"Tahoma:", ":20", "Tahoma", 20, 17},
+        {"Verdana:", ":8", "Verdana", 8, 9},
+    };
+    ASSERT_EQ(std::size(expected), m_commands.m_fonts.size());
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        const YGameCommands::PreloadedFont& font = *m_commands.m_fonts[i];
+        EXPECT_STREQ(expected[i].face, font.face) << i;
+        EXPECT_STREQ(expected[i].size, font.size) << i;
+        EXPECT_EQ(expected[i].style, font.style) << i;
+        LOGFONTA made;
+        ASSERT_NE(nullptr, static_cast<HFONT>(font.font)) << i;
+        ASSERT_NE(0, GetObjectA(static_cast<HFONT>(font.font), sizeof made, &made)) << i;
+        EXPECT_STREQ(expected[i].logFace, made.lfFaceName) << i;
+        EXPECT_EQ(expected[i].height, made.lfHeight) << i;
+    }
+}
