@@ -3,6 +3,7 @@
 #include "graphics2d/YDIB.h"
 #include "gui/YDC.h"
 #include "gui/YLayout.h"
+#include "gui/YLayoutResSet.h"
 
 YMIButton::YMIButton(int x, int y) : m_highlight{0, 0, 0, 0}, m_pLoaded(nullptr), m_currentSet(0), m_x(x), m_y(y)
 {
@@ -28,13 +29,24 @@ void YMIButton::SetImageSet(int index, const char* normal, const char* checked, 
 
 int YMIButton::GetImageSet() { return m_currentSet; }
 
+// Whether the layout's resources still hold the set's pictures: what a
+// later screen purged is neither released nor restored with the display.
+bool YMIButton::HeldBy(YLayout* layout, int index)
+{
+    YLayoutResSet* set = layout->GetResourceSet();
+    for (int i = 0; i < kImagesPerSet; ++i)
+        if (!m_images[index][i].IsEmpty() && (!set || !set->FindResource(layout->GetImageList(), m_images[index][i])))
+            return false;
+    return true;
+}
+
 void YMIButton::UseImageSet(int index, YLayout* layout)
 {
     if (index == -1) index = m_currentSet;
     if (index < 0 || index >= kSetCount || !layout) return;
     YDIB* loaded = dynamic_cast<YDIB*>(m_pLoaded);
     if (index == m_currentSet && loaded && GetResourceCount() > 0 && GetResourceAt(0) == m_pLoaded &&
-        loaded->HasSurface())
+        loaded->HasSurface() && HeldBy(layout, index))
         return;
     for (int i = 0; i < kImagesPerSet; ++i) {
         YDIB* image = layout->GetDIB(m_images[index][i]);

@@ -18,7 +18,8 @@ public:
     int Draw(YDC* dc) override;
 
     // Index -1 is the current set.  Loads the set's images through the
-    // layout unless it is current and still loaded.
+    // layout unless it is current, still loaded and still held by the
+    // layout's resources.
     virtual void UseImageSet(int index, YLayout* layout);
     virtual void SetImageSet(int index, const char* normal, const char* checked, const char* hover,
                              const char* disabled);
@@ -31,4 +32,7 @@ public:
     YResource* m_pLoaded;  // the resource placed first, not owned
     int32_t m_currentSet;
     int32_t m_x, m_y;
+
+private:
+    bool HeldBy(YLayout* layout, int index);
 };

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Full screen in a desktop without a window manager, on a 1280 x 800 screen
+# Full screen in a desktop, without a window manager or with the one named
+# by RCV_XVFB_WM (e.g. "openbox"), on a 1280 x 800 screen
 # (wider than 4:3): the game starts full screen from "config.cfg", shows
 # the whole 640 x 480 picture scaled to the screen's height with its aspect
 # kept (dark bars left and right), takes a click where the picture shows
@@ -27,6 +28,11 @@ fi
 
 make_scratch rcv_fullscreen
 dir=$scratch
+if [ -n "${RCV_XVFB_WM:-}" ]; then
+  command -v "$RCV_XVFB_WM" > /dev/null || fail "no window manager $RCV_XVFB_WM"
+  "$RCV_XVFB_WM" > "$dir/wm.txt" 2>&1 &
+  sleep 1
+fi
 cp -r "$build/data/." "$dir"
 printf '\nset gfx_fullscreen 1\n' >> "$dir/config.cfg"
 
@@ -71,7 +77,14 @@ click 240 166 3
 shot windowed
 [ "$(pixel windowed 50 400)" = "0,0,0" ] || fail "no desktop left of the window"
 [ "$(pixel windowed 1230 400)" = "0,0,0" ] || fail "no desktop right of the window"
-near "$(pixel windowed 330 170)" 0,0,30 || fail "the window is not the 640 x 480 setup screen: $(pixel windowed 330 170)"
+# The window's picture: where the window manager put it, else at (320, 160).
+eval "$(xdotool search --onlyvisible --name "RC Volaro" getwindowgeometry --shell | head -n 5)"
+[ "${WIDTH:-0}" = 640 ] && [ "${HEIGHT:-0}" = 480 ] || fail "the window is ${WIDTH:-?} x ${HEIGHT:-?}, not 640 x 480"
+near "$(pixel windowed $((X + 10)) $((Y + 10)))" 0,0,30 ||
+  fail "the window is not the 640 x 480 setup screen: $(pixel windowed $((X + 10)) $((Y + 10)))"
+# The planes along the top are drawn again after the change of mode.
+near "$(pixel windowed $((X + 250)) $((Y + 62)))" 140,90,40 ||
+  fail "no plane picture in the window: $(pixel windowed $((X + 250)) $((Y + 62)))"
 xdotool key Escape && sleep 0.5 && xdotool key Escape || fail "cannot press Escape to quit"
 wait_for_quit "$dir/out.txt"
 grep -q 'set gfx_fullscreen "0"' "$dir/config.cfg" || fail "windowed was not kept"

@@ -113,9 +113,12 @@ TEST_F(SettingsProgram, TheHelpScreenShowsNoPlaneFrame)
 // the round (its loading bar shows).
 TEST_F(SettingsProgram, AfterADisplayRestartTheSetupScreenWorksAndPlayStartsTheRound)
 {
+    // Started full screen (16 bits a pixel), then "windowed" at (140, 336),
     // "low" detail at (275, 361), Done at (240, 166), then Play at (296, 428).
+    Write("config.cfg", Read("config.cfg") + "\nset gfx_fullscreen 1\n");
     const std::string input = std::string(kOpenSettings) +
-                              "15 mouse move 175 -10\n16 mouse button 1 down\n17 mouse button 1 up\n"
+                              "12 mouse move 40 -35\n13 mouse button 1 down\n14 mouse button 1 up\n"
+                              "15 mouse move 135 25\n16 mouse button 1 down\n17 mouse button 1 up\n"
                               "25 mouse move -35 -195\n26 mouse button 1 down\n27 mouse button 1 up\n"
                               "40 mouse move 56 262\n41 mouse button 1 down\n42 mouse button 1 up\n";
     const Frame first = Run(input, 160, 3);
@@ -123,12 +126,18 @@ TEST_F(SettingsProgram, AfterADisplayRestartTheSetupScreenWorksAndPlayStartsTheR
     const Frame back = ReadBmpFile(m_dir / "frames" / "frame000035.bmp");
     ASSERT_EQ(640, back.width);
     EXPECT_TRUE(Near(back.At(5, 5), Rgb(0, 0, 30)) && Near(back.At(230, 170), Rgb(0, 0, 30))) << "the game page";
-    // Play's picture button (120 x 28 at (236, 420)) as on the first frame.
-    int differ = 0;
-    for (int y = 420; y < 448; ++y)
-        for (int x = 236; x < 356; ++x) differ += first.At(x, y) != back.At(x, y);
-    EXPECT_EQ(0, differ) << "the button's picture after the restart";
+    // As on the first frame (16 bits a pixel there, hence near):
+    // Play's picture button (120 x 28 at (236, 420)) and the five planes.
+    const auto differ = [&](int left, int top, int right, int bottom) {
+        int count = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x) count += !Near(first.At(x, y), back.At(x, y));
+        return count;
+    };
+    EXPECT_EQ(0, differ(236, 420, 356, 448)) << "the button's picture after the restart";
+    EXPECT_EQ(0, differ(330, 20, 640, 140)) << "the planes' pictures after the restart";
     EXPECT_NE(std::string::npos, Read("config.cfg").find("set det_setting \"0\""));
+    EXPECT_NE(std::string::npos, Read("config.cfg").find("set gfx_fullscreen \"0\""));
     bool loading = false;
     for (int n = 45; n <= 160 && !loading; ++n) {
         char name[32];
