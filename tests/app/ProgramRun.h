@@ -52,7 +52,11 @@ protected:
         std::filesystem::remove_all(m_dir);
         std::filesystem::copy(RCV_DATA_DIR, m_dir, std::filesystem::copy_options::recursive);
     }
-    void TearDown() override { if (!getenv("RCV_KEEP_TEST_DIR")) std::filesystem::remove_all(m_dir); }
+    // RCV_KEEP_TEST_DIR keeps the run's folder (frames, "config.cfg") to look at.
+    void TearDown() override
+    {
+        if (!getenv("RCV_KEEP_TEST_DIR")) std::filesystem::remove_all(m_dir);
+    }
 
     // The program opens the setup screen "screens.scr:InterfaceGameBD" over
     // what "sys_exec" showed; renamed, the section is not found and the
