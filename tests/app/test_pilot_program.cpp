@@ -185,7 +185,10 @@ int BallPixels(const Frame& f, int x0, int x1)
 // the HUD's row of the pilot's balls gains what the other plane's loses.
 TEST_F(PilotProgram, StealsTheOtherPlanesBalls)
 {
-    // A round in which the computer pilot takes a ball on its way up.
+    // "tunnix0.rcs": a ball lies on the computer pilot's take-off line and it
+    // climbs into it. The easiest pilot seldom takes one off that line: near
+    // a ball its turns flip sides, and each flip stops its steering until a
+    // 1-in-5 draw every half second lets it steer again, so it circles.
     const PilotRun run = Fly("steal", 1400, 3);
     EXPECT_EQ(0, run.exitCode) << Read("stderr.txt");
     EXPECT_NE(std::string::npos, run.trace.find("took 10")) << run.trace;
