@@ -7,6 +7,7 @@
 #include "FrameBmp.h"
 #include "ProgramRun.h"
 
+#include <algorithm>
 #include <regex>
 #include <string>
 
@@ -164,16 +165,52 @@ TEST_F(PilotProgram, WinsTunnix)
     ExpectWon(run, 3);
 }
 
-// A steal power-up taken in a tunnix round, used within reach of the
-// computer pilot while it carries balls: they change planes.
-// Off for now: the sample tunnix scripts hold no steal power-up (only a random
-// good one), and the easiest computer pilot on "tunnix1.rcs" circles beside its
-// first ball and never carries one.
-TEST_F(PilotProgram, DISABLED_StealsTheOtherPlanesBalls)
+// Pixels of a red or yellow ball (not the grey empty slots, nor the blue
+// sky behind) in the row of carried balls the HUD draws at the top, from x0
+// to x1.
+int BallPixels(const Frame& f, int x0, int x1)
 {
-    const PilotRun run = Fly("steal", 3000);
+    int count = 0;
+    for (int y = 30; y < 62 && y < f.height; ++y)
+        for (int x = x0; x < x1 && x < f.width; ++x) {
+            const uint32_t c = f.At(x, y);
+            const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+            if (std::max({r, g, b}) - std::min({r, g, b}) > 80 && b < std::max(r, g)) ++count;
+        }
+    return count;
+}
+
+// A wildcard by the start gives a steal-Tunnix power-up; used within reach
+// of the computer pilot while it carries a ball, the ball changes planes:
+// the HUD's row of the pilot's balls gains what the other plane's loses.
+TEST_F(PilotProgram, StealsTheOtherPlanesBalls)
+{
+    // "tunnix0.rcs": a ball lies on the computer pilot's take-off line and it
+    // climbs into it. The easiest pilot seldom takes one off that line: near
+    // a ball its turns flip sides, and each flip stops its steering until a
+    // 1-in-5 draw every half second lets it steer again, so it circles.
+    const PilotRun run = Fly("steal", 1400, 3);
+    EXPECT_EQ(0, run.exitCode) << Read("stderr.txt");
+    EXPECT_NE(std::string::npos, run.trace.find("took 10")) << run.trace;
     const std::smatch stole = Match(run.trace, "stole ([0-9]+)");
     ASSERT_FALSE(stole.empty()) << run.trace;
     EXPECT_GT(std::stoi(stole[1]), 0);
+    // The counts as the HUD shows them, before the use and at the steal.
+    const std::string before = run.trace.substr(0, run.trace.find("used 10"));
+    const std::pair<int, int> atSteal = LastCount(before, "carried");
+    const std::pair<int, int> carried = LastCount(before.substr(0, before.find("took 10")), "carried");
+    EXPECT_GT(carried.second, 0) << "the computer pilot carried a ball";
+    EXPECT_EQ(carried.first + std::stoi(stole[1]), atSteal.first);
+    EXPECT_EQ(carried.second - std::stoi(stole[1]), atSteal.second);
+    // The HUD drawn just before and after: the balls moved from the right
+    // row (the other plane's) to the left one (the pilot's).
+    const Frame hudBefore = ReadBmpFile(m_dir / "steal_before.bmp");
+    const Frame hudAfter = ReadBmpFile(m_dir / "steal_after.bmp");
+    ASSERT_EQ(640, hudBefore.width);
+    ASSERT_EQ(640, hudAfter.width);
+    const int left = 0, middle = 170, right = 470;
+    const int ball = 50;  // pixels, well under a drawn ball
+    EXPECT_GT(BallPixels(hudAfter, left, middle), BallPixels(hudBefore, left, middle) + ball);
+    EXPECT_LT(BallPixels(hudAfter, right, 640) + ball, BallPixels(hudBefore, right, 640));
 }
 #endif

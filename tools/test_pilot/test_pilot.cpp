@@ -19,6 +19,7 @@
 //   took KIND / used KIND / stole N a power-up taken, used; balls stolen
 //   outcome won W tie T winner local|bot|none
 //   roundover kept                  the round-over box as drawn, in "roundover.bmp"
+//   kept steal_before|steal_after drawn   the HUD just before and after a steal, in "steal_before.bmp", "steal_after.bmp"
 //   airborne MS                     the first game time the plane flies 2 m up
 #include <algorithm>
 #include <cmath>
@@ -131,6 +132,15 @@ private:
     std::vector<std::pair<std::string, std::string>> m_screens;
 };
 
+// The frame last drawn, kept in the data folder as a BMP; false when none was.
+bool KeepFrame(const char* name)
+{
+    platform::HeadlessBackend* headless = platform::HeadlessBackend::Active();
+    const platform::HeadlessBackend::Frame* shot = headless ? headless->LastFrame() : nullptr;
+    if (shot) platform::HeadlessBackend::WriteBmp(*shot, name);
+    return shot != nullptr;
+}
+
 template <class T, class L>
 T* Nearest(L* list, const YVector& from, bool (*wanted)(T*))
 {
@@ -216,6 +226,8 @@ public:
     // The HUD's counts, printed as they change.
     void Watch()
     {
+        if (m_keepAfterSteal > 0 && --m_keepAfterSteal == 0)
+            printf("kept steal_after %s\n", KeepFrame("steal_after.bmp") ? "drawn" : "not drawn");
         YPlane* local = Local();
         YPlane* bot = m_engine->m_opponentPlane;
         if (!local || !bot) return;
@@ -349,9 +361,11 @@ private:
         return ball ? ball->m_position : Ahead(plane);
     }
 
-    // A steal power-up first (any other taken is used at once to free the
-    // hand), then after the other plane while it carries balls, using the
-    // steal when the HUD says it is in range; then the balls to the goal.
+    // A steal power-up first: the nearest one lying about (a wildcard may
+    // be one), and any other kind it gives is used at once to free the hand;
+    // balls meanwhile. Then after the other plane while it carries balls,
+    // using the steal once the HUD's steal box lights; then the balls to
+    // the goal.
     YVector StealGoal(YPlane* plane, bool& use)
     {
         YPlane* bot = m_engine->m_opponentPlane;
@@ -361,20 +375,29 @@ private:
             return Ahead(plane);
         }
         if (m_stole || !bot) return TunnixGoal(plane);
+        if (m_stealing) {
+            if (bot->m_tunnixCount < m_botBefore && plane->m_tunnixCount > m_before) {
+                printf("stole %d\n", plane->m_tunnixCount - m_before);
+                m_stole = true;
+                m_keepAfterSteal = kHudDrawn;
+            } else if (held) {
+                m_stealing = false;  // out of reach when used: the steal is still held
+            }
+            if (m_stole || !held) return TunnixGoal(plane);
+        }
         if (!held) {
+            // Only one close by: the far ones cannot be reached in a round.
             YPowerUp* powerUp = Nearest(m_engine->m_powerUps, plane->m_position, +[](YPowerUp* p) {
                 return (p->m_flagsA & YActor::FlagVisible) != 0 && !p->m_owner;
             });
-            return powerUp ? powerUp->m_position : TunnixGoal(plane);
-        }
-        if (m_stealing && bot->m_tunnixCount < m_botBefore && plane->m_tunnixCount > m_before) {
-            printf("stole %d\n", plane->m_tunnixCount - m_before);
-            m_stole = true;
+            if (powerUp && TestPilot::Distance2D(powerUp->m_position, plane->m_position) < kPowerUpReach)
+                return powerUp->m_position;
             return TunnixGoal(plane);
         }
         if (bot->m_tunnixCount < 1) return TunnixGoal(plane);
         // The HUD's steal box lights within reach.
-        if (plane->m_stealInRange && !m_stealing) {
+        if (plane->m_canUsePowerUp && !m_stealing) {
+            printf("kept steal_before %s\n", KeepFrame("steal_before.bmp") ? "drawn" : "not drawn");
             use = true;
             m_stealing = true;
             m_before = plane->m_tunnixCount;
@@ -396,6 +419,7 @@ private:
     static constexpr float kShotReach = 1.5f;  // metres off the bot a ball still hits it
     static constexpr float kAirborne = 2.0f;  // metres over the ground: flying, not a hop
     static constexpr float kTargetReach = 400.0f;
+    static constexpr float kPowerUpReach = 300.0f;
     static constexpr int kHitsWanted = 2;  // then the rest go, to end the round
     int m_targetsHit = 0;
     static constexpr float kRunHeight = 4.5f;    // over the board's foot; its top is at 3.5
@@ -413,6 +437,8 @@ private:
     const char* m_throttleTapped = nullptr;
     bool m_airborne = false, m_fireHeld = false, m_useHeld = false;
     bool m_stealing = false, m_stole = false;
+    int m_keepAfterSteal = 0;  // passes till the HUD after the steal is kept
+    static constexpr int kHudDrawn = 3;
     int m_before = 0, m_botBefore = 0;
     uint32_t m_lastLog = ~0u;
     int m_heldKind = -1;
@@ -471,10 +497,7 @@ private:
     // The round-over box as drawn is kept; then Setup.
     void RoundOver(Hands& hands)
     {
-        platform::HeadlessBackend* headless = platform::HeadlessBackend::Active();
-        const platform::HeadlessBackend::Frame* shot = headless ? headless->LastFrame() : nullptr;
-        if (shot) platform::HeadlessBackend::WriteBmp(*shot, "roundover.bmp");
-        printf("roundover %s\n", shot ? "kept" : "not drawn");
+        printf("roundover %s\n", KeepFrame("roundover.bmp") ? "kept" : "not drawn");
         hands.Click(320, 328);  // Setup
     }
 
