@@ -255,15 +255,37 @@ TEST_F(MeadowFrame, TheNearGroundShowsItsTextureDetail)
     EXPECT_GT(deviation, 7.0) << "spread of the green channel";
 }
 
+// The map's trees stand on dry land, but for the willows along the lake's
+// shore, whose feet are in the shallows: no tree in deep water.
+TEST_F(MeadowFrame, OnlyTheWillowsStandInTheLakeAndOnlyInItsShallows)
+{
+    const float metre = 16.0f;
+    int willows = 0;
+    for (size_t c = 0; c < parser->m_cells.size(); ++c) {
+        const YMapCell& cell = parser->m_cells[c];
+        if (!cell.m_water) continue;
+        for (const YCellItem& item : cell.m_items) {
+            const float depth = parser->m_waterHeights[c] - item.m_position[1];
+            if (depth <= 0.0f) continue;
+            EXPECT_EQ(2, item.m_type) << "a tree of type " << item.m_type << " " << depth / metre << " m deep in cell " << c;
+            EXPECT_LE(depth, 0.8f * metre) << "a willow out in the lake, cell " << c;
+            willows += item.m_type == 2;
+        }
+    }
+    EXPECT_GE(willows, 2) << "willows with their feet in the water";
+}
+
 // Seen from close by, a willow in the lake is darker below the water line
 // than above it, and its leaves let the water behind show through.
 TEST_F(MeadowFrame, AWillowInTheLakeIsDarkerBelowTheWaterLine)
 {
     // The willows: the translucent sprite class.
     const YCellItem* willow = nullptr;
-    for (const YMapCell& cell : parser->m_cells)
-        for (const YCellItem& item : cell.m_items)
-            if (item.m_type == 2 && !willow && cell.m_water) willow = &item;
+    for (size_t c = 0; c < parser->m_cells.size(); ++c)
+        for (const YCellItem& item : parser->m_cells[c].m_items)
+            if (item.m_type == 2 && !willow && parser->m_cells[c].m_water &&
+                parser->m_waterHeights[c] - item.m_position[1] > 0.25f * 16.0f)
+                willow = &item;
     ASSERT_NE(nullptr, willow);
     const float* p = willow->m_position;
     // 40 m south of it, eye at the water, looking north at it.
@@ -289,13 +311,14 @@ TEST_F(MeadowFrame, AWillowInTheLakeIsDarkerBelowTheWaterLine)
     ASSERT_GT(record->m_water, 0.0f);
     EXPECT_LT(record->m_colours[0] & 0xFF, record->m_colours[1] & 0xFF);
 
-    // On the screen: the trunk's column, just above and just below the line.
+    // On the screen: the trunk's column, just above the line and halfway
+    // down to its foot.
     const std::vector<uint32_t> pixels = Pixels();
     const float depth = 640.0f;
     const float focal = float(kMeadowWidth) * 0.5f / std::tan(30.0f * 3.14159265f / 180.0f);
     auto row = [&](float y) { return int(float(kMeadowHeight) * 0.5f - (y - 40.0f) / depth * focal); };
     const float line = record->m_base + record->m_water * record->m_height;
-    const int above = row(line + 8.0f), below = row(line - 16.0f);
+    const int above = row(line + 8.0f), below = row(line - 0.5f * record->m_water * record->m_height);
     ASSERT_GT(below, above);
     ASSERT_LT(below, kMeadowHeight);
     // The trunk's red in the middle column: brown above, dark and blue below.
