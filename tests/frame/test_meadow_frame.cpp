@@ -799,7 +799,8 @@ TEST_F(MeadowFrame, TheGroundDarkensAtNight)
 
 // The moon square shows in the night sky and fades out by day: the frame
 // looking at it differs from the one without it by less as the morning
-// goes on, and not at all at noon.
+// goes on, and not at all at noon. Where it shows, at night and in the
+// evening's dusk, its face is brighter than the sky, though its light is dim.
 TEST_F(MeadowFrame, TheMoonShowsAtNightAndFadesByDay)
 {
     YD3D6CelestialObject* moon = nullptr;
@@ -832,10 +833,23 @@ TEST_F(MeadowFrame, TheMoonShowsAtNightAndFadesByDay)
         EXPECT_NE(YD3D6CelestialObject::kNoImage, moon->m_currentImage);
         const std::vector<uint32_t> with = look();
         if (hour == 0) Save("meadow_moon.bmp");
+        if (hour == 21) Save("meadow_moon_dusk.bmp");
         moon->m_flags &= ~uint32_t(YFlareElement::kFlagShown);
         const std::vector<uint32_t> without = look();
         if (hour == 0) Save("meadow_no_moon.bmp");
+        if (hour == 21) Save("meadow_no_moon_dusk.bmp");
         moon->m_flags |= YFlareElement::kFlagShown;
+        // Where it shows in full, its lit face is much brighter than the sky
+        // behind it, and no part of it is a dark patch on the sky.
+        int brighter = 0, darker = 0;
+        for (size_t i = 0; i < with.size(); ++i) {
+            int lift = 0;
+            for (int sh : {0, 8, 16}) lift += Channel(with[i], sh) - Channel(without[i], sh);
+            brighter += lift > 150;
+            darker += lift < -30;
+        }
+        if (hour == 0 || hour == 21) EXPECT_GE(brighter, 12) << "a bright moon at " << hour << ":00";
+        EXPECT_EQ(0, darker) << "dark patches at " << hour << ":00";
         return Difference(with, without);
     };
     const long midnight = shows(0), early = shows(3), noon = shows(12), evening = shows(21);
