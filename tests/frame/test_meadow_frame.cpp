@@ -872,24 +872,35 @@ TEST_F(MeadowFrame, FromHighUpTheGroundFadesIntoTheFogUpToTheHorizon)
     ASSERT_FALSE(parser->m_backgrounds.empty());
     for (const auto& period : parser->m_backgrounds) EXPECT_LE(period.fogFar, nearestFar) << period.start;
     ASSERT_GT(float(parser->m_popUpDistance), parser->m_backgrounds[0].fogFar);
+    // The far plane of every view distance, 20 to 50 cells, lies inside the
+    // cells the frame collects: half the view distance in the map's cells.
+    for (int cells : {20, 50})
+        EXPECT_LT(float(int32_t(float(cells - 2) * 128.0f * 0.9f)), parser->CellSize() * float(cells) * 0.5f) << cells;
 
     const YMapFramePath path(*parser);
     float spot[3];
     path.ActorSpot(40, *parser, spot);
     const float yaw = std::atan2(path.centre[0] - spot[0], path.centre[2] - spot[2]);
-    for (int hour : {6, 12, 19, 23}) {
+    // At every hour, in the map frame's view (60 degrees) over the lake, and
+    // in the game's 3D view (75 degrees) the other way, over the hills; the
+    // far plane that of the nearest view distance.
+    const int hours[4] = {6, 12, 19, 23};
+    for (int view = 0; view < 8; ++view) {
+        const int hour = hours[view % 4];
+        const float fov = view < 4 ? 60.0f : 75.0f;
+        SCOPED_TRACE(fov);
         parser->SetClock(2001, 3, 15, hour, 0, 0);
         parser->SetCameraPosition(spot[0], spot[1] + 30.0f * 16.0f, spot[2]);
-        parser->SetCameraAngles(0.0f, yaw, 0.0f);
+        parser->SetCameraAngles(0.0f, yaw + (view < 4 ? 0.0f : 3.14159265f), 0.0f);
         parser->SetViewRects(0, 0, kMeadowWidth, kMeadowHeight, 0, 0, kMeadowWidth, kMeadowHeight);
-        parser->SetProjection(60.0f, 60.0f, 16.0f, float(parser->m_popUpDistance));
+        parser->SetProjection(fov, fov, 16.0f, nearestFar);
         parser->ApplyView();
         parser->GetRaster()->ClearTarget(0xFF000000u | parser->m_clearColour);
         parser->BeginFrame();
         parser->RenderFrame();
         parser->EndFrame();
         parser->ClearVisitedMarks();
-        if (hour == 12) Save("meadow_high.bmp");
+        if (hour == 12) Save(view < 4 ? "meadow_high.bmp" : "meadow_high_wide.bmp");
         const std::vector<uint32_t> frame = Pixels();
         int cut = 0;
         for (int x = 0; x < kMeadowWidth; ++x) {
