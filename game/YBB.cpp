@@ -17,6 +17,7 @@ YBB::YBB(YPlane* owner, float x, float y, float z, float pitch, float yaw, float
     m_flagsA |= FlagFollowTarget;
     m_flagsB |= 0x10001;
     SetSprite(YVector(x, y, z), "Action-BB--24-0");
+    m_scale = kSpriteScale;
     SetOwner(owner);
     m_previousPosition = m_position;
     m_velocity = YVector(pitch, yaw, roll).FromAngles() * speed;

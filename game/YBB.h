@@ -8,6 +8,9 @@ public:
     enum : uint32_t { LifeMs = 5000, BBTraceMask = 345 };
     // Within this distance (squared metres) of its aim the pellet counts as a hit.
     static constexpr float kNearMiss2 = 4.0f;
+    // The pellet's sprite, half its edge in render units: half a metre
+    // across, a bright dot of some pixels still 50 m out.
+    static constexpr float kSpriteScale = 4.0f;
 
     YBB(YPlane* owner, float x, float y, float z, float pitch, float yaw, float roll, float speed);
 

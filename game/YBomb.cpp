@@ -20,6 +20,7 @@ YBomb::YBomb(YPlane* owner, const YVector& position, const YVector& velocity)
     m_flagsA |= FlagFollowTarget;
     m_flagsB |= 0x800001;
     SetSprite(position, "Action-balloon_bomb--24-0");
+    m_scale = kSpriteScale;
     SetOwner(owner);
     m_previousPosition = m_position;
     m_velocity = velocity;

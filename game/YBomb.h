@@ -9,6 +9,9 @@ class YTarget;
 class YBomb : public YProjectile {
 public:
     enum : uint32_t { LifeMs = 30000 };
+    // The paint balloon's sprite, half its edge in render units: 75 cm
+    // across, seen falling from the height a bombing run is flown at.
+    static constexpr float kSpriteScale = 6.0f;
 
     YBomb(YPlane* owner, const YVector& position, const YVector& velocity);
 

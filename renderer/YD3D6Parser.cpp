@@ -277,6 +277,10 @@ int YD3D6Parser::Hunt_SizeBuffers()
     const int32_t option = std::min(std::max(m_mapSettings[kViewDistanceWord], int32_t(0)), int32_t(255));
     m_viewCells = option * 30 / 255 + 20;
     m_mapSettings[kViewDistanceWord] = m_viewCells;
+    // The far plane: 0.9 of the view distance less two, in steps of 128
+    // units. The visible cells reach half the view distance in map cells of
+    // 256 units (16 m) from the eye, 128 units a step, so everything up to
+    // the far plane lies in the cells collected.
     m_popUpDistance = int32_t(float(m_viewCells - 2) * 128.0f * 0.9f);
     m_visibleCellCapacity =
         int32_t(std::ceil(double(m_viewCells + 4) * double(m_viewCells + 4) * 3.141592 * 0.26315789803903855));

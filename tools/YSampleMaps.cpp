@@ -16,6 +16,10 @@ namespace {
 // 16 m cells: a map without player starts puts the plane at half the grid x 16 m.
 const float kCellSize = 16.0f * YSampleMaps::kUnitsPerMetre;
 const WORD kGrass = 0, kRock = 1, kSand = 2, kWaterTexture = 3;
+// The water the willows stand in, and the least height above the water of a
+// lone tree, in metres.
+const float kWillowDepth = 0.5f * YSampleMaps::kUnitsPerMetre;
+const float kShoreClearance = 0.5f * YSampleMaps::kUnitsPerMetre;
 
 // Metres between a player start and the map's edge, at least, where the map
 // is large enough.
@@ -243,6 +247,37 @@ void Terrain(YMapVT3& map, const HeightField& field)
     }
 }
 
+// The ground's height at (x, z) as the terrain's triangles give it, and
+// whether the cell there holds water.
+float GroundAt(const YMapVT3& map, float x, float z, bool* water)
+{
+    const DWORD grid = map.m_gridWidth, side = grid + 1;
+    const float fx = std::clamp(x / kCellSize, 0.0f, float(grid) - 0.001f);
+    const float fz = std::clamp(z / kCellSize, 0.0f, float(grid) - 0.001f);
+    const DWORD cx = DWORD(fx), cz = DWORD(fz);
+    const float u = fx - float(cx), v = fz - float(cz);
+    const DWORD c00 = cz * side + cx;
+    const float h00 = map.m_vertices[c00].m_y, h10 = map.m_vertices[c00 + 1].m_y;
+    const float h01 = map.m_vertices[c00 + side].m_y, h11 = map.m_vertices[c00 + side + 1].m_y;
+    if (water) *water = std::max({h00, h10, h01, h11}) <= YSampleMaps::kWaterLevel &&
+                        std::min({h00, h10, h01, h11}) < YSampleMaps::kWaterLevel;
+    // The halves (c00, c10, c01) and (c10, c11, c01).
+    if (u + v <= 1.0f) return h00 + (h10 - h00) * u + (h01 - h00) * v;
+    return h11 + (h01 - h11) * (1.0f - u) + (h10 - h11) * (1.0f - v);
+}
+
+// Where the lake's bed first rises to `depth` below the water, walking out
+// from the lake's middle along the heading `angle`, in the lake's cells.
+bool ShallowsAt(const YMapVT3& map, const Bump& lake, float angle, float depth, float& x, float& z)
+{
+    for (float r = 0.3f * lake.radius; r < lake.radius; r += 0.25f) {
+        x = lake.x + r * std::cos(angle), z = lake.z + r * std::sin(angle);
+        bool water = false;
+        if (GroundAt(map, x, z, &water) >= YSampleMaps::kWaterLevel - depth) return water;
+    }
+    return false;
+}
+
 void Trees(YMapVT3& map, const HeightField& field, unsigned seed)
 {
     const float size = map.m_gridWidth * kCellSize;
@@ -279,18 +314,22 @@ void Trees(YMapVT3& map, const HeightField& field, unsigned seed)
     }
     row.m_closed = 1;
     map.m_trees.push_back(row);
-    // Willows (the translucent sprite) standing in the shallow part of the lake.
+    // Willows (the translucent sprite) along the lake's west shore, their
+    // feet in the shallows: half a metre of water where the bed rises.
     if (field.Lake()) {
         YMapVT3Tree willows = row;
         willows.m_treeCount = 4;
         willows.m_value0 = 0;
         willows.m_values[2] = 2;
         for (int k = 0; k < YMapVT3Tree::kTreeKinds; ++k) willows.m_wordsA[k] = willows.m_wordsB[k] = 2;
-        const Bump lake = field.LakeBump();
-        willows.m_points = {{lake.x - lake.radius * 0.55f, lake.z - lake.radius * 0.1f},
-                            {lake.x - lake.radius * 0.3f, lake.z + lake.radius * 0.1f}};
+        willows.m_points.clear();
+        for (int i = 0; i < 5; ++i) {
+            float x, z;
+            if (ShallowsAt(map, field.LakeBump(), 3.14159265f + 0.06f * float(i - 2), kWillowDepth, x, z))
+                willows.m_points.push_back({x, z});
+        }
         willows.m_closed = 0;
-        map.m_trees.push_back(willows);
+        if (willows.m_points.size() >= 2) map.m_trees.push_back(willows);
     }
     // Single trees scattered over the plain.
     std::mt19937 random(seed + 1);
@@ -301,6 +340,9 @@ void Trees(YMapVT3& map, const HeightField& field, unsigned seed)
         tree.m_singleByte = static_cast<BYTE>(i % 2);
         tree.m_singleWord = 100;
         float x = unit(random) * size, z = unit(random) * size;
+        // None in the lake, nor at its edge.
+        bool water = false;
+        if (GroundAt(map, x, z, &water) < YSampleMaps::kWaterLevel + kShoreClearance || water) continue;
         tree.m_singleValues[0] = static_cast<DWORD>(x);  // map units
         tree.m_singleValues[1] = static_cast<DWORD>(z);
         tree.m_singleValues[2] = static_cast<DWORD>(std::lround(field.At(x, z)));

@@ -259,7 +259,9 @@ Colour Moon(int x, int y, int w, int h)
     const double shadow = Radius(x - int(edge * w / 2), y, w, h);
     const bool lit = K == 4 || (K < 4 ? shadow >= 0.95 : shadow < 0.95);
     const int n = Noise(x / 3, y / 3, 16) % 30;
-    return lit ? Colour{200 + n, 215 + n / 2, 225, 255} : Colour{60, 50, 40, 90};
+    // The dark side barely shows: a faint earthshine, never a dark disc on
+    // the evening sky.
+    return lit ? Colour{200 + n, 215 + n / 2, 225, 255} : Colour{200, 185, 180, 40};
 }
 
 struct Pattern {

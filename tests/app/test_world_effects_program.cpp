@@ -96,14 +96,77 @@ TEST_F(WorldEffectsProgram, ABombFromTheParkedPlaneSplatsTheGroundUnderIt)
     InputScript keys;
     keys.Click(5, 296, 428);
     Console(keys, 300, {"+restock", "-restock"});
-    keys.Key(320, "Space");
+    keys.Key(319, "Space");
     Play(keys, "", "", 345);
 
-    // Yellow paint round the wheels, none before.
+    // The paint balloon falling from the wheels, a pink disc in the frame
+    // after the drop; yellow paint round the wheels after, none before.
+    auto pink = [](int r, int g, int blue) { return r > 200 && g < 110 && blue > 100; };
     auto yellow = [](int r, int g, int blue) { return r > 180 && g > 150 && blue < 90; };
-    const Frame before = At(310), after = At(345);
+    const Frame before = At(310), falling = At(320), after = At(345);
     ASSERT_EQ(640, before.width);
+    ASSERT_EQ(640, falling.width);
     ASSERT_EQ(640, after.width);
+    EXPECT_EQ(0, Count(before, 200, 200, 440, 340, pink));
+    EXPECT_GT(Count(falling, 200, 200, 440, 340, pink), 1000) << "the falling balloon";
     EXPECT_EQ(0, Count(before, 200, 290, 440, 340, yellow));
     EXPECT_GT(Count(after, 200, 290, 440, 340, yellow), 80);
+}
+
+// A dogfight's player fires from the parked plane: in the chase view the
+// pellet flies off ahead as a bright yellow dot, still seen some 50 m out;
+// no reticle there. V twice turns to the tail view, where the reticle sits
+// in the middle of the screen, and the next pellet climbs in its column
+// (a parked plane fires nose-up).
+TEST_F(WorldEffectsProgram, APelletIsSeenFlyingOffAndTheTailViewShowsTheReticle)
+{
+    InputScript keys;
+    keys.Click(5, 100, 208).Click(10, 296, 428);
+    keys.Key(300, "Space");
+    keys.Key(330, "V").Key(335, "V");
+    keys.Key(450, "Space");
+    Play(keys, "", "", 466);
+
+    // The pellet's yellow where the frame before it had none.
+    auto pellet = [](const Frame& f, const Frame& before, int x0, int y0, int x1, int y1, int* centre) {
+        int n = 0, sum = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const uint32_t p = f.At(x, y);
+                const int r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+                if (r > 200 && g > 170 && b < 190 && r - b > 60 && p != before.At(x, y)) ++n, sum += x;
+            }
+        if (centre) *centre = n ? sum / n : -1;
+        return n;
+    };
+    auto reticle = [](int r, int g, int blue) { return g > 230 && r < 100 && blue < 130; };
+
+    // Chase view: fired at 300 at 100 m/s, 10 m a dumped frame.
+    const Frame chase = At(295);
+    ASSERT_EQ(640, chase.width);
+    EXPECT_EQ(0, Count(chase, 290, 210, 350, 270, reticle)) << "no reticle in the chase view";
+    int previous = 1 << 20;
+    for (int frame : {305, 310, 315, 320, 325}) {
+        const Frame f = At(frame);
+        ASSERT_EQ(640, f.width) << frame;
+        int x = -1;
+        const int n = pellet(f, chase, 200, 70, 440, 236, &x);
+        EXPECT_GE(n, 12) << "the pellet at frame " << frame;
+        EXPECT_LE(n, previous) << "it shrinks as it flies off, frame " << frame;
+        EXPECT_NEAR(320, x, 8) << "straight ahead, frame " << frame;
+        previous = n;
+    }
+
+    // Tail view, its blend over: the reticle in the middle, and the pellet
+    // in its column, above it.
+    const Frame tail = At(445);
+    ASSERT_EQ(640, tail.width);
+    EXPECT_GT(Count(tail, 300, 220, 340, 260, reticle), 100) << "the reticle at (320, 240)";
+    for (int frame : {455, 460, 465}) {
+        const Frame f = At(frame);
+        ASSERT_EQ(640, f.width) << frame;
+        int x = -1;
+        EXPECT_GE(pellet(f, tail, 200, 70, 440, 236, &x), 12) << "the pellet at frame " << frame;
+        EXPECT_NEAR(320, x, 6) << "in the reticle's column, frame " << frame;
+    }
 }

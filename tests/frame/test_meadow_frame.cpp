@@ -255,15 +255,37 @@ TEST_F(MeadowFrame, TheNearGroundShowsItsTextureDetail)
     EXPECT_GT(deviation, 7.0) << "spread of the green channel";
 }
 
+// The map's trees stand on dry land, but for the willows along the lake's
+// shore, whose feet are in the shallows: no tree in deep water.
+TEST_F(MeadowFrame, OnlyTheWillowsStandInTheLakeAndOnlyInItsShallows)
+{
+    const float metre = 16.0f;
+    int willows = 0;
+    for (size_t c = 0; c < parser->m_cells.size(); ++c) {
+        const YMapCell& cell = parser->m_cells[c];
+        if (!cell.m_water) continue;
+        for (const YCellItem& item : cell.m_items) {
+            const float depth = parser->m_waterHeights[c] - item.m_position[1];
+            if (depth <= 0.0f) continue;
+            EXPECT_EQ(2, item.m_type) << "a tree of type " << item.m_type << " " << depth / metre << " m deep in cell " << c;
+            EXPECT_LE(depth, 0.8f * metre) << "a willow out in the lake, cell " << c;
+            willows += item.m_type == 2;
+        }
+    }
+    EXPECT_GE(willows, 2) << "willows with their feet in the water";
+}
+
 // Seen from close by, a willow in the lake is darker below the water line
 // than above it, and its leaves let the water behind show through.
 TEST_F(MeadowFrame, AWillowInTheLakeIsDarkerBelowTheWaterLine)
 {
     // The willows: the translucent sprite class.
     const YCellItem* willow = nullptr;
-    for (const YMapCell& cell : parser->m_cells)
-        for (const YCellItem& item : cell.m_items)
-            if (item.m_type == 2 && !willow && cell.m_water) willow = &item;
+    for (size_t c = 0; c < parser->m_cells.size(); ++c)
+        for (const YCellItem& item : parser->m_cells[c].m_items)
+            if (item.m_type == 2 && !willow && parser->m_cells[c].m_water &&
+                parser->m_waterHeights[c] - item.m_position[1] > 0.25f * 16.0f)
+                willow = &item;
     ASSERT_NE(nullptr, willow);
     const float* p = willow->m_position;
     // 40 m south of it, eye at the water, looking north at it.
@@ -289,13 +311,14 @@ TEST_F(MeadowFrame, AWillowInTheLakeIsDarkerBelowTheWaterLine)
     ASSERT_GT(record->m_water, 0.0f);
     EXPECT_LT(record->m_colours[0] & 0xFF, record->m_colours[1] & 0xFF);
 
-    // On the screen: the trunk's column, just above and just below the line.
+    // On the screen: the trunk's column, just above the line and halfway
+    // down to its foot.
     const std::vector<uint32_t> pixels = Pixels();
     const float depth = 640.0f;
     const float focal = float(kMeadowWidth) * 0.5f / std::tan(30.0f * 3.14159265f / 180.0f);
     auto row = [&](float y) { return int(float(kMeadowHeight) * 0.5f - (y - 40.0f) / depth * focal); };
     const float line = record->m_base + record->m_water * record->m_height;
-    const int above = row(line + 8.0f), below = row(line - 16.0f);
+    const int above = row(line + 8.0f), below = row(line - 0.5f * record->m_water * record->m_height);
     ASSERT_GT(below, above);
     ASSERT_LT(below, kMeadowHeight);
     // The trunk's red in the middle column: brown above, dark and blue below.
@@ -776,7 +799,8 @@ TEST_F(MeadowFrame, TheGroundDarkensAtNight)
 
 // The moon square shows in the night sky and fades out by day: the frame
 // looking at it differs from the one without it by less as the morning
-// goes on, and not at all at noon.
+// goes on, and not at all at noon. Where it shows, at night and in the
+// evening's dusk, its face is brighter than the sky, though its light is dim.
 TEST_F(MeadowFrame, TheMoonShowsAtNightAndFadesByDay)
 {
     YD3D6CelestialObject* moon = nullptr;
@@ -809,10 +833,23 @@ TEST_F(MeadowFrame, TheMoonShowsAtNightAndFadesByDay)
         EXPECT_NE(YD3D6CelestialObject::kNoImage, moon->m_currentImage);
         const std::vector<uint32_t> with = look();
         if (hour == 0) Save("meadow_moon.bmp");
+        if (hour == 21) Save("meadow_moon_dusk.bmp");
         moon->m_flags &= ~uint32_t(YFlareElement::kFlagShown);
         const std::vector<uint32_t> without = look();
         if (hour == 0) Save("meadow_no_moon.bmp");
+        if (hour == 21) Save("meadow_no_moon_dusk.bmp");
         moon->m_flags |= YFlareElement::kFlagShown;
+        // Where it shows in full, its lit face is much brighter than the sky
+        // behind it, and no part of it is a dark patch on the sky.
+        int brighter = 0, darker = 0;
+        for (size_t i = 0; i < with.size(); ++i) {
+            int lift = 0;
+            for (int sh : {0, 8, 16}) lift += Channel(with[i], sh) - Channel(without[i], sh);
+            brighter += lift > 150;
+            darker += lift < -30;
+        }
+        if (hour == 0 || hour == 21) EXPECT_GE(brighter, 12) << "a bright moon at " << hour << ":00";
+        EXPECT_EQ(0, darker) << "dark patches at " << hour << ":00";
         return Difference(with, without);
     };
     const long midnight = shows(0), early = shows(3), noon = shows(12), evening = shows(21);
@@ -835,24 +872,35 @@ TEST_F(MeadowFrame, FromHighUpTheGroundFadesIntoTheFogUpToTheHorizon)
     ASSERT_FALSE(parser->m_backgrounds.empty());
     for (const auto& period : parser->m_backgrounds) EXPECT_LE(period.fogFar, nearestFar) << period.start;
     ASSERT_GT(float(parser->m_popUpDistance), parser->m_backgrounds[0].fogFar);
+    // The far plane of every view distance, 20 to 50 cells, lies inside the
+    // cells the frame collects: half the view distance in the map's cells.
+    for (int cells : {20, 50})
+        EXPECT_LT(float(int32_t(float(cells - 2) * 128.0f * 0.9f)), parser->CellSize() * float(cells) * 0.5f) << cells;
 
     const YMapFramePath path(*parser);
     float spot[3];
     path.ActorSpot(40, *parser, spot);
     const float yaw = std::atan2(path.centre[0] - spot[0], path.centre[2] - spot[2]);
-    for (int hour : {6, 12, 19, 23}) {
+    // At every hour, in the map frame's view (60 degrees) over the lake, and
+    // in the game's 3D view (75 degrees) the other way, over the hills; the
+    // far plane that of the nearest view distance.
+    const int hours[4] = {6, 12, 19, 23};
+    for (int view = 0; view < 8; ++view) {
+        const int hour = hours[view % 4];
+        const float fov = view < 4 ? 60.0f : 75.0f;
+        SCOPED_TRACE(fov);
         parser->SetClock(2001, 3, 15, hour, 0, 0);
         parser->SetCameraPosition(spot[0], spot[1] + 30.0f * 16.0f, spot[2]);
-        parser->SetCameraAngles(0.0f, yaw, 0.0f);
+        parser->SetCameraAngles(0.0f, yaw + (view < 4 ? 0.0f : 3.14159265f), 0.0f);
         parser->SetViewRects(0, 0, kMeadowWidth, kMeadowHeight, 0, 0, kMeadowWidth, kMeadowHeight);
-        parser->SetProjection(60.0f, 60.0f, 16.0f, float(parser->m_popUpDistance));
+        parser->SetProjection(fov, fov, 16.0f, nearestFar);
         parser->ApplyView();
         parser->GetRaster()->ClearTarget(0xFF000000u | parser->m_clearColour);
         parser->BeginFrame();
         parser->RenderFrame();
         parser->EndFrame();
         parser->ClearVisitedMarks();
-        if (hour == 12) Save("meadow_high.bmp");
+        if (hour == 12) Save(view < 4 ? "meadow_high.bmp" : "meadow_high_wide.bmp");
         const std::vector<uint32_t> frame = Pixels();
         int cut = 0;
         for (int x = 0; x < kMeadowWidth; ++x) {
