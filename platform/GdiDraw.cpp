@@ -407,6 +407,9 @@ int StretchDIBits(HDC dc, int x, int y, int width, int height, int sourceX, int 
         int dw = d.right - d.left, dh = d.bottom - d.top;
         const platform::DirectDrawPixelFormat& f = context->pixels.format;
         uint32_t pattern = context->brush->hollow ? 0 : context->PixelOf(context->brush->colour);
+        // Pictures hold long runs of one colour: the last conversion is kept.
+        uint32_t lastColour = 0, lastPixel = 0;
+        bool converted = false;
         for (int py = area.top; py < area.bottom; ++py) {
             int oy = py - d.top;
             if (mirrorY) oy = dh - 1 - oy;
@@ -417,7 +420,13 @@ int StretchDIBits(HDC dc, int x, int y, int width, int height, int sourceX, int 
                 if (mirrorX) ox = dw - 1 - ox;
                 int column = sx0 + static_cast<int>(static_cast<long long>(ox) * sw / dw);
                 if (column < 0 || column >= dib.width) continue;
-                uint32_t s = f.FromARGB(dib.Read(column, row), context->pixels.palette);
+                const uint32_t colour = dib.Read(column, row);
+                if (!converted || colour != lastColour) {
+                    converted = true;
+                    lastColour = colour;
+                    lastPixel = f.FromARGB(colour, context->pixels.palette);
+                }
+                uint32_t s = lastPixel;
                 uint8_t* p = context->pixels.bits + static_cast<size_t>(py) * context->pixels.pitch +
                              static_cast<size_t>(px) * f.Bytes();
                 uint32_t dv = f.Read(p), out = 0;
