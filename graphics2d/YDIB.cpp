@@ -1,6 +1,7 @@
 #include "graphics2d/YDIB.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
 
 #include "foundation/YResourceVisitor.h"
@@ -61,8 +62,8 @@ bool YDIB::AllocateHeader(size_t size)
 
 void YDIB::Clear()
 {
-    m_stored.clear();
-    m_stored.shrink_to_fit();
+    m_stored.reset();
+    m_storedLength = 0;
     delete[] m_header;
     m_header = nullptr;
     m_headerSize = 0;
@@ -209,20 +210,23 @@ void YDIB::Serialize(CArchive& ar)
     DWORD length = 0;
     ar >> m_transparentIndex >> m_transparentColor >> m_topDown >> length;
     ar.EnsureCanRead(length);
-    std::vector<BYTE> bytes(length);
-    if (length && ar.Read(bytes.data(), length) != length)
+    // Read straight into the buffer, not filled first.
+    std::unique_ptr<BYTE[]> bytes(length ? new BYTE[length] : nullptr);
+    if (length && ar.Read(bytes.get(), length) != length)
         AfxThrowArchiveException(CArchiveException::endOfFile, ar.m_strFileName);
     // A catalog holds many pictures of which a screen shows a few: each is
     // decoded when it is first looked at.
-    m_stored.swap(bytes);
+    m_stored = std::move(bytes);
+    m_storedLength = length;
 }
 
 void YDIB::Unpack()
 {
-    if (m_stored.empty()) return;
-    std::vector<BYTE> bytes;
-    bytes.swap(m_stored);
-    LoadStoredImage(bytes.data(), bytes.size());
+    if (!m_stored) return;
+    const std::unique_ptr<BYTE[]> bytes = std::move(m_stored);
+    const size_t length = m_storedLength;
+    m_storedLength = 0;
+    LoadStoredImage(bytes.get(), length);
 }
 
 const BITMAPINFOHEADER* YDIB::GetHeader() const

@@ -5,6 +5,7 @@
 // surface; it reloads from its file when the surface is made again.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -126,5 +127,6 @@ private:
     DWORD m_ownsBits;
     LONG m_transparentIndex;
     CString m_fileName;
-    std::vector<BYTE> m_stored;  // the archive's picture, not yet decoded
+    std::unique_ptr<BYTE[]> m_stored;  // the archive's picture, not yet decoded
+    size_t m_storedLength = 0;
 };
