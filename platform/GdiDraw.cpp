@@ -413,12 +413,13 @@ int StretchDIBits(HDC dc, int x, int y, int width, int height, int sourceX, int 
         for (int py = area.top; py < area.bottom; ++py) {
             int oy = py - d.top;
             if (mirrorY) oy = dh - 1 - oy;
-            int row = topRow + static_cast<int>(static_cast<long long>(oy) * sh / dh);
+            // Drawn at its own size, a picture needs no scaling division.
+            int row = topRow + (sh == dh ? oy : static_cast<int>(static_cast<long long>(oy) * sh / dh));
             if (row < 0 || row >= dib.height) continue;
             for (int px = area.left; px < area.right; ++px) {
                 int ox = px - d.left;
                 if (mirrorX) ox = dw - 1 - ox;
-                int column = sx0 + static_cast<int>(static_cast<long long>(ox) * sw / dw);
+                int column = sx0 + (sw == dw ? ox : static_cast<int>(static_cast<long long>(ox) * sw / dw));
                 if (column < 0 || column >= dib.width) continue;
                 const uint32_t colour = dib.Read(column, row);
                 if (!converted || colour != lastColour) {
