@@ -408,6 +408,7 @@ int StretchDIBits(HDC dc, int x, int y, int width, int height, int sourceX, int 
         const platform::DirectDrawPixelFormat& f = context->pixels.format;
         uint32_t pattern = context->brush->hollow ? 0 : context->PixelOf(context->brush->colour);
         // Pictures hold long runs of one colour: the last conversion is kept.
+        const uint32_t keep = f.ColourMask() | f.AlphaMask();
         uint32_t lastColour = 0, lastPixel = 0;
         bool converted = false;
         for (int py = area.top; py < area.bottom; ++py) {
@@ -432,7 +433,7 @@ int StretchDIBits(HDC dc, int x, int y, int width, int height, int sourceX, int 
                              static_cast<size_t>(px) * f.Bytes();
                 uint32_t dv = f.Read(p), out = 0;
                 ApplyRop(rop, s, dv, pattern, out);
-                f.Write(p, Masked(context, out, dv));
+                f.Write(p, (out & keep) | (dv & ~keep));
             }
         }
     }
