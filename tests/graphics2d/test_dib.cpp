@@ -471,6 +471,13 @@ TEST_F(DIBSurfaceTest, ArchivedPictureIsWholeWhicheverUseComesFirst)
         dib->Serialize(ar);
     }
     const std::vector<uint32_t> upright = {0x40030201, 0x80060504, 0xC0090807, 0xFF0C0B0A};
+    // The 2 x 2 picture's pixels, row by row.
+    auto Pixels = [](YDIB& dib) {
+        std::vector<uint32_t> out;
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 2; ++x) out.push_back(dib.GetPixel(x, y));
+        return out;
+    };
     DDPIXELFORMAT format = RgbFormat(32, 0xFF0000, 0x00FF00, 0x0000FF);
     struct Case {
         const char* label;
@@ -489,10 +496,7 @@ TEST_F(DIBSurfaceTest, ArchivedPictureIsWholeWhicheverUseComesFirst)
         {"copied", [&](YDIB& dib) {
              std::unique_ptr<YResource> copy(dib.CopyTo(nullptr));
              YDIB* other = DYNAMIC_DOWNCAST(YDIB, copy.get());
-             std::vector<uint32_t> out;
-             for (int y = 0; other && y < 2; ++y)
-                 for (int x = 0; x < 2; ++x) out.push_back(other->GetPixel(x, y));
-             return out;
+             return other ? Pixels(*other) : std::vector<uint32_t>();
          }},
         {"stored again", [&](YDIB& dib) {
              CMemFile again;
@@ -504,17 +508,9 @@ TEST_F(DIBSurfaceTest, ArchivedPictureIsWholeWhicheverUseComesFirst)
              YDIB back;
              CArchive ar(&again, CArchive::load);
              back.Serialize(ar);
-             std::vector<uint32_t> out;
-             for (int y = 0; y < 2; ++y)
-                 for (int x = 0; x < 2; ++x) out.push_back(back.GetPixel(x, y));
-             return out;
+             return Pixels(back);
          }},
-        {"read", [&](YDIB& dib) {
-             std::vector<uint32_t> out;
-             for (int y = 0; y < 2; ++y)
-                 for (int x = 0; x < 2; ++x) out.push_back(dib.GetPixel(x, y));
-             return out;
-         }},
+        {"read", [&](YDIB& dib) { return Pixels(dib); }},
     };
     // GetPixel gives alpha, red, green, blue; the surfaces alpha, blue...
     const std::vector<uint32_t> pixels = {0x40010203, 0x80040506, 0xC0070809, 0xFF0A0B0C};
