@@ -249,7 +249,6 @@ const BYTE* YDIB::GetBits() const
 
 int YDIB::SaveTGA(CFile& file)
 {
-    Unpack();
     const BITMAPINFOHEADER* h = GetHeader();
     if (!h || !m_bits) return 0;
     YImage image;

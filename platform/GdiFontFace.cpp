@@ -167,7 +167,8 @@ GdiFontFace* GdiFontFace::Shared(const LOGFONTA& logFont)
     typedef std::tuple<std::string, bool, bool, LONG> Key;
     static std::mutex lock;
     static auto* faces = new std::map<Key, std::unique_ptr<GdiFontFace>>;  // fonts may be freed during static destruction
-    const Key key(std::string(logFont.lfFaceName, strnlen(logFont.lfFaceName, LF_FACESIZE)), logFont.lfWeight >= FW_SEMIBOLD, logFont.lfItalic != 0, logFont.lfHeight);
+    const Key key(std::string(logFont.lfFaceName, strnlen(logFont.lfFaceName, LF_FACESIZE)),
+                  logFont.lfWeight >= FW_SEMIBOLD, logFont.lfItalic != 0, logFont.lfHeight);
     std::lock_guard<std::mutex> hold(lock);
     auto it = faces->find(key);
     if (it == faces->end()) it = faces->emplace(key, Open(logFont)).first;
