@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "engine/YCommandInterpreter.h"
 #include "engine/YGameObjects.h"
@@ -81,29 +82,42 @@ YGameConfig::YGameConfig()
 
 YString* YGameConfig::FindScoreField(const YString& key)
 {
-    YString name;
-    for (int t = 0; t < GameTypes; ++t) {
-        for (int i = 0; i < ScoreRows; ++i) {
-            YHighScore& entry = m_highScores[t][i];
-            YString* fields[3] = {&entry.m_name, &entry.m_value, &entry.m_picture};
-            for (int f = 0; f < 3; ++f) {
-                name.Format("%s%d_s%d", ScorePrefixes[f], t, i);
-                if (lstrcmpiA(key, name) == 0) return fields[f];
-            }
-        }
+    // The names, "hs_nam_e<type>_s<row>" and the like, are written once:
+    // every key of the settings file is looked up here.
+    static const std::vector<YString> names = [] {
+        std::vector<YString> out;
+        for (int t = 0; t < GameTypes; ++t)
+            for (int i = 0; i < ScoreRows; ++i)
+                for (int f = 0; f < 3; ++f) {
+                    YString name;
+                    name.Format("%s%d_s%d", ScorePrefixes[f], t, i);
+                    out.push_back(name);
+                }
+        return out;
+    }();
+    for (size_t n = 0; n < names.size(); ++n) {
+        if (lstrcmpiA(key, names[n]) != 0) continue;
+        YHighScore& entry = m_highScores[n / (3 * ScoreRows)][n / 3 % ScoreRows];
+        YString* fields[3] = {&entry.m_name, &entry.m_value, &entry.m_picture};
+        return fields[n % 3];
     }
     return nullptr;
 }
 
 int* YGameConfig::FindPresetField(const YString& key)
 {
-    YString name;
-    for (int p = 0; p < Presets; ++p) {
-        for (int k = 0; k < PresetValues; ++k) {
-            name.Format("det%d_%s", p, PresetKeys[k]);
-            if (lstrcmpiA(key, name) == 0) return &m_presets[p][k];
-        }
-    }
+    static const std::vector<YString> names = [] {
+        std::vector<YString> out;
+        for (int p = 0; p < Presets; ++p)
+            for (int k = 0; k < PresetValues; ++k) {
+                YString name;
+                name.Format("det%d_%s", p, PresetKeys[k]);
+                out.push_back(name);
+            }
+        return out;
+    }();
+    for (size_t n = 0; n < names.size(); ++n)
+        if (lstrcmpiA(key, names[n]) == 0) return &m_presets[n / PresetValues][n % PresetValues];
     return nullptr;
 }
 

@@ -1,6 +1,7 @@
 #include "graphics2d/YDIB.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
 
 #include "foundation/YResourceVisitor.h"
@@ -61,6 +62,8 @@ bool YDIB::AllocateHeader(size_t size)
 
 void YDIB::Clear()
 {
+    m_stored.reset();
+    m_storedLength = 0;
     delete[] m_header;
     m_header = nullptr;
     m_headerSize = 0;
@@ -207,10 +210,41 @@ void YDIB::Serialize(CArchive& ar)
     DWORD length = 0;
     ar >> m_transparentIndex >> m_transparentColor >> m_topDown >> length;
     ar.EnsureCanRead(length);
-    std::vector<BYTE> bytes(length, 0);
-    if (length && ar.Read(bytes.data(), length) != length)
+    // Read straight into the buffer, not filled first.
+    std::unique_ptr<BYTE[]> bytes(length ? new BYTE[length] : nullptr);
+    if (length && ar.Read(bytes.get(), length) != length)
         AfxThrowArchiveException(CArchiveException::endOfFile, ar.m_strFileName);
-    LoadStoredImage(bytes.data(), bytes.size());
+    // A catalog holds many pictures of which a screen shows a few: each is
+    // decoded when it is first looked at.
+    m_stored = std::move(bytes);
+    m_storedLength = length;
+}
+
+void YDIB::Unpack()
+{
+    if (!m_stored) return;
+    const std::unique_ptr<BYTE[]> bytes = std::move(m_stored);
+    const size_t length = m_storedLength;
+    m_storedLength = 0;
+    LoadStoredImage(bytes.get(), length);
+}
+
+const BITMAPINFOHEADER* YDIB::GetHeader() const
+{
+    const_cast<YDIB*>(this)->Unpack();
+    return reinterpret_cast<const BITMAPINFOHEADER*>(m_header);
+}
+
+DWORD YDIB::OwnsBits() const
+{
+    const_cast<YDIB*>(this)->Unpack();
+    return m_ownsBits;
+}
+
+const BYTE* YDIB::GetBits() const
+{
+    const_cast<YDIB*>(this)->Unpack();
+    return m_bits;
 }
 
 int YDIB::SaveTGA(CFile& file)
@@ -248,12 +282,14 @@ int YDIB::Accept(YResourceVisitor* visitor) { return visitor->VisitDIB(this); }
 
 LONG YDIB::GetWidth()
 {
+    Unpack();
     if (m_pSurface) return static_cast<LONG>(m_pSurface->GetWidth());
     return m_header ? Header()->biWidth : 0;
 }
 
 LONG YDIB::GetHeight()
 {
+    Unpack();
     if (m_pSurface) return static_cast<LONG>(m_pSurface->GetHeight());
     return m_header ? Header()->biHeight : 0;
 }
@@ -262,6 +298,7 @@ LONG YDIB::GetStride() { return (GetWidth() + 3) & ~3; }
 
 size_t YDIB::RowBytes()
 {
+    Unpack();
     if (!m_header) return 0;
     return Padded(static_cast<size_t>(Header()->biBitCount) / 8 * static_cast<size_t>(Header()->biWidth));
 }
@@ -277,6 +314,7 @@ BOOL YDIB::GetColors(int first, int count, BYTE* out) { return GetColorTable(fir
 
 int YDIB::GetPaletteEntries(int first, int count, PALETTEENTRY* out)
 {
+    Unpack();
     if (!out || first < 0 || count < 1 || first + count > 256 || !ColorTable()) return 0;
     const RGBQUAD* table = ColorTable();
     for (int i = 0; i < count; ++i) {
@@ -290,6 +328,7 @@ int YDIB::GetPaletteEntries(int first, int count, PALETTEENTRY* out)
 
 int YDIB::GetColorTable(int first, int count, RGBQUAD* out)
 {
+    Unpack();
     if (!out || first < 0 || count < 1 || first + count > 256 || !ColorTable()) return 0;
     memcpy(out, ColorTable() + first, static_cast<size_t>(count) * sizeof(RGBQUAD));
     return 1;
@@ -297,6 +336,7 @@ int YDIB::GetColorTable(int first, int count, RGBQUAD* out)
 
 BYTE* YDIB::GetPixelAddress(int x, int y)
 {
+    Unpack();
     if (!m_header || !m_bits || m_pSurface) return nullptr;
     if (x < 0 || y < 0 || x >= Header()->biWidth || y >= Header()->biHeight) return nullptr;
     return m_bits + static_cast<size_t>(MemoryRow(y)) * static_cast<size_t>(GetStride()) + static_cast<size_t>(x);
@@ -304,6 +344,7 @@ BYTE* YDIB::GetPixelAddress(int x, int y)
 
 DWORD YDIB::GetPixel(int x, int y)
 {
+    Unpack();
     if (!m_header || !m_bits) return 0;
     const BITMAPINFOHEADER* h = Header();
     if (x < 0 || y < 0 || x >= h->biWidth || y >= h->biHeight) return 0;
@@ -332,6 +373,7 @@ DWORD YDIB::GetPixel(int x, int y)
 
 COLORREF YDIB::GetTransparentColor()
 {
+    Unpack();
     const RGBQUAD* table = ColorTable();
     if (!m_header || !table || m_transparentIndex < 0 || m_transparentIndex > 255) return 0;
     const RGBQUAD& q = table[m_transparentIndex];
@@ -366,6 +408,7 @@ int YDIB::Attach(const BITMAPINFO* info, BYTE* bits)
 
 int YDIB::MapColorsToPalette(const PALETTEENTRY* palette)
 {
+    Unpack();
     RGBQUAD* table = ColorTable();
     if (!palette || !table || !m_bits || Header()->biBitCount != 8) return 0;
     BYTE map[256];
@@ -397,6 +440,8 @@ int YDIB::MapColorsToPalette(const PALETTEENTRY* palette)
 int YDIB::CopyRect(YDIB* target, int x, int y, int width, int height, int sourceX, int sourceY,
                    int transparentIndex)
 {
+    Unpack();
+    if (target) target->Unpack();
     if (!target || width == 0 || height == 0) return 0;
     if (!m_header || !m_bits || !target->m_header || !target->m_bits) return 0;
     if (Header()->biBitCount != 8 || target->Header()->biBitCount != 8) return 0;
@@ -419,6 +464,7 @@ int YDIB::CopyRect(YDIB* target, int x, int y, int width, int height, int source
 
 int YDIB::CopyToLockedSurface(YDXSurface* surface, int x, int y)
 {
+    Unpack();
     if (!surface || !m_header || !m_bits) return 0;
     const BITMAPINFOHEADER* h = Header();
     const int bytes = h->biBitCount / 8;
@@ -447,6 +493,7 @@ int YDIB::CopyToLockedSurface(YDXSurface* surface, int x, int y)
 
 int YDIB::DrawToSurface(YDXSurface* surface, int x, int y)
 {
+    Unpack();
     if (!surface) return 0;
     if (m_pSurface) {
         RECT rect = {x, y, x + GetWidth(), y + GetHeight()};
@@ -471,6 +518,7 @@ BOOL YDIB::Draw(YDXSurface* target)
 
 int YDIB::DrawToDC(HDC dc, int x, int y, DWORD rop)
 {
+    Unpack();
     if (!dc) return 0;
     if (m_pSurface) {
         HDC own = nullptr;
@@ -488,6 +536,7 @@ int YDIB::DrawToDC(HDC dc, int x, int y, DWORD rop)
 
 int YDIB::Draw(YDXSurface* surface, int x, int y, DWORD rop)
 {
+    Unpack();
     if (!surface) return 0;
     if (m_pSurface) return DrawToSurface(surface, x, y);
     if (!m_header || !m_bits) return 0;
@@ -509,6 +558,7 @@ BOOL YDIB::ReleaseSurfaces()
 
 BOOL YDIB::Restore(YDXDraw* display)
 {
+    Unpack();
     if (!display) return FALSE;
     if (m_pSurface && m_pSurface->GetSurface() && m_pSurface->Restore(display)) return TRUE;
     CreateSurfaces(display);
@@ -517,6 +567,7 @@ BOOL YDIB::Restore(YDXDraw* display)
 
 BOOL YDIB::CreateSurfaces(YDXDraw* display)
 {
+    Unpack();
     ReleaseSurface();
     if ((!m_header || !m_bits || Header()->biWidth == 1) && !m_fileName.IsEmpty()) {
         // The colour key and row order describe the picture: keep them.
@@ -560,6 +611,7 @@ BOOL YDIB::CreateSurfaces(YDXDraw* display)
 
 YResource* YDIB::CopyTo(YResource* target)
 {
+    Unpack();
     if (!target) target = new YDIB;
     YDIB* dib = DYNAMIC_DOWNCAST(YDIB, target);
     if (!dib) return target;

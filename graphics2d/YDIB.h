@@ -5,6 +5,7 @@
 // surface; it reloads from its file when the surface is made again.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -97,9 +98,9 @@ public:
     int MapColorsToPalette(const PALETTEENTRY* palette);
     static int ColorCount(const BITMAPINFOHEADER* header);
 
-    const BITMAPINFOHEADER* GetHeader() const { return reinterpret_cast<const BITMAPINFOHEADER*>(m_header); }
-    const BYTE* GetBits() const { return m_bits; }
-    DWORD OwnsBits() const { return m_ownsBits; }
+    const BITMAPINFOHEADER* GetHeader() const;
+    const BYTE* GetBits() const;
+    DWORD OwnsBits() const;
     const CString& GetFileName() const { return m_fileName; }
 
     // Colour key as a Windows colour value (0x00BBGGRR).
@@ -115,6 +116,8 @@ private:
     LONG MemoryRow(LONG y);
     bool AllocateHeader(size_t size);
     int TakeImage(YImage* image);
+    // Decodes the picture an archive left stored, if any.
+    void Unpack();
 
     YDXSurface* m_pSurface;
     BYTE* m_header;
@@ -124,4 +127,6 @@ private:
     DWORD m_ownsBits;
     LONG m_transparentIndex;
     CString m_fileName;
+    std::unique_ptr<BYTE[]> m_stored;  // the archive's picture, not yet decoded
+    size_t m_storedLength = 0;
 };

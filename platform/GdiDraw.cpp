@@ -407,22 +407,33 @@ int StretchDIBits(HDC dc, int x, int y, int width, int height, int sourceX, int 
         int dw = d.right - d.left, dh = d.bottom - d.top;
         const platform::DirectDrawPixelFormat& f = context->pixels.format;
         uint32_t pattern = context->brush->hollow ? 0 : context->PixelOf(context->brush->colour);
+        // Pictures hold long runs of one colour: the last conversion is kept.
+        const uint32_t keep = f.ColourMask() | f.AlphaMask();
+        uint32_t lastColour = 0, lastPixel = 0;
+        bool converted = false;
         for (int py = area.top; py < area.bottom; ++py) {
             int oy = py - d.top;
             if (mirrorY) oy = dh - 1 - oy;
-            int row = topRow + static_cast<int>(static_cast<long long>(oy) * sh / dh);
+            // Drawn at its own size, a picture needs no scaling division.
+            int row = topRow + (sh == dh ? oy : static_cast<int>(static_cast<long long>(oy) * sh / dh));
             if (row < 0 || row >= dib.height) continue;
             for (int px = area.left; px < area.right; ++px) {
                 int ox = px - d.left;
                 if (mirrorX) ox = dw - 1 - ox;
-                int column = sx0 + static_cast<int>(static_cast<long long>(ox) * sw / dw);
+                int column = sx0 + (sw == dw ? ox : static_cast<int>(static_cast<long long>(ox) * sw / dw));
                 if (column < 0 || column >= dib.width) continue;
-                uint32_t s = f.FromARGB(dib.Read(column, row), context->pixels.palette);
+                const uint32_t colour = dib.Read(column, row);
+                if (!converted || colour != lastColour) {
+                    converted = true;
+                    lastColour = colour;
+                    lastPixel = f.FromARGB(colour, context->pixels.palette);
+                }
+                uint32_t s = lastPixel;
                 uint8_t* p = context->pixels.bits + static_cast<size_t>(py) * context->pixels.pitch +
                              static_cast<size_t>(px) * f.Bytes();
                 uint32_t dv = f.Read(p), out = 0;
                 ApplyRop(rop, s, dv, pattern, out);
-                f.Write(p, Masked(context, out, dv));
+                f.Write(p, (out & keep) | (dv & ~keep));
             }
         }
     }

@@ -9,6 +9,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <tuple>
 #include <sys/stat.h>
 
 namespace platform {
@@ -153,10 +157,32 @@ std::unique_ptr<GdiFontFace> GdiFontFace::Open(const LOGFONTA& logFont)
     out->m_fixedPitch = FT_IS_FIXED_WIDTH(face);
     out->m_name = logFont.lfFaceName;
     out->m_averageWidth = out->GetGlyph('x').advance;
-    int widest = 0;
-    for (int c = 32; c < 127; ++c) widest = std::max(widest, out->GetGlyph(static_cast<unsigned char>(c)).advance);
-    out->m_maxWidth = widest;
     return out;
+}
+
+GdiFontFace* GdiFontFace::Shared(const LOGFONTA& logFont)
+{
+    // What Open reads of the logical font: the name (kept as given), bold or
+    // not, italic or not, and the height.
+    typedef std::tuple<std::string, bool, bool, LONG> Key;
+    static std::mutex lock;
+    static auto* faces = new std::map<Key, std::unique_ptr<GdiFontFace>>;  // fonts may be freed during static destruction
+    const Key key(std::string(logFont.lfFaceName, strnlen(logFont.lfFaceName, LF_FACESIZE)),
+                  logFont.lfWeight >= FW_SEMIBOLD, logFont.lfItalic != 0, logFont.lfHeight);
+    std::lock_guard<std::mutex> hold(lock);
+    auto it = faces->find(key);
+    if (it == faces->end()) it = faces->emplace(key, Open(logFont)).first;
+    return it->second.get();
+}
+
+int GdiFontFace::MaxWidth()
+{
+    if (m_maxWidth < 0) {
+        int widest = 0;
+        for (int c = 32; c < 127; ++c) widest = std::max(widest, GetGlyph(static_cast<unsigned char>(c)).advance);
+        m_maxWidth = widest;
+    }
+    return m_maxWidth;
 }
 
 const GdiFontFace::Glyph& GdiFontFace::GetGlyph(unsigned char c)

@@ -28,6 +28,9 @@ public:
     static GdiFontFace* Builtin();
     // A FreeType face for the logical font, or null when no font file opens.
     static std::unique_ptr<GdiFontFace> Open(const LOGFONTA& logFont);
+    // The face Open gives for the logical font, opened once and shared by
+    // every font created alike for the rest of the program.
+    static GdiFontFace* Shared(const LOGFONTA& logFont);
     // The font file for a face name: Arial is Liberation Sans, "arial black"
     // a bold sans, every other name the sans.
     static std::string FileFor(const char* faceName, int weight, bool italic);
@@ -38,7 +41,8 @@ public:
     int Height() const { return m_ascent + m_descent; }
     int InternalLeading() const { return m_internalLeading; }
     int AverageWidth() const { return m_averageWidth; }
-    int MaxWidth() const { return m_maxWidth; }
+    // The widest advance of the printable ASCII glyphs, found on first use.
+    int MaxWidth();
     bool FixedPitch() const { return m_fixedPitch; }
     const std::string& Name() const { return m_name; }
 
@@ -52,7 +56,7 @@ private:
     int m_descent = 0;
     int m_internalLeading = 0;
     int m_averageWidth = 0;
-    int m_maxWidth = 0;
+    int m_maxWidth = -1;  // not yet measured
     bool m_fixedPitch = false;
     std::string m_name;
     std::map<unsigned char, Glyph> m_glyphs;

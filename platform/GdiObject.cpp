@@ -79,9 +79,9 @@ GdiFontFace* GdiFont::Face()
 {
     if (!m_resolved) {
         m_resolved = true;
-        if (!Stock() && lstrcmpiA(logFont.lfFaceName, "System") != 0) m_face = GdiFontFace::Open(logFont);
+        if (!Stock() && lstrcmpiA(logFont.lfFaceName, "System") != 0) m_face = GdiFontFace::Shared(logFont);
     }
-    return m_face ? m_face.get() : GdiFontFace::Builtin();
+    return m_face ? m_face : GdiFontFace::Builtin();
 }
 
 GdiBitmap::GdiBitmap(int w, int h, const DirectDrawPixelFormat& f, bool stock)

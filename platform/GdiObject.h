@@ -51,7 +51,7 @@ public:
     GdiFontFace* Face();
 
 private:
-    std::unique_ptr<GdiFontFace> m_face;
+    GdiFontFace* m_face = nullptr;  // shared with the fonts created alike
     bool m_resolved = false;
 };
 

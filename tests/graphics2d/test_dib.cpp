@@ -2,7 +2,9 @@
 // the archive form and catalogs, surfaces and copies.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "foundation/YCatalog.h"
 #include "foundation/YCatalogItem.h"
@@ -454,6 +456,71 @@ TEST_F(DIBSurfaceTest, DrawCopiesIntoSurfacesOfTheSameDepthClipped)
         Write(target, std::vector<uint32_t>(9, 0));
         EXPECT_EQ(dib->Draw(&target, c.x, c.y, SRCCOPY), 1) << c.label;
         EXPECT_EQ(Read(target), c.pixels) << c.label;
+    }
+}
+
+// A picture read from an archive is whole whichever use reaches it first:
+// drawing, uploading, copying, storing again or its pixels.
+TEST_F(DIBSurfaceTest, ArchivedPictureIsWholeWhicheverUseComesFirst)
+{
+    ImageTempFolder folder;
+    CMemFile stored;
+    {
+        auto dib = Loaded(folder, "pic32.bmp", Bmp32());
+        CArchive ar(&stored, CArchive::store);
+        dib->Serialize(ar);
+    }
+    const std::vector<uint32_t> upright = {0x40030201, 0x80060504, 0xC0090807, 0xFF0C0B0A};
+    // The 2 x 2 picture's pixels, row by row.
+    auto Pixels = [](YDIB& dib) {
+        std::vector<uint32_t> out;
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 2; ++x) out.push_back(dib.GetPixel(x, y));
+        return out;
+    };
+    DDPIXELFORMAT format = RgbFormat(32, 0xFF0000, 0x00FF00, 0x0000FF);
+    struct Case {
+        const char* label;
+        std::function<std::vector<uint32_t>(YDIB&)> use;
+    } cases[] = {
+        {"drawn", [&](YDIB& dib) {
+             YDXSurface target("target");
+             EXPECT_EQ(target.CreateSurface(&display, 2, 2, DDSCAPS_SYSTEMMEMORY, nullptr, 0, &format), 1);
+             EXPECT_EQ(dib.Draw(&target, 0, 0, SRCCOPY), 1);
+             return Read(target);
+         }},
+        {"uploaded", [&](YDIB& dib) {
+             EXPECT_EQ(dib.CreateSurfaces(&display), TRUE);
+             return dib.HasSurface() ? Read(*dib.GetSurface()) : std::vector<uint32_t>();
+         }},
+        {"copied", [&](YDIB& dib) {
+             std::unique_ptr<YResource> copy(dib.CopyTo(nullptr));
+             YDIB* other = DYNAMIC_DOWNCAST(YDIB, copy.get());
+             return other ? Pixels(*other) : std::vector<uint32_t>();
+         }},
+        {"stored again", [&](YDIB& dib) {
+             CMemFile again;
+             {
+                 CArchive ar(&again, CArchive::store);
+                 dib.Serialize(ar);
+             }
+             again.SeekToBegin();
+             YDIB back;
+             CArchive ar(&again, CArchive::load);
+             back.Serialize(ar);
+             return Pixels(back);
+         }},
+        {"read", [&](YDIB& dib) { return Pixels(dib); }},
+    };
+    // GetPixel gives alpha, red, green, blue; the surfaces alpha, blue...
+    const std::vector<uint32_t> pixels = {0x40010203, 0x80040506, 0xC0070809, 0xFF0A0B0C};
+    for (const Case& c : cases) {
+        stored.SeekToBegin();
+        YDIB dib;
+        CArchive ar(&stored, CArchive::load);
+        dib.Serialize(ar);
+        const bool surface = std::string(c.label) == "drawn" || std::string(c.label) == "uploaded";
+        EXPECT_EQ(c.use(dib), surface ? upright : pixels) << c.label;
     }
 }
 

@@ -1,10 +1,12 @@
 // GDI on surfaces: fills, frames, rectangles, lines, raster mixes, text in
 // the built-in face and in FreeType fonts, DIB transfers and object lifetimes.
 #include "platform/DirectDrawPixelFormat.h"
+#include "platform/GdiObject.h"
 #include "platform/ddraw.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -367,6 +369,64 @@ TEST_F(GdiTest, FontsResolveToDebianFacesAndDrawWithoutGreys)
     EXPECT_EQ(static_cast<size_t>(box.cx * box.cy), ink + back);
     SelectObject(dc, old);
     DeleteObject(font);
+}
+
+// Fonts created alike draw with one face, which outlives each of them; the
+// widest advance comes from the glyphs themselves.
+TEST_F(GdiTest, FontsCreatedAlikeShareAFaceThatOutlivesThem)
+{
+    Open(200, 40, 32, 0xFF0000, 0x00FF00, 0x0000FF);
+    auto make = [](int height, int weight) {
+        return CreateFontA(height, 0, 0, 0, weight, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+    };
+    auto face = [](HFONT font) {
+        return static_cast<platform::GdiFont*>(platform::GdiObject::FromHandle(font))->Face();
+    };
+    struct Drawn {
+        TEXTMETRICA tm;
+        SIZE box;
+        std::vector<uint32_t> pixels;
+    };
+    auto draw = [&](HFONT font) {
+        Drawn out;
+        Clear(RGB(0, 0, 0));
+        HGDIOBJ old = SelectObject(dc, font);
+        GetTextMetricsA(dc, &out.tm);
+        GetTextExtentPoint32A(dc, "Volaro", 6, &out.box);
+        SetTextColor(dc, RGB(255, 255, 255));
+        SetBkMode(dc, TRANSPARENT);
+        TextOutA(dc, 0, 0, "Volaro", 6);
+        out.pixels = Pixels();
+        SelectObject(dc, old);
+        return out;
+    };
+    HFONT first = make(-16, FW_NORMAL);
+    ASSERT_NE(nullptr, first);
+    const Drawn before = draw(first);
+    int widest = 0;
+    HGDIOBJ old = SelectObject(dc, first);
+    for (char c = 32; c < 127; ++c) {
+        SIZE one;
+        GetTextExtentPoint32A(dc, &c, 1, &one);
+        widest = std::max(widest, static_cast<int>(one.cx));
+    }
+    SelectObject(dc, old);
+    EXPECT_EQ(widest, before.tm.tmMaxCharWidth);
+    EXPECT_GE(before.tm.tmMaxCharWidth, before.tm.tmAveCharWidth);
+    platform::GdiFontFace* shared = face(first);
+    DeleteObject(first);
+
+    HFONT again = make(-16, FW_NORMAL), taller = make(-24, FW_NORMAL), bold = make(-16, FW_BOLD);
+    EXPECT_EQ(shared, face(again));
+    EXPECT_NE(shared, face(taller));
+    EXPECT_NE(shared, face(bold));
+    const Drawn after = draw(again);
+    EXPECT_EQ(before.box.cx, after.box.cx);
+    EXPECT_EQ(before.tm.tmMaxCharWidth, after.tm.tmMaxCharWidth);
+    EXPECT_EQ(before.pixels, after.pixels);
+    EXPECT_GT(draw(taller).box.cy, after.box.cy);
+    EXPECT_GT(draw(bold).box.cx, after.box.cx);
+    for (HFONT font : {again, taller, bold}) DeleteObject(font);
 }
 
 TEST_F(GdiTest, BitBltAppliesItsRasterOperation)
