@@ -1,5 +1,6 @@
 #include "frontend/YLayoutGameSetup.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -469,21 +470,15 @@ int YLayoutGameSetup::Draw(YDC* dc)
             // The frame's middle is magenta, the colour key.
             if (highlight && !highlight->HasKey()) highlight->SetTransparentColor(RGB(255, 0, 255));
             if (highlight && target) {
-                // Stretched to the plane's rectangle, clipped at the screen edge.
+                // Stretched to the part of the plane's rectangle on the
+                // screen, so that a frame at the edge is drawn whole.
                 RECT to = button->m_highlight;
                 RECT from = {0, 0, static_cast<LONG>(highlight->GetWidth()),
                              static_cast<LONG>(highlight->GetHeight())};
-                const LONG right = static_cast<LONG>(target->GetWidth());
-                const LONG bottom = static_cast<LONG>(target->GetHeight());
-                const LONG fullWidth = to.right - to.left, fullHeight = to.bottom - to.top;
-                if (to.right > right && fullWidth > 0) {
-                    from.right = from.left + (from.right - from.left) * (right - to.left) / fullWidth;
-                    to.right = right;
-                }
-                if (to.bottom > bottom && fullHeight > 0) {
-                    from.bottom = from.top + (from.bottom - from.top) * (bottom - to.top) / fullHeight;
-                    to.bottom = bottom;
-                }
+                to.left = std::max<LONG>(to.left, 0);
+                to.top = std::max<LONG>(to.top, 0);
+                to.right = std::min(to.right, static_cast<LONG>(target->GetWidth()));
+                to.bottom = std::min(to.bottom, static_cast<LONG>(target->GetHeight()));
                 if (to.right > to.left && to.bottom > to.top) target->Blt(highlight, &to, &from, 1, 0, 0);
             }
             break;

@@ -12,6 +12,7 @@
 #include "graphics2d/YDIB.h"
 #include "tools/YImageWriter.h"
 #include "tools/YSampleHudImages.h"
+#include "tools/YSamplePlanePictures.h"
 
 namespace {
 
@@ -124,24 +125,6 @@ Colour SkyDogfight(int x, int y, int w, int h) { return Sky(x, y, w, h, {40, 30,
 Colour SkyAirrace(int x, int y, int w, int h) { return Sky(x, y, w, h, {20, 80, 110, 255}); }
 Colour SkyTunnix(int x, int y, int w, int h) { return Sky(x, y, w, h, {40, 90, 30, 255}); }
 
-// A plane seen from above on magenta (clear in alpha): fuselage, wings and
-// tail, in a livery colour, dim or lit.
-Colour Plane(int x, int y, int w, int h, Colour body)
-{
-    const int cx = w / 2;
-    const bool fuselage = std::abs(x - cx) <= std::max(2, w / 14) && y >= h / 10 && y < h - h / 12;
-    const bool wing = y >= h * 3 / 10 && y < h * 3 / 10 + std::max(4, h / 7) && x >= w / 12 && x < w - w / 12;
-    const bool tail = y >= h * 8 / 10 && y < h * 8 / 10 + std::max(3, h / 12) && std::abs(x - cx) < w / 4;
-    if (!(fuselage || wing || tail)) return {255, 0, 255, 0};
-    const bool stripe = wing && std::abs(x - cx) > w / 4 && std::abs(x - cx) < w / 4 + 4;
-    return stripe ? Colour{240, 240, 240, 255} : body;
-}
-Colour PlaneDim(int x, int y, int w, int h) { return Plane(x, y, w, h, {40, 90, 150, 255}); }
-Colour PlaneLit(int x, int y, int w, int h) { return Plane(x, y, w, h, {60, 200, 255, 255}); }
-// The second livery unchosen stays as light as the first against the sky.
-Colour PlaneBDim(int x, int y, int w, int h) { return Plane(x, y, w, h, {200, 120, 100, 255}); }
-Colour PlaneBLit(int x, int y, int w, int h) { return Plane(x, y, w, h, {255, 140, 110, 255}); }
-
 // A choice frame: a yellow border three pixels wide round a clear middle
 // (magenta, the colour key).
 Colour Highlight(int x, int y, int w, int h)
@@ -224,13 +207,12 @@ YImage* YSampleImages::Make(const std::string& pattern, int width, int height, b
     else if (pattern == "sky-df") paint = SkyDogfight;
     else if (pattern == "sky-ar") paint = SkyAirrace;
     else if (pattern == "sky-g") paint = SkyTunnix;
-    else if (pattern == "plane") paint = PlaneDim;
-    else if (pattern == "plane-lit") paint = PlaneLit;
-    else if (pattern == "plane-b") paint = PlaneBDim;
-    else if (pattern == "plane-b-lit") paint = PlaneBLit;
     else if (pattern == "highlight") paint = Highlight;
     else if (pattern == "paused") paint = PausedWord;
-    if (!paint && !palettised && YImage::IsSaneSize(width, height)) return YSampleHudImages::Make(pattern, width, height);
+    if (!paint && !palettised && YImage::IsSaneSize(width, height)) {
+        if (YImage* plane = YSamplePlanePictures::FromPattern(pattern, width, height)) return plane;
+        return YSampleHudImages::Make(pattern, width, height);
+    }
     if (!paint || !YImage::IsSaneSize(width, height)) return nullptr;
 
     std::unique_ptr<YImage> image(new YImage);

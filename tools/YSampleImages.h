@@ -6,6 +6,8 @@
 //   "keyed"     a red disc with a white rim on magenta (alpha 0)
 //   "plus"      a white plus on magenta (alpha 0)
 //   "bars"      four upright bars: red, green, blue, yellow
+//   "plane:KEY:a", "plane-lit:KEY:b"  a sample plane's picture (see
+//               YSamplePlanePictures)
 // Records hold packed top-down rows; with palettised set the colours go
 // through a 3-3-2 palette, in which magenta is entry 227.
 #pragma once

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
 
@@ -9,6 +10,7 @@
 #include "assets3d/YFMFMeshSet.h"
 #include "assets3d/YSMObject.h"
 #include "tools/YFMFWriter.h"
+#include "tools/YSampleTextures.h"
 
 namespace {
 YSMTag* Tag(const char* key, const char* value)
@@ -262,76 +264,366 @@ bool Save(YSMObject& model, const std::string& path, std::string& error)
 
 const std::vector<YSampleModels::Plane>& YSampleModels::Planes()
 {
+    // Paint and trim of the first livery, then of the second.
     static const std::vector<Plane> planes = {
-        {"biplane", "biplane", "No", "Yes"},       {"corsair_plane", "corsair", "G64", "No"},
-        {"f15plane", "F15plane", "G64", "Yes"},    {"p40plane", "P40PLANE", "No", "No"},
-        {"sigcap231plane", "Sigcap231", "No", "Yes"},
+        {"biplane", "biplane", "No", "Yes", {0xF5C828, 0xC0302C}, {0xC82C28, 0xF0E6C8}},
+        {"corsair_plane", "corsair", "G64", "No", {0x8CC8FF, 0xF4F4F0}, {0x78963C, 0xFAD228}},
+        {"f15plane", "F15plane", "G64", "Yes", {0xBEC3CD, 0x283C78}, {0xD7B982, 0x784C24}},
+        {"p40plane", "P40PLANE", "No", "No", {0xF0F0EB, 0xF07814}, {0xF58C1E, 0xF0F0EB}},
+        {"sigcap231plane", "Sigcap231", "No", "Yes", {0xDC2828, 0xF4F4F4}, {0xEB4696, 0xFAE632}},
     };
     return planes;
+}
+
+const YSampleModels::Plane* YSampleModels::FindPlane(const std::string& key)
+{
+    for (const Plane& plane : Planes())
+        if (key == plane.key) return &plane;
+    return nullptr;
+}
+
+std::string YSampleModels::SkinPattern(const std::string& skin)
+{
+    if (skin == "tyre") return "tyre";
+    if (skin == "prop") return "planks";
+    if (skin == "canopy") return "glass";
+    char hex[8];
+    for (const Plane& plane : Planes()) {
+        const std::string key = plane.key;
+        for (int livery = 0; livery < 2; ++livery) {
+            if (skin == PaintSkin(key, livery)) {
+                snprintf(hex, sizeof hex, "%06X", static_cast<unsigned>((livery ? plane.second : plane.first)[0] & 0xFFFFFF));
+                return std::string("livery:") + hex;
+            }
+            if (skin == TrimSkin(key, livery)) {
+                snprintf(hex, sizeof hex, "%06X", static_cast<unsigned>((livery ? plane.second : plane.first)[1] & 0xFFFFFF));
+                return std::string("trim:") + hex;
+            }
+        }
+    }
+    return "";
+}
+
+std::string YSampleModels::PaintSkin(const std::string& key, int livery)
+{
+    return key + (livery ? "_paint_b" : "_paint");
+}
+
+std::string YSampleModels::TrimSkin(const std::string& key, int livery)
+{
+    return key + (livery ? "_livery_b" : "_livery_a");
 }
 
 namespace {
 // Metres of the sample planes per unit of their layout.
 const float kPlaneLayout = 3.0f / 16.0f;
+// One step of the 1/64 m grid of the packed models, in layout units.
+const float kStep = 1.0f / (64.0f * kPlaneLayout);
+
+// Group flags: drawn, struck by the world trace, and left out of the frame's
+// second box (the undercarriage).
+const uint32_t kShown = 0x2, kTraced = 0x10, kOutOfBoxB = 0x1;
+
+// A section across a fuselage: width, height and the height of its middle.
+struct Section {
+    float w, h, y;
+};
+// A station along a wing: its x, the height of its middle, its thickness,
+// and the z of its trailing and leading edges.
+struct Station {
+    float x, y, t, trail, lead;
+};
+// Where a fin meets its base or ends at its top: x, height, trailing and
+// leading z.
+struct FinEdge {
+    float x, y, trail, lead;
+};
+
+// Builds one sample plane in layout units (x right, y up, z forward), every
+// corner snapped to the grid of the packed models.
+class PlaneBuilder {
+public:
+    PlaneBuilder(YSMObject& m, const YSampleModels::Plane& plane) : m_(m), m_plane(plane)
+    {
+        Start(m, {"livery_a", "livery_b"});
+        const std::string key = plane.key;
+        const std::string paint[2] = {YSampleModels::PaintSkin(key, 0), YSampleModels::PaintSkin(key, 1)};
+        const std::string trim[2] = {YSampleModels::TrimSkin(key, 0), YSampleModels::TrimSkin(key, 1)};
+        const std::vector<const char*> paints = {paint[0].c_str(), paint[1].c_str()};
+        body = AddGroup(m, "Normal", kShown | kTraced | kTakesDecals, paints);
+        // The pivot the actor draws the model about: a unit edge from the
+        // model's origin along +z, face up, so the pose leaves the model as it is.
+        const int camera = AddGroup(m, "Camera", 0x8, {});
+        const float cu[3] = {0.2f, 0, 0.2f}, c1[3] = {0, 0, 0}, c2[3] = {0, 0, 1.0f}, cw[3] = {-0.2f, 0, 0.5f};
+        AddMarker(m, camera, cu, c1, c2, cw);
+        leftWing = AddGroup(m, "Normal_wing_left", kShown | kTraced | kTakesDecals, paints);
+        rightWing = AddGroup(m, "Normal_wing_right", kShown | kTraced | kTakesDecals, paints);
+        tail = AddGroup(m, "Normal_tail", kShown | kTraced | kTakesDecals, paints);
+        livery = AddGroup(m, plane.livery, kShown, {trim[0].c_str(), trim[1].c_str()});
+    }
+
+    // The canopy's group, made by its first piece.
+    int Canopy()
+    {
+        if (m_canopy < 0) m_canopy = AddGroup(m_, "Canopy", kShown, {"canopy"});
+        return m_canopy;
+    }
+
+    // Eight corners indexed as a box's (bit 0 x, bit 1 y, bit 2 z: set on
+    // the greater side); opposite corners stay at least a step apart.
+    void Solid(int group, float c[8][3])
+    {
+        float p[8][3];
+        for (int i = 0; i < 8; ++i)
+            for (int a = 0; a < 3; ++a) p[i][a] = std::round(c[i][a] / kStep);
+        for (int a = 0; a < 3; ++a)
+            for (int i = 0; i < 8; ++i)
+                if (i & (1 << a)) p[i][a] = std::max(p[i][a], p[i & ~(1 << a)][a] + 1.0f);
+        int v[8];
+        for (int i = 0; i < 8; ++i) v[i] = AddVertex(m_, p[i][0] / 64.0f, p[i][1] / 64.0f, p[i][2] / 64.0f);
+        const int quads[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
+        for (const auto& q : quads) {
+            AddFace(m_, v[q[0]], v[q[1]], v[q[2]], group, 0, 0, 1, 0, 1, 1);
+            AddFace(m_, v[q[0]], v[q[2]], v[q[3]], group, 0, 0, 1, 1, 0, 1);
+        }
+    }
+    void Box(int group, float cx, float cy, float cz, float hx, float hy, float hz)
+    {
+        float c[8][3];
+        for (int i = 0; i < 8; ++i) {
+            c[i][0] = cx + ((i & 1) ? hx : -hx);
+            c[i][1] = cy + ((i & 2) ? hy : -hy);
+            c[i][2] = cz + ((i & 4) ? hz : -hz);
+        }
+        Solid(group, c);
+    }
+    // A length of fuselage from z0 back to z1 forward, its sections there.
+    void Tube(int group, float z0, float z1, Section back, Section front)
+    {
+        float c[8][3];
+        for (int i = 0; i < 8; ++i) {
+            const Section& s = (i & 4) ? front : back;
+            c[i][0] = (i & 1) ? s.w / 2 : -s.w / 2;
+            c[i][1] = s.y + ((i & 2) ? s.h / 2 : -s.h / 2);
+            c[i][2] = (i & 4) ? z1 : z0;
+        }
+        Solid(group, c);
+    }
+    // A wing panel between two stations, the one further left first.
+    void Panel(int group, Station left, Station right)
+    {
+        float c[8][3];
+        for (int i = 0; i < 8; ++i) {
+            const Station& s = (i & 1) ? right : left;
+            c[i][0] = s.x;
+            c[i][1] = s.y + ((i & 2) ? s.t / 2 : -s.t / 2);
+            c[i][2] = (i & 4) ? s.lead : s.trail;
+        }
+        Solid(group, c);
+    }
+    // A wing panel and its mirror image on the other side.
+    void Wings(Station tip, Station root)
+    {
+        Panel(leftWing, tip, root);
+        Panel(rightWing, Mirror(root), Mirror(tip));
+    }
+    void WingTips(Station tip, Station inner)
+    {
+        Panel(livery, tip, inner);
+        Panel(livery, Mirror(inner), Mirror(tip));
+    }
+    static Station Mirror(Station s)
+    {
+        s.x = -s.x;
+        return s;
+    }
+    // An upright fin of thickness t from its base up to its top.
+    void Fin(int group, float t, FinEdge base, FinEdge top)
+    {
+        float c[8][3];
+        for (int i = 0; i < 8; ++i) {
+            const FinEdge& e = (i & 2) ? top : base;
+            c[i][0] = e.x + ((i & 1) ? t / 2 : -t / 2);
+            c[i][1] = e.y;
+            c[i][2] = (i & 4) ? e.lead : e.trail;
+        }
+        Solid(group, c);
+    }
+    // A square strut of thickness t from a low point up to a high one.
+    void Strut(int group, const float low[3], const float high[3], float t)
+    {
+        float c[8][3];
+        for (int i = 0; i < 8; ++i) {
+            const float* p = (i & 2) ? high : low;
+            c[i][0] = p[0] + ((i & 1) ? t / 2 : -t / 2);
+            c[i][1] = p[1];
+            c[i][2] = p[2] + ((i & 4) ? t / 2 : -t / 2);
+        }
+        Solid(group, c);
+    }
+
+    // The undercarriage, alike on every plane so that each sits and rolls
+    // the same: the axle, and the legs up to the body's top. The body's
+    // lowest point is one step up, so the wheels' height exceeds the body's
+    // by 13 steps (0.203 m), which sets the taxi pitch near 12 degrees.
+    void Undercarriage(float bodyTop)
+    {
+        const int wheels = AddGroup(m_, "Normal_wheels", kShown | kOutOfBoxB, {"tyre"});
+        Box(wheels, 0, -0.95f, 0.8f, 0.7f, 0.05f, 0.05f);
+        Box(wheels, 0, (bodyTop - 0.95f) / 2, 0.8f, 0.04f, (bodyTop + 0.95f) / 2, 0.04f);
+        for (const char* side : {"Normal_wheel_left", "Normal_wheel_right"}) {
+            const float x = side[13] == 'l' ? -0.7f : 0.7f;
+            Box(AddGroup(m_, side, kShown | kOutOfBoxB, {"tyre"}), x, -0.95f, 0.8f, 0.06f, 0.3f, 0.3f);
+        }
+    }
+    // The propeller's hub at the nose, the blades just ahead of it; a jet's
+    // hub is its nose tip and its "blades" a pitot probe.
+    void Propeller(float y, float z, bool jet)
+    {
+        Box(AddGroup(m_, "Normal_prop", kShown, {"prop"}), 0, y, z, jet ? 0.05f : 0.12f, jet ? 0.05f : 0.12f, 0.1f);
+        const int blades = AddGroup(m_, "Propeller", kShown, {"prop"});
+        if (jet) Box(blades, 0, y, z + 0.3f, 0.02f, 0.02f, 0.2f);
+        else Box(blades, 0, y, z + 0.12f, 0.95f, 0.08f, 0.02f);
+    }
+
+    void Finish()
+    {
+        // The second livery frame lifts the trim a step (model z is up), so
+        // the frames differ.
+        std::vector<bool> trim(static_cast<size_t>(m_.m_vertexCount), false);
+        for (const YSMFace& f : m_.m_faces)
+            if (f.group == livery)
+                for (int16_t v : f.v) trim[static_cast<size_t>(v)] = true;
+        for (size_t v = 0; v < trim.size(); ++v)
+            if (trim[v]) m_.m_frames[1]->positions[v * 3 + 2] += 1.0f / 64.0f;
+        m_.m_tags.emplace_back(Tag("VertCompress", m_plane.vert));
+        m_.m_tags.emplace_back(Tag("ZCompress", m_plane.zip));
+        m_.m_tags.emplace_back(Tag("Model", m_plane.key));
+        ::Finish(m_);
+    }
+
+    int body, leftWing, rightWing, tail, livery;
+
+private:
+    YSMObject& m_;
+    const YSampleModels::Plane& m_plane;
+    int m_canopy = -1;
+};
+
+// Every body's lowest point lies one step up (y 0.08); see Undercarriage.
+// The wings' middles (the points a wing strikes the ground with) stand
+// about 0.5 up and at most 2.7 out, as high as the first sample plane's
+// did, so that a plane standing across a slope keeps its wings clear.
+const float kBelly = 0.08f;
+
+// A two-bay biplane: a boxy fuselage, staggered upper and lower wings on
+// struts, a round cowling, an open cockpit.
+void Biplane(PlaneBuilder& b)
+{
+    b.Tube(b.body, -2.4f, -0.6f, {0.24f, 0.3f, 0.66f}, {0.76f, 0.8f, kBelly + 0.4f});
+    b.Tube(b.body, -0.6f, 1.5f, {0.76f, 0.8f, kBelly + 0.4f}, {0.76f, 0.8f, kBelly + 0.4f});
+    b.Tube(b.livery, 1.5f, 2.0f, {0.8f, 0.8f, 0.48f}, {0.62f, 0.62f, 0.48f});
+    b.Wings({-3.9f, 1.72f, 0.12f, -0.15f, 1.0f}, {0.0f, 1.72f, 0.12f, -0.15f, 1.0f});
+    b.Wings({-3.5f, 0.25f, 0.12f, -0.45f, 0.7f}, {-0.38f, 0.25f, 0.12f, -0.45f, 0.7f});
+    for (float side : {-1.0f, 1.0f}) {
+        const float bay[2][3] = {{side * 2.7f, 0.3f, 0.1f}, {side * 2.8f, 1.68f, 0.35f}};
+        const float cabane[2][3] = {{side * 0.3f, 0.86f, 0.2f}, {side * 0.36f, 1.68f, 0.35f}};
+        b.Strut(b.livery, bay[0], bay[1], 0.1f);
+        b.Strut(b.livery, cabane[0], cabane[1], 0.08f);
+    }
+    b.Fin(b.tail, 0.1f, {0, 0.7f, -2.45f, -1.75f}, {0, 1.75f, -2.45f, -2.1f});
+    b.Panel(b.tail, {-1.4f, 0.66f, 0.08f, -2.45f, -1.85f}, {1.4f, 0.66f, 0.08f, -2.45f, -1.85f});
+    b.Undercarriage(kBelly + 0.8f);
+    b.Propeller(0.48f, 2.1f, false);
+}
+
+// A fighter with inverted gull wings, a long nose and a big cowling, a
+// bubble canopy.
+void GullWing(PlaneBuilder& b)
+{
+    b.Tube(b.body, -2.7f, -0.5f, {0.22f, 0.34f, 0.74f}, {0.82f, 0.9f, kBelly + 0.45f});
+    b.Tube(b.body, -0.5f, 1.6f, {0.82f, 0.9f, kBelly + 0.45f}, {0.86f, 0.9f, kBelly + 0.45f});
+    b.Tube(b.livery, 1.6f, 2.4f, {0.92f, 0.94f, 0.53f}, {0.8f, 0.8f, 0.5f});
+    b.Tube(b.Canopy(), -0.4f, 0.7f, {0.42f, 0.34f, 1.1f}, {0.5f, 0.3f, 1.08f});
+    b.Wings({-1.7f, 0.22f, 0.14f, -0.3f, 0.85f}, {-0.42f, 0.55f, 0.16f, -0.4f, 1.0f});
+    b.Wings({-3.9f, 0.82f, 0.1f, -0.05f, 0.55f}, {-1.7f, 0.22f, 0.14f, -0.3f, 0.85f});
+    b.WingTips({-4.3f, 0.92f, 0.08f, 0.0f, 0.45f}, {-3.9f, 0.82f, 0.1f, -0.05f, 0.55f});
+    b.Fin(b.tail, 0.12f, {0, 0.9f, -2.75f, -1.95f}, {0, 1.75f, -2.7f, -2.25f});
+    b.Fin(b.livery, 0.12f, {0, 1.75f, -2.7f, -2.25f}, {0, 1.98f, -2.66f, -2.42f});
+    b.Panel(b.tail, {-1.5f, 0.72f, 0.08f, -2.75f, -2.15f}, {1.5f, 0.72f, 0.08f, -2.75f, -2.15f});
+    b.Undercarriage(kBelly + 0.9f);
+    b.Propeller(0.5f, 2.5f, false);
+}
+
+// A delta-winged jet: a pointed nose, twin fins leaning out, no propeller.
+void DeltaJet(PlaneBuilder& b)
+{
+    b.Tube(b.body, -2.5f, -1.7f, {0.6f, 0.56f, 0.45f}, {0.74f, 0.74f, 0.45f});
+    b.Tube(b.body, -1.7f, 1.0f, {0.74f, 0.74f, kBelly + 0.37f}, {0.66f, 0.62f, 0.45f});
+    b.Tube(b.body, 1.0f, 2.3f, {0.66f, 0.62f, 0.45f}, {0.3f, 0.3f, 0.45f});
+    b.Tube(b.livery, 2.3f, 2.9f, {0.3f, 0.3f, 0.45f}, {0.06f, 0.06f, 0.45f});
+    b.Tube(b.Canopy(), 0.4f, 1.5f, {0.4f, 0.34f, 0.92f}, {0.3f, 0.16f, 0.84f});
+    b.Wings({-3.0f, 0.56f, 0.06f, -1.9f, -1.35f}, {-0.36f, 0.58f, 0.14f, -1.9f, 1.3f});
+    b.WingTips({-3.3f, 0.56f, 0.06f, -1.9f, -1.55f}, {-3.0f, 0.56f, 0.06f, -1.9f, -1.35f});
+    for (float side : {-1.0f, 1.0f}) {
+        b.Fin(b.tail, 0.08f, {side * 0.34f, 0.8f, -2.5f, -1.5f}, {side * 0.55f, 1.8f, -2.6f, -2.15f});
+        b.Fin(b.livery, 0.08f, {side * 0.55f, 1.8f, -2.6f, -2.15f}, {side * 0.6f, 2.0f, -2.62f, -2.3f});
+    }
+    b.Undercarriage(kBelly + 0.74f);
+    b.Propeller(0.45f, 2.95f, true);
+}
+
+// A high wing of long span over a slim pod on a tail boom, braced by
+// struts, a T-tail: a trainer that glides.
+void HighWing(PlaneBuilder& b)
+{
+    b.Tube(b.body, -3.1f, -0.6f, {0.16f, 0.18f, 0.68f}, {0.62f, 0.78f, kBelly + 0.39f});
+    b.Tube(b.body, -0.6f, 1.8f, {0.62f, 0.78f, kBelly + 0.39f}, {0.62f, 0.78f, kBelly + 0.39f});
+    b.Tube(b.body, 1.8f, 2.2f, {0.62f, 0.78f, kBelly + 0.39f}, {0.46f, 0.56f, 0.47f});
+    b.Tube(b.livery, 2.2f, 2.4f, {0.46f, 0.56f, 0.47f}, {0.3f, 0.36f, 0.47f});
+    b.Tube(b.Canopy(), 0.1f, 1.6f, {0.5f, 0.36f, 1.0f}, {0.5f, 0.12f, 0.9f});
+    b.Wings({-5.3f, 1.34f, 0.08f, 0.2f, 0.65f}, {0.0f, 1.24f, 0.12f, -0.1f, 0.9f});
+    b.WingTips({-5.7f, 1.36f, 0.07f, 0.25f, 0.6f}, {-5.3f, 1.34f, 0.08f, 0.2f, 0.65f});
+    for (float side : {-1.0f, 1.0f}) {
+        const float low[3] = {side * 0.3f, 0.2f, 0.4f}, high[3] = {side * 2.0f, 1.2f, 0.45f};
+        b.Strut(side < 0 ? b.leftWing : b.rightWing, low, high, 0.07f);
+    }
+    b.Fin(b.tail, 0.1f, {0, 0.55f, -3.15f, -2.5f}, {0, 1.55f, -3.2f, -2.85f});
+    b.Panel(b.tail, {-1.35f, 1.58f, 0.07f, -3.25f, -2.75f}, {1.35f, 1.58f, 0.07f, -3.25f, -2.75f});
+    b.Undercarriage(kBelly + 0.78f);
+    b.Propeller(0.47f, 2.48f, false);
+}
+
+// An aerobatic monoplane: a short deep fuselage, a large rudder and
+// tailplane, square-tipped wings.
+void Stunt(PlaneBuilder& b)
+{
+    b.Tube(b.body, -2.2f, -0.5f, {0.2f, 0.34f, 0.8f}, {0.84f, 0.96f, kBelly + 0.48f});
+    b.Tube(b.body, -0.5f, 1.2f, {0.84f, 0.96f, kBelly + 0.48f}, {0.84f, 0.96f, kBelly + 0.48f});
+    b.Tube(b.livery, 1.2f, 1.85f, {0.86f, 0.98f, 0.56f}, {0.66f, 0.66f, 0.53f});
+    b.Tube(b.Canopy(), -0.3f, 0.7f, {0.44f, 0.36f, 1.18f}, {0.4f, 0.2f, 1.1f});
+    b.Wings({-3.2f, 0.52f, 0.1f, -0.25f, 0.5f}, {-0.42f, 0.5f, 0.16f, -0.6f, 0.95f});
+    b.WingTips({-3.6f, 0.53f, 0.08f, -0.2f, 0.4f}, {-3.2f, 0.52f, 0.1f, -0.25f, 0.5f});
+    b.Fin(b.tail, 0.12f, {0, 0.6f, -2.3f, -1.6f}, {0, 1.3f, -2.3f, -1.95f});
+    b.Fin(b.livery, 0.12f, {0, 1.3f, -2.3f, -1.95f}, {0, 2.0f, -2.35f, -2.05f});
+    b.Panel(b.tail, {-1.7f, 0.64f, 0.08f, -2.35f, -1.65f}, {1.7f, 0.64f, 0.08f, -2.35f, -1.65f});
+    b.Undercarriage(kBelly + 0.96f);
+    b.Propeller(0.53f, 1.95f, false);
+}
 }  // namespace
 
 void YSampleModels::MakePlane(const Plane& plane, YSMObject& m)
 {
-    // Frame 0 and frame 1 are the two liveries: the same shape, the livery
-    // group shown in its own colours in each.
-    Start(m, {"livery_a", "livery_b"});
-    const std::string paint = std::string(plane.key) + "_paint";
-    // In metres (the actor draws it at its reference size over the unit pose
-    // of "Normal"): a radio-controlled model of 1.5 m span and 0.8 m length.
-    // The shape below is laid out at 16:3; each box's corners come to the
-    // 1/64 m grid of the packed models, no box thinner than one step.
-    auto box = [&m](int group, float cx, float cy, float cz, float hx, float hy, float hz) {
-        const float c[3] = {cx, cy, cz}, h[3] = {hx, hy, hz};
-        float mid[3], half[3];
-        for (int i = 0; i < 3; ++i) {
-            const float lo = std::round((c[i] - h[i]) * kPlaneLayout * 64.0f);
-            const float hi = std::max(std::round((c[i] + h[i]) * kPlaneLayout * 64.0f), lo + 1.0f);
-            mid[i] = (lo + hi) / 128.0f, half[i] = (hi - lo) / 128.0f;
-        }
-        AddBox(m, group, mid[0], mid[1], mid[2], half[0], half[1], half[2]);
-    };
-    const int normal = AddGroup(m, "Normal", 0x2 | 0x10 | kTakesDecals, {paint.c_str()});
-    box(normal, 0, 0.4f, 0, 0.35f, 0.35f, 2.0f);
-    const int camera = AddGroup(m, "Camera", 0x8, {});
-    // The pivot the actor draws the model about: a unit edge from the model's
-    // origin along +z, face up, so the pose leaves the model as it is.
-    const float cu[3] = {0.2f, 0, 0.2f}, c1[3] = {0, 0, 0}, c2[3] = {0, 0, 1.0f}, cw[3] = {-0.2f, 0, 0.5f};
-    AddMarker(m, camera, cu, c1, c2, cw);
-    const int left = AddGroup(m, "Normal_wing_left", 0x2 | 0x10 | kTakesDecals, {paint.c_str()});
-    box(left, -2.2f, 0.5f, 0.3f, 1.8f, 0.06f, 0.6f);
-    const int right = AddGroup(m, "Normal_wing_right", 0x2 | 0x10 | kTakesDecals, {paint.c_str()});
-    box(right, 2.2f, 0.5f, 0.3f, 1.8f, 0.06f, 0.6f);
-    const int tail = AddGroup(m, "Normal_tail", 0x2 | 0x10 | kTakesDecals, {paint.c_str()});
-    box(tail, 0, 0.9f, -1.8f, 0.05f, 0.45f, 0.3f);
-    // The undercarriage: the axle and the legs up to the body's top.  Its
-    // height exceeds the body's by 13 steps of the grid (0.203 m), which
-    // sets the taxi pitch near 12 degrees.
-    const int wheels = AddGroup(m, "Normal_wheels", 0x2 | 0x1, {"tyre"});
-    box(wheels, 0, -0.95f, 0.8f, 0.7f, 0.05f, 0.05f);
-    box(wheels, 0, -0.1f, 0.8f, 0.04f, 0.85f, 0.04f);
-    for (const char* side : {"Normal_wheel_left", "Normal_wheel_right"}) {
-        const float x = side[13] == 'l' ? -0.7f : 0.7f;
-        box(AddGroup(m, side, 0x2 | 0x1, {"tyre"}), x, -0.95f, 0.8f, 0.06f, 0.3f, 0.3f);
-    }
-    const int prop = AddGroup(m, "Normal_prop", 0x2, {"prop"});
-    box(prop, 0, 0.4f, 2.1f, 0.1f, 0.1f, 0.1f);
-    const int propeller = AddGroup(m, "Propeller", 0x2, {"prop"});
-    box(propeller, 0, 0.4f, 2.2f, 0.9f, 0.08f, 0.02f);
-    const std::string a = std::string(plane.key) + "_livery_a", b = std::string(plane.key) + "_livery_b";
-    const int livery = AddGroup(m, plane.livery, 0x2, {a.c_str(), b.c_str()});
-    box(livery, 0, 0.8f, 0, 0.3f, 0.02f, 1.6f);
-    // The second livery lifts its stripe a little (model z is up), so the frames differ.
-    for (size_t i = 0; i < m.m_frames[1]->positions.size(); i += 3)
-        if (i / 3 >= static_cast<size_t>(m.m_vertexCount) - 8) m.m_frames[1]->positions[i + 2] += 1.0f / 64.0f;
-    m.m_tags.emplace_back(Tag("VertCompress", plane.vert));
-    m.m_tags.emplace_back(Tag("ZCompress", plane.zip));
-    m.m_tags.emplace_back(Tag("Model", plane.key));
-    Finish(m);
+    // Frame 0 and frame 1 are the two liveries' frames; the paint and the
+    // trim have a skin for each livery.
+    PlaneBuilder b(m, plane);
+    const std::string key = plane.key;
+    if (key == "biplane") Biplane(b);
+    else if (key == "corsair_plane") GullWing(b);
+    else if (key == "f15plane") DeltaJet(b);
+    else if (key == "p40plane") HighWing(b);
+    else Stunt(b);
+    b.Finish();
 }
 
 void YSampleModels::MakeArrow(YSMObject& m)
@@ -537,11 +829,21 @@ bool YSampleModels::WriteAll(const std::string& folder, std::string& error)
 {
     const std::string models = folder + "/models";
     mkdir(models.c_str(), 0755);
+    // The planes' skins: a paint and a trim for each livery, the tyres, the
+    // propeller and the canopy glass.
+    std::string skins;
+    std::vector<std::string> names = {"tyre", "prop", "canopy"};
     for (const Plane& plane : Planes()) {
         YSMObject model;
         MakePlane(plane, model);
         if (!Save(model, models + "/" + plane.key + ".ysm", error)) return false;
+        for (int livery = 0; livery < 2; ++livery) {
+            names.push_back(PaintSkin(plane.key, livery));
+            names.push_back(TrimSkin(plane.key, livery));
+        }
     }
+    for (const std::string& name : names) skins += "models/" + name + ".ytx " + SkinPattern(name) + " 32 32 565,888\n";
+    if (!YSampleTextures::WriteAll(skins, folder, error)) return false;
     YSMObject arrow, target, barn, hangar;
     MakeArrow(arrow);
     MakeTarget(target);

@@ -229,6 +229,13 @@ Colour Roof(int x, int y, int, int h)
     return {80 + n, 85 + n, 90 + n, 255};
 }
 
+// Canopy glass: a dark blue-grey with a light streak across.
+Colour Glass(int x, int y, int w, int)
+{
+    const bool streak = std::abs((x - w / 4) - y / 2) < std::max(1, w / 10);
+    return streak ? Colour{230, 225, 215, 255} : Colour{110, 70, 45, 255};
+}
+
 // A blot of red paint: a round middle with a few drops about it.
 Colour Splat(int x, int y, int w, int h)
 {
@@ -280,7 +287,7 @@ const Pattern kPatterns[] = {
     {"moon2", Moon<2>},     {"moon3", Moon<3>},     {"moon4", Moon<4>},       {"moon5", Moon<5>},
     {"moon6", Moon<6>},     {"moon7", Moon<7>},
     {"night-side", NightSide}, {"night-top", NightTop}, {"dawn-side", DawnSide}, {"dawn-top", DawnTop},
-    {"dusk-side", DuskSide},   {"dusk-top", DuskTop},
+    {"dusk-side", DuskSide},   {"dusk-top", DuskTop},       {"glass", Glass},
 };
 
 // Sprite images of the mode actors: a shape in one colour on a clear
@@ -322,6 +329,31 @@ Colour SpriteShape(const std::string& shape, Colour ink, int x, int y, int w, in
         return (std::fabs(fx) < 0.2 || std::fabs(fy) < 0.2) && d < 0.95 ? ink : clear;
     else if (shape != "arrow-u") return clear;
     return u < 0.9 && u > -0.9 && std::fabs(v) < (0.9 - u) * 0.5 ? ink : clear;
+}
+
+// A plane's skins, named "livery:RRGGBB" and "trim:RRGGBB": the livery a
+// painted panel with a darker seam round its edge, the trim flat paint.
+bool PlaneSkin(const std::string& pattern, bool& seam, Colour& ink)
+{
+    const size_t colon = pattern.find(':');
+    if (colon == std::string::npos || pattern.size() != colon + 7) return false;
+    const std::string kind = pattern.substr(0, colon);
+    if (kind != "livery" && kind != "trim") return false;
+    const std::string hex = pattern.substr(colon + 1);
+    if (hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) return false;
+    const unsigned long rgb = std::strtoul(hex.c_str(), nullptr, 16);
+    ink = {static_cast<int>(rgb & 0xFF), static_cast<int>((rgb >> 8) & 0xFF), static_cast<int>((rgb >> 16) & 0xFF), 255};
+    seam = kind == "livery";
+    return true;
+}
+
+Colour PlaneSkinAt(bool seam, Colour ink, int x, int y, int w, int h)
+{
+    const int n = Noise(x, y, 17) % 13 - 6;
+    const bool edge = seam && (x == 0 || y == 0 || x == w - 1 || y == h - 1);
+    const double shade = edge ? 0.72 : 1.0;
+    return {static_cast<int>(ink.b * shade) + n, static_cast<int>(ink.g * shade) + n, static_cast<int>(ink.r * shade) + n,
+            255};
 }
 
 bool SpriteInk(const std::string& pattern, std::string& shape, Colour& ink)
@@ -388,7 +420,9 @@ YImage* YSampleTextures::Make(const std::string& pattern, int width, int height)
     std::string shape;
     Colour ink = {0, 0, 0, 0};
     const bool sprite = SpriteInk(pattern, shape, ink);
-    if ((!found && !sprite) || width < 4 || height < 4 || !YImage::IsSaneSize(width, height) || width > 4096 || height > 4096)
+    bool seam = false;
+    const bool skin = !sprite && PlaneSkin(pattern, seam, ink);
+    if ((!found && !sprite && !skin) || width < 4 || height < 4 || !YImage::IsSaneSize(width, height) || width > 4096 || height > 4096)
         return nullptr;
     std::unique_ptr<YImage> image(new YImage);
     image->m_width = width;
@@ -398,7 +432,9 @@ YImage* YSampleTextures::Make(const std::string& pattern, int width, int height)
     for (int y = 0; y < height; ++y) {
         BYTE* row = image->m_pixels + static_cast<size_t>(y) * image->m_stride;
         for (int x = 0; x < width; ++x) {
-            Colour c = sprite ? SpriteShape(shape, ink, x, y, width, height) : found->paint(x, y, width, height);
+            Colour c = sprite ? SpriteShape(shape, ink, x, y, width, height)
+                       : skin ? PlaneSkinAt(seam, ink, x, y, width, height)
+                              : found->paint(x, y, width, height);
             row[x * 4] = Clamp(c.b);
             row[x * 4 + 1] = Clamp(c.g);
             row[x * 4 + 2] = Clamp(c.r);

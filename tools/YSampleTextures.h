@@ -7,6 +7,9 @@
 //   "tree", "bush"                 sprites on a transparent background
 //   "fence"                        planks on magenta, the colour key
 //   "billboard"                    a framed sign
+//   "livery:RRGGBB", "trim:RRGGBB"  a plane's paint in that colour (the
+//                                  livery with a darker seam at its edge)
+//   "glass"                        a canopy's tinted glass
 // Each texture is imported from its picture in its first layout, gets its
 // MIP levels and then its other layouts.
 #pragma once

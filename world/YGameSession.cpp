@@ -83,13 +83,16 @@ YString MapName(const char* path)
     return name;
 }
 
-// The skin of the plane's "Normal" group.
+// The plane's livery: that skin on every group of its model that has one
+// (the paint of the body, wings and tail, and the trim).
 void SetPlaneSkin(YPlane* plane, int skin)
 {
     YSMHandle* handle = plane->GetModelInstance();
-    const int16_t group = handle ? handle->FindGroup("Normal") : -1;
-    if (group >= 0 && handle->GetSkinTexture(group, static_cast<int16_t>(skin)) >= 0)
-        handle->SetGroupSkin(group, static_cast<int16_t>(skin));
+    if (!handle) return;
+    for (size_t group = 0; group < handle->m_groupStates.size(); ++group) {
+        const int16_t g = static_cast<int16_t>(group);
+        if (handle->GetSkinTexture(g, static_cast<int16_t>(skin)) >= 0) handle->SetGroupSkin(g, static_cast<int16_t>(skin));
+    }
 }
 }  // namespace
 

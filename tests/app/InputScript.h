@@ -9,9 +9,14 @@ public:
     // Move there, press, release: one frame each.
     InputScript& Click(int frame, int x, int y)
     {
-        Line(frame, "mouse move " + std::to_string(x - m_x) + " " + std::to_string(y - m_y));
+        Move(frame, x, y);
         Line(frame + 1, "mouse button 1 down");
         Line(frame + 2, "mouse button 1 up");
+        return *this;
+    }
+    InputScript& Move(int frame, int x, int y)
+    {
+        Line(frame, "mouse move " + std::to_string(x - m_x) + " " + std::to_string(y - m_y));
         m_x = x;
         m_y = y;
         return *this;

@@ -328,10 +328,12 @@ TEST_F(MeadowFrame, AWillowInTheLakeIsDarkerBelowTheWaterLine)
 
 // At noon the sun's device light falls on the tops of a loaded plane's
 // wings and not on their undersides, at morning, noon and evening: the
-// device light's direction and the model's normals agree on the side.
+// device light's direction and the model's normals agree on the side. The
+// biplane's wings are flat: its upper wing's top and its lower wing's
+// underside are the highest and lowest faces of each wing group.
 TEST_F(MeadowFrame, TheSunLightsTheWingTopsNotTheUndersides)
 {
-    std::unique_ptr<YSMHandle> handle(parser->CreateModelHandle(RCV_DATA_DIR "/models/p40plane.ysm"));
+    std::unique_ptr<YSMHandle> handle(parser->CreateModelHandle(RCV_DATA_DIR "/models/biplane.ysm"));
     ASSERT_NE(nullptr, handle);
     const YSMObject* model = handle->m_model;
     ASSERT_NE(nullptr, model);

@@ -63,11 +63,11 @@ TEST_F(CollisionPass, WingClippingReportsThatWing)
         uint8_t bot, nearTarget;
         int part;      // the part that strikes, -1 none
     } rows[] = {
-        {-0.2f, 0, 0, YPlane::PartLeftWing},  // the fuselage passes clear, the left wing does not
-        {0.2f, 0, 0, YPlane::PartRightWing},
+        {-0.3f, 0, 0, YPlane::PartLeftWing},  // the fuselage passes clear, the left wing does not
+        {0.4f, 0, 0, YPlane::PartRightWing},
         {-0.6f, 0, 0, -1},
-        {-0.2f, 1, 0, -1},  // a bot far from its target is swept as one point
-        {-0.2f, 1, 1, YPlane::PartLeftWing},
+        {-0.3f, 1, 0, -1},  // a bot far from its target is swept as one point
+        {-0.3f, 1, 1, YPlane::PartLeftWing},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.offset << " bot " << int(row.bot) << " near " << int(row.nearTarget));
@@ -142,7 +142,7 @@ TEST_F(CollisionPass, TheEngineCallbackRunsThePassOnItsArguments)
     struct Row {
         float offset;
         int part;
-    } rows[] = {{-0.2f, YPlane::PartLeftWing}, {0.2f, YPlane::PartRightWing}, {-0.6f, -1}};
+    } rows[] = {{-0.3f, YPlane::PartLeftWing}, {0.4f, YPlane::PartRightWing}, {-0.6f, -1}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.offset);
         // Laid out for 8 m of span, as above.

@@ -3,10 +3,13 @@
 // hostile mesh-set files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "assets3d/YFMFMeshSet.h"
 #include "assets3d/YFMFormat.h"
@@ -221,5 +224,68 @@ TEST(SampleModels, EverySkinFileAModelNamesIsBesideIt)
             EXPECT_EQ(0, access(ModelPath(name.substr(5)).c_str(), R_OK)) << name;
         }
         EXPECT_GT(skins, 0);
+    }
+}
+
+// The five planes are five shapes, each painted in colours of its own in
+// both liveries, on one undercarriage so that all sit and roll alike.
+TEST(SampleModels, EachPlaneIsAShapeOfItsOwnOnTheSameUndercarriage)
+{
+    struct Shape {
+        std::string key;
+        std::vector<float> extents;  // of the body, the left wing and the tail
+        std::vector<float> wheels;
+        std::vector<std::string> skins[2];
+    };
+    std::vector<Shape> shapes;
+    for (const auto& plane : YSampleModels::Planes()) {
+        YSMObject model;
+        ASSERT_TRUE(model.LoadFile(ModelPath(std::string(plane.key) + ".ysm").c_str())) << plane.key;
+        Prepare(model);
+        YSMHandle* handle = model.CreateHandle();
+        Shape shape;
+        shape.key = plane.key;
+        float low[3], high[3];
+        for (const char* group : {"Normal", "Normal_wing_left", "Normal_tail"}) {
+            ASSERT_TRUE(handle->GetGroupBox(model.FindGroup(group), low, high)) << plane.key << " " << group;
+            for (int a = 0; a < 3; ++a) shape.extents.insert(shape.extents.end(), {low[a], high[a]});
+        }
+        for (const char* group : {"Normal_wheels", "Normal_wheel_left", "Normal_wheel_right"}) {
+            ASSERT_TRUE(handle->GetGroupBox(model.FindGroup(group), low, high));
+            for (int a = 0; a < 3; ++a) shape.wheels.insert(shape.wheels.end(), {low[a], a == 1 ? 0.0f : high[a]});
+        }
+        // The wheels hang 13 steps of the grid below the body's top, whatever its height.
+        EXPECT_NEAR(handle->GetGroupHeight(model.FindGroup("Normal_wheels")) -
+                        handle->GetGroupHeight(model.FindGroup("Normal")),
+                    13.0f / 64.0f, 0.002f)
+            << plane.key;
+        // Each livery paints the body, wings and tail with one skin and the trim with another.
+        for (const char* group : {"Normal", "Normal_wing_left", "Normal_wing_right", "Normal_tail", plane.livery}) {
+            const YSMGroup& g = *model.m_groups[model.FindGroup(group)];
+            ASSERT_EQ(2u, g.skins.size()) << plane.key << " " << group;
+            for (int livery = 0; livery < 2; ++livery)
+                shape.skins[livery].push_back((const char*)g.skins[livery]->name);
+        }
+        EXPECT_NE(shape.skins[0], shape.skins[1]) << plane.key;
+        for (int livery = 0; livery < 2; ++livery) {
+            EXPECT_NE(YSampleModels::SkinPattern(shape.skins[livery][0]), YSampleModels::SkinPattern(shape.skins[livery][4]))
+                << plane.key << ": paint and trim";
+        }
+        delete handle;
+        shapes.push_back(shape);
+    }
+    for (size_t i = 0; i < shapes.size(); ++i) {
+        for (size_t j = i + 1; j < shapes.size(); ++j) {
+            SCOPED_TRACE(shapes[i].key + " and " + shapes[j].key);
+            float most = 0;
+            for (size_t k = 0; k < shapes[i].extents.size(); ++k)
+                most = std::max(most, std::fabs(shapes[i].extents[k] - shapes[j].extents[k]));
+            EXPECT_GT(most, 0.05f) << "shapes apart by 5 cm somewhere";
+            EXPECT_EQ(shapes[i].wheels, shapes[j].wheels);
+            for (int livery = 0; livery < 2; ++livery)
+                EXPECT_NE(YSampleModels::SkinPattern(shapes[i].skins[livery][0]),
+                          YSampleModels::SkinPattern(shapes[j].skins[livery][0]))
+                    << "paint of livery " << livery;
+        }
     }
 }

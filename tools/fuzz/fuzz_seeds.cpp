@@ -236,6 +236,15 @@ void MeshSeeds()
     Seed("mesh", "empty", "D2MY" + Le32(0) + Le32(0));
 }
 
+// Pattern names of the data builder, each after a width and a height.
+void PatternSeeds()
+{
+    const char* const names[] = {"plane:biplane:a", "plane-lit:sigcap231plane:b", "livery:F5C828", "trim:283C78",
+                                 "sprite:disc:2060FF", "glass", "highlight", "sky-bd"};
+    int n = 0;
+    for (const char* name : names) Seed("sample_patterns", "pattern" + std::to_string(n++), std::string("\x50\x58") + name);
+}
+
 // The sample models, "YSMO" files and "YFMF" mesh sets as they are.
 void ModelSeeds(const std::string& data)
 {
@@ -483,6 +492,7 @@ int main(int argc, char** argv)
     FontSeeds(argv[1]);
     SpriteSeeds(argv[1]);
     MeshSeeds();
+    PatternSeeds();
     ModelSeeds(argv[1]);
     InputSettingsSeeds();
     WeatherSeeds();
