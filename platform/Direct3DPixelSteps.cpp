@@ -885,7 +885,15 @@ void SampleRuns(const StageSetup& stage, const Run* const* runs, const int* texe
     // Each pixel's index along its run, 1/w, u/w and v/w at the run's start.
     alignas(16) float pi[kLanes], prhw[kLanes], puw[kLanes], pvw[kLanes];
     const __m128 steps = _mm_set_ps(3, 2, 1, 0), one = _mm_set1_ps(1.0f);
-    for (int r = 0; r < count; ++r) {
+#ifdef __AVX2__
+    // A run alone from the buffer's start: each lane's values from the
+    // run's starts and its index, not from tables (the lanes past its last
+    // group take values of their own, which only reach texels past it).
+    const bool alone = count == 1 && texels[0] == 0;
+#else
+    constexpr bool alone = false;
+#endif
+    for (int r = 0; r < count && !alone; ++r) {
         const Run& run = *runs[r];
         const __m128 rhw = _mm_set1_ps(run.rhw), uw = _mm_set1_ps(run.uw[set]), vw = _mm_set1_ps(run.vw[set]);
         // Whole fours: what spills past the run the next run writes over.
@@ -899,7 +907,7 @@ void SampleRuns(const StageSetup& stage, const Run* const* runs, const int* texe
     const int pixels = texels[count - 1] + runs[count - 1]->n;
     const int groups = (pixels + 3) / 4;
     // The lanes past the last pixel, up to four groups, repeat the first.
-    for (int p = pixels; p < ((groups + 3) & ~3) * 4; ++p) {
+    for (int p = pixels; !alone && p < ((groups + 3) & ~3) * 4; ++p) {
         pi[p] = pi[0];
         prhw[p] = prhw[0];
         puw[p] = puw[0];
@@ -916,10 +924,18 @@ void SampleRuns(const StageSetup& stage, const Run* const* runs, const int* texe
             continue;
         }
         const int p = g * 4;
-        const __m128 fi = _mm_set_ps(pi[p + 12], pi[p + 8], pi[p + 4], pi[p]);
-        const __m128 rhw = _mm_set_ps(prhw[p + 12], prhw[p + 8], prhw[p + 4], prhw[p]);
-        const __m128 uw = _mm_set_ps(puw[p + 12], puw[p + 8], puw[p + 4], puw[p]);
-        const __m128 vw = _mm_set_ps(pvw[p + 12], pvw[p + 8], pvw[p + 4], pvw[p]);
+        __m128 fi, rhw, uw, vw;
+        if (alone) {
+            fi = _mm_add_ps(_mm_set1_ps(static_cast<float>(p)), _mm_set_ps(12, 8, 4, 0));
+            rhw = _mm_set1_ps(first.rhw);
+            uw = _mm_set1_ps(first.uw[set]);
+            vw = _mm_set1_ps(first.vw[set]);
+        } else {
+            fi = _mm_set_ps(pi[p + 12], pi[p + 8], pi[p + 4], pi[p]);
+            rhw = _mm_set_ps(prhw[p + 12], prhw[p + 8], prhw[p + 4], prhw[p]);
+            uw = _mm_set_ps(puw[p + 12], puw[p + 8], puw[p + 4], puw[p]);
+            vw = _mm_set_ps(pvw[p + 12], pvw[p + 8], pvw[p + 4], pvw[p]);
+        }
         const __m128 inv = flat ? _mm_div_ps(one, rhw) : _mm_div_ps(one, _mm_add_ps(rhw, _mm_mul_ps(vdrhw, fi)));
         const __m128 u = _mm_mul_ps(_mm_add_ps(uw, _mm_mul_ps(vduw, fi)), inv);
         const __m128 v = _mm_mul_ps(_mm_add_ps(vw, _mm_mul_ps(vdvw, fi)), inv);
@@ -950,13 +966,17 @@ void SampleRuns(const StageSetup& stage, const Run* const* runs, const int* texe
             _mm256_store_si256(reinterpret_cast<__m256i*>(at),
                                _mm256_srav_epi32(_mm256_sub_epi32(c, _mm256_slli_epi32(shift, 7)), shift));
         };
+        const __m256 rhwAlone = _mm256_set1_ps(first.rhw), uwAlone = _mm256_set1_ps(first.uw[set]),
+                     vwAlone = _mm256_set1_ps(first.vw[set]), invAlone = _mm256_div_ps(one8, rhwAlone);
+        __m256 fiAlone = _mm256_set_ps(7, 6, 5, 4, 3, 2, 1, 0);
         for (int g = 0; g < groups; g += 2) {
             const int p = g * 4;
-            const __m256 fi = _mm256_loadu_ps(pi + p), rhw = _mm256_loadu_ps(prhw + p);
-            const __m256 inv = flat ? _mm256_div_ps(one8, rhw)
+            const __m256 fi = alone ? fiAlone : _mm256_loadu_ps(pi + p), rhw = alone ? rhwAlone : _mm256_loadu_ps(prhw + p);
+            fiAlone = _mm256_add_ps(fiAlone, _mm256_set1_ps(8.0f));
+            const __m256 inv = flat ? (alone ? invAlone : _mm256_div_ps(one8, rhw))
                                     : _mm256_div_ps(one8, _mm256_add_ps(rhw, _mm256_mul_ps(vdrhw8, fi)));
-            const __m256 u = _mm256_mul_ps(_mm256_add_ps(_mm256_loadu_ps(puw + p), _mm256_mul_ps(vduw8, fi)), inv);
-            const __m256 v = _mm256_mul_ps(_mm256_add_ps(_mm256_loadu_ps(pvw + p), _mm256_mul_ps(vdvw8, fi)), inv);
+            const __m256 u = _mm256_mul_ps(_mm256_add_ps(alone ? uwAlone : _mm256_loadu_ps(puw + p), _mm256_mul_ps(vduw8, fi)), inv);
+            const __m256 v = _mm256_mul_ps(_mm256_add_ps(alone ? vwAlone : _mm256_loadu_ps(pvw + p), _mm256_mul_ps(vdvw8, fi)), inv);
             const LevelView& a = stage.levels[glevel[g]];
             const LevelView& b = stage.levels[glevel[g + 1]];
             const __m256i iu = store(cu + p, u, scale(a, b, false));
