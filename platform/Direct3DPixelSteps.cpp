@@ -918,7 +918,21 @@ void SampleRuns(const StageSetup& stage, const Run* const* runs, const int* texe
     alignas(16) int glevel[K / 4 + 4], gfrac[K / 4 + 4];
     const LodSteps lodSteps = {_mm_set1_ps(stage.levels[0].fw), _mm_set1_ps(stage.levels[0].fh), vdrhw,
                                _mm_set1_ps(first.drhwdy), duw, dvw, first.duwdy[set], first.dvwdy[set], stage.lodBias};
-    for (int g = 0; g < groups; g += 4) {
+    // A run alone with 1/w flat along x and y, its coordinates finite:
+    // every group has the level of the first.
+    const float uw0 = first.uw[set], vw0 = first.vw[set], inv0 = 1.0f / first.rhw, big = 1.0e15f;
+    const bool oneLevel = alone && Mip != kMipNone && flat && first.drhwdy == 0 && std::fabs(uw0) < big &&
+                          std::fabs(vw0) < big && std::fabs(duw) < big && std::fabs(dvw) < big && std::fabs(inv0) < big;
+    if (oneLevel) {
+        const __m128 rhw = _mm_set1_ps(first.rhw), inv = _mm_div_ps(one, rhw);
+        ChooseLevels4<Mip>(stage, LevelOfDetail4(lodSteps, _mm_mul_ps(_mm_set1_ps(uw0), inv), _mm_mul_ps(_mm_set1_ps(vw0), inv), inv),
+                           glevel, gfrac);
+        for (int g = 1; g < ((groups + 3) & ~3); ++g) {
+            glevel[g] = glevel[0];
+            gfrac[g] = gfrac[0];
+        }
+    }
+    for (int g = 0; g < groups && !oneLevel; g += 4) {
         if (Mip == kMipNone) {
             ChooseLevels4<Mip>(stage, _mm_setzero_ps(), glevel + g, gfrac + g);
             continue;
