@@ -906,12 +906,16 @@ void SampleRuns(const StageSetup& stage, const Run* const* runs, const int* texe
     }
     const int pixels = texels[count - 1] + runs[count - 1]->n;
     const int groups = (pixels + 3) / 4;
-    // The lanes past the last pixel, up to four groups, repeat the first.
-    for (int p = pixels; !alone && p < ((groups + 3) & ~3) * 4; ++p) {
-        pi[p] = pi[0];
-        prhw[p] = prhw[0];
-        puw[p] = puw[0];
-        pvw[p] = pvw[0];
+    // The lanes past the last pixel, up to four groups, repeat the first
+    // (four at a time: the tables have room for three more).
+    if (!alone) {
+        const __m128 i0 = _mm_set1_ps(pi[0]), rhw0 = _mm_set1_ps(prhw[0]), uw0 = _mm_set1_ps(puw[0]), vw0 = _mm_set1_ps(pvw[0]);
+        for (int p = pixels; p < ((groups + 3) & ~3) * 4; p += 4) {
+            _mm_storeu_ps(pi + p, i0);
+            _mm_storeu_ps(prhw + p, rhw0);
+            _mm_storeu_ps(puw + p, uw0);
+            _mm_storeu_ps(pvw + p, vw0);
+        }
     }
     const __m128 vdrhw = _mm_set1_ps(drhw), vduw = _mm_set1_ps(duw), vdvw = _mm_set1_ps(dvw);
     // The MIP level of each group from its first pixel, four groups at a time.
