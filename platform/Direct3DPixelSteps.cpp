@@ -909,12 +909,13 @@ void SampleRuns(const StageSetup& stage, const Run* const* runs, const int* texe
     // The lanes past the last pixel, up to four groups, repeat the first
     // (four at a time: the tables have room for three more).
     if (!alone) {
-        const __m128 i0 = _mm_set1_ps(pi[0]), rhw0 = _mm_set1_ps(prhw[0]), uw0 = _mm_set1_ps(puw[0]), vw0 = _mm_set1_ps(pvw[0]);
+        const __m128 pi0 = _mm_set1_ps(pi[0]), prhw0 = _mm_set1_ps(prhw[0]), puw0 = _mm_set1_ps(puw[0]),
+                     pvw0 = _mm_set1_ps(pvw[0]);
         for (int p = pixels; p < ((groups + 3) & ~3) * 4; p += 4) {
-            _mm_storeu_ps(pi + p, i0);
-            _mm_storeu_ps(prhw + p, rhw0);
-            _mm_storeu_ps(puw + p, uw0);
-            _mm_storeu_ps(pvw + p, vw0);
+            _mm_storeu_ps(pi + p, pi0);
+            _mm_storeu_ps(prhw + p, prhw0);
+            _mm_storeu_ps(puw + p, puw0);
+            _mm_storeu_ps(pvw + p, pvw0);
         }
     }
     const __m128 vdrhw = _mm_set1_ps(drhw), vduw = _mm_set1_ps(duw), vdvw = _mm_set1_ps(dvw);
