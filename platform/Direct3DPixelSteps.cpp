@@ -925,9 +925,10 @@ void SampleRuns(const StageSetup& stage, const Run* const* runs, const int* texe
                                _mm_set1_ps(first.drhwdy), duw, dvw, first.duwdy[set], first.dvwdy[set], stage.lodBias};
     // A run alone with 1/w flat along x and y, its coordinates finite:
     // every group has the level of the first.
-    const float uw0 = first.uw[set], vw0 = first.vw[set], inv0 = 1.0f / first.rhw, big = 1.0e15f;
+    const float uw0 = first.uw[set], vw0 = first.vw[set], big = 1.0e15f;
     const bool oneLevel = alone && Mip != kMipNone && flat && first.drhwdy == 0 && std::fabs(uw0) < big &&
-                          std::fabs(vw0) < big && std::fabs(duw) < big && std::fabs(dvw) < big && std::fabs(inv0) < big;
+                          std::fabs(vw0) < big && std::fabs(duw) < big && std::fabs(dvw) < big &&
+                          std::fabs(1.0f / first.rhw) < big;
     if (oneLevel) {
         const __m128 rhw = _mm_set1_ps(first.rhw), inv = _mm_div_ps(one, rhw);
         ChooseLevels4<Mip>(stage, LevelOfDetail4(lodSteps, _mm_mul_ps(_mm_set1_ps(uw0), inv), _mm_mul_ps(_mm_set1_ps(vw0), inv), inv),
@@ -985,25 +986,36 @@ void SampleRuns(const StageSetup& stage, const Run* const* runs, const int* texe
             _mm256_store_si256(reinterpret_cast<__m256i*>(at),
                                _mm256_srav_epi32(_mm256_sub_epi32(c, _mm256_slli_epi32(shift, 7)), shift));
         };
-        const __m256 rhwAlone = _mm256_set1_ps(first.rhw), uwAlone = _mm256_set1_ps(first.uw[set]),
-                     vwAlone = _mm256_set1_ps(first.vw[set]), invAlone = _mm256_div_ps(one8, rhwAlone);
-        __m256 fiAlone = _mm256_set_ps(7, 6, 5, 4, 3, 2, 1, 0);
-        for (int g = 0; g < groups; g += 2) {
-            const int p = g * 4;
-            const __m256 fi = alone ? fiAlone : _mm256_loadu_ps(pi + p), rhw = alone ? rhwAlone : _mm256_loadu_ps(prhw + p);
-            fiAlone = _mm256_add_ps(fiAlone, _mm256_set1_ps(8.0f));
-            const __m256 inv = flat ? (alone ? invAlone : _mm256_div_ps(one8, rhw))
-                                    : _mm256_div_ps(one8, _mm256_add_ps(rhw, _mm256_mul_ps(vdrhw8, fi)));
-            const __m256 u = _mm256_mul_ps(_mm256_add_ps(alone ? uwAlone : _mm256_loadu_ps(puw + p), _mm256_mul_ps(vduw8, fi)), inv);
-            const __m256 v = _mm256_mul_ps(_mm256_add_ps(alone ? vwAlone : _mm256_loadu_ps(pvw + p), _mm256_mul_ps(vdvw8, fi)), inv);
-            const LevelView& a = stage.levels[glevel[g]];
-            const LevelView& b = stage.levels[glevel[g + 1]];
-            const __m256i iu = store(cu + p, u, scale(a, b, false));
-            const __m256i iv = store(cv + p, v, scale(a, b, true));
-            if (Mip == kMipLinear && (gfrac[g] > 0 || gfrac[g + 1] > 0)) {
-                next(nu + p, iu, a.nextShift[0], b.nextShift[0]);
-                next(nv + p, iv, a.nextShift[1], b.nextShift[1]);
+        // Each lane's index, 1/w, u/w and v/w from the tables, or for a run
+        // alone from its starts.
+        auto coordinates = [&](auto aloneKind) {
+            constexpr bool kAlone = decltype(aloneKind)::value;
+            const __m256 rhwAlone = _mm256_set1_ps(first.rhw), uwAlone = _mm256_set1_ps(first.uw[set]),
+                         vwAlone = _mm256_set1_ps(first.vw[set]);
+            const __m256 invAlone = kAlone && flat ? _mm256_div_ps(one8, rhwAlone) : one8;
+            __m256 fiAlone = _mm256_set_ps(7, 6, 5, 4, 3, 2, 1, 0);
+            for (int g = 0; g < groups; g += 2) {
+                const int p = g * 4;
+                const __m256 fi = kAlone ? fiAlone : _mm256_loadu_ps(pi + p), rhw = kAlone ? rhwAlone : _mm256_loadu_ps(prhw + p);
+                if (kAlone) fiAlone = _mm256_add_ps(fiAlone, _mm256_set1_ps(8.0f));
+                const __m256 inv = flat ? (kAlone ? invAlone : _mm256_div_ps(one8, rhw))
+                                        : _mm256_div_ps(one8, _mm256_add_ps(rhw, _mm256_mul_ps(vdrhw8, fi)));
+                const __m256 u = _mm256_mul_ps(_mm256_add_ps(kAlone ? uwAlone : _mm256_loadu_ps(puw + p), _mm256_mul_ps(vduw8, fi)), inv);
+                const __m256 v = _mm256_mul_ps(_mm256_add_ps(kAlone ? vwAlone : _mm256_loadu_ps(pvw + p), _mm256_mul_ps(vdvw8, fi)), inv);
+                const LevelView& a = stage.levels[glevel[g]];
+                const LevelView& b = stage.levels[glevel[g + 1]];
+                const __m256i iu = store(cu + p, u, scale(a, b, false));
+                const __m256i iv = store(cv + p, v, scale(a, b, true));
+                if (Mip == kMipLinear && (gfrac[g] > 0 || gfrac[g + 1] > 0)) {
+                    next(nu + p, iu, a.nextShift[0], b.nextShift[0]);
+                    next(nv + p, iv, a.nextShift[1], b.nextShift[1]);
+                }
             }
+        };
+        if (alone) {
+            coordinates(std::true_type());
+        } else {
+            coordinates(std::false_type());
         }
     }
 #else
