@@ -885,7 +885,15 @@ void SampleRuns(const StageSetup& stage, const Run* const* runs, const int* texe
     // Each pixel's index along its run, 1/w, u/w and v/w at the run's start.
     alignas(16) float pi[kLanes], prhw[kLanes], puw[kLanes], pvw[kLanes];
     const __m128 steps = _mm_set_ps(3, 2, 1, 0), one = _mm_set1_ps(1.0f);
-    for (int r = 0; r < count; ++r) {
+#ifdef __AVX2__
+    // A run alone from the buffer's start: each lane's values from the
+    // run's starts and its index, not from tables (the lanes past its last
+    // group take values of their own, which only reach texels past it).
+    const bool alone = count == 1 && texels[0] == 0;
+#else
+    constexpr bool alone = false;
+#endif
+    for (int r = 0; r < count && !alone; ++r) {
         const Run& run = *runs[r];
         const __m128 rhw = _mm_set1_ps(run.rhw), uw = _mm_set1_ps(run.uw[set]), vw = _mm_set1_ps(run.vw[set]);
         // Whole fours: what spills past the run the next run writes over.
@@ -898,28 +906,56 @@ void SampleRuns(const StageSetup& stage, const Run* const* runs, const int* texe
     }
     const int pixels = texels[count - 1] + runs[count - 1]->n;
     const int groups = (pixels + 3) / 4;
-    // The lanes past the last pixel, up to four groups, repeat the first.
-    for (int p = pixels; p < ((groups + 3) & ~3) * 4; ++p) {
-        pi[p] = pi[0];
-        prhw[p] = prhw[0];
-        puw[p] = puw[0];
-        pvw[p] = pvw[0];
+    // The lanes past the last pixel, up to four groups, repeat the first
+    // (four at a time: the tables have room for three more).
+    if (!alone) {
+        const __m128 pi0 = _mm_set1_ps(pi[0]), prhw0 = _mm_set1_ps(prhw[0]), puw0 = _mm_set1_ps(puw[0]),
+                     pvw0 = _mm_set1_ps(pvw[0]);
+        for (int p = pixels; p < ((groups + 3) & ~3) * 4; p += 4) {
+            _mm_storeu_ps(pi + p, pi0);
+            _mm_storeu_ps(prhw + p, prhw0);
+            _mm_storeu_ps(puw + p, puw0);
+            _mm_storeu_ps(pvw + p, pvw0);
+        }
     }
     const __m128 vdrhw = _mm_set1_ps(drhw), vduw = _mm_set1_ps(duw), vdvw = _mm_set1_ps(dvw);
     // The MIP level of each group from its first pixel, four groups at a time.
     alignas(16) int glevel[K / 4 + 4], gfrac[K / 4 + 4];
     const LodSteps lodSteps = {_mm_set1_ps(stage.levels[0].fw), _mm_set1_ps(stage.levels[0].fh), vdrhw,
                                _mm_set1_ps(first.drhwdy), duw, dvw, first.duwdy[set], first.dvwdy[set], stage.lodBias};
-    for (int g = 0; g < groups; g += 4) {
+    // A run alone with 1/w flat along x and y, its coordinates finite:
+    // every group has the level of the first.
+    const float uw0 = first.uw[set], vw0 = first.vw[set], big = 1.0e15f;
+    const bool oneLevel = alone && Mip != kMipNone && flat && first.drhwdy == 0 && std::fabs(uw0) < big &&
+                          std::fabs(vw0) < big && std::fabs(duw) < big && std::fabs(dvw) < big &&
+                          std::fabs(1.0f / first.rhw) < big;
+    if (oneLevel) {
+        const __m128 rhw = _mm_set1_ps(first.rhw), inv = _mm_div_ps(one, rhw);
+        ChooseLevels4<Mip>(stage, LevelOfDetail4(lodSteps, _mm_mul_ps(_mm_set1_ps(uw0), inv), _mm_mul_ps(_mm_set1_ps(vw0), inv), inv),
+                           glevel, gfrac);
+        for (int g = 1; g < ((groups + 3) & ~3); ++g) {
+            glevel[g] = glevel[0];
+            gfrac[g] = gfrac[0];
+        }
+    }
+    for (int g = 0; g < groups && !oneLevel; g += 4) {
         if (Mip == kMipNone) {
             ChooseLevels4<Mip>(stage, _mm_setzero_ps(), glevel + g, gfrac + g);
             continue;
         }
         const int p = g * 4;
-        const __m128 fi = _mm_set_ps(pi[p + 12], pi[p + 8], pi[p + 4], pi[p]);
-        const __m128 rhw = _mm_set_ps(prhw[p + 12], prhw[p + 8], prhw[p + 4], prhw[p]);
-        const __m128 uw = _mm_set_ps(puw[p + 12], puw[p + 8], puw[p + 4], puw[p]);
-        const __m128 vw = _mm_set_ps(pvw[p + 12], pvw[p + 8], pvw[p + 4], pvw[p]);
+        __m128 fi, rhw, uw, vw;
+        if (alone) {
+            fi = _mm_add_ps(_mm_set1_ps(static_cast<float>(p)), _mm_set_ps(12, 8, 4, 0));
+            rhw = _mm_set1_ps(first.rhw);
+            uw = _mm_set1_ps(first.uw[set]);
+            vw = _mm_set1_ps(first.vw[set]);
+        } else {
+            fi = _mm_set_ps(pi[p + 12], pi[p + 8], pi[p + 4], pi[p]);
+            rhw = _mm_set_ps(prhw[p + 12], prhw[p + 8], prhw[p + 4], prhw[p]);
+            uw = _mm_set_ps(puw[p + 12], puw[p + 8], puw[p + 4], puw[p]);
+            vw = _mm_set_ps(pvw[p + 12], pvw[p + 8], pvw[p + 4], pvw[p]);
+        }
         const __m128 inv = flat ? _mm_div_ps(one, rhw) : _mm_div_ps(one, _mm_add_ps(rhw, _mm_mul_ps(vdrhw, fi)));
         const __m128 u = _mm_mul_ps(_mm_add_ps(uw, _mm_mul_ps(vduw, fi)), inv);
         const __m128 v = _mm_mul_ps(_mm_add_ps(vw, _mm_mul_ps(vdvw, fi)), inv);
@@ -950,21 +986,36 @@ void SampleRuns(const StageSetup& stage, const Run* const* runs, const int* texe
             _mm256_store_si256(reinterpret_cast<__m256i*>(at),
                                _mm256_srav_epi32(_mm256_sub_epi32(c, _mm256_slli_epi32(shift, 7)), shift));
         };
-        for (int g = 0; g < groups; g += 2) {
-            const int p = g * 4;
-            const __m256 fi = _mm256_loadu_ps(pi + p), rhw = _mm256_loadu_ps(prhw + p);
-            const __m256 inv = flat ? _mm256_div_ps(one8, rhw)
-                                    : _mm256_div_ps(one8, _mm256_add_ps(rhw, _mm256_mul_ps(vdrhw8, fi)));
-            const __m256 u = _mm256_mul_ps(_mm256_add_ps(_mm256_loadu_ps(puw + p), _mm256_mul_ps(vduw8, fi)), inv);
-            const __m256 v = _mm256_mul_ps(_mm256_add_ps(_mm256_loadu_ps(pvw + p), _mm256_mul_ps(vdvw8, fi)), inv);
-            const LevelView& a = stage.levels[glevel[g]];
-            const LevelView& b = stage.levels[glevel[g + 1]];
-            const __m256i iu = store(cu + p, u, scale(a, b, false));
-            const __m256i iv = store(cv + p, v, scale(a, b, true));
-            if (Mip == kMipLinear && (gfrac[g] > 0 || gfrac[g + 1] > 0)) {
-                next(nu + p, iu, a.nextShift[0], b.nextShift[0]);
-                next(nv + p, iv, a.nextShift[1], b.nextShift[1]);
+        // Each lane's index, 1/w, u/w and v/w from the tables, or for a run
+        // alone from its starts.
+        auto coordinates = [&](auto aloneKind) {
+            constexpr bool kAlone = decltype(aloneKind)::value;
+            const __m256 rhwAlone = _mm256_set1_ps(first.rhw), uwAlone = _mm256_set1_ps(first.uw[set]),
+                         vwAlone = _mm256_set1_ps(first.vw[set]);
+            const __m256 invAlone = kAlone && flat ? _mm256_div_ps(one8, rhwAlone) : one8;
+            __m256 fiAlone = _mm256_set_ps(7, 6, 5, 4, 3, 2, 1, 0);
+            for (int g = 0; g < groups; g += 2) {
+                const int p = g * 4;
+                const __m256 fi = kAlone ? fiAlone : _mm256_loadu_ps(pi + p), rhw = kAlone ? rhwAlone : _mm256_loadu_ps(prhw + p);
+                if (kAlone) fiAlone = _mm256_add_ps(fiAlone, _mm256_set1_ps(8.0f));
+                const __m256 inv = flat ? (kAlone ? invAlone : _mm256_div_ps(one8, rhw))
+                                        : _mm256_div_ps(one8, _mm256_add_ps(rhw, _mm256_mul_ps(vdrhw8, fi)));
+                const __m256 u = _mm256_mul_ps(_mm256_add_ps(kAlone ? uwAlone : _mm256_loadu_ps(puw + p), _mm256_mul_ps(vduw8, fi)), inv);
+                const __m256 v = _mm256_mul_ps(_mm256_add_ps(kAlone ? vwAlone : _mm256_loadu_ps(pvw + p), _mm256_mul_ps(vdvw8, fi)), inv);
+                const LevelView& a = stage.levels[glevel[g]];
+                const LevelView& b = stage.levels[glevel[g + 1]];
+                const __m256i iu = store(cu + p, u, scale(a, b, false));
+                const __m256i iv = store(cv + p, v, scale(a, b, true));
+                if (Mip == kMipLinear && (gfrac[g] > 0 || gfrac[g + 1] > 0)) {
+                    next(nu + p, iu, a.nextShift[0], b.nextShift[0]);
+                    next(nv + p, iv, a.nextShift[1], b.nextShift[1]);
+                }
             }
+        };
+        if (alone) {
+            coordinates(std::true_type());
+        } else {
+            coordinates(std::false_type());
         }
     }
 #else

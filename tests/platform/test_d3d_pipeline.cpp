@@ -1348,7 +1348,8 @@ TEST(PipelineSteps, BothInstructionSetsDrawTheSamePixels)
 // pixels), and the AVX2 and baseline builds the very same bits, on small
 // triangles, partial groups and runs ending at the target's right edge;
 // also with one depth a triangle, whose runs take one fog factor even when
-// their first pixels are hidden. On 16-bit targets, dithered or not,
+// their first pixels are hidden, and mipmapped, where a run alone takes
+// one level of detail for all its groups. On 16-bit targets, dithered or not,
 // the very same bits as the steps; also over 24-bit Z buffers, and with Z off.
 struct SpanCase {
     const char* name;
@@ -1462,6 +1463,8 @@ TEST(SpanRoutine, MatchesTheStepsOneByOneAndBothBuilds)
         {"fog and blend", 2, true, true, D3DCMP_LESS, false, &kX888},
         {"fog at one depth", 1, true, false, D3DCMP_LESSEQUAL, true, &kX888, false, true},
         {"fog and blend at one depth", 2, true, true, D3DCMP_LESS, false, &kA888, false, true},
+        {"mipmapped at one depth", 1, false, false, D3DCMP_LESSEQUAL, true, &kX888, true, true},
+        {"mipmapped, two textures, fog and blend at one depth", 2, true, true, D3DCMP_LESS, false, &kA888, true, true},
         {"565 gouraud", 0, false, false, D3DCMP_LESSEQUAL, true, &k565},
         {"565 one texture dithered", 1, false, false, D3DCMP_LESS, true, &k565, false, false, true},
         {"565 fog and blend", 2, true, true, D3DCMP_LESS, false, &k565},
