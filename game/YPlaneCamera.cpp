@@ -40,6 +40,16 @@ bool AnglesOf(YVector direction, YVector& angles)
     return true;
 }
 
+// The eye no lower than the ground or water under it, and a little over.
+void KeepAboveGround(YActorWorld* world, YVector& eye)
+{
+    if (!world || !world->HasMap()) return;
+    YActorWorld::GroundSample sample = {};
+    world->TerrainSample(eye.x, eye.z, sample);
+    const float floor = static_cast<float>(sample.ground > sample.water ? sample.ground : sample.water) + kChaseLift;
+    if (eye.y < floor) eye.y = floor;
+}
+
 }  // namespace
 
 void YPlane::ModeView(int mode, YVector& eye, YVector& angles)
@@ -71,6 +81,9 @@ void YPlane::ModeView(int mode, YVector& eye, YVector& angles)
     case 1:
         eye = m_position;
         GroupPoint("Normal_tail", eye);
+        // A parked plane rests on its tail: from there the near plane would
+        // cut the ground away under the view.
+        KeepAboveGround(world, eye);
         angles = m_angles;
         break;
     case 2:
@@ -109,13 +122,7 @@ void YPlane::ModeView(int mode, YVector& eye, YVector& angles)
         angles.WrapAngles360();
         eye = m_position - angles.FromAngles() * kChaseBack;
         eye.y += kChaseLift;
-        if (world) {
-            YActorWorld::GroundSample sample = {};
-            world->TerrainSample(eye.x, eye.z, sample);
-            const float floor = static_cast<float>(sample.ground > sample.water ? sample.ground : sample.water) +
-                                kChaseLift;
-            if (world->HasMap() && eye.y < floor) eye.y = floor;
-        }
+        KeepAboveGround(world, eye);
         break;
     }
     }
