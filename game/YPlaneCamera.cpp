@@ -91,6 +91,8 @@ void YPlane::ModeView(int mode, YVector& eye, YVector& angles)
         GroupPoint("Normal_wheels", eye);
         if (movingInAir) {
             eye.y -= kDropBelow;
+            // Just off the ground the eye would sink below it.
+            KeepAboveGround(world, eye);
             angles = YVector(270.0f, m_angles.y, 0.0f);
             m_groundYaw = FoldAngle180(m_angles.y);
         } else {
