@@ -40,6 +40,16 @@ bool AnglesOf(YVector direction, YVector& angles)
     return true;
 }
 
+// The eye no lower than the ground or water under it, and a little over.
+void KeepAboveGround(YActorWorld* world, YVector& eye)
+{
+    if (!world || !world->HasMap()) return;
+    YActorWorld::GroundSample sample = {};
+    world->TerrainSample(eye.x, eye.z, sample);
+    const float floor = static_cast<float>(sample.ground > sample.water ? sample.ground : sample.water) + kChaseLift;
+    if (eye.y < floor) eye.y = floor;
+}
+
 }  // namespace
 
 void YPlane::ModeView(int mode, YVector& eye, YVector& angles)
@@ -71,6 +81,9 @@ void YPlane::ModeView(int mode, YVector& eye, YVector& angles)
     case 1:
         eye = m_position;
         GroupPoint("Normal_tail", eye);
+        // A parked plane rests on its tail: from there the near plane would
+        // cut the ground away under the view.
+        KeepAboveGround(world, eye);
         angles = m_angles;
         break;
     case 2:
@@ -78,6 +91,8 @@ void YPlane::ModeView(int mode, YVector& eye, YVector& angles)
         GroupPoint("Normal_wheels", eye);
         if (movingInAir) {
             eye.y -= kDropBelow;
+            // Just off the ground the eye would sink below it.
+            KeepAboveGround(world, eye);
             angles = YVector(270.0f, m_angles.y, 0.0f);
             m_groundYaw = FoldAngle180(m_angles.y);
         } else {
@@ -109,13 +124,7 @@ void YPlane::ModeView(int mode, YVector& eye, YVector& angles)
         angles.WrapAngles360();
         eye = m_position - angles.FromAngles() * kChaseBack;
         eye.y += kChaseLift;
-        if (world) {
-            YActorWorld::GroundSample sample = {};
-            world->TerrainSample(eye.x, eye.z, sample);
-            const float floor = static_cast<float>(sample.ground > sample.water ? sample.ground : sample.water) +
-                                kChaseLift;
-            if (world->HasMap() && eye.y < floor) eye.y = floor;
-        }
+        KeepAboveGround(world, eye);
         break;
     }
     }

@@ -117,7 +117,7 @@ TEST_F(WorldEffectsProgram, ABombFromTheParkedPlaneSplatsTheGroundUnderIt)
 // pellet flies off ahead as a bright yellow dot, still seen some 50 m out;
 // no reticle there. V twice turns to the tail view, where the reticle sits
 // in the middle of the screen, and the next pellet climbs in its column
-// (a parked plane fires nose-up).
+// (a parked plane fires nose-up), over ground that reaches the screen's foot.
 TEST_F(WorldEffectsProgram, APelletIsSeenFlyingOffAndTheTailViewShowsTheReticle)
 {
     InputScript keys;
@@ -162,6 +162,12 @@ TEST_F(WorldEffectsProgram, APelletIsSeenFlyingOffAndTheTailViewShowsTheReticle)
     const Frame tail = At(445);
     ASSERT_EQ(640, tail.width);
     EXPECT_GT(Count(tail, 300, 220, 340, 260, reticle), 100) << "the reticle at (320, 240)";
+    // The parked plane rests on its tail, yet the ground reaches the foot of
+    // the screen: no pale band of sky box under a cut-off ground.
+    auto pale = [](int r, int g, int blue) { return blue > 200 && r > 170 && g > 170; };
+    auto ground = [](int r, int g, int blue) { return r > 60 && g > 60 && blue < r - 40; };
+    EXPECT_EQ(0, Count(tail, 200, 400, 440, 480, pale)) << "sky under the ground";
+    EXPECT_GT(Count(tail, 200, 400, 440, 480, ground), 240 * 80 * 9 / 10);
     for (int frame : {455, 460, 465}) {
         const Frame f = At(frame);
         ASSERT_EQ(640, f.width) << frame;

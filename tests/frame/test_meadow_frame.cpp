@@ -1014,3 +1014,66 @@ TEST_F(MeadowProbe, ASpriteBalloonShowsItsColourNearAndFar)
         EXPECT_GT(bluish * 2, changed) << "blue, not dark or grey";
     }
 }
+// Over the lake from 30 m above the path's 40th spot, the water is seen
+// out to where the fog starts and fades into the fog colour by its end,
+// row by row down the middle column, as far as the rays meet the lake.
+TEST_F(MeadowFrame, TheLakeFadesIntoTheFogOverTheFogsRange)
+{
+    const YMapFramePath path(*parser);
+    float spot[3];
+    path.ActorSpot(40, *parser, spot);
+    const float yaw = std::atan2(path.centre[0] - spot[0], path.centre[2] - spot[2]);
+    const float eye[3] = {spot[0], spot[1] + 30.0f * 16.0f, spot[2]};
+    parser->SetClock(2001, 3, 15, 12, 0, 0);
+    parser->SetCameraPosition(eye[0], eye[1], eye[2]);
+    parser->SetCameraAngles(0.0f, yaw, 0.0f);
+    parser->SetViewRects(0, 0, kMeadowWidth, kMeadowHeight, 0, 0, kMeadowWidth, kMeadowHeight);
+    parser->SetProjection(60.0f, 60.0f, 16.0f, float(parser->m_popUpDistance));
+    parser->ApplyView();
+    parser->GetRaster()->ClearTarget(0xFF000000u | parser->m_clearColour);
+    parser->BeginFrame();
+    parser->RenderFrame();
+    parser->EndFrame();
+    parser->ClearVisitedMarks();
+    Save("meadow_lake_fog.bmp");
+    const std::vector<uint32_t> frame = Pixels();
+    DWORD fog = 0;
+    parser->GetRaster()->GetDevice()->GetRenderState(D3DRENDERSTATE_FOGCOLOR, &fog);
+    const float start = parser->m_fogRange[0], end = parser->m_fogRange[1];
+    ASSERT_LT(start, end);
+
+    const float focal = float(kMeadowWidth) * 0.5f / std::tan(30.0f * 3.14159265f / 180.0f);
+    const float cs = parser->CellSize();
+    int clear = 0, fogged = 0;
+    for (int y = kMeadowHeight / 2 + 4; y < kMeadowHeight; ++y) {
+        // Where the row's ray meets the water of the cell under it (the view
+        // is level, so the distance along the ground is the eye depth).
+        const float down = (float(y) + 0.5f - float(kMeadowHeight) * 0.5f) / focal;
+        auto cellAt = [&](float depth) {
+            const float x = eye[0] + depth * std::sin(yaw), z = eye[2] + depth * std::cos(yaw);
+            return size_t(int((z - parser->m_gridOrigin[2]) / cs)) * parser->GetGridWidth() +
+                   size_t(int((x - parser->m_gridOrigin[0]) / cs));
+        };
+        auto wetAt = [&](size_t cell) { return cell < parser->m_cells.size() && parser->m_cells[cell].m_water; };
+        // First against the lake's level at its middle, then the cell hit.
+        const size_t middle = cellAt(std::hypot(path.centre[0] - eye[0], path.centre[2] - eye[2]));
+        ASSERT_TRUE(wetAt(middle));
+        float depth = (eye[1] - parser->m_waterHeights[middle]) / down;
+        const size_t cell = cellAt(depth);
+        const bool wet = wetAt(cell);
+        if (wet) depth = (eye[1] - parser->m_waterHeights[cell]) / down;
+        if (!wet) continue;
+        const uint32_t p = frame[size_t(y * kMeadowWidth + kMeadowWidth / 2)];
+        int off = 0;
+        for (int sh : {0, 8, 16}) off += std::abs(Channel(p, sh) - Channel(fog, sh));
+        if (depth < start * 0.97f) {
+            EXPECT_GT(off, 60) << "row " << y << ", the water " << depth / 16.0f << " m off, nearer than the fog";
+            ++clear;
+        } else if (depth > end * 1.03f) {
+            EXPECT_LT(off, 30) << "row " << y << ", the water " << depth / 16.0f << " m off, past the fog";
+            ++fogged;
+        }
+    }
+    EXPECT_GE(clear, 5) << "rows of water nearer than the fog";
+    EXPECT_GE(fogged, 5) << "rows of water past the fog's end";
+}

@@ -119,6 +119,21 @@ TEST_F(PlaneCamera, BlendTimes)
     EXPECT_EQ(m_plane->m_cameraBlendStart, 0u);
 }
 
+// Just off the ground, flying, the drop view's eye half a metre under the
+// wheels would lie in the ground: it stays 0.2 above it, as the tail view's
+// eye does for a plane resting on its tail.
+TEST_F(PlaneCamera, LowOverTheGroundTheDropAndTailEyesStayAboveIt)
+{
+    Fly(0.6f, 12.0f);
+    ASSERT_FALSE(m_plane->IsOnGround());
+    YVector eye, angles;
+    m_plane->ModeView(2, eye, angles);
+    EXPECT_NEAR(angles.x, 270.0f, 1e-3f) << "looking straight down";
+    EXPECT_GE(eye.y, m_world.TerrainHeightAt(eye.x, eye.z) + 0.2f - 1e-3f) << "the drop view's eye";
+    m_plane->ModeView(1, eye, angles);
+    EXPECT_GE(eye.y, m_world.TerrainHeightAt(eye.x, eye.z) + 0.2f - 1e-3f) << "the tail view's eye";
+}
+
 TEST_F(PlaneCamera, TheTailViewHidesThePlane)
 {
     Fly();
