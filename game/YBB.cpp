@@ -1,5 +1,7 @@
 #include "game/YBB.h"
 
+#include <algorithm>
+
 #include "engine/YGameObjects.h"
 #include "game/YPlane.h"
 #include "world/YActorWorld.h"
@@ -19,7 +21,7 @@ YBB::YBB(YPlane* owner, float x, float y, float z, float pitch, float yaw, float
     SetSprite(YVector(x, y, z), "Action-BB--24-0");
     m_scale = kSpriteScale;
     SetOwner(owner);
-    m_previousPosition = m_position;
+    m_previousPosition = m_lastLook = m_position;
     m_velocity = YVector(pitch, yaw, roll).FromAngles() * speed;
     YGameObjects* engine = YGameObjects::Existing();
     m_expiry = (engine ? engine->m_gameClock : 0) + LifeMs;
@@ -40,9 +42,16 @@ YActor* YBB::AimActor() const
 void YBB::Update(float dt)
 {
     YProjectile::Update(dt);
+    // A pellet flies metres a frame: the point of its way since the last
+    // look that came nearest the aim is the one that counts.
+    const YVector from = m_lastLook;
+    m_lastLook = m_position;
     YActor* aim = AimActor();
     if (!aim || IsMarkedForDestruction() || aim == static_cast<YActor*>(m_owner)) return;
-    if (m_position.DistanceSquared(aim->m_position) >= kNearMiss2) return;
+    const YVector way = m_position - from;
+    const float length2 = way.LengthSquared();
+    const float along = length2 > 0.0f ? std::max(0.0f, std::min(1.0f, (aim->m_position - from).Dot(way) / length2)) : 1.0f;
+    if ((from + way * along).DistanceSquared(aim->m_position) >= kNearMiss2) return;
     YTraceResult hit;
     hit.m_hitObject = aim;
     hit.m_hitCode = HitActor;

@@ -20,4 +20,7 @@ public:
 private:
     // The opponent's plane, or the view plane for the opponent's pellets.
     YActor* AimActor() const;
+
+    // Where it was at the last look for its aim.
+    YVector m_lastLook;
 };

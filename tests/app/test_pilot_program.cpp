@@ -135,13 +135,15 @@ TEST_F(PilotProgram, WinsTheAirRace)
     ExpectWon(run, 2);
 }
 
-// Five hits on the computer pilot bring it down.
-// Off for now: the pilot lands three hits, then circles under the climbing
-// computer pilot and never lines up another shot before the clock runs out.
-TEST_F(PilotProgram, DISABLED_WinsTheDogfight)
+// Five hits on the computer pilot bring it down: the pilot climbs to it,
+// points the nose where it will be and fires only when the ball would pass
+// within reach. It is not shot down itself.
+TEST_F(PilotProgram, WinsTheDogfight)
 {
-    const PilotRun run = Fly("dogfight", 5000);
-    EXPECT_EQ(5, LastCount(run.trace, "hits").second) << run.trace;
+    const PilotRun run = Fly("dogfight", 3000);
+    const std::pair<int, int> hits = LastCount(run.trace, "hits");
+    EXPECT_EQ(5, hits.second) << run.trace;
+    EXPECT_LT(hits.first, 5);
     ExpectWon(run, 1);
 }
 

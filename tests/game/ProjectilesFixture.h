@@ -65,12 +65,12 @@ protected:
         PlaneFlight::TearDown();
     }
     // One frame of the session's passes.
-    void Frame()
+    void Frame(float step = kFrame)
     {
-        e->m_frameTime = kFrame;
-        e->m_gameClock += static_cast<uint32_t>(kFrame * 1000.0f);
-        m_mechanical.Update(&m_world, kFrame);
-        m_think.Update(&m_world, kFrame);
+        e->m_frameTime = step;
+        e->m_gameClock += static_cast<uint32_t>(step * 1000.0f + 0.5f);
+        m_mechanical.Update(&m_world, step);
+        m_think.Update(&m_world, step);
         m_world.PurgeDestroyed();
     }
     void Frames(float seconds)

@@ -95,6 +95,40 @@ TEST_F(Projectiles, ANearMissWithinTwoMetresCounts)
     EXPECT_EQ(1, bot->m_hitCount);
 }
 
+// A ball covers metres between two frames of a busy machine: one that flies
+// past the opponent within two metres counts wherever the frames fall.
+TEST_F(Projectiles, ANearMissCountsHoweverLongTheFrames)
+{
+    Begin();
+    const YVector at = Open();
+    YPlane* bot = Bot();
+    struct Case {
+        float step, ahead, aside;
+        int hits;
+    } cases[] = {
+        {0.05f, 7.5f, 0.5f, 1},  // looked at 5 and 10 m out
+        {0.05f, 10.0f, 1.5f, 1}, {0.1f, 15.0f, 1.0f, 1}, {0.02f, 7.5f, 0.5f, 1},
+        {0.05f, 7.5f, 2.5f, 0},  // two and a half metres off: a miss
+        {0.1f, 15.0f, 2.2f, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.step << " s frames, " << c.ahead << " m ahead, " << c.aside << " m aside");
+        Put(m_plane, at, 0.0f, 40.0f);
+        const YVector ahead = m_plane->m_angles.FromAngles() * c.ahead;
+        Put(bot, at + YVector(ahead.x, 0.0f, ahead.z), 0.0f, 40.0f);
+        // Out of the trace's reach: only the nearness counts.
+        m_world.UnplaceActor(bot);
+        bot->m_position.x += c.aside;
+        bot->m_hitCount = 0;
+        m_plane->m_shotTimer = 0;
+        m_plane->FirePaintball();
+        for (float t = 0.0f; t < 0.5f; t += c.step) Frame(c.step);
+        EXPECT_EQ(c.hits, bot->m_hitCount);
+        for (YBB* bb : All<YBB>()) bb->MarkForDestruction();
+        m_world.PurgeDestroyed();
+    }
+}
+
 TEST_F(Projectiles, TheOpponentsPaintBallAimsAtTheViewPlaneNotItself)
 {
     Begin();

@@ -12,6 +12,7 @@ const float kRightBankSign = -1.0f;
 // Keys are let go within this many degrees of the bank or pitch wanted.
 const float kBankBand = 4.0f;
 const float kPitchBand = 2.0f;
+const float kAimPitchBand = 1.0f;  // pointing the nose
 // Seconds the bank and pitch go on changing after a key is let go.
 const float kBankCoast = 0.25f;
 const float kPitchCoast = 0.4f;
@@ -54,6 +55,10 @@ TestPilot::Keys TestPilot::Steer(const YPlane& plane, const YVector& goal, float
     // a goal missed close by is left behind and flown at again.
     float error = Bearing(plane, goal);
     const float distance = Distance2D(plane.m_position, goal);
+    // How fast the line to the goal swings round, smoothed over a few passes.
+    const float sight = std::atan2(goal.x - plane.m_position.x, goal.z - plane.m_position.z) * kDegrees;
+    if (dt > 0.0f) m_sightRate = m_sightRate * 0.7f + 0.3f * FoldAngle180(sight - m_lastSight) / dt;
+    m_lastSight = sight;
     if (distance < m_turnRoom && std::fabs(error) > 75.0f) m_goingAround = true;
     if (m_goingAround && (distance > m_goAround || std::fabs(error) < 30.0f)) m_goingAround = false;
     if (m_goingAround) error = 0.0f;
@@ -65,15 +70,20 @@ TestPilot::Keys TestPilot::Steer(const YPlane& plane, const YVector& goal, float
     } else {
         // Where the bank settles once the keys are let go: the stick
         // recentres over a few frames, and the bank follows it till then.
-        const float bankWanted = Clamp(error * m_bankPerDegree, m_maxBank) * kRightBankSign;
+        const float turn = m_pointNose ? m_sightRate * m_bankPerTurnRate : 0.0f;
+        const float bankWanted = Clamp(error * m_bankPerDegree + turn, m_maxBank) * kRightBankSign;
         const float coming = bank + bankRate * kBankCoast;
         if (coming < bankWanted - kBankBand) (kRightBankSign > 0 ? keys.right : keys.left) = true;
         else if (coming > bankWanted + kBankBand) (kRightBankSign > 0 ? keys.left : keys.right) = true;
     }
     // Height: climb or sink toward the goal, never below the clearance.
     const float height = std::max(goal.y, ground + clearance);
-    const float pitchWanted = Clamp((height - plane.m_position.y) * m_pitchPerMetre, m_maxPitch);
+    const float pitchWanted =
+        Clamp(m_pointNose ? std::atan2(height - plane.m_position.y, std::max(distance, 1.0f)) * kDegrees
+                          : (height - plane.m_position.y) * m_pitchPerMetre,
+              m_maxPitch);
     const float comingPitch = pitch + pitchRate * kPitchCoast;
+    const float band = m_pointNose ? kAimPitchBand : kPitchBand;
     const float speed = plane.GetSpeed();
     const bool gaining = speed > m_lastSpeed + kStillGaining * dt;
     m_lastSpeed = speed;
@@ -81,9 +91,9 @@ TestPilot::Keys TestPilot::Steer(const YPlane& plane, const YVector& goal, float
         // Full throttle first; once it rolls as fast as it will, the nose
         // up lifts it off.
         keys.noseUp = speed > kRolling && !gaining;
-    } else if (comingPitch < pitchWanted - kPitchBand) {
+    } else if (comingPitch < pitchWanted - band) {
         keys.noseUp = true;
-    } else if (comingPitch > pitchWanted + kPitchBand) {
+    } else if (comingPitch > pitchWanted + band) {
         keys.noseDown = true;
     }
     return keys;

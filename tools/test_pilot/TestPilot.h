@@ -35,6 +35,12 @@ public:
     // Degrees of pitch a metre of height to gain or lose, and the steepest.
     float m_pitchPerMetre = 2.0f;
     float m_maxPitch = 20.0f;
+    // Pointing the nose at the goal (to shoot at it), not levelling off at
+    // its height: the pitch wanted is the goal's angle above the horizon.
+    bool m_pointNose = false;
+    // Degrees of bank a degree a second of turn: pointing at a goal that
+    // crosses the nose, the pilot banks to turn as fast as it crosses.
+    float m_bankPerTurnRate = 4.0f;
 
     // Too close and too far off to turn onto the goal, it flies on till
     // this far away and comes round again.
@@ -44,6 +50,6 @@ public:
 
 private:
     bool m_goingAround = false;
-    float m_lastBank = 0.0f, m_lastPitch = 0.0f, m_lastSpeed = 0.0f;
+    float m_lastBank = 0.0f, m_lastPitch = 0.0f, m_lastSpeed = 0.0f, m_lastSight = 0.0f, m_sightRate = 0.0f;
     uint32_t m_lastClock = 0;
 };

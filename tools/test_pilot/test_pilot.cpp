@@ -184,6 +184,7 @@ public:
         m_pilot.m_turnRoom = kTurnRoom;
         m_pilot.m_goAround = kGoAround;
         m_pilot.m_maxPitch = kMaxPitch;
+        m_pilot.m_pointNose = false;
         YVector goal = Ahead(plane);
         float clearance = 4.0f;
         switch (m_type) {
@@ -220,6 +221,11 @@ public:
                    m_engine->m_gameClock, plane->m_position.x, plane->m_position.y, plane->m_position.z,
                    plane->m_angles.x, plane->m_angles.y, plane->m_angles.z, plane->GetSpeed(), goal.x, goal.y,
                    goal.z, keys.left, keys.right, keys.noseUp, keys.noseDown, plane->m_ammo);
+            if (const YPlane* bot = m_engine->m_opponentPlane)
+                printf("bot %u at %.1f %.1f %.1f angles %.0f %.0f %.0f speed %.1f crash %d ground %.1f\n",
+                       m_engine->m_gameClock, bot->m_position.x, bot->m_position.y, bot->m_position.z,
+                       bot->m_angles.x, bot->m_angles.y, bot->m_angles.z, bot->GetSpeed(), bot->m_crashState,
+                       m_engine->m_world->TerrainHeightAt(bot->m_position.x, bot->m_position.z));
         }
     }
 
@@ -317,38 +323,91 @@ private:
         return carrot;
     }
 
-    // Behind the other plane, firing when it is close ahead; out of
-    // paint balls, to the nearest ammo power-up, used once taken.
+    // After the other plane with the nose on it, led by where it will be
+    // when a ball fired now reaches it (its motion read from where it was
+    // seen a moment ago). Far below it the nose comes up steeply. Too close
+    // to turn onto it, or about to fly past it, the pilot flies straight on
+    // and comes round again from further out. It fires only when the ball
+    // would pass within reach of it. Out of paint balls, to the nearest
+    // ammo power-up; a power-up taken is used at once.
     YVector DogfightGoal(YPlane* plane, bool& fire, bool& use, const char*& throttle)
     {
         YPlane* bot = m_engine->m_opponentPlane;
         if (!bot) return plane->m_position;
+        const YVector botVelocity = Motion(bot);
         const YPowerUp* held = dynamic_cast<const YPowerUp*>(plane->m_heldPowerUp);
-        if (held && held->m_type == YPowerUp::BBAmmo && plane->m_ammo < 5) use = true;
+        if (held && (held->m_type != YPowerUp::BBAmmo || plane->m_ammo < 5) && held->m_type != YPowerUp::Tornado)
+            use = true;
         if (plane->m_ammo <= 0 && !held) {
             YPowerUp* ammo = Nearest(m_engine->m_powerUps, plane->m_position, +[](YPowerUp* p) {
                 return (p->m_flagsA & YActor::FlagVisible) != 0 && !p->m_owner && p->m_type == YPowerUp::BBAmmo;
             });
-            if (ammo) return ammo->m_position;
+            if (ammo) {
+                m_extending = false;
+                return ammo->m_position;
+            }
         }
-        // Led by where the bot will be when a ball fired now reaches it.
+        m_pilot.m_turnRoom = 0.0f;
+        m_pilot.m_maxPitch = kDogfightPitch;
         const float range = (bot->m_position - plane->m_position).Length();
         const float flight = range / (plane->GetSpeed() + kShotSpeed);
-        const YVector aim = bot->m_position + bot->m_velocity * flight;
-        const YVector to = aim - plane->m_position;
-        const float distance = to.Length();
+        const YVector aim = bot->m_position + botVelocity * flight;
+        const float across = TestPilot::Distance2D(plane->m_position, aim);
         const float bearing = TestPilot::Bearing(*plane, aim);
-        const float climb = std::atan2(to.y, std::hypot(to.x, to.z)) * 57.29578f;
-        // Fired when the ball would pass within its hit reach of the bot.
-        const float off = std::hypot(bearing, climb - FoldAngle180(plane->m_angles.x)) / 57.29578f * distance;
-        fire = distance < kShotRange && off < kShotReach && !plane->IsOnGround();
-        // Close behind a slower plane it throttles back, not to shoot past.
-        if (distance < kTrailing && plane->GetSpeed() > bot->GetSpeed())
+        const uint32_t clock = m_engine->m_gameClock;
+        if (!m_extending && (range < kBreakOff || (across < kTurnIn && std::fabs(bearing) > kTooFarRound))) {
+            m_extending = true;
+            m_extendUntil = clock + kExtendMs;
+            m_extendHeading = plane->m_angles.y;
+            // Flying on beside a plane going the same way opens the gap
+            // slowly: out to the side it is on instead.
+            const float track = std::atan2(botVelocity.x, botVelocity.z) * 57.29578f;
+            if (botVelocity.Length() > 0.5f && std::fabs(FoldAngle180(m_extendHeading - track)) < 60.0f) {
+                const YVector off = plane->m_position - bot->m_position;
+                const float side = FoldAngle180(std::atan2(off.x, off.z) * 57.29578f - track);
+                m_extendHeading = track + (side < 0.0f ? -90.0f : 90.0f);
+            }
+        }
+        if (m_extending && (across > kComeBack || clock > m_extendUntil)) m_extending = false;
+        if (m_extending) {
+            // Straight on, climbing or sinking to its height.
+            YVector on = YVector(0.0f, m_extendHeading, 0.0f).FromAngles() * 50.0f + plane->m_position;
+            on.y = aim.y;
+            return on;
+        }
+        fire = !plane->IsOnGround() && range < kShotRange && Miss(plane, bot->m_position, botVelocity) < kShotReach;
+        // Close behind it, as slow as it is, not to shoot past.
+        if (range < kTrailing && std::fabs(bearing) < 30.0f && plane->GetSpeed() > botVelocity.Length())
             throttle = kThrottleLow;
-        // It keeps turning after it, never flying on to come round again.
-        m_pilot.m_turnRoom = kDogfightTurnRoom;
-        m_pilot.m_maxPitch = kDogfightPitch;
+        m_pilot.m_pointNose = true;
         return aim;
+    }
+
+    // How the other plane moves, from where it was seen on earlier passes.
+    YVector Motion(const YPlane* bot)
+    {
+        const uint32_t clock = m_engine->m_gameClock;
+        if (clock > m_botSeenClock && clock - m_botSeenClock < 1000) {
+            const YVector moved = (bot->m_position - m_botSeen) * (1000.0f / (clock - m_botSeenClock));
+            // A jump (a restart) is no motion.
+            if (moved.Length() < 50.0f) m_botMotion = m_botMotion * 0.5f + moved * 0.5f;
+        }
+        if (clock != m_botSeenClock) {
+            m_botSeen = bot->m_position;
+            m_botSeenClock = clock;
+        }
+        return m_botMotion;
+    }
+
+    // How far off the other plane a ball fired now passes: it leaves the
+    // nose at the plane's speed and a hundred metres a second more.
+    float Miss(const YPlane* plane, const YVector& at, const YVector& moving) const
+    {
+        const YVector ball = YVector(plane->m_angles).FromAngles() * (plane->GetSpeed() + kShotSpeed);
+        const YVector from = at - plane->m_position;
+        const YVector closing = moving - ball;
+        const float t = std::max(0.0f, -from.Dot(closing) / std::max(closing.LengthSquared(), 1e-6f));
+        return (from + closing * t).Length();
     }
 
     // Balls until it carries three (or none is left), then the goal.
@@ -409,14 +468,21 @@ private:
     static constexpr float kTurnRoom = 45.0f;
     static constexpr float kGoAround = 90.0f;
     static constexpr float kMaxPitch = 20.0f;
-    static constexpr float kDogfightPitch = 30.0f;  // steeper after a climbing plane
-    static constexpr float kDogfightTurnRoom = 0.0f;
+    static constexpr float kDogfightPitch = 45.0f;  // steep, after a climbing plane
     static constexpr float kShotSpeed = 100.0f;  // a ball leaves this much faster than the plane
-    static constexpr float kShotRange = 40.0f;
-    static constexpr float kTrailing = 8.0f;
+    static constexpr float kShotRange = 30.0f;
+    static constexpr float kTrailing = 12.0f;
+    // Closer than this it breaks off; closer than kTurnIn (across the
+    // ground) with the other plane more than kTooFarRound degrees off the
+    // nose it cannot turn onto it; it comes round again kComeBack away.
+    static constexpr float kBreakOff = 6.0f;
+    static constexpr float kTurnIn = 20.0f;
+    static constexpr float kTooFarRound = 60.0f;
+    static constexpr float kComeBack = 35.0f;
+    static constexpr uint32_t kExtendMs = 10000;  // and at the latest after this long
     static constexpr const char* kThrottleHigh = "4";
     static constexpr const char* kThrottleLow = "2";
-    static constexpr float kShotReach = 1.5f;  // metres off the bot a ball still hits it
+    static constexpr float kShotReach = 1.0f;  // metres off the bot a ball surely hits it
     static constexpr float kAirborne = 2.0f;  // metres over the ground: flying, not a hop
     static constexpr float kTargetReach = 400.0f;
     static constexpr float kPowerUpReach = 300.0f;
@@ -441,6 +507,11 @@ private:
     static constexpr int kHudDrawn = 3;
     int m_before = 0, m_botBefore = 0;
     uint32_t m_lastLog = ~0u;
+    bool m_extending = false;
+    float m_extendHeading = 0.0f;
+    uint32_t m_extendUntil = 0;
+    YVector m_botSeen, m_botMotion;
+    uint32_t m_botSeenClock = 0;
     int m_heldKind = -1;
     std::pair<int, int> m_score{-1, -1}, m_laps{-1, -1}, m_pops{-1, -1}, m_hits{-1, -1}, m_carried{-1, -1};
 };
