@@ -41,6 +41,9 @@ public:
     // made again at the next search.
     YInputObjCommand* GetCommand(int index);
     YInputObjCommand* GetCommandByName(const char* name);
+    // The record, to be read: the look-ups stay as they are.
+    const YInputObjCommand* GetCommand(int index) const { return Record(index); }
+    const YInputObjCommand* GetCommandByName(const char* name) const { return Record(FindCommand(name)); }
     void SetCommandCount(int count);
     // First binding of that name (case-insensitive); -1 for none or an empty name.
     int FindCommand(const char* name) const;
