@@ -1,5 +1,6 @@
 #include "foundation/YCatalog.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 #include "foundation/YCatalogItem.h"
@@ -136,14 +137,8 @@ void YCatalog::Serialize(CArchive& ar)
     DWORD version = 0;
     ar >> m_headerWord >> version >> m_labelB >> m_labelA >> m_baseDirectory0 >> m_baseDirectory1;
     m_embeddedSections.RemoveAll();
-    if (version > 1) {
-        DWORD count = ar.ReadCount();
-        for (DWORD i = 0; i < count; ++i) {
-            CString section;
-            ar >> section;
-            m_embeddedSections.Add(section);
-        }
-    }
+    m_embeddedOrder.clear();
+    if (version > 1) ReadEmbeddedSections(ar);
     m_read.RemoveAll();
     try {
         ReadItems(ar);
@@ -159,6 +154,40 @@ void YCatalog::Serialize(CArchive& ar)
         item->SetCatalog(this);
         if (!item->GetResource() && !item->IsExternal()) item->Load(0);
     }
+}
+
+void YCatalog::ReadEmbeddedSections(CArchive& ar)
+{
+    DWORD count = ar.ReadCount();
+    if (count > INT_MAX) AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
+    // The whole array at once: grown a step at a time, a long list was
+    // copied over and over.
+    m_embeddedSections.SetSize(static_cast<int>(count));
+    int read = 0;
+    try {
+        for (; read < static_cast<int>(count); ++read) ar >> m_embeddedSections[read];
+    } catch (...) {
+        m_embeddedSections.SetSize(read);
+        SortEmbeddedSections();
+        throw;
+    }
+    SortEmbeddedSections();
+}
+
+void YCatalog::SortEmbeddedSections()
+{
+    m_embeddedOrder.resize(static_cast<size_t>(m_embeddedSections.GetSize()));
+    for (size_t i = 0; i < m_embeddedOrder.size(); ++i) m_embeddedOrder[i] = static_cast<int>(i);
+    const CString* names = m_embeddedSections.GetData();
+    std::sort(m_embeddedOrder.begin(), m_embeddedOrder.end(),
+              [names](int a, int b) { return names[a].Compare(names[b]) < 0; });
+}
+
+std::vector<int>::const_iterator YCatalog::EmbeddedLowerBound(const CString& name) const
+{
+    const CString* names = m_embeddedSections.GetData();
+    return std::lower_bound(m_embeddedOrder.begin(), m_embeddedOrder.end(), name,
+                            [names](int a, const CString& wanted) { return names[a].Compare(wanted) < 0; });
 }
 
 void YCatalog::ReadItems(CArchive& ar)
@@ -351,23 +380,37 @@ int YCatalog::ListSections(CStringArray& out) const
 
 void YCatalog::AddEmbeddedSection(const CString& name)
 {
-    if (!IsEmbeddedSection(name)) m_embeddedSections.Add(name);
+    auto at = EmbeddedLowerBound(name);
+    if (at != m_embeddedOrder.end() && m_embeddedSections[*at].Compare(name) == 0) return;
+    m_embeddedOrder.insert(at, m_embeddedSections.Add(name));
 }
 
 int YCatalog::RemoveEmbeddedSection(const CString& name)
 {
+    std::vector<int> removed;
     for (int i = m_embeddedSections.GetSize() - 1; i >= 0; --i) {
-        if (m_embeddedSections[i].Compare(name) == 0) m_embeddedSections.RemoveAt(i);
+        if (m_embeddedSections[i].Compare(name) == 0) {
+            m_embeddedSections.RemoveAt(i);
+            removed.insert(removed.begin(), i);
+        }
     }
+    if (removed.empty()) return m_embeddedSections.GetSize();
+    // The order stays; the later sections moved down past the removed ones.
+    std::vector<int> order;
+    order.reserve(m_embeddedOrder.size() - removed.size());
+    for (int index : m_embeddedOrder) {
+        auto past = std::lower_bound(removed.begin(), removed.end(), index);
+        if (past != removed.end() && *past == index) continue;
+        order.push_back(index - int(past - removed.begin()));
+    }
+    m_embeddedOrder.swap(order);
     return m_embeddedSections.GetSize();
 }
 
 BOOL YCatalog::IsEmbeddedSection(const CString& name) const
 {
-    for (int i = 0; i < m_embeddedSections.GetSize(); ++i) {
-        if (m_embeddedSections[i].Compare(name) == 0) return TRUE;
-    }
-    return FALSE;
+    auto at = EmbeddedLowerBound(name);
+    return at != m_embeddedOrder.end() && m_embeddedSections[*at].Compare(name) == 0 ? TRUE : FALSE;
 }
 
 CString YCatalog::GetBaseDirectory() const

@@ -2,6 +2,8 @@
 // handed out by name with reference counts.
 #pragma once
 
+#include <vector>
+
 #include "platform/mfc.h"
 #include "foundation/YCatalogItemList.h"
 
@@ -73,6 +75,9 @@ public:
 private:
     void ClearTypeCache();
     void DeleteItems();
+    void ReadEmbeddedSections(CArchive& ar);
+    void SortEmbeddedSections();
+    std::vector<int>::const_iterator EmbeddedLowerBound(const CString& name) const;
     void ReadItems(CArchive& ar);
     // Takes every item read so far that the list does not hold.
     void AdoptUnlisted();
@@ -88,6 +93,9 @@ private:
     YCatalogItemList m_unlisted;
     YCatalogItemList m_read;
     CStringArray m_embeddedSections;
+    // Indexes of the embedded sections in the order of their names, so that
+    // a name is looked up without walking a long list.
+    std::vector<int> m_embeddedOrder;
     POSITION m_typeCache[kTypeCacheSize];
     CString m_overrideDirectory;
 };

@@ -6,9 +6,18 @@ IMPLEMENT_SERIAL(YObjectDef, YDataCollection, 1)
 
 namespace {
 LONG g_liveDefinitions = 0;
+unsigned long g_listedRenames = 0;
 }  // namespace
 
 LONG YObjectDef::GetLiveCount() { return g_liveDefinitions; }
+
+unsigned long YObjectDef::GetListedRenames() { return g_listedRenames; }
+
+void YObjectDef::Rename(const CString& name)
+{
+    if (m_listed && m_name.Compare(name) != 0) ++g_listedRenames;
+    m_name = name;
+}
 
 YObjectDef::YObjectDef()
     : YDataCollection(0, 1),
@@ -16,7 +25,8 @@ YObjectDef::YObjectDef()
       m_base(nullptr),
       m_children(new YObjectDefList(10)),
       m_registered(0),
-      m_refCount(1)
+      m_refCount(1),
+      m_listed(0)
 {
     ++g_liveDefinitions;
 }
@@ -30,10 +40,13 @@ YObjectDef::~YObjectDef()
 
 void YObjectDef::Serialize(CArchive& ar)
 {
-    if (ar.IsStoring())
+    if (ar.IsStoring()) {
         ar << m_name << m_baseName;
-    else
-        ar >> m_name >> m_baseName;
+    } else {
+        CString name = m_name;
+        ar >> name >> m_baseName;
+        Rename(name);
+    }
     YDataCollection::Serialize(ar);
 }
 
@@ -41,7 +54,7 @@ void YObjectDef::Copy(const YObjectDef* source)
 {
     if (!source || source == this) return;
     Merge(source);
-    m_name = source->m_name;
+    Rename(source->m_name);
     m_baseName = source->m_baseName;
     m_parent = source->m_parent;
     m_base = source->m_base;
@@ -60,7 +73,7 @@ void YObjectDef::Copy(const YObjectDef* source)
 void YObjectDef::CopyUnique(const YObjectDef* source, const YObjectDef* reference)
 {
     if (!source || !reference) return;
-    m_name = source->m_name;
+    Rename(source->m_name);
     m_baseName = source->m_baseName;
     StoreDifferences(source, reference);
 }
@@ -70,7 +83,7 @@ void YObjectDef::InheritFrom(YObjectDef* base)
     if (!base) return;
     CString name = m_name;
     Copy(base);
-    m_name = name;
+    Rename(name);
     m_baseName = base->m_name;
     m_base = base;
 }

@@ -29,7 +29,7 @@ public:
 
     void GetName(CString& name) const { name = m_name; }
     const CString& GetName() const { return m_name; }
-    void SetName(const CString& name) { m_name = name; }
+    void SetName(const CString& name) { Rename(name); }
     const CString& GetBaseName() const { return m_baseName; }
     YObjectDef* GetBase() const { return m_base; }
     YObjectDef* GetParent() const { return m_parent; }
@@ -42,6 +42,10 @@ public:
 
     // Definitions alive in the program.
     static LONG GetLiveCount();
+    // Renames of definitions that were ever in a list: a list's name index
+    // is made again after one.
+    static unsigned long GetListedRenames();
+    void NoteListed() { m_listed = 1; }
 
     LONG AddRef();
     // Deletes the definition when the count reaches 0.
@@ -53,6 +57,8 @@ public:
     using YDataCollection::SetName;
 
 private:
+    void Rename(const CString& name);
+
     YObjectDef* m_parent;
     CString m_name;
     YObjectDef* m_base;
@@ -60,4 +66,5 @@ private:
     YObjectDefList* m_children;
     BYTE m_registered;
     LONG m_refCount;
+    BYTE m_listed;
 };

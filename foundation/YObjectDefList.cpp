@@ -1,14 +1,106 @@
 #include "foundation/YObjectDefList.h"
 
 #include "foundation/YObjectDef.h"
+#include "foundation/YUtility.h"
 
 YObjectDef* YObjectDefList::Find(const CString& name) const
 {
+    MakeIndex();
+    auto first = m_firstByName.find(CaseBlindKey(name));
+    return first == m_firstByName.end() ? nullptr : first->second;
+}
+
+void YObjectDefList::MakeIndex() const
+{
+    if (!m_indexStale && m_renamesSeen == YObjectDef::GetListedRenames()) return;
+    m_firstByName.clear();
     for (POSITION pos = GetHeadPosition(); pos;) {
         YObjectDef* definition = GetNext(pos);
-        if (definition->GetName().CompareNoCase(name) == 0) return definition;
+        if (definition) m_firstByName.emplace(CaseBlindKey(definition->GetName()), definition);
     }
-    return nullptr;
+    m_indexStale = false;
+    m_renamesSeen = YObjectDef::GetListedRenames();
+}
+
+void YObjectDefList::IndexAppended(YObjectDef* definition)
+{
+    if (!definition) return;
+    definition->NoteListed();
+    if (!m_indexStale) m_firstByName.emplace(CaseBlindKey(definition->GetName()), definition);
+}
+
+POSITION YObjectDefList::AddTail(YObjectDef* definition)
+{
+    IndexAppended(definition);
+    return Base::AddTail(definition);
+}
+
+void YObjectDefList::AddTail(YObjectDefList* list)
+{
+    if (!list) return;
+    for (POSITION pos = list->GetHeadPosition(); pos;) IndexAppended(list->GetNext(pos));
+    Base::AddTail(list);
+}
+
+POSITION YObjectDefList::AddHead(YObjectDef* definition)
+{
+    if (definition) definition->NoteListed();
+    MarkIndexStale();
+    return Base::AddHead(definition);
+}
+
+void YObjectDefList::AddHead(YObjectDefList* list)
+{
+    if (!list) return;
+    for (POSITION pos = list->GetHeadPosition(); pos;)
+        if (YObjectDef* definition = list->GetNext(pos)) definition->NoteListed();
+    MarkIndexStale();
+    Base::AddHead(list);
+}
+
+POSITION YObjectDefList::InsertBefore(POSITION position, YObjectDef* definition)
+{
+    if (definition) definition->NoteListed();
+    MarkIndexStale();
+    return Base::InsertBefore(position, definition);
+}
+
+POSITION YObjectDefList::InsertAfter(POSITION position, YObjectDef* definition)
+{
+    if (definition) definition->NoteListed();
+    MarkIndexStale();
+    return Base::InsertAfter(position, definition);
+}
+
+void YObjectDefList::SetAt(POSITION position, YObjectDef* definition)
+{
+    if (definition) definition->NoteListed();
+    MarkIndexStale();
+    Base::SetAt(position, definition);
+}
+
+YObjectDef* YObjectDefList::RemoveHead()
+{
+    MarkIndexStale();
+    return Base::RemoveHead();
+}
+
+YObjectDef* YObjectDefList::RemoveTail()
+{
+    MarkIndexStale();
+    return Base::RemoveTail();
+}
+
+void YObjectDefList::RemoveAt(POSITION position)
+{
+    MarkIndexStale();
+    Base::RemoveAt(position);
+}
+
+void YObjectDefList::RemoveAll()
+{
+    MarkIndexStale();
+    Base::RemoveAll();
 }
 
 void YObjectDefList::DeleteAll()

@@ -2,6 +2,9 @@
 // functions for the game date and two system queries.
 #pragma once
 
+#include <cctype>
+#include <string>
+
 #include "foundation/YString.h"
 #include "platform/mfc.h"
 
@@ -15,6 +18,15 @@ void HexDecode(uint8_t* bytes, int count, const YString& text);
 CString GetLastErrorText();
 int GetOsVersionCode();
 int CountChar(const char* text, char ch);
+
+// The text with its letters folded as the case-blind comparisons fold them
+// (lstrcmpiA, CompareNoCase): a key that finds a name in any letter case.
+inline std::string CaseBlindKey(const char* text)
+{
+    std::string key = text ? text : "";
+    for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return key;
+}
 
 // A float truncated toward zero into 32 bits: beyond the range it stops at
 // the nearest end, and NaN becomes 0.

@@ -76,8 +76,8 @@ void YLayoutGameSetup::ShowSettingsButtons(bool on)
 
 CString YLayoutGameSetup::GetBindingKeyName(const char* command)
 {
-    YInputObj* input = Input();
-    YInputObjCommand* record = input ? input->GetCommandByName(command) : nullptr;
+    const YInputObj* input = Input();
+    const YInputObjCommand* record = input ? input->GetCommandByName(command) : nullptr;
     if (!record) return CString(" ");
     return CString((const char*)YInputObj::KeyCodeToName(record->m_key));
 }
@@ -356,11 +356,11 @@ bool YLayoutGameSetup::IsKeyAllowed(int key)
 {
     // A key without a name could not be written to "config.cfg" and read back.
     if (YKeyNames::KeyNameToCode(YKeyNames::KeyCodeToScriptName(key)) != key) return false;
-    YInputObj* input = Input();
+    const YInputObj* input = Input();
     if (!input) return true;
     // The game's own verb for throttle down is "throttledn".
     for (const char* name : {"throttleup", "throttledown", "throttledn", "escape"})
-        if (YInputObjCommand* record = input->GetCommandByName(name))
+        if (const YInputObjCommand* record = input->GetCommandByName(name))
             if (record->m_key == key) return false;
     return true;
 }

@@ -230,7 +230,7 @@ void YInputObj::Update()
     // record is fetched again by its index.
     m_activeMask = 0;
     for (int32_t i = 0; i < m_settings.GetCommandCount(); ++i) {
-        YInputObjCommand* cmd = m_settings.GetCommand(i);
+        YInputObjCommand* cmd = m_settings.Record(i);
         int down = (m_keyboard.m_current[cmd->m_key & 0xFF] & 0x80) ? 1 : 0;
         if (m_mouseAcquired && cmd->m_mouseButton >= 0 && cmd->m_mouseButton <= 2 &&
             m_mouse.m_buttons[cmd->m_mouseButton] != 0)
@@ -309,7 +309,7 @@ void YInputObj::ExecuteCommandString(const YString& text)
 // ---------------------------------------------------------------- press and release
 void YInputObj::ExecuteBinding(int32_t index)
 {
-    YInputObjCommand* cmd = GetCommand(index);
+    YInputObjCommand* cmd = m_settings.Record(index);
     if (!cmd) return;
     cmd->m_state = 2;
     // A binding that keeps running itself through the interpreter stops here.
@@ -337,7 +337,7 @@ void YInputObj::ExecuteBinding(int32_t index)
 
 void YInputObj::ReleaseBinding(int32_t index)
 {
-    YInputObjCommand* cmd = GetCommand(index);
+    YInputObjCommand* cmd = m_settings.Record(index);
     if (!cmd || cmd->m_name.IsEmpty() || cmd->GetAliasPartCount() > 0 || cmd->m_type != YInputObjCommand::Momentary)
         return;
     YString name = cmd->m_name;
@@ -355,7 +355,7 @@ void YInputObj::ReleaseBindingByName(const char* name)
 
 bool YInputObj::IsCommandActive(int32_t index)
 {
-    YInputObjCommand* cmd = GetCommand(index);
+    YInputObjCommand* cmd = m_settings.Record(index);
     if (!cmd) return false;
     if (cmd->m_type == YInputObjCommand::OneShot) {
         if (cmd->m_state != 2) return false;
@@ -372,7 +372,7 @@ bool YInputObj::IsCommandActiveByName(const char* name)
 
 bool YInputObj::WasCommandActive(int32_t index)
 {
-    YInputObjCommand* cmd = GetCommand(index);
+    YInputObjCommand* cmd = m_settings.Record(index);
     return cmd && cmd->m_prevState != 0;
 }
 
@@ -383,7 +383,7 @@ bool YInputObj::WasCommandActiveByName(const char* name)
 
 void YInputObj::ResetCommandState(int32_t index)
 {
-    if (YInputObjCommand* cmd = GetCommand(index)) cmd->m_state = cmd->m_prevState = 0;
+    if (YInputObjCommand* cmd = m_settings.Record(index)) cmd->m_state = cmd->m_prevState = 0;
 }
 
 bool YInputObj::ExpandAlias(const YString& word, YString& out)
@@ -401,7 +401,7 @@ bool YInputObj::ExpandAlias(const YString& word, YString& out, int depth)
     }
     bool expanded = false;
     // One-part aliases are followed a bounded number of steps.
-    YInputObjCommand* cmd = depth < MaxExpansion ? GetCommandByName(rest) : nullptr;
+    const YInputObjCommand* cmd = depth < MaxExpansion ? m_settings.Record(FindCommand(rest)) : nullptr;
     if (cmd && cmd->GetAliasPartCount() == 1) {
         YString inner;
         ExpandAlias(cmd->m_aliasParts.GetHead(), inner, depth + 1);

@@ -51,6 +51,8 @@ public:
     int32_t FindCommandByCode(int32_t key, int32_t mouseButton, int32_t joyButton);
     YInputObjCommand* GetCommand(int32_t index);
     YInputObjCommand* GetCommandByName(const char* name);
+    // Read only: the settings' look-ups stay as they are.
+    const YInputObjCommand* GetCommandByName(const char* name) const { return m_settings.GetCommandByName(name); }
     void SetCommandCount(int32_t count);
     // Returns the spared binding's index after nameless bindings left
     // without inputs were removed.

@@ -1,10 +1,12 @@
 #include "input/YInputObjSettings.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
 
 #include "foundation/YConfigObject.h"
+#include "foundation/YUtility.h"
 #include "input/YKeyNames.h"
 
 IMPLEMENT_SERIAL(YInputObjSettings, CObject, VERSIONABLE_SCHEMA | 1)
@@ -27,6 +29,11 @@ float Slope(double value)
 
 // Smallest stored binding record: two empty strings and six 32-bit words.
 const int MinRecordBytes = 4 + 4 + 6 * 4;
+
+bool HasInput(const YInputObjCommand& cmd)
+{
+    return cmd.m_key != -1 || cmd.m_mouseButton != -1 || cmd.m_joyButton != -1;
+}
 }  // namespace
 
 YInputObjSettings::YInputObjSettings()
@@ -42,6 +49,7 @@ YInputObjSettings& YInputObjSettings::operator=(const YInputObjSettings& other)
     if (this == &other) return *this;
     m_commands.SetSize(other.m_commands.GetSize());
     for (int i = 0; i < other.m_commands.GetSize(); ++i) m_commands[i] = other.m_commands.GetData()[i];
+    MarkLookupsStale();
     m_aiming = other.m_aiming;
     m_aimingY = other.m_aimingY;
     m_invertX = other.m_invertX;
@@ -60,22 +68,65 @@ YInputObjSettings& YInputObjSettings::operator=(const YInputObjSettings& other)
 
 YInputObjCommand* YInputObjSettings::GetCommand(int index)
 {
+    MarkLookupsStale();
+    return Record(index);
+}
+
+YInputObjCommand* YInputObjSettings::Record(int index)
+{
     if (index < 0 || index >= m_commands.GetSize()) return nullptr;
     return &m_commands[index];
+}
+
+const YInputObjCommand* YInputObjSettings::Record(int index) const
+{
+    if (index < 0 || index >= m_commands.GetSize()) return nullptr;
+    return &m_commands.GetData()[index];
 }
 
 void YInputObjSettings::SetCommandCount(int count)
 {
     if (count < 0) count = 0;
     m_commands.SetSize(count);
+    MarkLookupsStale();
+}
+
+void YInputObjSettings::MakeLookups() const
+{
+    if (!m_lookupsStale) return;
+    m_firstByName.clear();
+    m_bound.clear();
+    for (int i = 0; i < m_commands.GetSize(); ++i) {
+        const YInputObjCommand& cmd = m_commands.GetData()[i];
+        if (!cmd.m_name.IsEmpty()) m_firstByName.emplace(CaseBlindKey(cmd.m_name), i);
+        if (HasInput(cmd)) m_bound.push_back(i);
+    }
+    m_lookupsStale = false;
+}
+
+void YInputObjSettings::NoteBound(int index)
+{
+    auto at = std::lower_bound(m_bound.begin(), m_bound.end(), index);
+    if (at == m_bound.end() || *at != index) m_bound.insert(at, index);
+}
+
+void YInputObjSettings::NoteRemoved(int index)
+{
+    // The records behind the removed one moved down by one.
+    for (int i = index; i < m_commands.GetSize(); ++i) {
+        const YInputObjCommand& cmd = m_commands.GetData()[i];
+        if (cmd.m_name.IsEmpty()) continue;
+        auto first = m_firstByName.find(CaseBlindKey(cmd.m_name));
+        if (first != m_firstByName.end() && first->second == i + 1) first->second = i;
+    }
 }
 
 int YInputObjSettings::FindCommand(const char* name) const
 {
     if (!name || !*name) return -1;
-    for (int i = 0; i < m_commands.GetSize(); ++i)
-        if (lstrcmpiA(m_commands.GetData()[i].m_name, name) == 0) return i;
-    return -1;
+    MakeLookups();
+    auto first = m_firstByName.find(CaseBlindKey(name));
+    return first == m_firstByName.end() ? -1 : first->second;
 }
 
 YInputObjCommand* YInputObjSettings::GetCommandByName(const char* name)
@@ -85,7 +136,8 @@ YInputObjCommand* YInputObjSettings::GetCommandByName(const char* name)
 
 int YInputObjSettings::FindCommandByCode(int key, int mouseButton, int joyButton) const
 {
-    for (int i = 0; i < m_commands.GetSize(); ++i) {
+    MakeLookups();
+    for (int i : m_bound) {
         const YInputObjCommand& cmd = m_commands.GetData()[i];
         if ((key != -1 && cmd.m_key == key) || (mouseButton != -1 && cmd.m_mouseButton == mouseButton) ||
             (joyButton != -1 && cmd.m_joyButton == joyButton))
@@ -98,7 +150,10 @@ int YInputObjSettings::SetCommand(const char* name, const char* description, int
                                   int joyButton)
 {
     int i = FindCommand(name);
-    if (i < 0) i = m_commands.Add(YInputObjCommand());
+    if (i < 0) {
+        i = m_commands.Add(YInputObjCommand());
+        if (name && *name) m_firstByName.emplace(CaseBlindKey(name), i);
+    }
     m_commands[i].m_name = name ? name : "";
     if (description && *description) m_commands[i].m_description = description;
     if (type != 0) m_commands[i].m_type = type;
@@ -106,14 +161,17 @@ int YInputObjSettings::SetCommand(const char* name, const char* description, int
     if (key != -1) {
         i = ClearBinding(key, -1, -1, i);
         m_commands[i].m_key = key;
+        NoteBound(i);
     }
     if (mouseButton >= 0) {
         i = ClearBinding(-1, mouseButton, -1, i);
         m_commands[i].m_mouseButton = mouseButton;
+        NoteBound(i);
     }
     if (joyButton >= 0) {
         i = ClearBinding(-1, -1, joyButton, i);
         m_commands[i].m_joyButton = joyButton;
+        NoteBound(i);
     }
     YInputObjCommand& cmd = m_commands[i];
     cmd.m_state = cmd.m_prevState = cmd.m_reserved = 0;
@@ -122,18 +180,32 @@ int YInputObjSettings::SetCommand(const char* name, const char* description, int
 
 int YInputObjSettings::ClearBinding(int key, int mouseButton, int joyButton, int sparedIndex)
 {
-    for (int i = 0; i < m_commands.GetSize(); ++i) {
-        if (i == sparedIndex) continue;
+    // Only the records holding an input can lose one: they are visited in
+    // table order, by their positions before this pass's removals.
+    MakeLookups();
+    std::vector<int> holders;
+    holders.swap(m_bound);
+    int removed = 0;
+    int movedUp = -1;
+    for (int original : holders) {
+        const int i = original - removed;
         YInputObjCommand& cmd = m_commands[i];
-        bool lost = false;
-        if (cmd.m_key == key && key != -1) cmd.m_key = -1, lost = true;
-        if (cmd.m_mouseButton == mouseButton && mouseButton != -1) cmd.m_mouseButton = -1, lost = true;
-        if (cmd.m_joyButton == joyButton && joyButton != -1) cmd.m_joyButton = -1, lost = true;
-        if (!lost || !cmd.m_name.IsEmpty()) continue;
-        if (cmd.m_key != -1 || cmd.m_mouseButton != -1 || cmd.m_joyButton != -1) continue;
-        // The record that moves into this position is not looked at in this pass.
-        m_commands.RemoveAt(i);
-        if (i < sparedIndex) --sparedIndex;
+        // The record that moves into a freed position is not looked at in this pass.
+        if (i != sparedIndex && original != movedUp) {
+            bool lost = false;
+            if (cmd.m_key == key && key != -1) cmd.m_key = -1, lost = true;
+            if (cmd.m_mouseButton == mouseButton && mouseButton != -1) cmd.m_mouseButton = -1, lost = true;
+            if (cmd.m_joyButton == joyButton && joyButton != -1) cmd.m_joyButton = -1, lost = true;
+            if (lost && cmd.m_name.IsEmpty() && !HasInput(cmd)) {
+                m_commands.RemoveAt(i);
+                NoteRemoved(i);
+                ++removed;
+                movedUp = original + 1;
+                if (i < sparedIndex) --sparedIndex;
+                continue;
+            }
+        }
+        if (HasInput(cmd)) m_bound.push_back(i);
     }
     return sparedIndex;
 }
@@ -168,7 +240,7 @@ bool YInputObjSettings::IsCycle(int from, int target, int depth) const
 
 bool YInputObjSettings::SetAlias(int index, const YString& text)
 {
-    YInputObjCommand* cmd = GetCommand(index);
+    YInputObjCommand* cmd = Record(index);
     if (!cmd) return false;
     const int MaxNesting = 10;
     int target = FindPartTarget(text);
@@ -179,25 +251,25 @@ bool YInputObjSettings::SetAlias(int index, const YString& text)
 
 void YInputObjSettings::ClearAlias(int index)
 {
-    if (YInputObjCommand* cmd = GetCommand(index)) cmd->ClearAlias();
+    if (YInputObjCommand* cmd = Record(index)) cmd->ClearAlias();
 }
 
 int YInputObjSettings::GetAliasPartCount(int index)
 {
-    YInputObjCommand* cmd = GetCommand(index);
+    YInputObjCommand* cmd = Record(index);
     return cmd ? cmd->GetAliasPartCount() : 0;
 }
 
 YString YInputObjSettings::GetAliasPart(int index, int part)
 {
-    YInputObjCommand* cmd = GetCommand(index);
+    YInputObjCommand* cmd = Record(index);
     if (!cmd || part < 0 || part >= cmd->GetAliasPartCount()) return YString();
     return cmd->m_aliasParts.GetAt(cmd->m_aliasParts.FindIndex(part));
 }
 
 YString YInputObjSettings::GetAliasText(int index)
 {
-    YInputObjCommand* cmd = GetCommand(index);
+    YInputObjCommand* cmd = Record(index);
     return cmd ? cmd->GetAliasText() : YString();
 }
 
@@ -450,6 +522,7 @@ void YInputObjSettings::Serialize(CArchive& ar)
     if (count < 0) AfxThrowArchiveException(CArchiveException::badIndex);
     ar.EnsureCanRead((ULONGLONG)count * MinRecordBytes);
     m_commands.SetSize(count);
+    MarkLookupsStale();
     for (int i = 0; i < count; ++i) {
         YInputObjCommand& cmd = m_commands[i];
         // An empty stored string leaves its target as it was: read into fresh ones.

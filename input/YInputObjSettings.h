@@ -1,6 +1,10 @@
 // Input settings: the "inp_" values, the binding table and the axis roles.
 #pragma once
 
+#include <string>
+#include <unordered_map>
+#include <vector>
+
 #include "foundation/YString.h"
 #include "input/YInputObjCommand.h"
 #include "platform/mfc.h"
@@ -33,8 +37,13 @@ public:
 
     // The binding table.
     int GetCommandCount() const { return m_commands.GetSize(); }
+    // The record, open to any change: the look-ups by name and by input are
+    // made again at the next search.
     YInputObjCommand* GetCommand(int index);
     YInputObjCommand* GetCommandByName(const char* name);
+    // The record, to be read: the look-ups stay as they are.
+    const YInputObjCommand* GetCommand(int index) const { return Record(index); }
+    const YInputObjCommand* GetCommandByName(const char* name) const { return Record(FindCommand(name)); }
     void SetCommandCount(int count);
     // First binding of that name (case-insensitive); -1 for none or an empty name.
     int FindCommand(const char* name) const;
@@ -79,11 +88,29 @@ public:
     uint8_t m_joySensitivity;
     int32_t m_deadZoneX;
     int32_t m_deadZoneY;
-    CArray<YInputObjCommand> m_commands;
     int32_t m_axisSlots[AxisSlots];
 
 private:
+    // The manager changes only the press state of the records it fetches,
+    // which no look-up depends on.
+    friend class YInputObj;
+    YInputObjCommand* Record(int index);
+    const YInputObjCommand* Record(int index) const;
+
+    // Look-ups beside the table, so that a table of many thousand bindings
+    // is searched without a walk: the first record of each name (lower
+    // case), and the records holding an input, in table order.
+    void MarkLookupsStale() { m_lookupsStale = true; }
+    void MakeLookups() const;
+    void NoteBound(int index);
+    void NoteRemoved(int index);
+
     bool IsCycle(int from, int target, int depth) const;
     void WriteBindings(CStdioFile& file, bool withDescriptions);
     void WriteVars(CStdioFile& file);
+
+    CArray<YInputObjCommand> m_commands;
+    mutable std::unordered_map<std::string, int> m_firstByName;
+    mutable std::vector<int> m_bound;
+    mutable bool m_lookupsStale = true;
 };

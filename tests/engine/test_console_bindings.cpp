@@ -1,5 +1,7 @@
 #include "engine/EngineFixture.h"
 
+#include <chrono>
+
 #include "input/YInputObj.h"
 
 namespace {
@@ -315,4 +317,44 @@ TEST_F(ConsoleBindingTest, LongBindingsAndAliasesSaveWholeOrAreRefused)
         ASSERT_GE(again, 0);
         EXPECT_EQ(text, std::string(m_inputObj->GetAliasText(again)));
     }
+}
+
+// A settings file of fifty thousand bindings, over and over the same
+// few keys, reads in linear time: each line finds its name and the key's
+// holder without walking the table. Names bound again in another letter
+// case take the first record of that name; nameless bindings that lose
+// their key still leave the table.
+TEST_F(ConsoleBindingTest, FiftyThousandBindsReadInLinearTime)
+{
+    const int Lines = 50000;
+    const char* keys[] = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l"};
+    const int KeyCount = sizeof(keys) / sizeof(keys[0]);
+    std::string text;
+    for (int i = 0; i < Lines; ++i) {
+        text += "bind " + std::string(keys[i % KeyCount]) + " \"cmd" + std::to_string(i) + "\"\n";
+        if (i % 1000 == 999) text += "bind m \"cmd" + std::to_string(i) + ";tleft\"\n";
+    }
+    text += "bind n \"CMD7\"\n";
+    text += "alias cmd8 \"tleft;tleft\"\n";
+    const std::string path = WriteFile("binds.cfg", text);
+
+    const auto start = std::chrono::steady_clock::now();
+    YString output;
+    ASSERT_TRUE(m_interpreter->ExecFile(path.c_str(), &output, false));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 30.0) << "a quadratic walk of the binding table";
+
+    // One record a name, and one nameless record for m: each nameless binding
+    // of m took the key from the one before, which left the table.
+    EXPECT_EQ(Lines + 1, m_inputObj->m_settings.GetCommandCount());
+    EXPECT_EQ("cmd" + std::to_string(Lines - 1), Run("bind " + std::string(keys[(Lines - 1) % KeyCount])));
+    EXPECT_EQ("cmd" + std::to_string(Lines - KeyCount), Run("bind " + std::string(keys[(Lines - KeyCount) % KeyCount])));
+    EXPECT_EQ("cmd" + std::to_string(Lines - 1) + ";tleft", Run("bind m"));
+    EXPECT_EQ(7, m_inputObj->FindCommand("cmd7"));
+    // The nameless records that left moved every later name down.
+    EXPECT_EQ(25000, m_inputObj->FindCommand("Cmd25000"));
+    EXPECT_EQ("CMD7", Run("bind n"));
+    EXPECT_EQ(Lines + 1, m_inputObj->m_settings.GetCommandCount());
+    EXPECT_EQ(8, m_inputObj->FindCommand("CMD8"));
+    EXPECT_EQ("tleft;tleft", Run("alias cmd8"));
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <string>
+
 #include "foundation/YCatalog.h"
 #include "foundation/YCatalogItem.h"
 #include "foundation/YFileFinder.h"
@@ -159,6 +162,50 @@ TEST(CatalogFile, VersionTwoWithHandlerSubTypesAndRelationsBothWays)
 
     catalog->SetBaseDirectory(0, "");
     EXPECT_EQ(StoreBytes(*catalog, folder, "stored.cat"), b.bytes);
+    delete catalog;
+}
+
+// A catalog listing many embedded sections reads in linear time: the list
+// is made at its full size once, not grown and copied a step at a time, and
+// a section is looked up without walking the list.
+TEST(CatalogFile, ManyEmbeddedSectionsReadAndAnswerInLinearTime)
+{
+    const DWORD Count = 300000;
+    ArchiveBytes b = Header(2);
+    b.U16(0xFFFF).U32(Count + 1);
+    for (DWORD i = 0; i < Count; ++i) b.Str("S" + std::to_string(i));
+    b.Str("S7");  // listed twice
+    b.U16(0);     // items
+
+    TempFolder folder;
+    const auto start = std::chrono::steady_clock::now();
+    YCatalog* catalog = LoadBytes(folder, b);
+    int found = 0;
+    for (DWORD i = 0; i < Count; i += 7) found += catalog->IsEmbeddedSection(("S" + std::to_string(i)).c_str());
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 20.0) << "a quadratic walk of the sections";
+
+    const CStringArray& sections = catalog->GetEmbeddedSections();
+    ASSERT_EQ(sections.GetSize(), int(Count + 1));
+    EXPECT_EQ(sections.GetAllocSize(), sections.GetSize()) << "grown a step at a time";
+    EXPECT_EQ(S(sections[0]), "S0");
+    EXPECT_EQ(S(sections[int(Count) - 1]), "S" + std::to_string(Count - 1));
+    EXPECT_EQ(found, int((Count + 6) / 7));
+    EXPECT_FALSE(catalog->IsEmbeddedSection("s7"));
+    EXPECT_FALSE(catalog->IsEmbeddedSection("S"));
+
+    // Added, removed and added again, the sections keep their order and
+    // answer their look-ups.
+    catalog->AddEmbeddedSection("S5");
+    catalog->AddEmbeddedSection("Extra");
+    EXPECT_EQ(catalog->RemoveEmbeddedSection("S7"), int(Count));
+    EXPECT_FALSE(catalog->IsEmbeddedSection("S7"));
+    EXPECT_TRUE(catalog->IsEmbeddedSection("Extra"));
+    EXPECT_TRUE(catalog->IsEmbeddedSection("S8"));
+    catalog->AddEmbeddedSection("S7");
+    EXPECT_TRUE(catalog->IsEmbeddedSection("S7"));
+    EXPECT_EQ(S(sections[sections.GetSize() - 1]), "S7");
+    EXPECT_EQ(S(sections[sections.GetSize() - 2]), "Extra");
     delete catalog;
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "foundation/YObjectDef.h"
 #include "foundation/YObjectDefList.h"
 #include "foundation/test_catalog_bytes.h"
@@ -116,6 +118,44 @@ TEST(ObjectDef, DerivationFollowsTheChainWithoutRegardToCase)
     EXPECT_EQ(list.GetCount(), 1);
     list.DeleteAll();
     EXPECT_TRUE(list.IsEmpty());
+}
+
+// Find answers the first definition of the name in list order, whatever
+// changed the list or the names in it since the last search.
+TEST(ObjectDef, FindAnswersTheFirstOfTheNameAfterEveryChange)
+{
+    YObjectDef* first = Make("Kite");
+    YObjectDef* second = Make("KITE");
+    YObjectDef* other = Make("Glider");
+    YObjectDefList list;
+    list.AddTail(first);
+    list.AddTail(second);
+    list.AddTail(other);
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        const char* name;
+        YObjectDef* found;
+    } steps[] = {
+        {"two of a name", [] {}, "kite", first},
+        {"the first taken off", [&] { list.RemoveHead(); }, "kite", second},
+        {"put back in front", [&] { list.AddHead(first); }, "Kite", first},
+        {"a listed one renamed", [&] { other->SetName("Balloon"); }, "balloon", other},
+        {"the old name gone", [] {}, "glider", nullptr},
+        {"the first renamed away", [&] { first->SetName("Hat"); }, "kite", second},
+        {"put before the first", [&] { list.InsertBefore(list.GetHeadPosition(), other); }, "BALLOON", other},
+        {"replaced in place", [&] { list.SetAt(list.GetHeadPosition(), second); }, "balloon", other},
+        {"emptied", [&] { list.RemoveAll(); }, "kite", nullptr},
+        {"appended after emptying", [&] { list.AddTail(first); }, "hat", first},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_EQ(list.Find(step.name), step.found) << step.what;
+    }
+    list.RemoveAll();
+    delete first;
+    delete second;
+    delete other;
 }
 
 TEST(ObjectDef, ReleaseDeletesAtZero)

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 
 #include "foundation/YObjectDef.h"
@@ -160,6 +161,41 @@ TEST_F(ObjectParserTest, NestedIncludesResolveAgainstTheOutermostFolder)
     TempFolder::Write(folder / "other/d.ods", std::string("OBJECT D\n{\n}\n"));
     parser.Include((root + "other\\c.ods").c_str());
     EXPECT_NE(definitions.Find("D"), nullptr);
+}
+
+// A script of thirty thousand definitions reads in linear time: opening
+// and closing each one looks its name up without walking the list. A
+// name met again in another letter case reopens the first definition.
+TEST_F(ObjectParserTest, ThirtyThousandDefinitionsReadInLinearTime)
+{
+    const int Count = 30000;
+    std::string text = "OBJECT Base\n{\nmass 1\n}\n";
+    for (int i = 0; i < Count; ++i)
+        text += "OBJECT Obj" + std::to_string(i) + (i % 100 == 0 ? ":base" : "") + "\n{\nid " + std::to_string(i) +
+                "\nOBJECT Part\n{\nof " + std::to_string(i) + "\n}\n}\n";
+    text += "OBJECT OBJ123\n{\nextra 5\n}\nOBJECT Late:obj29999\n{\n}\n";
+    TempFolder::Write(folder / "many.ods", text);
+
+    const auto start = std::chrono::steady_clock::now();
+    parser.Include((root + "many.ods").c_str());
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 20.0) << "a quadratic walk of the definitions";
+
+    EXPECT_TRUE(g_messages.empty());
+    ASSERT_EQ(definitions.GetCount(), Count + 2);
+    EXPECT_EQ(S(definitions.GetTail()->GetName()), "Late");
+    YObjectDef* reopened = definitions.Find("obj123");
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(S(reopened->GetName()), "Obj123");
+    EXPECT_EQ(reopened->GetInt("extra"), 5);
+    EXPECT_EQ(reopened->GetInt("id"), 123);
+    EXPECT_EQ(definitions.Find("OBJ200")->GetInt("mass"), 1);
+    EXPECT_EQ(definitions.Find("obj201")->GetInt("mass"), 0);
+    YObjectDef* late = definitions.Find("LATE");
+    ASSERT_NE(late, nullptr);
+    EXPECT_EQ(late->GetInt("id"), Count - 1);
+    ASSERT_EQ(late->GetChildren().GetCount(), 1);
+    EXPECT_EQ(late->GetChildren().Find("part")->GetInt("of"), Count - 1);
 }
 
 TEST_F(ObjectParserTest, IncludeCyclesStopWithAnError)
