@@ -2,9 +2,9 @@
 # Plays the test pilot (tools/test_pilot) against the computer pilot at each
 # "sys_game_level" 0..9 in the real program (headless, fixed step, seeded),
 # each round to its result, and prints a table: type, level, bot skill,
-# winner, both scores, both planes' laps (air race), pops (balloon), hits
-# taken (dogfight), the pilot's banked points (tunnix) and the seconds the
-# round ran.
+# winner, both scores, both planes' laps (air race), most balloons carried
+# at once (balloon), hits scored on the other (dogfight), banked points
+# (tunnix) and the seconds the round ran.
 #
 # Usage: bash scripts/pilot_matrix.sh [BUILD_DIR]   (default: build)
 # Environment: PILOT_MATRIX_TYPES (default "airrace balloon tunnix dogfight"),
@@ -34,6 +34,10 @@ last_count() {
     local n
     n=$(sed -n "s/^$2 local \(-\?[0-9]*\) bot \(-\?[0-9]*\)$/\\$3/p" "$1" | tail -n1)
     echo "${n:-0}"
+}
+# The most N (local) or M (bot) of the trace's "WHAT local N bot M" lines.
+most_count() {
+    sed -n "s/^$2 local \(-\?[0-9]*\) bot \(-\?[0-9]*\)$/\\$3/p" "$1" | sort -n | tail -n1 | grep . || echo 0
 }
 clock_of_state() { sed -n "s/^state $2 clock \([0-9]*\)$/\1/p" "$1" | head -n1; }
 
@@ -71,7 +75,7 @@ play() {
     [[ -z $end ]] && end=$(clock_of_state "$trace" 6)
     case $type in
     airrace) measure="laps $(last_count "$trace" laps 1)/$(last_count "$trace" laps 2)" ;;
-    balloon) measure="pops $(last_count "$trace" pops 1)/$(last_count "$trace" pops 2)" ;;
+    balloon) measure="pops $(most_count "$trace" pops 1)/$(most_count "$trace" pops 2)" ;;
     dogfight) measure="hits $(last_count "$trace" hits 2)/$(last_count "$trace" hits 1)" ;;
     tunnix) measure="banked $(last_count "$trace" score 1)/$(last_count "$trace" score 2)" ;;
     esac
