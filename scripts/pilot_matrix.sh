@@ -62,13 +62,17 @@ play() {
         return
     fi
     # The rules name a winning plane in the air race only: the won flag
-    # says the pilot won, and a bot ahead on score won the others.
+    # says the pilot won; a bot ahead on score won a balloon drop or tunnix
+    # round, a bot that hit the pilot five times a dogfight.
     winner=$(sed -n 's/.* winner \([a-z]*\).*/\1/p' <<<"$outcome")
     [[ $winner == local ]] && winner=pilot
     grep -q 'outcome won 1' <<<"$outcome" && winner=pilot
     grep -q ' tie 1' <<<"$outcome" && winner=tie
-    if [[ $winner == none ]] && (($(last_count "$trace" score 2) > $(last_count "$trace" score 1))); then
-        winner=bot
+    if [[ $winner == none ]]; then
+        case $type in
+        balloon | tunnix) (($(last_count "$trace" score 2) > $(last_count "$trace" score 1))) && winner=bot ;;
+        dogfight) (($(last_count "$trace" hits 1) >= 5)) && winner=bot ;;
+        esac
     fi
     start=$(clock_of_state "$trace" 2)
     end=$(clock_of_state "$trace" 5)
