@@ -62,15 +62,17 @@ play() {
         return
     fi
     # The rules name a winning plane in the air race only: the won flag
-    # says the pilot won; a bot ahead on score won a balloon drop or tunnix
-    # round, a bot that hit the pilot five times a dogfight.
+    # says the pilot won; otherwise the bot won a tunnix round, a balloon
+    # drop that reached its second run (its carried balloons count too) and
+    # a dogfight in which it hit the pilot five times.
     winner=$(sed -n 's/.* winner \([a-z]*\).*/\1/p' <<<"$outcome")
     [[ $winner == local ]] && winner=pilot
     grep -q 'outcome won 1' <<<"$outcome" && winner=pilot
     grep -q ' tie 1' <<<"$outcome" && winner=tie
     if [[ $winner == none ]]; then
         case $type in
-        balloon | tunnix) (($(last_count "$trace" score 2) > $(last_count "$trace" score 1))) && winner=bot ;;
+        tunnix) winner=bot ;;
+        balloon) grep -q '^state 4 ' "$trace" && winner=bot ;;
         dogfight) (($(last_count "$trace" hits 1) >= 5)) && winner=bot ;;
         esac
     fi
