@@ -48,8 +48,9 @@ play() {
     seconds=$(round_seconds "$type" "$level")
     # The round time, the pre-round and the post screens.
     frames=$(((seconds + 40) * 1000 / step))
-    (cd "$dir" && RCV_BACKEND=headless RCV_FIXED_STEP_MS=$step RCV_SEED=$seed RCV_MAX_FRAMES=$frames \
-        timeout 1200 "$bin" round.txt >trace.txt 2>stderr.txt) || true
+    # The program quits once the outcome is printed.
+    (cd "$dir" && ROUND_SCRIPT_QUIT_AT_OUTCOME=1 RCV_BACKEND=headless RCV_FIXED_STEP_MS=$step RCV_SEED=$seed \
+        RCV_MAX_FRAMES=$frames timeout 1200 "$bin" round.txt >trace.txt 2>stderr.txt) || true
     outcome=$(grep -m1 '^outcome' "$dir/trace.txt" || true)
     measure=$(grep -m1 '^measure' "$dir/trace.txt" || true)
     if [[ -z $outcome || -z $measure ]]; then

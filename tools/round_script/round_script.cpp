@@ -4,6 +4,9 @@
 // the planes, balloons, balls and targets will set once they fly. Run it in
 // the data folder; the main loop is the program's, so RCV_BACKEND,
 // RCV_FIXED_STEP_MS, RCV_SEED, RCV_MAX_FRAMES and RCV_FRAME_DUMP apply.
+// ROUND_SCRIPT_BOT_TRACE=MS prints the bot's flight and what its brain
+// chases every MS of game time ("bot ..." lines); ROUND_SCRIPT_QUIT_AT_OUTCOME=1
+// quits the program once the round's outcome is printed.
 //
 // Usage: round_script SCRIPT
 // Script lines, "#" starts a comment:
@@ -47,8 +50,10 @@
 #include "engine/YGameObjects.h"
 #include "tools/ScriptedProgramApp.h"
 #include "engine/YGameConfig.h"
+#include "game/YBotAI.h"
 #include "game/YBotPlane.h"
 #include "game/YClientInfo.h"
+#include "game/YClientPhysics.h"
 #include "game/YGameActors.h"
 #include "game/YPlane.h"
 #include "game/YTarget.h"
@@ -265,6 +270,31 @@ void Measure(YGameObjects* engine)
     printf("\n");
 }
 
+// The bot's place, flight and what its brain chases, for tracing a round.
+void TraceBot(YGameObjects* engine)
+{
+    static const long every = getenv("ROUND_SCRIPT_BOT_TRACE") ? atol(getenv("ROUND_SCRIPT_BOT_TRACE")) : 0;
+    static long last = -1;
+    YBotPlane* bot = dynamic_cast<YBotPlane*>(engine->m_opponentPlane);
+    if (every <= 0 || !bot || !bot->GetBrain() || !engine->m_world || engine->m_gameClock / every == last) return;
+    last = engine->m_gameClock / every;
+    const YBotAI* brain = bot->GetBrain();
+    const YActor* target = brain->m_target;
+    const YVector& p = bot->m_position;
+    printf("bot %u at %.1f %.1f %.1f alt %.1f angles %.0f %.0f %.0f speed %.1f engine %d crash %d ground %d "
+           "target %s %.1f aim %.1f %.1f turn %d around %d random %d evade %d/%d allowed %d takeoff %d obstacles %u "
+           "score %d lap %d pops %d balls %d fired %d rates %.1f %.1f %.1f top %.2f min %.2f full %.2f\n",
+           engine->m_gameClock, p.x, p.y, p.z, p.y - engine->m_world->TerrainHeightAt(p.x, p.z), bot->m_angles.x,
+           bot->m_angles.y, bot->m_angles.z, bot->GetSpeed(), bot->m_engineLevel, bot->m_crashState,
+           bot->IsOnGround() ? 1 : 0, target ? (target == bot ? "self" : (const char*)target->m_name) : "none",
+           target ? target->m_position.FastDistance(p) : -1.0f, brain->m_pitchToAim, brain->m_yawToAim,
+           brain->m_turning, brain->m_turnAroundWanted, brain->m_randomWanted, brain->m_evadeWanted, brain->m_evading,
+           brain->m_manoeuvreAllowed, brain->m_takingOff, brain->m_obstacles, bot->m_score, bot->m_lap,
+           bot->m_balloons, static_cast<int>(bot->m_tunnixCount), bot->m_paintballsFired, bot->m_vectorB.x,
+           bot->m_vectorB.y, bot->m_vectorB.z, bot->GetHandling()->m_topAirSpeed, bot->GetHandling()->m_minControlSpeed,
+           bot->GetHandling()->m_fullControlSpeed);
+}
+
 class RoundScriptApp : public ScriptedProgramApp {
 private:
     void Play(YGameObjects* engine) override
@@ -290,6 +320,7 @@ private:
                 Apply(engine, g_script.steps[next++]);
             if (!engine->RunPass()) break;
             ++frame;
+            TraceBot(engine);
             const YActiveLayout* screen = engine->m_interfaceMgr ? engine->m_interfaceMgr->FindLayout("screen") : nullptr;
             const YLayout* layout = screen ? screen->m_layout : nullptr;
             if (layout != shown || (layout && layout->GetScript() != shownText)) {
@@ -314,6 +345,8 @@ private:
                        Who(engine, engine->m_winnerPlane), engine->m_newEntryPlace, engine->m_gameState.m_screenRequest,
                        rules->m_celebrated);
                 Measure(engine);
+                const char* quit = getenv("ROUND_SCRIPT_QUIT_AT_OUTCOME");
+                if (quit && atoi(quit) == 1) engine->ExecuteCommand("quit");
             }
             fflush(stdout);
         }

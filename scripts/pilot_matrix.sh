@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# Plays the test pilot (tools/test_pilot) against the computer pilot at each
+# "sys_game_level" 0..9 in the real program (headless, fixed step, seeded),
+# each round to its result, and prints a table: type, level, bot skill,
+# winner, both scores, both planes' laps (air race), most balloons carried
+# at once (balloon), hits scored on the other (dogfight), banked points
+# (tunnix) and the seconds the round ran.
+#
+# Usage: bash scripts/pilot_matrix.sh [BUILD_DIR]   (default: build)
+# Environment: PILOT_MATRIX_TYPES (default "airrace balloon tunnix dogfight"),
+# PILOT_MATRIX_LEVELS (default "0 1 2 3 4 5 6 7 8 9"), PILOT_MATRIX_JOBS
+# (rounds played at once, default 2), RCV_SEED (default 7; the balloon drop
+# takes 2, the start its program test flies), RCV_FIXED_STEP_MS (default 50,
+# the step of the test pilot's program tests).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build}
+[[ $build = /* ]] || build="$root/$build"
+bin="$build/test_pilot"
+if [[ ! -x $bin || ! -d $build/data ]]; then
+    cmake --build "$build" -j2 --target test_pilot
+fi
+types=${PILOT_MATRIX_TYPES:-"airrace balloon tunnix dogfight"}
+levels=${PILOT_MATRIX_LEVELS:-"0 1 2 3 4 5 6 7 8 9"}
+step=${RCV_FIXED_STEP_MS:-50}
+jobs=${PILOT_MATRIX_JOBS:-2}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# The round time of the type's population script: the header line.
+round_seconds() { head -n1 "$build/data/$1$2.rcs" | tr -dc '0-9'; }
+# The last "WHAT local N bot M" line's N (local) or M (bot); 0 without one.
+last_count() {
+    local n
+    n=$(sed -n "s/^$2 local \(-\?[0-9]*\) bot \(-\?[0-9]*\)$/\\$3/p" "$1" | tail -n1)
+    echo "${n:-0}"
+}
+# The most N (local) or M (bot) of the trace's "WHAT local N bot M" lines.
+most_count() {
+    sed -n "s/^$2 local \(-\?[0-9]*\) bot \(-\?[0-9]*\)$/\\$3/p" "$1" | sort -n | tail -n1 | grep . || echo 0
+}
+clock_of_state() { sed -n "s/^state $2 clock \([0-9]*\)$/\1/p" "$1" | head -n1; }
+
+row() { printf '%-9s %5s %5s %-7s %8s %8s %11s %6s %s\n' "$@"; }
+
+play() {
+    local type=$1 level=$2 dir seconds frames seed trace outcome winner tie start end measure
+    dir="$work/$type$level"
+    cp -r "$build/data" "$dir"
+    printf '\nset sys_map "Meadow"\nset sys_game_level "%d"\n' "$level" >>"$dir/config.cfg"
+    seconds=$(round_seconds "$type" "$level")
+    seed=${RCV_SEED:-7}
+    [[ $type == balloon && -z ${RCV_SEED:-} ]] && seed=2
+    # Both runs of a balloon drop, the screens before and after.
+    frames=$(((seconds * 2 + 90) * 1000 / step))
+    (cd "$dir" && RCV_BACKEND=headless RCV_FIXED_STEP_MS=$step RCV_SEED=$seed RCV_MAX_FRAMES=$frames \
+        timeout 1800 "$bin" "$type" >trace.txt 2>stderr.txt) || true
+    trace="$dir/trace.txt"
+    outcome=$(grep -m1 '^outcome' "$trace" || true)
+    if [[ -z $outcome ]]; then
+        row "$type" "$level" $((level / 2)) - - - - - "no result" >"$work/rows/$type-$level"
+        return
+    fi
+    # The rules name a winning plane in the air race only: the won flag
+    # says the pilot won; otherwise the bot won a tunnix round, a balloon
+    # drop that reached its second run (its carried balloons count too) and
+    # a dogfight in which it hit the pilot five times.
+    winner=$(sed -n 's/.* winner \([a-z]*\).*/\1/p' <<<"$outcome")
+    [[ $winner == local ]] && winner=pilot
+    grep -q 'outcome won 1' <<<"$outcome" && winner=pilot
+    grep -q ' tie 1' <<<"$outcome" && winner=tie
+    if [[ $winner == none ]]; then
+        case $type in
+        tunnix) winner=bot ;;
+        balloon) grep -q '^state 4 ' "$trace" && winner=bot ;;
+        dogfight) (($(last_count "$trace" hits 1) >= 5)) && winner=bot ;;
+        esac
+    fi
+    start=$(clock_of_state "$trace" 2)
+    end=$(clock_of_state "$trace" 5)
+    [[ -z $end ]] && end=$(clock_of_state "$trace" 6)
+    case $type in
+    airrace) measure="laps $(last_count "$trace" laps 1)/$(last_count "$trace" laps 2)" ;;
+    balloon) measure="pops $(most_count "$trace" pops 1)/$(most_count "$trace" pops 2)" ;;
+    dogfight) measure="hits $(last_count "$trace" hits 2)/$(last_count "$trace" hits 1)" ;;
+    tunnix) measure="banked $(last_count "$trace" score 1)/$(last_count "$trace" score 2)" ;;
+    esac
+    row "$type" "$level" $((level / 2)) "$winner" "$(last_count "$trace" score 1)" "$(last_count "$trace" score 2)" \
+        "$measure" "$(awk -v a="${start:-0}" -v b="${end:-0}" 'BEGIN { printf "%.1f", (b - a) / 1000 }')" \
+        "in time" >"$work/rows/$type-$level"
+}
+
+mkdir -p "$work/rows"
+for type in $types; do
+    for level in $levels; do
+        while (($(jobs -rp | wc -l) >= jobs)); do wait -n || true; done
+        play "$type" "$level" &
+    done
+done
+wait
+echo "(measure: pilot/bot; hits are the hits each scored on the other)"
+row type level skill winner plr_scr bot_scr measure secs result
+failures=0
+for type in $types; do
+    for level in $levels; do
+        cat "$work/rows/$type-$level"
+        grep -q "no result" "$work/rows/$type-$level" && failures=$((failures + 1))
+    done
+done
+exit $((failures > 0))
