@@ -217,6 +217,7 @@ TEST_F(PilotProgram, StealsTheOtherPlanesBalls)
     EXPECT_GT(BallPixels(hudAfter, left, middle), BallPixels(hudBefore, left, middle) + ball);
     EXPECT_LT(BallPixels(hudAfter, right, 640) + ball, BallPixels(hudBefore, right, 640));
 }
+
 // The share of a sample HUD picture's opaque pixels (the data builder's
 // pattern, drawn keyed at x, y) that the frame shows.
 double PictureShown(const Frame& f, const std::string& pattern, int width, int height, int x, int y)

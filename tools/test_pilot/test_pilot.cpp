@@ -257,8 +257,8 @@ public:
         const int kind = held ? static_cast<int>(held->m_type) : -1;
         if (kind != m_heldKind) {
             if (kind >= 0) printf("took %d\n", kind);
-            if (kind >= 0 && m_take && !m_tookDrawn && m_keepAfterTake == 0) m_keepAfterTake = kHudDrawn;
             else if (m_heldKind >= 0) printf("used %d\n", m_heldKind);
+            if (kind >= 0 && m_take && !m_tookDrawn && m_keepAfterTake == 0) m_keepAfterTake = kHudDrawn;
             m_heldKind = kind;
         }
     }
