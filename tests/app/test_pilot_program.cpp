@@ -237,10 +237,11 @@ double PictureShown(const Frame& f, const std::string& pattern, int width, int h
 
 // The power-up a plane carries shows on the balloon drop's and the air
 // race's HUD as on the dogfight's: the pilot flies through the power-up
-// lying nearest its start ("balloon0.rcs": a wildcard by the start;
-// "airrace0.rcs": a signal disruptor behind it), and the HUD drawn just
-// after shows the icon of the kind it holds (where the layout puts
-// "powerup"), framed by the range box; 25 m short of it, neither.
+// lying nearest its start ("balloon0.rcs": the wildcard by the start seed 7
+// picks, which gives a signal disruptor; "airrace0.rcs": a signal disruptor
+// behind the start), and the HUD drawn just after shows the icon of the kind
+// it holds (where the layout puts "powerup"), framed by the range box; 25 m
+// short of it, neither.
 TEST_F(PilotProgram, ShowsThePowerUpCarriedInBalloonDropAndAirRace)
 {
     Write("config.cfg", Read("config.cfg") + "\nset sys_game_level 0\n");
