@@ -220,7 +220,7 @@ TEST_F(GameSession, RoundOnAMapWithStartsPlaysFromOneOfThem)
 // The player's plane shows the model's frame of the livery "sys_planeskin"
 // names (as "config.cfg" or the setup screen sets it; its paint is the
 // setup planes program's). The computer pilot's plane keeps the first.
-TEST_F(GameSession, ThePlayersPlaneWearsTheChosenLivery)
+TEST_F(GameSession, ThePlayersPlaneShowsTheFrameOfTheChosenLivery)
 {
     m_config.m_plane = "sigcap231plane";
     for (int livery : {1, 0}) {
