@@ -366,6 +366,7 @@ public:
     YRenderInstance* BuildRenderInstance() override;
     // The render pitch's taxi share, 0..1.
     float TaxiShare() const;
+    // Shows the model's frame of a livery (0 or 1), for the five plane models.
     void PlaneModelDisplayName(int frame);
     uint8_t m_visible = 1;
     // Where the round put the plane: the signal is measured from here and a

@@ -460,7 +460,9 @@ YPlane* YGameSession::CreateLocalPlane()
     if (engine->m_gameCommands) engine->m_gameCommands->FindClearStart(clear);
     if (world) world->MoveActor(plane, clear);
     plane->m_position = clear;
+    // The livery chosen on the setup screen: its skin and its frame.
     SetPlaneSkin(plane, config ? config->m_planeSkin : 0);
+    plane->PlaneModelDisplayName(config ? config->m_planeSkin : 0);
     return plane;
 }
 

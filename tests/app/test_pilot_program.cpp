@@ -6,8 +6,10 @@
 // of "config.cfg" after Quit.
 #include "FrameBmp.h"
 #include "ProgramRun.h"
+#include "tools/YSampleHudImages.h"
 
 #include <algorithm>
+#include <memory>
 #include <regex>
 #include <string>
 
@@ -214,5 +216,60 @@ TEST_F(PilotProgram, StealsTheOtherPlanesBalls)
     const int ball = 50;  // pixels, well under a drawn ball
     EXPECT_GT(BallPixels(hudAfter, left, middle), BallPixels(hudBefore, left, middle) + ball);
     EXPECT_LT(BallPixels(hudAfter, right, 640) + ball, BallPixels(hudBefore, right, 640));
+}
+
+// The share of a sample HUD picture's opaque pixels (the data builder's
+// pattern, drawn keyed at x, y) that the frame shows.
+double PictureShown(const Frame& f, const std::string& pattern, int width, int height, int x, int y)
+{
+    const std::unique_ptr<YImage> picture(YSampleHudImages::Make(pattern, width, height));
+    if (!picture || x + width > f.width || y + height > f.height) return 0.0;
+    int opaque = 0, shown = 0;
+    for (int row = 0; row < height; ++row)
+        for (int column = 0; column < width; ++column) {
+            const BYTE* p = picture->m_pixels + static_cast<size_t>(row) * picture->m_stride + column * 4;
+            if (p[3] == 0) continue;  // the keyed draw leaves it out
+            ++opaque;
+            shown += Near(f.At(x + column, y + row), Rgb(p[2], p[1], p[0]));
+        }
+    return opaque ? static_cast<double>(shown) / opaque : 0.0;
+}
+
+// The power-up a plane carries shows on the balloon drop's and the air
+// race's HUD as on the dogfight's: the pilot flies through the power-up
+// lying nearest its start ("balloon0.rcs": the wildcard by the start seed 7
+// picks, which gives a signal disruptor; "airrace0.rcs": a signal disruptor
+// behind the start), and the HUD drawn just after shows the icon of the kind
+// it holds (where the layout puts "powerup"), framed by the range box; 25 m
+// short of it, neither.
+TEST_F(PilotProgram, ShowsThePowerUpCarriedInBalloonDropAndAirRace)
+{
+    Write("config.cfg", Read("config.cfg") + "\nset sys_game_level 0\n");
+    for (const char* type : {"balloon take", "airrace take"}) {
+        SCOPED_TRACE(type);
+        std::filesystem::remove(m_dir / "took_before.bmp");
+        std::filesystem::remove(m_dir / "took_after.bmp");
+        const PilotRun run = Fly(type, 1200);
+        EXPECT_EQ(0, run.exitCode) << Read("stderr.txt");
+        const std::smatch took = Match(run.trace, "took ([0-9]+)");
+        ASSERT_FALSE(took.empty()) << run.trace;
+        ASSERT_LT(run.trace.find("kept took_before drawn"), run.trace.find("took " + took[1].str()));
+        ASSERT_NE(std::string::npos, run.trace.find("kept took_after drawn")) << run.trace;
+        const Frame before = ReadBmpFile(m_dir / "took_before.bmp");
+        const Frame after = ReadBmpFile(m_dir / "took_after.bmp");
+        ASSERT_EQ(640, before.width);
+        ASSERT_EQ(640, after.width);
+        // The icon of the kind taken (a kind without one would draw nothing).
+        const std::string icon = "pu:" + took[1].str();
+        EXPECT_GT(PictureShown(after, icon, 32, 32, 8, 100), 0.9);
+        EXPECT_LT(PictureShown(before, icon, 32, 32, 8, 100), 0.2);
+        double box = 0.0, boxBefore = 0.0;
+        for (const char* kind : {"box:generic", "box:flash", "box:steal"}) {
+            box = std::max(box, PictureShown(after, kind, 36, 36, 6, 98));
+            boxBefore = std::max(boxBefore, PictureShown(before, kind, 36, 36, 6, 98));
+        }
+        EXPECT_GT(box, 0.9) << "the range box: the power-up can be used";
+        EXPECT_LT(boxBefore, 0.2);
+    }
 }
 #endif

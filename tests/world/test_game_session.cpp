@@ -217,6 +217,27 @@ TEST_F(GameSession, RoundOnAMapWithStartsPlaysFromOneOfThem)
     EXPECT_EQ(70 + 30, m_session.m_progress);
 }
 
+// The player's plane shows the model's frame of the livery "sys_planeskin"
+// names (as "config.cfg" or the setup screen sets it; its paint is the
+// setup planes program's). The computer pilot's plane keeps the first.
+TEST_F(GameSession, ThePlayersPlaneShowsTheFrameOfTheChosenLivery)
+{
+    m_config.m_plane = "sigcap231plane";
+    for (int livery : {1, 0}) {
+        SCOPED_TRACE(livery);
+        // The key as the console's "set" hands it to the settings.
+        ASSERT_NE(0, m_config.Set("sys_planeskin", std::to_string(livery).c_str(), 0));
+        ASSERT_TRUE(Start("Flat"));
+        YSMHandle* model = LocalPlane()->GetModelInstance();
+        ASSERT_NE(nullptr, model);
+        EXPECT_EQ(livery, model->GetFrame());
+        ASSERT_NE(nullptr, e->m_opponentPlane);
+        ASSERT_NE(nullptr, e->m_opponentPlane->GetModelInstance());
+        EXPECT_EQ(0, e->m_opponentPlane->GetModelInstance()->GetFrame());
+        ASSERT_EQ(1, m_session.Action(S::ActionEnd));
+    }
+}
+
 TEST_F(GameSession, WithoutStartsThePlaneComesBackAtTheCentre)
 {
     ASSERT_TRUE(Start("Flat"));

@@ -6,9 +6,11 @@
 // data folder; the main loop is the program's, so RCV_BACKEND=headless,
 // RCV_FIXED_STEP_MS, RCV_SEED, RCV_MAX_FRAMES and RCV_FRAME_DUMP apply.
 //
-// Usage: test_pilot balloon|dogfight|airrace|tunnix|steal
+// Usage: test_pilot balloon|dogfight|airrace|tunnix|steal [take]
 // ("steal": a tunnix round in which the pilot takes a steal power-up and
-// steals the balls the other plane carries.)
+// steals the balls the other plane carries; "take": the pilot flies first
+// through the power-up nearest the start, holds it, and the run ends once
+// the HUD has been drawn with it.)
 // The pilot reads only what the screen shows: its plane's place, heading,
 // bank and pitch, the next waypoint, the balloons, balls, targets, goal,
 // power-ups and the other plane, and its HUD's counts.
@@ -20,6 +22,7 @@
 //   outcome won W tie T winner local|bot|none
 //   roundover kept                  the round-over box as drawn, in "roundover.bmp"
 //   kept steal_before|steal_after drawn   the HUD just before and after a steal, in "steal_before.bmp", "steal_after.bmp"
+//   kept took_before|took_after drawn     with "take": the HUD 25 m short of the power-up and just after it was taken
 //   airborne MS                     the first game time the plane flies 2 m up
 #include <algorithm>
 #include <cmath>
@@ -161,7 +164,10 @@ T* Nearest(L* list, const YVector& from, bool (*wanted)(T*))
 
 class Flight {
 public:
-    Flight(YGameObjects* engine, Type type) : m_engine(engine), m_type(type) {}
+    Flight(YGameObjects* engine, Type type, bool take) : m_engine(engine), m_type(type), m_take(take) {}
+
+    // With "take", the power-up has been taken and the HUD drawn with it.
+    bool Done() const { return m_tookDrawn; }
 
     // One pass of the round: the pilot looks and holds the keys.
     void Fly(Hands& hands)
@@ -196,6 +202,7 @@ public:
         case Type::Tunnix: goal = TunnixGoal(plane); break;
         case Type::Steal: goal = StealGoal(plane, use); break;
         }
+        if (m_take && !plane->m_heldPowerUp) goal = TakeGoal(plane, goal);
         // Throttle high (the HUD's throttle gauge), again after a restart;
         // the dogfight throttles back to stay behind a slower plane.
         if (throttle != m_throttleTapped ||
@@ -234,6 +241,10 @@ public:
     {
         if (m_keepAfterSteal > 0 && --m_keepAfterSteal == 0)
             printf("kept steal_after %s\n", KeepFrame("steal_after.bmp") ? "drawn" : "not drawn");
+        if (m_keepAfterTake > 0 && --m_keepAfterTake == 0) {
+            printf("kept took_after %s\n", KeepFrame("took_after.bmp") ? "drawn" : "not drawn");
+            m_tookDrawn = true;
+        }
         YPlane* local = Local();
         YPlane* bot = m_engine->m_opponentPlane;
         if (!local || !bot) return;
@@ -247,6 +258,7 @@ public:
         if (kind != m_heldKind) {
             if (kind >= 0) printf("took %d\n", kind);
             else if (m_heldKind >= 0) printf("used %d\n", m_heldKind);
+            if (kind >= 0 && m_take && !m_tookDrawn && m_keepAfterTake == 0) m_keepAfterTake = kHudDrawn;
             m_heldKind = kind;
         }
     }
@@ -410,6 +422,30 @@ private:
         return (from + closing * t).Length();
     }
 
+    // A power-up lying close by, not yet taken; null without one. The far
+    // ones cannot be reached in a round.
+    YPowerUp* CloseBy(const YPlane* plane) const
+    {
+        YPowerUp* powerUp = Nearest(m_engine->m_powerUps, plane->m_position, +[](YPowerUp* p) {
+            return (p->m_flagsA & YActor::FlagVisible) != 0 && !p->m_owner;
+        });
+        if (powerUp && TestPilot::Distance2D(powerUp->m_position, plane->m_position) < kPowerUpReach) return powerUp;
+        return nullptr;
+    }
+
+    // Through the power-up close by before what the round asks for; the HUD
+    // is kept as the pilot closes on it.
+    YVector TakeGoal(const YPlane* plane, const YVector& otherwise)
+    {
+        YPowerUp* powerUp = CloseBy(plane);
+        if (!powerUp) return otherwise;
+        if (!m_keptBeforeTake && (powerUp->m_position - plane->m_position).Length() < kBeforeTake) {
+            m_keptBeforeTake = true;
+            printf("kept took_before %s\n", KeepFrame("took_before.bmp") ? "drawn" : "not drawn");
+        }
+        return powerUp->m_position;
+    }
+
     // Balls until it carries three (or none is left), then the goal.
     YVector TunnixGoal(YPlane* plane)
     {
@@ -445,12 +481,7 @@ private:
             if (m_stole || !held) return TunnixGoal(plane);
         }
         if (!held) {
-            // Only one close by: the far ones cannot be reached in a round.
-            YPowerUp* powerUp = Nearest(m_engine->m_powerUps, plane->m_position, +[](YPowerUp* p) {
-                return (p->m_flagsA & YActor::FlagVisible) != 0 && !p->m_owner;
-            });
-            if (powerUp && TestPilot::Distance2D(powerUp->m_position, plane->m_position) < kPowerUpReach)
-                return powerUp->m_position;
+            if (YPowerUp* powerUp = CloseBy(plane)) return powerUp->m_position;
             return TunnixGoal(plane);
         }
         if (bot->m_tunnixCount < 1) return TunnixGoal(plane);
@@ -486,6 +517,7 @@ private:
     static constexpr float kAirborne = 2.0f;  // metres over the ground: flying, not a hop
     static constexpr float kTargetReach = 400.0f;
     static constexpr float kPowerUpReach = 300.0f;
+    static constexpr float kBeforeTake = 25.0f;
     static constexpr int kHitsWanted = 2;  // then the rest go, to end the round
     int m_targetsHit = 0;
     static constexpr float kRunHeight = 4.5f;    // over the board's foot; its top is at 3.5
@@ -498,6 +530,9 @@ private:
 
     YGameObjects* m_engine;
     Type m_type;
+    bool m_take;
+    bool m_keptBeforeTake = false, m_tookDrawn = false;
+    int m_keepAfterTake = 0;  // passes till the HUD holding the power-up is kept
     TestPilot m_pilot;
     uint32_t m_throttleTime = 0;
     const char* m_throttleTapped = nullptr;
@@ -517,6 +552,7 @@ private:
 };
 
 const TypeButton* g_type = nullptr;
+bool g_take = false;
 
 const char* Who(YGameObjects* engine, const YPlane* plane)
 {
@@ -530,7 +566,7 @@ private:
     void Play(YGameObjects* engine) override
     {
         Hands hands;
-        Flight flight(engine, g_type->type);
+        Flight flight(engine, g_type->type, g_take);
         const ScreenNames names;
         std::string shown;
         int lastState = -1, frame = 0;
@@ -542,6 +578,7 @@ private:
             if (!engine->RunPass()) break;
             ++frame;
             flight.Watch();
+            if (flight.Done()) break;
             YGameRules* rules = engine->m_rules;
             if (rules && rules->m_state != lastState) {
                 lastState = rules->m_state;
@@ -604,9 +641,10 @@ TestPilotApp theApp;
 int main(int argc, char** argv)
 {
     for (const TypeButton& type : kTypes)
-        if (argc == 2 && strcmp(argv[1], type.name) == 0) g_type = &type;
-    if (!g_type) {
-        fprintf(stderr, "usage: test_pilot balloon|dogfight|airrace|tunnix|steal\n");
+        if (argc >= 2 && strcmp(argv[1], type.name) == 0) g_type = &type;
+    g_take = argc == 3 && strcmp(argv[2], "take") == 0;
+    if (!g_type || argc > 3 || (argc == 3 && !g_take)) {
+        fprintf(stderr, "usage: test_pilot balloon|dogfight|airrace|tunnix|steal [take]\n");
         return 2;
     }
     int code = AfxWinMain();
