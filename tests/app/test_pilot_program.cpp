@@ -119,6 +119,7 @@ TEST_F(PilotProgram, TakesOffFromTheDogfightAndTunnixStarts)
     for (const char* type : {"dogfight", "tunnix"}) {
         SCOPED_TRACE(type);
         const PilotRun run = Fly(type, 520);
+        EXPECT_EQ(0, run.exitCode) << Read("stderr.txt");
         const std::smatch start = Match(run.trace, "state 2 clock ([0-9]+)");
         const std::smatch airborne = Match(run.trace, "airborne ([0-9]+)");
         ASSERT_FALSE(start.empty()) << run.trace;
