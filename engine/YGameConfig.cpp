@@ -344,6 +344,13 @@ void YGameConfig::RegisterSessionSettings()
     engine->m_registering = 1;
     RegisterControlVerbs(engine->m_verbs);
     RegisterSessionKeys(engine->m_settings, engine->m_objectDefs);
+    // What "config.cfg" set before the settings existed replaces their defaults.
+    YDataCollection* settings = engine->m_settings;
+    for (const auto& early : engine->m_earlySettings) {
+        const int index = settings ? settings->IndexOf(early.first) : -1;
+        if (index >= 0) settings->SetAt(index, settings->GetName(index), early.second, settings->GetUser(index));
+    }
+    engine->m_earlySettings.clear();
     engine->m_registering = 0;
 }
 

@@ -8,6 +8,9 @@
 #include "game/YGameActors.h"
 #include "platform/mfc.h"
 
+#include <utility>
+#include <vector>
+
 class YActor;
 class YVector;
 class YActorWorld;
@@ -219,6 +222,9 @@ public:
     YObjectParser* m_objectParser;
     float m_fps;
     uint8_t m_registering;
+    // "set" lines of the start-up file for settings not yet registered
+    // (name, value, in order); the registration applies them.
+    std::vector<std::pair<YString, YString>> m_earlySettings;
     uint8_t m_won;
     // Set while the end-of-round celebration runs: no post-round screens.
     uint8_t m_celebrating;
