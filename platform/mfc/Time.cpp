@@ -133,11 +133,7 @@ void CTime::SetCalendarDate(int year, int month, int day, int hour, int minute)
 
 CTime CTime::GetCurrentTime()
 {
-    const CTime now(std::time(nullptr));
-    int date[5];
-    if (!FixedDate(date)) return now;
-    if (date[3] >= 0) return CTime(date[0], date[1], date[2], date[3], date[4], 0);
-    return CTime(date[0], date[1], date[2], now.GetHour(), now.GetMinute(), now.GetSecond());
+    return FixedOr(CTime(std::time(nullptr)));
 }
 
 CTime CTime::FixedOr(const CTime& own)
