@@ -1,6 +1,7 @@
 // The real program, headless: a round started at 06:05 by RCV_DATE, with
 // "game_timerate" 14400 (four game hours a second) in "config.cfg", runs
-// through a whole day in under five seconds. The sky follows the clock:
+// through a whole day in under five seconds; the file the game writes at its
+// end keeps the rate. The sky follows the clock:
 // dawn's warm horizon, noon's blue, dusk's red and the dark of the night.
 #include "FrameBmp.h"
 #include "ProgramRun.h"
@@ -59,6 +60,8 @@ TEST_F(TimeOfDayProgram, RcvDateSetsTheStartAndTheConfigTimeRateRunsTheSkyThroug
         "RCV_INPUT_SCRIPT=keys.txt RCV_SEED=4 RCV_DATE=2026-06-21T06:05 RCV_FRAME_DUMP=frames RCV_FRAME_DUMP_EVERY=5",
         230, 120);
     ASSERT_EQ(0, result.exitCode) << result.err;
+    // The file the game wrote at its end keeps the rate for the next start.
+    EXPECT_EQ("14400", Setting(Read("config.cfg"), "game_timerate"));
 
     const Frame dawn = At(25), noon = At(95), dusk = At(190), night = At(230);
     for (const Frame* f : {&dawn, &noon, &dusk, &night}) ASSERT_EQ(640, f->width);
