@@ -164,6 +164,10 @@ void ConsoleSet(YInterpreter* interpreter, const char* name, int mode, YString* 
             int index = collection->IndexOf(key);
             if (index >= 0) collection->SetAt(index, key, value, collection->GetUser(index));
         }
+        // "config.cfg" runs before the session settings are registered: its
+        // values for them are kept until they are.
+        if (engine->m_registering && (!engine->m_settings || engine->m_settings->IndexOf(key) < 0))
+            engine->m_earlySettings.emplace_back(key, value);
         return;
     }
 

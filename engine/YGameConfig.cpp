@@ -1,5 +1,6 @@
 #include "engine/YGameConfig.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -344,6 +345,20 @@ void YGameConfig::RegisterSessionSettings()
     engine->m_registering = 1;
     RegisterControlVerbs(engine->m_verbs);
     RegisterSessionKeys(engine->m_settings, engine->m_objectDefs);
+    // What "config.cfg" set before the settings existed replaces their
+    // defaults, and is saved with it again.
+    YDataCollection* settings = engine->m_settings;
+    engine->m_fileSettings.clear();
+    for (const auto& early : engine->m_earlySettings) {
+        const int index = settings ? settings->IndexOf(early.first) : -1;
+        if (index < 0) continue;
+        const YString& name = settings->GetName(index);
+        settings->SetAt(index, name, early.second, settings->GetUser(index));
+        std::vector<YString>& saved = engine->m_fileSettings;
+        if (std::none_of(saved.begin(), saved.end(), [&](const YString& s) { return s.Compare(name) == 0; }))
+            saved.push_back(name);
+    }
+    engine->m_earlySettings.clear();
     engine->m_registering = 0;
 }
 

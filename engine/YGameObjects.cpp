@@ -531,6 +531,7 @@ void YGameObjects::SaveConfig(YConfigObject* object, const char* fileName)
     try {
         CStdioFile file(temporary, CFile::modeCreate | CFile::modeWrite | CFile::typeText);
         object->Save(file);
+        if (object == m_configData) WriteFileSettings(file);
         file.Close();
     } catch (CFileException* e) {
         const int cause = e->m_cause;
@@ -543,6 +544,20 @@ void YGameObjects::SaveConfig(YConfigObject* object, const char* fileName)
     if (!MoveFileExA(temporary, target, MOVEFILE_REPLACE_EXISTING)) {
         DeleteFileA(temporary);
         refuse(CFileException::accessDenied);
+    }
+}
+
+void YGameObjects::WriteFileSettings(CStdioFile& file) const
+{
+    if (m_fileSettings.empty() || !m_settings) return;
+    file.WriteString("\n-- Session settings\n\n");
+    for (const YString& name : m_fileSettings) {
+        const int index = m_settings->IndexOf(name);
+        if (index < 0) continue;
+        YString line;
+        line.Format("set %s \"%s\"\n", (const char*)name,
+                    (const char*)YConfigObject::CleanValue(m_settings->GetValue(index)));
+        file.WriteString(line);
     }
 }
 

@@ -8,6 +8,9 @@
 #include "game/YGameActors.h"
 #include "platform/mfc.h"
 
+#include <utility>
+#include <vector>
+
 class YActor;
 class YVector;
 class YActorWorld;
@@ -79,8 +82,10 @@ public:
     void DeleteInterface();
     int AttachConsole(const RECT* rect, YDC* dc);
     // Writes the object's settings to the file through a temporary file
-    // that replaces the old one only once it is complete.
+    // that replaces the old one only once it is complete. The engine's own
+    // configuration is followed by the session settings "config.cfg" gave.
     void SaveConfig(YConfigObject* object, const char* fileName);
+    void WriteFileSettings(CStdioFile& file) const;
     // Puts back a save that stopped before it replaced the file; true when
     // the file was recovered.
     static bool RecoverConfig(const char* fileName);
@@ -219,6 +224,11 @@ public:
     YObjectParser* m_objectParser;
     float m_fps;
     uint8_t m_registering;
+    // "set" lines of the start-up file for settings not yet registered
+    // (name, value, in order); the registration applies them, and the
+    // names it applied are written back with the configuration.
+    std::vector<std::pair<YString, YString>> m_earlySettings;
+    std::vector<YString> m_fileSettings;
     uint8_t m_won;
     // Set while the end-of-round celebration runs: no post-round screens.
     uint8_t m_celebrating;

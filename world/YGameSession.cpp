@@ -259,7 +259,9 @@ int YGameSession::RunInit()
     SetProgress(1);
 
     m_state = Loading;
-    engine->m_gameDate = CTime(2000, 10, 31, 12, 0, 0);
+    // Every round starts on the same day at noon, unless a test or driver
+    // fixes the date (and time of day) it plays on.
+    engine->m_gameDate = CTime::FixedOr(CTime(2000, 10, 31, 12, 0, 0));
     const CTime& date = engine->m_gameDate;
     // The map's textures take their season from the day the round is set on.
     engine->m_sessionDesc.m_parameters[YSessionDesc::ParamDayOfYear] = DayOfYear(date);

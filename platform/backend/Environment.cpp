@@ -45,14 +45,22 @@ bool Environment::Seed(unsigned int& seed)
     return true;
 }
 
-bool Environment::Date(int& year, int& month, int& day)
+bool Environment::Date(int& year, int& month, int& day, int& hour, int& minute)
 {
     const std::string text = Read("RCV_DATE");
-    int y = 0, m = 0, d = 0;
+    int y = 0, m = 0, d = 0, h = -1, n = 0;
     char tail = 0;
-    if (std::sscanf(text.c_str(), "%d-%d-%d%c", &y, &m, &d, &tail) != 3) return false;
+    const int read = std::sscanf(text.c_str(), "%d-%d-%dT%d:%d%c", &y, &m, &d, &h, &n, &tail);
+    if (read == 3) {
+        // Only a date: nothing may follow it.
+        if (std::sscanf(text.c_str(), "%*d-%*d-%*d%c", &tail) == 1) return false;
+        h = -1, n = 0;
+    } else if (read != 5) {
+        return false;
+    }
     if (y < 1971 || y > 2037 || m < 1 || m > 12 || d < 1 || d > 31) return false;
-    year = y, month = m, day = d;
+    if (read == 5 && (h < 0 || h > 23 || n < 0 || n > 59)) return false;
+    year = y, month = m, day = d, hour = h, minute = n;
     return true;
 }
 

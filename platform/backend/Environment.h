@@ -23,8 +23,9 @@ struct Environment {
     static std::string InputScript();
     // RCV_SEED: true and the seed when set to a number.
     static bool Seed(unsigned int& seed);
-    // RCV_DATE=YYYY-MM-DD: true and the date when set to a valid date.
-    static bool Date(int& year, int& month, int& day);
+    // RCV_DATE=YYYY-MM-DD or YYYY-MM-DDTHH:MM: true and the date when set to
+    // a valid one; hour is -1 (minute 0) when no time of day is given.
+    static bool Date(int& year, int& month, int& day, int& hour, int& minute);
     // RCV_FILE_DIALOG=path;path;...: the headless file dialog's answers, in order.
     static std::string FileDialogAnswers();
     // RCV_FORCE=a,b,...: true when the named failure is forced. Read afresh

@@ -115,20 +115,33 @@ CString CTimeSpan::Format(LPCTSTR pFormat) const
 
 // ---------------------------------------------------------------- CTime
 namespace {
-int s_fixedDate[3] = {0, 0, 0};
+// Year, month, day, hour (-1 none), minute.
+int s_fixedDate[5] = {0, 0, 0, -1, 0};
+
+bool FixedDate(int (&date)[5])
+{
+    for (int i = 0; i < 5; ++i) date[i] = s_fixedDate[i];
+    return date[0] != 0 || platform::Environment::Date(date[0], date[1], date[2], date[3], date[4]);
+}
 }  // namespace
 
-void CTime::SetCalendarDate(int year, int month, int day)
+void CTime::SetCalendarDate(int year, int month, int day, int hour, int minute)
 {
     s_fixedDate[0] = year, s_fixedDate[1] = month, s_fixedDate[2] = day;
+    s_fixedDate[3] = hour, s_fixedDate[4] = minute;
 }
 
 CTime CTime::GetCurrentTime()
 {
-    const CTime now(std::time(nullptr));
-    int y = s_fixedDate[0], m = s_fixedDate[1], d = s_fixedDate[2];
-    if (y == 0 && !platform::Environment::Date(y, m, d)) return now;
-    return CTime(y, m, d, now.GetHour(), now.GetMinute(), now.GetSecond());
+    return FixedOr(CTime(std::time(nullptr)));
+}
+
+CTime CTime::FixedOr(const CTime& own)
+{
+    int date[5];
+    if (!FixedDate(date)) return own;
+    if (date[3] >= 0) return CTime(date[0], date[1], date[2], date[3], date[4], 0);
+    return CTime(date[0], date[1], date[2], own.GetHour(), own.GetMinute(), own.GetSecond());
 }
 
 CTime::CTime(int nYear, int nMonth, int nDay, int nHour, int nMin, int nSec, int nDST)

@@ -44,10 +44,16 @@ public:
 class CTime {
 public:
     // Now; the calendar date is the one fixed by SetCalendarDate or
-    // RCV_DATE when either is, the time of day the machine's.
+    // RCV_DATE when either is, the time of day the machine's unless a time
+    // is fixed with it.
     static CTime GetCurrentTime();
-    // Fixes the calendar date (tests); a year of 0 lets the machine's back.
-    static void SetCalendarDate(int year, int month, int day);
+    // Fixes the calendar date (tests), and the time of day when hour is 0 or
+    // more; a year of 0 lets the machine's back.
+    static void SetCalendarDate(int year, int month, int day, int hour = -1, int minute = 0);
+    // A date the game fixes for itself (a round's start), unless a test or
+    // driver fixed one: then that date, at the fixed time of day or else at
+    // the game's own.
+    static CTime FixedOr(const CTime& own);
 
     CTime() : m_time(0) {}
     CTime(time_t time) : m_time(time) {}

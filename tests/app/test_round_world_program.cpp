@@ -37,7 +37,7 @@ protected:
         fs::create_directories(m_dir / "frames");
         Write("keys.txt", kWorldInput);
         ProgramResult result =
-            RunWith("RCV_INPUT_SCRIPT=keys.txt RCV_SEED=5 RCV_DATE=2026-06-21 RCV_FRAME_DUMP=frames", kWorldFrames, 300);
+            RunWith("RCV_INPUT_SCRIPT=keys.txt RCV_SEED=5 RCV_DATE=2026-10-31 RCV_FRAME_DUMP=frames", kWorldFrames, 300);
         EXPECT_EQ(0, result.exitCode) << result.err;
         std::vector<Frame> frames;
         for (int i = 1; i <= kWorldFrames; ++i) {
@@ -81,7 +81,8 @@ TEST_F(RoundWorldProgram, TheRoundShowsTheSeasonsGroundAndTheLocalPlaneFromOutsi
     const std::vector<Frame> frames = Play();
     for (const Frame& f : frames) ASSERT_EQ(640, f.width);
 
-    // The round is set on 31 October: the meadow's dry grass, yellow-green,
+    // The round is set on 31 October (the game's own day, fixed here by
+    // RCV_DATE): the meadow's dry grass, yellow-green,
     // not the snow variant's grey-white, nor untextured grey.
     const Frame& cockpit = frames[kOutsideFrom - 60];
     const Mean ground = MeanOf(cockpit, 200, 420, 480, 470);

@@ -168,6 +168,53 @@ TEST_F(SettingsFileTest, LoadConfigRunsTheFileAndStartsWithBalloon)
     EXPECT_STREQ("Bay", m_game->m_map);
 }
 
+// "config.cfg" runs before the session settings are registered; the values
+// it gives them are theirs once they are, whatever the registration's
+// defaults, and the file written at the end keeps them (with the value
+// they have then). A key that no registration makes is dropped.
+TEST_F(SettingsFileTest, SessionSettingsOfTheFileOutliveTheirRegistration)
+{
+    WriteFile("config.cfg", "set game_timerate 60\nset cl_fov \"90\"\nset game_nosuch 5\nset game_timerate 120\n");
+    YDataCollection* const saved = m_engine->m_settings;
+    const uint8_t registering = m_engine->m_registering;
+    YDataCollection settings(32, 32);
+    m_engine->m_settings = &settings;
+    m_engine->m_registering = 1;
+    {
+        WorkingFolder folder(m_dir);
+        m_engine->LoadConfig();
+    }
+    m_game->RegisterSessionSettings();
+    EXPECT_EQ(120, settings.GetInt("game_timerate")) << "the file's last word";
+    EXPECT_EQ(0u, settings.GetUser("game_timerate"));
+    EXPECT_STREQ("90", settings.GetValue("cl_fov"));
+    EXPECT_STREQ("50", settings.GetValue("game_holes"));
+    EXPECT_LT(settings.IndexOf("game_nosuch"), 0);
+    EXPECT_EQ(0, m_engine->m_registering);
+
+    // The console changes one; the save writes both back, once each.
+    Run("set game_timerate 12");
+    EXPECT_EQ(12, settings.GetInt("game_timerate"));
+    const std::string written = Save("written.cfg");
+    const size_t section = written.find("-- Session settings");
+    ASSERT_NE(std::string::npos, section) << written;
+    EXPECT_EQ(section, written.rfind("-- Session settings"));
+    EXPECT_NE(std::string::npos, written.find("set game_timerate \"12\"", section));
+    EXPECT_EQ(written.find("set game_timerate"), written.rfind("set game_timerate"));
+    EXPECT_NE(std::string::npos, written.find("set cl_fov \"90\"", section));
+    EXPECT_EQ(std::string::npos, written.find("game_nosuch"));
+    EXPECT_EQ(std::string::npos, written.find("game_holes")) << "only what the file gave";
+
+    // A start whose file gives none: the registration's defaults, and no
+    // session section in the save.
+    m_engine->m_registering = 1;
+    m_game->RegisterSessionSettings();
+    EXPECT_EQ(6, settings.GetInt("game_timerate"));
+    EXPECT_EQ(std::string::npos, Save("plain.cfg").find("-- Session settings"));
+    m_engine->m_settings = saved;
+    m_engine->m_registering = registering;
+}
+
 TEST_F(SettingsFileTest, LoadConfigTakesAFinishedSaveThatWasNotMovedYet)
 {
     WriteFile((std::string("config.cfg") + YGameObjects::SaveSuffix).c_str(), "set sys_map Recovered\n");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
 
@@ -245,6 +246,50 @@ TEST(CTimeNow, CurrentTimeIsNow)
     time_t after = std::time(nullptr);
     EXPECT_GE(now.GetTime(), before);
     EXPECT_LE(now.GetTime(), after);
+}
+
+// RCV_DATE fixes the date a game would fix for itself, and with a time of
+// day that too; a value that is not a whole date (and time) fixes nothing.
+TEST_F(CTimeTest, RcvDateReplacesADateTheGameFixes)
+{
+    Zone(kUtc);
+    const char* const saved = std::getenv("RCV_DATE");
+    const std::string savedValue = saved ? saved : "";
+    const CTime own(2000, 10, 31, 12, 0, 0);
+    struct Case {
+        const char* value;
+        int year, month, day, hour, minute;  // year 0: the game's own date
+    } const cases[] = {
+        {"2026-06-21", 2026, 6, 21, 12, 0},      {"2026-06-21T06:05", 2026, 6, 21, 6, 5},
+        {"2026-12-31T23:59", 2026, 12, 31, 23, 59}, {"2026-06-21T00:00", 2026, 6, 21, 0, 0},
+        {"", 0, 0, 0, 0, 0},                    {"2026-06-21T24:00", 0, 0, 0, 0, 0},
+        {"2026-06-21T06:60", 0, 0, 0, 0, 0},    {"2026-06-21T06", 0, 0, 0, 0, 0},
+        {"2026-06-21T", 0, 0, 0, 0, 0},         {"2026-06-21 06:05", 0, 0, 0, 0, 0},
+        {"2026-06-21x", 0, 0, 0, 0, 0},         {"2026-13-01", 0, 0, 0, 0, 0},
+        {"2026-06-21T06:05x", 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        setenv("RCV_DATE", c.value, 1);
+        const CTime fixed = CTime::FixedOr(own);
+        if (!c.year) {
+            EXPECT_EQ(own, fixed) << c.value;
+            continue;
+        }
+        EXPECT_EQ(CTime(c.year, c.month, c.day, c.hour, c.minute, 0), fixed) << c.value;
+        const CTime now = CTime::GetCurrentTime();
+        EXPECT_EQ(c.day, now.GetDay()) << c.value;
+        if (strchr(c.value, 'T')) EXPECT_EQ(fixed, now) << c.value << ": the time of day is fixed too";
+    }
+    // A date fixed in the program wins over the environment's.
+    setenv("RCV_DATE", "2026-06-21T06:05", 1);
+    CTime::SetCalendarDate(2026, 11, 15, 19, 30);
+    EXPECT_EQ(CTime(2026, 11, 15, 19, 30, 0), CTime::FixedOr(own));
+    CTime::SetCalendarDate(2026, 11, 15);
+    EXPECT_EQ(CTime(2026, 11, 15, 12, 0, 0), CTime::FixedOr(own));
+    CTime::SetCalendarDate(0, 0, 0);
+    EXPECT_EQ(CTime(2026, 6, 21, 6, 5, 0), CTime::FixedOr(own));
+    if (saved) setenv("RCV_DATE", savedValue.c_str(), 1);
+    else unsetenv("RCV_DATE");
 }
 
 TEST(CTimeArchive, StoresThirtyTwoBitValues)
