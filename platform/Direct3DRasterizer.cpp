@@ -1,5 +1,6 @@
 #include "platform/Direct3DRasterizer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -86,9 +87,42 @@ void Direct3DRasterizer::SetScissor(int left, int top, int right, int bottom)
     m_bottom = bottom;
 }
 
+void Direct3DRasterizer::WatchDepths(double highest, double size)
+{
+    // Each step on the way to a pixel's depth (the start of its run, the
+    // steps along it, the scale to the buffer) rounds by half a unit in the
+    // last place of what it adds up: sixteen of them at most.
+    const double slack = 16.0 * std::ldexp(size, -24);
+    if (highest + slack < static_cast<double>(m_depthLimit)) return;
+    DepthWatch* watch = m_watch;
+    m_watch = nullptr;
+    watch->DepthReached();
+}
+
+void Direct3DRasterizer::WatchTriangle(const Direct3DScreenVertex& a, const Direct3DScreenVertex& b,
+                                       const Direct3DScreenVertex& c, float dzdx, float dzdy, int y0, int y1)
+{
+    // The runs' depths lie on the plane the steps give through vertex a, at
+    // pixels inside the box of the vertices (a pixel to spare) and rows.
+    const float left = std::max(std::min(std::min(a.x, b.x), c.x) - 1.0f, static_cast<float>(m_left));
+    const float right = std::min(std::max(std::max(a.x, b.x), c.x) + 1.0f, static_cast<float>(m_right));
+    const double ox0 = static_cast<double>(left) - a.x, ox1 = static_cast<double>(right) - a.x;
+    const double oy0 = static_cast<double>(y0) - a.y, oy1 = static_cast<double>(y1) - a.y;
+    const double gx = dzdx, gy = dzdy;
+    const double highest = a.z + std::max(gx * ox0, gx * ox1) + std::max(gy * oy0, gy * oy1);
+    const double size = std::fabs(a.z) + 2.0 * std::fabs(gx) * std::max(std::fabs(ox0), std::fabs(ox1)) +
+                        2.0 * std::fabs(gy) * std::max(std::fabs(oy0), std::fabs(oy1));
+    // NaN anywhere gives NaN here, which the comparison takes as reached.
+    WatchDepths(highest, size + 1.0);
+}
+
 void Direct3DRasterizer::DrawTriangle(const Direct3DScreenVertex& a, const Direct3DScreenVertex& b,
                                       const Direct3DScreenVertex& c)
 {
+    if (m_recorder) {
+        m_recorder->Triangle(a, b, c, m_flat);
+        return;
+    }
     const int sets = m_attributes > 10 ? (m_attributes - 10) / 2 : 0;
     if (m_specular) {
         if (sets == 0) DrawTriangleOf<true, 0>(a, b, c);
@@ -232,6 +266,7 @@ void Direct3DRasterizer::DrawTriangleOf(const Direct3DScreenVertex& a, const Dir
         g.uRows = _mm_shuffle_ps(g.dy[2], g.dy[3], _MM_SHUFFLE(1, 0, 3, 2));
         g.vSteps = _mm_shuffle_ps(g.uSteps, g.uRows, _MM_SHUFFLE(3, 1, 3, 1));
     }
+    if (m_watch) WatchTriangle(a, b, c, _mm_cvtss_f32(g.dx[2]), _mm_cvtss_f32(g.dy[2]), y0, y1);
 
     // The ends of four rows from y on, each as it would be alone: the
     // pixels whose centres lie from the left edge on, up to the right edge,
@@ -332,6 +367,11 @@ void Direct3DRasterizer::DrawTriangleOf(const Direct3DScreenVertex& a, const Dir
 
 void Direct3DRasterizer::DrawLine(const Direct3DScreenVertex& a, const Direct3DScreenVertex& b)
 {
+    if (m_recorder) {
+        m_recorder->Line(a, b, m_flat);
+        return;
+    }
+    if (m_watch) WatchDepths(std::max(a.z, b.z), std::fabs(a.z) + std::fabs(b.z) + 1.0);
     float va[kAttributes], vb[kAttributes], at[kAttributes], zero[kAttributes] = {};
     Load(a, a, va);
     Load(b, m_flat ? a : b, vb);
@@ -356,6 +396,11 @@ void Direct3DRasterizer::DrawLine(const Direct3DScreenVertex& a, const Direct3DS
 
 void Direct3DRasterizer::DrawPoint(const Direct3DScreenVertex& a)
 {
+    if (m_recorder) {
+        m_recorder->Point(a);
+        return;
+    }
+    if (m_watch) WatchDepths(a.z, std::fabs(a.z) + 1.0);
     float va[kAttributes], zero[kAttributes] = {};
     Load(a, a, va);
     const int x = static_cast<int>(std::floor(a.x + 0.5f));

@@ -19,6 +19,33 @@ class Direct3DRasterizer {
 public:
     explicit Direct3DRasterizer(Direct3DPixelPipeline& pixels) : m_pixels(pixels) {}
 
+    // Takes the primitives instead of drawing them.
+    class Recorder {
+    public:
+        virtual void Triangle(const Direct3DScreenVertex& a, const Direct3DScreenVertex& b,
+                              const Direct3DScreenVertex& c, bool flat) = 0;
+        virtual void Line(const Direct3DScreenVertex& a, const Direct3DScreenVertex& b, bool flat) = 0;
+        virtual void Point(const Direct3DScreenVertex& a) = 0;
+
+    protected:
+        ~Recorder() = default;
+    };
+    void SetRecorder(Recorder* recorder) { m_recorder = recorder; }
+    // Told once, before the first primitive any of whose pixels could get
+    // a depth of limit or more (or none that compares), which is then drawn.
+    class DepthWatch {
+    public:
+        virtual void DepthReached() = 0;
+
+    protected:
+        ~DepthWatch() = default;
+    };
+    void WatchDepth(DepthWatch* watch, float limit)
+    {
+        m_watch = watch;
+        m_depthLimit = limit;
+    }
+
     // Pixels outside [left, right) x [top, bottom) are never drawn.
     void SetScissor(int left, int top, int right, int bottom);
     void SetFlat(bool flat) { m_flat = flat; }
@@ -39,11 +66,19 @@ private:
     // DrawTriangle for the values the pixels read.
     template <bool Specular, int Sets>
     void DrawTriangleOf(const Direct3DScreenVertex& a, const Direct3DScreenVertex& b, const Direct3DScreenVertex& c);
+    // Tells the watch when the depths of the rows y0 to y1 could reach the
+    // limit: the runs step along dzdx and dzdy from vertex a.
+    void WatchTriangle(const Direct3DScreenVertex& a, const Direct3DScreenVertex& b, const Direct3DScreenVertex& c,
+                       float dzdx, float dzdy, int y0, int y1);
+    void WatchDepths(double highest, double size);
 
     Direct3DPixelPipeline& m_pixels;
     int m_left = 0, m_top = 0, m_right = 0, m_bottom = 0;
     bool m_flat = false;
     int m_attributes = 14;
     bool m_specular = true;
+    Recorder* m_recorder = nullptr;
+    DepthWatch* m_watch = nullptr;
+    float m_depthLimit = 1.0f;
 };
 }  // namespace platform

@@ -1,0 +1,166 @@
+#include "platform/Direct3DHeldDraws.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform {
+namespace {
+bool Contains(const RECT& outer, const RECT& inner)
+{
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+// The far value a Z buffer holds after a clear to 1.0.
+uint32_t FarValue(const DirectDrawSurface* zbuffer)
+{
+    uint32_t mask = zbuffer->Format().RedMask();
+    if (!mask) {
+        const int bytes = zbuffer->Format().Bytes();
+        mask = bytes == 2 ? 0xFFFFu : (bytes == 3 ? 0xFFFFFFu : 0xFFFFFFFFu);
+    }
+    return mask;
+}
+}  // namespace
+
+Direct3DHeldDraws::Direct3DHeldDraws() : m_rasterizer(m_pixels) {}
+
+Direct3DHeldDraws::~Direct3DHeldDraws()
+{
+    Finish();
+}
+
+bool Direct3DHeldDraws::CanHold(const RECT& scissor) const
+{
+    if (m_covered || m_draws.size() >= static_cast<size_t>(kMaxDraws)) return false;
+    return !m_zCleared || Contains(m_cleared, scissor);
+}
+
+void Direct3DHeldDraws::Keep(DirectDrawSurface* surface)
+{
+    if (std::find(m_kept.begin(), m_kept.end(), surface) != m_kept.end()) return;
+    surface->AddRef();
+    m_kept.push_back(surface);
+    surface->SetPending(this);
+}
+
+void Direct3DHeldDraws::BeginHold(const Direct3DPixelPipeline::Settings& settings, const RECT& scissor)
+{
+    if (m_draws.empty()) {
+        m_target = settings.target;
+        m_zbuffer = settings.zbuffer;
+        Keep(m_target);
+        Keep(m_zbuffer);
+        m_bounds = scissor;
+    } else {
+        m_bounds.left = std::min(m_bounds.left, scissor.left);
+        m_bounds.top = std::min(m_bounds.top, scissor.top);
+        m_bounds.right = std::max(m_bounds.right, scissor.right);
+        m_bounds.bottom = std::max(m_bounds.bottom, scissor.bottom);
+    }
+    m_draws.emplace_back();
+    Draw& d = m_draws.back();
+    std::memcpy(d.renderStates, settings.renderStates, sizeof d.renderStates);
+    std::memcpy(d.stageStates, settings.stageStates, sizeof d.stageStates);
+    for (int s = 0; s < Direct3DPixelPipeline::kStages; ++s) {
+        d.textures[s] = settings.textures[s];
+        // A texture and its smaller levels stay as they are until drawn.
+        for (DirectDrawSurface* level = d.textures[s]; level;) {
+            Keep(level);
+            DirectDrawSurface* next = nullptr;
+            for (DirectDrawSurface* attached : level->Attached())
+                if (attached->Caps() & DDSCAPS_MIPMAP) next = attached;
+            level = next;
+        }
+    }
+    d.scissor = scissor;
+    d.first = m_primitives.size();
+    d.count = 0;
+}
+
+void Direct3DHeldDraws::EndHold()
+{
+    m_draws.back().count = m_primitives.size() - m_draws.back().first;
+}
+
+void Direct3DHeldDraws::Triangle(const Direct3DScreenVertex& a, const Direct3DScreenVertex& b,
+                                 const Direct3DScreenVertex& c, bool flat)
+{
+    m_primitives.push_back({kTriangle, flat, {a, b, c}});
+}
+
+void Direct3DHeldDraws::Line(const Direct3DScreenVertex& a, const Direct3DScreenVertex& b, bool flat)
+{
+    m_primitives.push_back({kLine, flat, {a, b, b}});
+}
+
+void Direct3DHeldDraws::Point(const Direct3DScreenVertex& a)
+{
+    m_primitives.push_back({kPoint, false, {a, a, a}});
+}
+
+bool Direct3DHeldDraws::TakeZClear(const RECT& area, uint32_t value)
+{
+    if (m_draws.empty() || m_covered || value != FarValue(m_zbuffer) || !Contains(area, m_bounds)) return false;
+    m_zCleared = true;
+    m_cleared = area;
+    return true;
+}
+
+float Direct3DHeldDraws::CoverLimit() const
+{
+    // A covering pixel must end below the far value: a depth under it by
+    // a few units, or by a few steps of a float near 1 on deeper buffers.
+    const double units = std::min<double>(FarValue(m_zbuffer), 16777216.0);
+    return static_cast<float>(1.0 - 4.0 / units);
+}
+
+void Direct3DHeldDraws::Finish()
+{
+    if (m_draws.empty()) return;
+    // Taken out first: whatever the drawing below touches finds nothing held.
+    std::vector<Draw> draws;
+    draws.swap(m_draws);
+    for (DirectDrawSurface* surface : m_kept) surface->DropPending(this);
+    // Where Z was cleared under them, the held pixels are drawn only where
+    // Z still holds its far value: each drawn at that depth, tested less
+    // or equal, Z left as it is.
+    const bool underCover = m_zCleared;
+    DWORD states[256];
+    for (const Draw& d : draws) {
+        std::memcpy(states, d.renderStates, sizeof states);
+        if (underCover) {
+            states[D3DRENDERSTATE_ZENABLE] = D3DZB_TRUE;
+            states[D3DRENDERSTATE_ZFUNC] = D3DCMP_LESSEQUAL;
+            states[D3DRENDERSTATE_ZWRITEENABLE] = FALSE;
+            states[D3DRENDERSTATE_ZBIAS] = 0;
+        }
+        Direct3DPixelPipeline::Settings settings;
+        settings.renderStates = states;
+        settings.stageStates = d.stageStates;
+        settings.textures = d.textures;
+        settings.target = m_target;
+        settings.zbuffer = m_zbuffer;
+        if (!m_pixels.Configure(settings)) continue;
+        m_rasterizer.SetNeeds(m_pixels.UsesSpecular(), m_pixels.CoordinateSets());
+        m_rasterizer.SetScissor(d.scissor.left, d.scissor.top, d.scissor.right, d.scissor.bottom);
+        for (size_t i = d.first; i < d.first + d.count; ++i) {
+            Primitive p = m_primitives[i];
+            if (underCover)
+                for (Direct3DScreenVertex& v : p.v) v.z = 2.0f;  // held at the far value
+            m_rasterizer.SetFlat(p.flat);
+            switch (p.kind) {
+            case kTriangle: m_rasterizer.DrawTriangle(p.v[0], p.v[1], p.v[2]); break;
+            case kLine: m_rasterizer.DrawLine(p.v[0], p.v[1]); break;
+            default: m_rasterizer.DrawPoint(p.v[0]); break;
+            }
+        }
+    }
+    m_target->Touch();
+    m_primitives.clear();
+    for (DirectDrawSurface* surface : m_kept) surface->Release();
+    m_kept.clear();
+    m_target = m_zbuffer = nullptr;
+    m_zCleared = m_covered = false;
+}
+}  // namespace platform
