@@ -497,8 +497,11 @@ void Direct3DDevice::HoldBackDraws(bool on)
 
 bool Direct3DDevice::ZBufferFits() const
 {
-    return m_zbuffer && m_zbuffer->Width() >= m_target->Width() && m_zbuffer->Height() >= m_target->Height() &&
-           m_zbuffer->Format().Bytes() >= 2;
+    // 16 or 24 bits: there the pixels take the same routine with Z tested
+    // as without, so that what is held comes out as it would have.
+    if (!m_zbuffer || m_zbuffer->Width() < m_target->Width() || m_zbuffer->Height() < m_target->Height()) return false;
+    const int bytes = m_zbuffer->Format().Bytes();
+    return (bytes == 2 || bytes == 3) && m_zbuffer->Format().RedMask() <= 0xFFFFFFu;
 }
 
 Direct3DVertexPipeline::State Direct3DDevice::VertexState() const
@@ -572,14 +575,14 @@ HRESULT Direct3DDevice::Draw(D3DPRIMITIVETYPE type, DWORD fvf, const void* verti
         m_rasterizer.SetRecorder(&m_held);
     } else if (route == kCover) {
         m_held.StartCover();
-        m_rasterizer.WatchDepth(&m_held, m_held.CoverLimit());
+        m_rasterizer.WatchDepth(&m_held, m_held.CoverDepth(m_renderStates));
     }
     m_vertices.Draw(state, type, indices, static_cast<int>(indices ? indexCount : vertexCount));
     if (route == kHold) {
         m_rasterizer.SetRecorder(nullptr);
         m_held.EndHold();
     }
-    m_rasterizer.WatchDepth(nullptr, 1.0f);
+    m_rasterizer.WatchDepth(nullptr, Direct3DRasterizer::DepthScale());
     m_target->Touch();
     return D3D_OK;
 }

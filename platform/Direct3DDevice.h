@@ -83,7 +83,8 @@ private:
     // The matrix a transform state names, or null.
     D3DMATRIX* Transform(D3DTRANSFORMSTATETYPE state);
     void SetDefaults();
-    // Whether the Z buffer can tell covered pixels from the rest.
+    // Whether the Z buffer can tell covered pixels from the rest, for draws
+    // held back.
     bool ZBufferFits() const;
 
     ULONG m_refs = 1;

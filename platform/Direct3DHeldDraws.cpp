@@ -107,12 +107,13 @@ bool Direct3DHeldDraws::TakeZClear(const RECT& area, uint32_t value)
     return true;
 }
 
-float Direct3DHeldDraws::CoverLimit() const
+Direct3DRasterizer::DepthScale Direct3DHeldDraws::CoverDepth(const DWORD* renderStates) const
 {
-    // A covering pixel must end below the far value: a depth under it by
-    // a few units, or by a few steps of a float near 1 on deeper buffers.
-    const double units = std::min<double>(FarValue(m_zbuffer), 16777216.0);
-    return static_cast<float>(1.0 - 4.0 / units);
+    // As the pixel pipeline sets its Z steps up.
+    Direct3DRasterizer::DepthScale depth;
+    depth.scale = static_cast<float>(FarValue(m_zbuffer));
+    depth.offset = static_cast<float>(renderStates[D3DRENDERSTATE_ZBIAS] & 31) * (1.0f / 16384.0f);
+    return depth;
 }
 
 void Direct3DHeldDraws::Finish()

@@ -38,11 +38,12 @@ public:
     // draws (they were all inside it, and value is the far one).
     bool TakeZClear(const RECT& area, uint32_t value);
     // Whether a draw writing colour and Z without blending may cover held
-    // pixels, and the depth its pixels must stay below, or the held draws are
-    // drawn first (the watch).
+    // pixels, and how its Z values are made: a pixel given the far value
+    // could not be told from one left in view, so the held draws are drawn
+    // before it (the watch).
     bool CanCover() const { return Holding() && m_zCleared; }
     void StartCover() { m_covered = true; }
-    float CoverLimit() const;
+    Direct3DRasterizer::DepthScale CoverDepth(const DWORD* renderStates) const;
     // Draws what is held where it is still in view, and lets go.
     void Finish();
 

@@ -31,8 +31,8 @@ public:
         ~Recorder() = default;
     };
     void SetRecorder(Recorder* recorder) { m_recorder = recorder; }
-    // Told once, before the first primitive any of whose pixels could get
-    // a depth of limit or more (or none that compares), which is then drawn.
+    // Told once, before the first run any of whose pixels would get the
+    // far depth (or none that compares); the run is then drawn.
     class DepthWatch {
     public:
         virtual void DepthReached() = 0;
@@ -40,13 +40,18 @@ public:
     protected:
         ~DepthWatch() = default;
     };
-    void WatchDepth(DepthWatch* watch, float limit)
+    // How the pixel pipeline turns a run's depths into Z values of 16 or 24
+    // bits: (z - offset + dz i) x scale, in floats; the far value is the scale.
+    struct DepthScale {
+        float offset = 0;
+        float scale = 65535.0f;
+    };
+    void WatchDepth(DepthWatch* watch, const DepthScale& depth)
     {
         m_watch = watch;
-        m_depthLimit = limit;
+        m_depth = depth;
     }
 
-    // Pixels outside [left, right) x [top, bottom) are never drawn.
     void SetScissor(int left, int top, int right, int bottom);
     void SetFlat(bool flat) { m_flat = flat; }
     // What the pixels read besides depth, 1/w and diffuse colour: specular
@@ -66,11 +71,14 @@ private:
     // DrawTriangle for the values the pixels read.
     template <bool Specular, int Sets>
     void DrawTriangleOf(const Direct3DScreenVertex& a, const Direct3DScreenVertex& b, const Direct3DScreenVertex& c);
-    // Tells the watch when the depths of the rows y0 to y1 could reach the
-    // limit: the runs step along dzdx and dzdy from vertex a.
-    void WatchTriangle(const Direct3DScreenVertex& a, const Direct3DScreenVertex& b, const Direct3DScreenVertex& c,
-                       float dzdx, float dzdy, int y0, int y1);
-    void WatchDepths(double highest, double size);
+    // Whether some pixel of the rows y0 to y1 might get the far depth: the
+    // runs step along dzdx and dzdy from vertex a (a bound with room for the
+    // rounding; false for most triangles, whose runs need no look).
+    bool MayReachFar(const Direct3DScreenVertex& a, const Direct3DScreenVertex& b, const Direct3DScreenVertex& c,
+                     float dzdx, float dzdy, int y0, int y1) const;
+    // Whether a pixel of the run gets the far value, worked out as the
+    // pipeline does; the watch is told when it does.
+    bool Watched(const Direct3DPixelPipeline::Run& run);
 
     Direct3DPixelPipeline& m_pixels;
     int m_left = 0, m_top = 0, m_right = 0, m_bottom = 0;
@@ -79,6 +87,6 @@ private:
     bool m_specular = true;
     Recorder* m_recorder = nullptr;
     DepthWatch* m_watch = nullptr;
-    float m_depthLimit = 1.0f;
+    DepthScale m_depth;
 };
 }  // namespace platform

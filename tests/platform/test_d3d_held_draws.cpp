@@ -59,9 +59,9 @@ struct Case {
 // One device on its own target, drawing the steps.
 class Painter {
 public:
-    Painter(bool holdBack, const DDPIXELFORMAT& format)
+    Painter(bool holdBack, const DDPIXELFORMAT& format, int zbits = 16)
     {
-        EXPECT_EQ(D3D_OK, scene.Open(W, H, format));
+        EXPECT_EQ(D3D_OK, scene.Open(W, H, format, zbits));
         dev = scene.device;
         static_cast<platform::Direct3DDevice*>(dev)->HoldBackDraws(holdBack);
         std::vector<uint32_t> texels(64);
@@ -205,9 +205,15 @@ class HeldDraws : public ::testing::TestWithParam<Case> {};
 TEST_P(HeldDraws, GiveTheSamePixelsAsDrawingAtOnce)
 {
     const Case& c = GetParam();
-    for (const DDPIXELFORMAT& format : {k565, kX888}) {
-        SCOPED_TRACE(format.dwRGBBitCount);
-        Painter held(true, format), plain(false, format);
+    // The game's 16-bit target and a 32-bit one, over Z of 16 and 24 bits
+    // (and 32, where nothing is held).
+    const struct {
+        DDPIXELFORMAT format;
+        int zbits;
+    } setups[] = {{k565, 16}, {k565, 24}, {kX888, 24}, {kX888, 32}};
+    for (const auto& setup : setups) {
+        SCOPED_TRACE(std::to_string(setup.format.dwRGBBitCount) + " bits, Z " + std::to_string(setup.zbits));
+        Painter held(true, setup.format, setup.zbits), plain(false, setup.format, setup.zbits);
         for (Step step : c.steps) {
             held.Run(step);
             plain.Run(step);
