@@ -116,6 +116,43 @@ Direct3DRasterizer::DepthScale Direct3DHeldDraws::CoverDepth(const DWORD* render
     return depth;
 }
 
+namespace {
+// Whether any pixel of a Z row holds the far value.
+template <int Bytes>
+bool AnyFar(const uint8_t* z, int n, const uint8_t* far)
+{
+    for (int x = 0; x < n; ++x, z += Bytes) {
+        bool same = z[0] == far[0] && z[1] == far[1];
+        if (Bytes == 3) same = same && z[2] == far[2];
+        if (same) return true;
+    }
+    return false;
+}
+}  // namespace
+
+void Direct3DHeldDraws::SortRows()
+{
+    m_rows.assign(static_cast<size_t>(m_target->Height()), Direct3DPixelPipeline::kTested);
+    const int bytes = m_zbuffer->Format().Bytes();
+    const uint32_t far = FarValue(m_zbuffer);
+    uint8_t farBytes[4];
+    std::memcpy(farBytes, &far, 4);
+    const int n = m_bounds.right - m_bounds.left;
+    if (n <= 0) return;
+    m_farRow.resize(static_cast<size_t>(n) * bytes);
+    for (size_t i = 0; i < m_farRow.size(); ++i) m_farRow[i] = farBytes[i % static_cast<size_t>(bytes)];
+    for (LONG y = m_bounds.top; y < m_bounds.bottom; ++y) {
+        const uint8_t* z = m_zbuffer->Bits() + static_cast<size_t>(y) * m_zbuffer->Pitch() +
+                           static_cast<size_t>(m_bounds.left) * bytes;
+        uint8_t& row = m_rows[static_cast<size_t>(y)];
+        if (std::memcmp(z, m_farRow.data(), m_farRow.size()) == 0) {
+            row = Direct3DPixelPipeline::kOpen;
+        } else if (!(bytes == 3 ? AnyFar<3>(z, n, farBytes) : AnyFar<2>(z, n, farBytes))) {
+            row = Direct3DPixelPipeline::kShut;
+        }
+    }
+}
+
 void Direct3DHeldDraws::Finish()
 {
     if (m_draws.empty()) return;
@@ -127,6 +164,7 @@ void Direct3DHeldDraws::Finish()
     // Z still holds its far value: each drawn at that depth, tested less
     // or equal, Z left as it is.
     const bool underCover = m_zCleared;
+    if (underCover) SortRows();
     DWORD states[256];
     for (const Draw& d : draws) {
         std::memcpy(states, d.renderStates, sizeof states);
@@ -137,12 +175,17 @@ void Direct3DHeldDraws::Finish()
             states[D3DRENDERSTATE_ZBIAS] = 0;
         }
         Direct3DPixelPipeline::Settings settings;
-        settings.renderStates = states;
+        settings.renderStates = d.renderStates;
         settings.stageStates = d.stageStates;
         settings.textures = d.textures;
         settings.target = m_target;
         settings.zbuffer = m_zbuffer;
-        if (!m_pixels.Configure(settings)) continue;
+        // Rows wholly in view are drawn as the draw was given, wholly covered
+        // ones not at all, the rest with Z tested.
+        Direct3DPixelPipeline::Settings tested = settings;
+        tested.renderStates = states;
+        if (!(underCover ? m_pixels.ConfigureByRows(tested, settings, m_rows.data()) : m_pixels.Configure(settings)))
+            continue;
         m_rasterizer.SetNeeds(m_pixels.UsesSpecular(), m_pixels.CoordinateSets());
         m_rasterizer.SetScissor(d.scissor.left, d.scissor.top, d.scissor.right, d.scissor.bottom);
         for (size_t i = d.first; i < d.first + d.count; ++i) {

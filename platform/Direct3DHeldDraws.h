@@ -69,10 +69,15 @@ private:
         size_t first, count;  // in m_primitives
     };
     void Keep(DirectDrawSurface* surface);
+    // Which rows of the held area Z leaves wholly in view, wholly covered,
+    // or in part.
+    void SortRows();
 
     std::vector<Draw> m_draws;
     std::vector<Primitive> m_primitives;
     std::vector<DirectDrawSurface*> m_kept;  // one reference each, marked pending
+    std::vector<uint8_t> m_rows;             // Direct3DPixelPipeline::RowTest of each target row
+    std::vector<uint8_t> m_farRow;           // a row of far Z values
     DirectDrawSurface* m_target = nullptr;
     DirectDrawSurface* m_zbuffer = nullptr;
     RECT m_bounds = {0, 0, 0, 0};  // of the held draws' scissors
