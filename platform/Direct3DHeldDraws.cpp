@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <emmintrin.h>
 
 namespace platform {
 namespace {
@@ -117,11 +118,32 @@ Direct3DRasterizer::DepthScale Direct3DHeldDraws::CoverDepth(const DWORD* render
 }
 
 namespace {
-// Whether any pixel of a Z row holds the far value.
+// Whether any of the n pixels of a Z row from z on holds the far value.
 template <int Bytes>
 bool AnyFar(const uint8_t* z, int n, const uint8_t* far)
 {
-    for (int x = 0; x < n; ++x, z += Bytes) {
+    int x = 0;
+    const bool allOnes = far[0] == 0xFF && far[1] == 0xFF && (Bytes == 2 || far[2] == 0xFF);
+    if (allOnes) {
+        // Sixteen pixels a step: the bytes that are all ones, then the
+        // pixels all of whose bytes are.
+        const __m128i ones = _mm_set1_epi8(-1);
+        auto bits = [&](const uint8_t* p) {
+            return static_cast<uint64_t>(static_cast<uint16_t>(
+                _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), ones))));
+        };
+        for (; x + 16 <= n; x += 16) {
+            const uint8_t* p = z + x * Bytes;
+            if (Bytes == 2) {
+                const uint64_t m = bits(p) | bits(p + 16) << 16;
+                if (m & (m >> 1) & 0x55555555u) return true;
+            } else {
+                const uint64_t m = bits(p) | bits(p + 16) << 16 | bits(p + 32) << 32;
+                if (m & (m >> 1) & (m >> 2) & 0x249249249249ull) return true;
+            }
+        }
+    }
+    for (z += x * Bytes; x < n; ++x, z += Bytes) {
         bool same = z[0] == far[0] && z[1] == far[1];
         if (Bytes == 3) same = same && z[2] == far[2];
         if (same) return true;
