@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <emmintrin.h>
 
 namespace platform {
@@ -71,6 +72,7 @@ Direct3DDevice::Direct3DDevice(DirectDrawDirect3D* direct3D, const GUID& guid, D
 
 Direct3DDevice::~Direct3DDevice()
 {
+    m_held.Finish();
     for (DirectDrawSurface*& texture : m_textures)
         if (texture) texture->Release();
     if (m_zbuffer) m_zbuffer->Release();
@@ -205,6 +207,7 @@ HRESULT Direct3DDevice::BeginScene()
 HRESULT Direct3DDevice::EndScene()
 {
     if (!m_inScene) return D3DERR_SCENE_NOT_IN_SCENE;
+    m_held.Finish();
     m_inScene = false;
     return D3D_OK;
 }
@@ -223,6 +226,7 @@ HRESULT Direct3DDevice::SetRenderTarget(LPDIRECTDRAWSURFACE7 target, DWORD)
     DirectDrawSurface* surface = static_cast<DirectDrawSurface*>(target);
     if (!(surface->Caps() & DDSCAPS_3DDEVICE)) return DDERR_INVALIDCAPS;
     if (surface->Lost()) return DDERR_SURFACELOST;
+    m_held.Finish();
     AttachTarget(surface);
     m_viewport = {0, 0, static_cast<DWORD>(surface->Width()), static_cast<DWORD>(surface->Height()), 0.0f, 1.0f};
     return D3D_OK;
@@ -256,6 +260,18 @@ HRESULT Direct3DDevice::Clear(DWORD count, LPD3DRECT rects, DWORD flags, D3DCOLO
             RECT clipped;
             if (IntersectRect(&clipped, &r, &view)) areas.push_back(clipped);
         }
+    }
+    // Held draws go on under a clear of Z to the far value; anything else
+    // they must be drawn before.
+    if (m_held.Holding()) {
+        bool under = false;
+        if ((flags & D3DCLEAR_ZBUFFER) && !(flags & D3DCLEAR_TARGET) && areas.size() == 1) {
+            uint32_t mask = m_zbuffer->Format().RedMask();
+            if (!mask) mask = 0xFFFF;
+            const float clamped = z < 0 ? 0.0f : (z > 1 ? 1.0f : z);
+            under = m_held.TakeZClear(areas[0], static_cast<uint32_t>(static_cast<double>(clamped) * mask + 0.5));
+        }
+        if (!under) m_held.Finish();
     }
     if (flags & D3DCLEAR_TARGET) {
         const uint32_t pixel = m_target->Format().FromARGB(colour, m_target->PaletteEntries());
@@ -473,6 +489,21 @@ HRESULT Direct3DDevice::ValidateDevice(LPDWORD passes)
     return D3D_OK;
 }
 
+void Direct3DDevice::HoldBackDraws(bool on)
+{
+    if (!on) m_held.Finish();
+    m_holdBack = on;
+}
+
+bool Direct3DDevice::ZBufferFits() const
+{
+    // 16 or 24 bits: there the pixels take the same routine with Z tested
+    // as without, so that what is held comes out as it would have.
+    if (!m_zbuffer || m_zbuffer->Width() < m_target->Width() || m_zbuffer->Height() < m_target->Height()) return false;
+    const int bytes = m_zbuffer->Format().Bytes();
+    return (bytes == 2 || bytes == 3) && m_zbuffer->Format().RedMask() <= 0xFFFFFFu;
+}
+
 Direct3DVertexPipeline::State Direct3DDevice::VertexState() const
 {
     Direct3DVertexPipeline::State state;
@@ -500,6 +531,13 @@ HRESULT Direct3DDevice::Draw(D3DPRIMITIVETYPE type, DWORD fvf, const void* verti
     if (m_target->Lost()) return DDERR_SURFACELOST;
     if (m_target->Locked()) return DDERR_SURFACEBUSY;
     if (vertexCount == 0) return D3D_OK;
+    // What another device still owes these surfaces comes first.
+    auto settle = [this](DirectDrawSurface* surface) {
+        if (surface && surface->Pending() && surface->Pending() != &m_held) surface->FinishPending();
+    };
+    settle(m_target);
+    settle(m_zbuffer);
+    for (DirectDrawSurface* texture : m_textures) settle(texture);
 
     Direct3DPixelPipeline::Settings settings;
     settings.renderStates = m_renderStates;
@@ -512,11 +550,39 @@ HRESULT Direct3DDevice::Draw(D3DPRIMITIVETYPE type, DWORD fvf, const void* verti
     const LONG right = std::min<LONG>(static_cast<LONG>(m_viewport.dwX + m_viewport.dwWidth), m_target->Width());
     const LONG bottom = std::min<LONG>(static_cast<LONG>(m_viewport.dwY + m_viewport.dwHeight), m_target->Height());
     m_rasterizer.SetScissor(static_cast<int>(m_viewport.dwX), static_cast<int>(m_viewport.dwY), right, bottom);
+    const RECT scissor = {static_cast<LONG>(m_viewport.dwX), static_cast<LONG>(m_viewport.dwY), right, bottom};
+
+    // A draw that leaves Z alone is held while later draws may still cover
+    // it; one that writes colour and Z without blending (nor reading the
+    // target as a texture) covers; any other has the held draws drawn first.
+    enum { kPlain, kHold, kCover } route = kPlain;
+    const bool readsTarget = std::find(std::begin(m_textures), std::end(m_textures), m_target) != std::end(m_textures);
+    if (m_holdBack && !readsTarget && ZBufferFits()) {
+        const DWORD* rs = m_renderStates;
+        if (rs[D3DRENDERSTATE_ZENABLE] == D3DZB_FALSE) {
+            if (m_held.CanHold(scissor)) route = kHold;
+        } else if (rs[D3DRENDERSTATE_ZWRITEENABLE] && !rs[D3DRENDERSTATE_ALPHABLENDENABLE] && m_held.CanCover()) {
+            route = kCover;
+        }
+    }
+    if (route == kPlain) m_held.Finish();
 
     const Direct3DVertexPipeline::State state = VertexState();
     m_vertices.Process(state, layout, static_cast<const uint8_t*>(vertices), static_cast<int>(vertexCount),
                        !(flags & D3DDP_DONOTLIGHT));
+    if (route == kHold) {
+        m_held.BeginHold(settings, scissor);
+        m_rasterizer.SetRecorder(&m_held);
+    } else if (route == kCover) {
+        m_held.StartCover();
+        m_rasterizer.WatchDepth(&m_held, m_held.CoverDepth(m_renderStates));
+    }
     m_vertices.Draw(state, type, indices, static_cast<int>(indices ? indexCount : vertexCount));
+    if (route == kHold) {
+        m_rasterizer.SetRecorder(nullptr);
+        m_held.EndHold();
+    }
+    m_rasterizer.WatchDepth(nullptr, Direct3DRasterizer::DepthScale());
     m_target->Touch();
     return D3D_OK;
 }

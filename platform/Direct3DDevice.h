@@ -4,6 +4,7 @@
 // states and textures, and draws through the vertex and pixel pipelines.
 #pragma once
 
+#include "platform/Direct3DHeldDraws.h"
 #include "platform/Direct3DPixelPipeline.h"
 #include "platform/Direct3DRasterizer.h"
 #include "platform/Direct3DVertexPipeline.h"
@@ -68,6 +69,9 @@ public:
     // vertices into a buffer of screen vertices: ProcessVertices.
     HRESULT Process(DWORD operations, Direct3DVertexBuffer* dest, DWORD destIndex, DWORD count,
                     Direct3DVertexBuffer* source, DWORD sourceIndex);
+    // Whether draws that later ones may cover are held back (on from the
+    // start); off draws everything at once, and what was held first.
+    void HoldBackDraws(bool on);
 
 private:
     ~Direct3DDevice() override;
@@ -79,6 +83,9 @@ private:
     // The matrix a transform state names, or null.
     D3DMATRIX* Transform(D3DTRANSFORMSTATETYPE state);
     void SetDefaults();
+    // Whether the Z buffer can tell covered pixels from the rest, for draws
+    // held back.
+    bool ZBufferFits() const;
 
     ULONG m_refs = 1;
     DirectDrawDirect3D* m_direct3D;
@@ -98,5 +105,7 @@ private:
     Direct3DPixelPipeline m_pixels;
     Direct3DRasterizer m_rasterizer;
     Direct3DVertexPipeline m_vertices;
+    bool m_holdBack = true;
+    Direct3DHeldDraws m_held;
 };
 }  // namespace platform

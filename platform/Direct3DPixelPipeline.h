@@ -46,6 +46,13 @@ public:
 
     // Chooses the steps; false when the target cannot be drawn into.
     bool Configure(const Settings& settings);
+    // Chooses two sets of steps for the same draw, one testing Z and one
+    // not, and which to take row by row: rows[y] is kOpen where every pixel
+    // would pass the test (the untested steps draw), kShut where none would
+    // (nothing is drawn) and kTested where it must be made. The rows stay
+    // the caller's until the next Configure.
+    enum RowTest : uint8_t { kOpen, kShut, kTested };
+    bool ConfigureByRows(const Settings& tested, const Settings& open, const uint8_t* rows);
     // Texture coordinate sets the stages read (0, 1 or 2) and whether
     // specular colour or the vertex fog factor is interpolated.
     int CoordinateSets() const { return m_coordSets; }
@@ -59,7 +66,12 @@ public:
     void Draw(const Run& run)
     {
         if (m_batched) Flush();
-        if (run.n > 0) m_draw(*m_work, run);
+        if (run.n <= 0) return;
+        if (m_rows) {
+            DrawByRows(&run, 1);
+            return;
+        }
+        m_draw(*m_work, run);
     }
 
     // The runs of one triangle (the same steps, their own starts; no two
@@ -92,7 +104,9 @@ public:
     }
     void Flush()
     {
-        if (m_batched == 1) {
+        if (m_rows) {
+            if (m_batched) DrawByRows(m_batch, m_batched);
+        } else if (m_batched == 1) {
             m_draw(*m_work, m_batch[0]);
         } else if (m_batched > 1) {
             m_drawRuns(*m_work, m_batch, m_batched);
@@ -106,8 +120,15 @@ private:
     typedef void (*DrawRunsFn)(Work& w, const Run* runs, int count);
     static void DrawNothing(Work&, const Run&) {}
     static void DrawNoRuns(Work&, const Run*, int) {}
+    // The runs with the steps their rows call for.
+    void DrawByRows(const Run* runs, int count);
+    bool Choose(Work& work, const Settings& settings, DrawFn& draw, DrawRunsFn& drawRuns);
 
     Work* m_work;
+    Work* m_openWork = nullptr;  // made on the first ConfigureByRows
+    DrawFn m_openDraw = DrawNothing;
+    DrawRunsFn m_openDrawRuns = DrawNoRuns;
+    const uint8_t* m_rows = nullptr;
     DrawFn m_draw = DrawNothing;
     DrawRunsFn m_drawRuns = DrawNoRuns;
     Run m_batch[kBatchRuns];

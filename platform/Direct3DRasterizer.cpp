@@ -1,5 +1,6 @@
 #include "platform/Direct3DRasterizer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -86,9 +87,47 @@ void Direct3DRasterizer::SetScissor(int left, int top, int right, int bottom)
     m_bottom = bottom;
 }
 
+bool Direct3DRasterizer::MayReachFar(const Direct3DScreenVertex& a, const Direct3DScreenVertex& b,
+                                     const Direct3DScreenVertex& c, float dzdx, float dzdy, int y0, int y1) const
+{
+    // The runs' depths lie on the plane the steps give through vertex a, at
+    // pixels inside the box of the vertices (a pixel to spare) and rows.
+    const float left = std::max(std::min(std::min(a.x, b.x), c.x) - 1.0f, static_cast<float>(m_left));
+    const float right = std::min(std::max(std::max(a.x, b.x), c.x) + 1.0f, static_cast<float>(m_right));
+    const double ox0 = static_cast<double>(left) - a.x, ox1 = static_cast<double>(right) - a.x;
+    const double oy0 = static_cast<double>(y0) - a.y, oy1 = static_cast<double>(y1) - a.y;
+    const double gx = dzdx, gy = dzdy;
+    const double highest = a.z + std::max(gx * ox0, gx * ox1) + std::max(gy * oy0, gy * oy1);
+    const double size = 1.0 + std::fabs(a.z) + 2.0 * std::fabs(gx) * std::max(std::fabs(ox0), std::fabs(ox1)) +
+                        2.0 * std::fabs(gy) * std::max(std::fabs(oy0), std::fabs(oy1));
+    // Each step on the way to a pixel's Z value (the start of its run, the
+    // steps along it, the scale) rounds by half a unit in the last place of
+    // what it adds up: sixteen of them at most, and two Z units to spare.
+    const double slack = 16.0 * std::ldexp(size, -24) + 2.0 / m_depth.scale;
+    return !(highest + slack < 1.0);  // NaN anywhere gives NaN here: reached
+}
+
+bool Direct3DRasterizer::Watched(const Direct3DPixelPipeline::Run& run)
+{
+    // The Z values grow or shrink along the run (every step of their sum
+    // keeps order), so its ends hold the largest.
+    const int last = run.n > 0 ? run.n - 1 : 0;
+    const float z = run.z - m_depth.offset, dz = run.dz, scale = m_depth.scale;
+    const float first = (z + dz * 0.0f) * scale, end = (z + dz * static_cast<float>(last)) * scale;
+    if (first < scale && end < scale) return false;  // NaN counts as far
+    DepthWatch* watch = m_watch;
+    m_watch = nullptr;
+    watch->DepthReached();
+    return true;
+}
+
 void Direct3DRasterizer::DrawTriangle(const Direct3DScreenVertex& a, const Direct3DScreenVertex& b,
                                       const Direct3DScreenVertex& c)
 {
+    if (m_recorder) {
+        m_recorder->Triangle(a, b, c, m_flat);
+        return;
+    }
     const int sets = m_attributes > 10 ? (m_attributes - 10) / 2 : 0;
     if (m_specular) {
         if (sets == 0) DrawTriangleOf<true, 0>(a, b, c);
@@ -232,6 +271,8 @@ void Direct3DRasterizer::DrawTriangleOf(const Direct3DScreenVertex& a, const Dir
         g.uRows = _mm_shuffle_ps(g.dy[2], g.dy[3], _MM_SHUFFLE(1, 0, 3, 2));
         g.vSteps = _mm_shuffle_ps(g.uSteps, g.uRows, _MM_SHUFFLE(3, 1, 3, 1));
     }
+    // Watched, a triangle that might reach the far depth has its runs looked at.
+    bool watchRuns = m_watch && MayReachFar(a, b, c, _mm_cvtss_f32(g.dx[2]), _mm_cvtss_f32(g.dy[2]), y0, y1);
 
     // The ends of four rows from y on, each as it would be alone: the
     // pixels whose centres lie from the left edge on, up to the right edge,
@@ -299,6 +340,8 @@ void Direct3DRasterizer::DrawTriangleOf(const Direct3DScreenVertex& a, const Dir
         pixels = _mm_add_epi32(pixels, _mm_shuffle_epi32(pixels, _MM_SHUFFLE(1, 0, 3, 2)));
         pixels = _mm_add_epi32(pixels, _mm_shuffle_epi32(pixels, _MM_SHUFFLE(2, 3, 0, 1)));
         if (_mm_cvtsi128_si32(pixels) <= Direct3DPixelPipeline::kChunk) {
+            for (int j = 0; watchRuns && j < count; ++j)
+                if (Watched(slots[j])) watchRuns = false;
             m_pixels.DrawSlots(count);
             return;
         }
@@ -321,7 +364,9 @@ void Direct3DRasterizer::DrawTriangleOf(const Direct3DScreenVertex& a, const Dir
                 const float ox = static_cast<float>(x) - a.x;
                 int oxBits;
                 std::memcpy(&oxBits, &ox, 4);
-                WriteRun<Specular, Sets>(m_pixels.Push(n), g, _mm_castsi128_ps(_mm_set_epi32(oxBits, n, y0 + k + j, x)), oy);
+                Run& run = m_pixels.Push(n);
+                WriteRun<Specular, Sets>(run, g, _mm_castsi128_ps(_mm_set_epi32(oxBits, n, y0 + k + j, x)), oy);
+                if (watchRuns && Watched(run)) watchRuns = false;
                 x += n;
                 left -= n;
             }
@@ -332,6 +377,10 @@ void Direct3DRasterizer::DrawTriangleOf(const Direct3DScreenVertex& a, const Dir
 
 void Direct3DRasterizer::DrawLine(const Direct3DScreenVertex& a, const Direct3DScreenVertex& b)
 {
+    if (m_recorder) {
+        m_recorder->Line(a, b, m_flat);
+        return;
+    }
     float va[kAttributes], vb[kAttributes], at[kAttributes], zero[kAttributes] = {};
     Load(a, a, va);
     Load(b, m_flat ? a : b, vb);
@@ -350,12 +399,17 @@ void Direct3DRasterizer::DrawLine(const Direct3DScreenVertex& a, const Direct3DS
         run.x = x;
         run.y = y;
         run.n = 1;
+        if (m_watch) Watched(run);
         m_pixels.Draw(run);
     }
 }
 
 void Direct3DRasterizer::DrawPoint(const Direct3DScreenVertex& a)
 {
+    if (m_recorder) {
+        m_recorder->Point(a);
+        return;
+    }
     float va[kAttributes], zero[kAttributes] = {};
     Load(a, a, va);
     const int x = static_cast<int>(std::floor(a.x + 0.5f));
@@ -366,6 +420,7 @@ void Direct3DRasterizer::DrawPoint(const Direct3DScreenVertex& a)
     run.x = x;
     run.y = y;
     run.n = 1;
+    if (m_watch) Watched(run);
     m_pixels.Draw(run);
 }
 }  // namespace platform

@@ -149,6 +149,8 @@ void DirectDrawSurface::AfterDraw()
 HRESULT DirectDrawSurface::Blt(LPRECT destRect, LPDIRECTDRAWSURFACE7 source, LPRECT sourceRect, DWORD flags,
                                LPDDBLTFX fx)
 {
+    FinishPending();
+    if (source) static_cast<DirectDrawSurface*>(source)->FinishPending();
     ++m_contentVersion;
     if (m_lostOnFirstBlt) {
         m_lostOnFirstBlt = false;
@@ -225,6 +227,8 @@ HRESULT DirectDrawSurface::Blt(LPRECT destRect, LPDIRECTDRAWSURFACE7 source, LPR
 
 HRESULT DirectDrawSurface::BltFast(DWORD x, DWORD y, LPDIRECTDRAWSURFACE7 source, LPRECT sourceRect, DWORD flags)
 {
+    FinishPending();
+    if (source) static_cast<DirectDrawSurface*>(source)->FinishPending();
     ++m_contentVersion;
     if (m_lost) return DDERR_SURFACELOST;
     if (Busy() != DD_OK) return Busy();
@@ -293,6 +297,8 @@ HRESULT DirectDrawSurface::DeleteAttachedSurface(DWORD, LPDIRECTDRAWSURFACE7 sur
 
 HRESULT DirectDrawSurface::Flip(LPDIRECTDRAWSURFACE7 target, DWORD)
 {
+    FinishPending();
+    if (m_chain) m_chain->FinishPending();
     if (!IsPrimary() || !(m_desc.ddsCaps.dwCaps & DDSCAPS_FLIP) || !m_chain) return DDERR_NOTFLIPPABLE;
     if (target && target != m_chain) return DDERR_INVALIDPARAMS;
     if (m_lost || m_chain->m_lost) return DDERR_SURFACELOST;
@@ -355,6 +361,7 @@ HRESULT DirectDrawSurface::GetColorKey(DWORD flags, LPDDCOLORKEY key)
 
 HRESULT DirectDrawSurface::SetColorKey(DWORD flags, LPDDCOLORKEY key)
 {
+    FinishPending();
     ++m_contentVersion;
     DWORD which = flags & ~DDCKEY_COLORSPACE;
     if (which != DDCKEY_SRCBLT && which != DDCKEY_DESTBLT) {
@@ -381,6 +388,7 @@ HRESULT DirectDrawSurface::SetColorKey(DWORD flags, LPDDCOLORKEY key)
 
 HRESULT DirectDrawSurface::GetDC(HDC* dc)
 {
+    FinishPending();
     if (!dc) return DDERR_INVALIDPARAMS;
     *dc = nullptr;
     if (m_lost) return DDERR_SURFACELOST;
@@ -421,6 +429,7 @@ HRESULT DirectDrawSurface::GetPalette(LPDIRECTDRAWPALETTE* palette)
 
 HRESULT DirectDrawSurface::SetPalette(LPDIRECTDRAWPALETTE palette)
 {
+    FinishPending();
     if (m_lost) return DDERR_SURFACELOST;
     if (m_dc) return DDERR_SURFACEBUSY;
     if (palette && !m_format.Palettised()) return DDERR_INVALIDPIXELFORMAT;
@@ -462,6 +471,7 @@ HRESULT DirectDrawSurface::IsLost()
 
 HRESULT DirectDrawSurface::Lock(LPRECT rect, LPDDSURFACEDESC2 desc, DWORD, HANDLE)
 {
+    FinishPending();
     ++m_contentVersion;
     if (!desc || desc->dwSize != sizeof(DDSURFACEDESC2)) return DDERR_INVALIDPARAMS;
     if (m_lost) return DDERR_SURFACELOST;
@@ -486,6 +496,7 @@ HRESULT DirectDrawSurface::Unlock(LPRECT)
 
 HRESULT DirectDrawSurface::Restore()
 {
+    FinishPending();
     ++m_contentVersion;
     if (!m_lost) return DD_OK;
     if (m_owner && m_generation != m_owner->ModeGeneration()) return DDERR_WRONGMODE;

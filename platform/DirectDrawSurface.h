@@ -78,6 +78,30 @@ public:
     void DetachOwner() { m_owner = nullptr; }
     // The back buffer made with a primary chain; it is released with it.
     void AddChainSurface(DirectDrawSurface* back);
+    // Drawing another object still owes these pixels (a 3D device holding
+    // draws back); it is finished before anything else reads or changes
+    // them, or before another owner takes the surface.
+    class PendingDraws {
+    public:
+        virtual void FinishDraws() = 0;
+
+    protected:
+        ~PendingDraws() = default;
+    };
+    PendingDraws* Pending() const { return m_pending; }
+    void SetPending(PendingDraws* owner)
+    {
+        if (m_pending && m_pending != owner) m_pending->FinishDraws();
+        m_pending = owner;
+    }
+    void DropPending(const PendingDraws* owner)
+    {
+        if (m_pending == owner) m_pending = nullptr;
+    }
+    void FinishPending()
+    {
+        if (m_pending) m_pending->FinishDraws();
+    }
 
 private:
     ~DirectDrawSurface() override;
@@ -108,5 +132,6 @@ private:
     HDC m_dc = nullptr;
     unsigned m_contentVersion = 0;
     std::unique_ptr<DeviceData> m_deviceData;
+    PendingDraws* m_pending = nullptr;
 };
 }  // namespace platform
