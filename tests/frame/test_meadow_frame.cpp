@@ -919,6 +919,55 @@ TEST_F(MeadowFrame, FromHighUpTheGroundFadesIntoTheFogUpToTheHorizon)
     }
 }
 
+// Looking down, from low over the ground to well above it, level with the
+// horizon down to straight down and a little past, the ground fills the view
+// below the horizon: no cell the eye sees is left out of the frame, where
+// the sky box behind the ground would show instead. The sky box alone is
+// the same view from so high up that the ground lies beyond the far plane.
+TEST_F(MeadowFrame, LookingDownTheGroundFillsTheView)
+{
+    parser->SetClock(2001, 3, 15, 12, 0, 0);
+    const YMapFramePath path(*parser);
+    float spot[3];
+    path.ActorSpot(40, *parser, spot);
+    const float ground = parser->GetGroundHeight(spot[0], spot[2]);
+    const float far = float(parser->m_popUpDistance);
+    auto frame = [&](float y, float pitch, float yaw, float fov) {
+        parser->SetCameraPosition(spot[0], y, spot[2]);
+        parser->SetCameraAngles(pitch, yaw, 0.0f);
+        parser->SetViewRects(0, 0, kMeadowWidth, kMeadowHeight, 0, 0, kMeadowWidth, kMeadowHeight);
+        parser->SetProjection(fov, fov, 16.0f, far);
+        parser->ApplyView();
+        parser->GetRaster()->ClearTarget(0xFF000000u | parser->m_clearColour);
+        parser->BeginFrame();
+        parser->RenderFrame();
+        parser->EndFrame();
+        parser->ClearVisitedMarks();
+        return Pixels();
+    };
+    struct Pose {
+        float up, pitch, yaw, fov;
+    };
+    const Pose poses[] = {
+        {12.0f, -0.8f, 3.93f, 75.0f},       // a dive toward the ground
+        {30.0f, -1.2f, 0.7f, 75.0f},        // steeper
+        {45.0f, -1.5707963f, 0.0f, 75.0f},  // straight down
+        {60.0f, -1.5707963f, 2.3f, 75.0f},
+        {75.0f, -1.5707963f, 4.0f, 60.0f},
+        {60.0f, -1.75f, 1.0f, 75.0f},  // a little past straight down
+        {75.0f, -1.8f, 5.5f, 60.0f},
+    };
+    for (const Pose& pose : poses) {
+        const std::vector<uint32_t> sky = frame(ground + 4.0f * far, pose.pitch, pose.yaw, pose.fov);
+        const std::vector<uint32_t> got = frame(ground + pose.up * 16.0f, pose.pitch, pose.yaw, pose.fov);
+        if (&pose == &poses[4]) Save("meadow_straight_down.bmp");
+        int shows = 0;
+        for (size_t i = 0; i < got.size(); ++i) shows += got[i] == sky[i] ? 1 : 0;
+        EXPECT_LT(shows, kMeadowWidth * kMeadowHeight / 200)
+            << shows << " pixels of the sky box at " << pose.up << " m, pitch " << pose.pitch << ", yaw " << pose.yaw;
+    }
+}
+
 // The console's map shot raises the eye: the world behind the sky is drawn
 // from the raised eye, so a plane that filled the chase view lies far below
 // it, and a restore brings it back.
