@@ -2,6 +2,7 @@
 // grid and the sample map "Meadow"), and the terrain pass's records.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -131,6 +132,37 @@ TEST_F(CellLists, MeadowListsMatchTheirGoldens)
                                          60.0f, 22},
                                         {"shot", 0.5f * size, 20000.0f, -0.2f * size, 0.9f, 0.0f, 60.0f, 50},
                                     });
+}
+
+// The chase eye of a dive over "Meadow" (south-west, 30 degrees down), in
+// three frames of it: the cell under the eye and the three next to it on
+// the side it looks to are listed. The fan's samples stepped over one of
+// them in each (the eye's own cell in the last).
+TEST_F(CellLists, ADiveListsTheCellsRoundTheEye)
+{
+    ASSERT_EQ(1, MakeDevice());
+    MapSession(8);
+    YMapVT3 map;
+    ASSERT_TRUE(map.LoadFile(RCV_DATA_DIR "/maps/Meadow.zon", nullptr));
+    ASSERT_EQ(1, parser->BuildTerrainCells(map, 16.0f));
+    parser->m_viewCells = 22;
+    parser->ResizeFrameBuffers(22);
+    const float eyes[3][4] = {
+        {18762.488f, 275.049f, 18762.832f, 5.7887f},
+        {18702.912f, 240.915f, 18703.279f, 5.7597f},
+        {18684.479f, 228.427f, 18684.850f, 5.7596f},
+    };
+    for (const float* eye : eyes) {
+        SCOPED_TRACE(eye[0]);
+        Camera(eye[0], eye[1], eye[2], eye[3], 3.9272f, 75.0f);
+        parser->SetProjection(75.0f, 60.0f, 1.0f, 2304.0f);
+        parser->ComputeVisibleCells();
+        const std::vector<uint16_t> all = VisibleCells();
+        const int column = int(eye[0] / 256.0f), row = int(eye[2] / 256.0f);
+        for (int r = row - 1; r <= row; ++r)
+            for (int c = column - 1; c <= column; ++c)
+                EXPECT_NE(all.end(), std::find(all.begin(), all.end(), uint16_t(r * 96 + c))) << c << ", " << r;
+    }
 }
 #endif
 
