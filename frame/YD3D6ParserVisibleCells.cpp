@@ -106,10 +106,10 @@ void YD3D6Parser::ComputeVisibleCells()
         if (!(flat > 1e-6f)) continue;
         // Along the ground the ray reaches its foot on the plane of the
         // ground below the eye, or the far plane's distance at most.
-        float reach = farPlane;
-        if (ray[1] < 0.0f) reach = std::min(reach, above * flat / -ray[1]);
-        points[count][0] = eye[0] + ray[0] / flat * reach;
-        points[count][1] = eye[2] + ray[2] / flat * reach;
+        float run = farPlane;
+        if (ray[1] < 0.0f) run = std::min(run, above * flat / -ray[1]);
+        points[count][0] = eye[0] + ray[0] / flat * run;
+        points[count][1] = eye[2] + ray[2] / flat * run;
         ++count;
     }
     // The convex hull, anticlockwise (x east, z north).
@@ -136,20 +136,27 @@ void YD3D6Parser::ComputeVisibleCells()
     // A cell's square reaches into the hull when its centre lies within half
     // its diagonal of every edge's inner side.
     const float slack = cs * 0.70710678f;
-    const int32_t c0 = std::max(int32_t(std::floor(low[0] / cs)), 0);
-    const int32_t c1 = std::min(int32_t(std::floor(high[0] / cs)), int32_t(m_gridWidth) - 1);
-    const int32_t r0 = std::max(int32_t(std::floor(low[1] / cs)), 0);
-    const int32_t r1 = std::min(int32_t(std::floor(high[1] / cs)), int32_t(m_gridHeight) - 1);
+    float lengths[18];
+    for (int i = 0; i < corners; ++i) {
+        const float* p = hull[i];
+        const float* q = hull[(i + 1) % corners];
+        lengths[i] = std::sqrt((q[0] - p[0]) * (q[0] - p[0]) + (q[1] - p[1]) * (q[1] - p[1]));
+    }
+    // The hull's box in cells, inside the grid (an eye far off the map
+    // gives a box that misses it).
+    auto cellOf = [cs](float v, uint32_t cells) {
+        return int32_t(std::min(std::max(std::floor(v / cs), -1.0f), float(cells)));
+    };
+    const int32_t c0 = std::max(cellOf(low[0], m_gridWidth), 0);
+    const int32_t c1 = std::min(cellOf(high[0], m_gridWidth), int32_t(m_gridWidth) - 1);
+    const int32_t r0 = std::max(cellOf(low[1], m_gridHeight), 0);
+    const int32_t r1 = std::min(cellOf(high[1], m_gridHeight), int32_t(m_gridHeight) - 1);
     for (int32_t row = r0; row <= r1; ++row)
         for (int32_t column = c0; column <= c1; ++column) {
             const float centre[2] = {(float(column) + 0.5f) * cs, (float(row) + 0.5f) * cs};
             bool inside = true;
-            for (int i = 0; i < corners && inside; ++i) {
-                const float* p = hull[i];
-                const float* q = hull[(i + 1) % corners];
-                const float edge = std::sqrt((q[0] - p[0]) * (q[0] - p[0]) + (q[1] - p[1]) * (q[1] - p[1]));
-                inside = !(edge > 0.0f) || turn(p, q, centre) >= -slack * edge;
-            }
+            for (int i = 0; i < corners && inside; ++i)
+                inside = turn(hull[i], hull[(i + 1) % corners], centre) >= -slack * lengths[i];
             if (inside) visit(centre[0], centre[1]);
         }
 }
