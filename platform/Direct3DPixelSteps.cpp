@@ -2180,6 +2180,235 @@ void SpanColour(Work& w, const Run& run, const int16_t* lanes, int slot)
     pick(std::integral_constant<int, kFogNone>());
 }
 
+// Runs of at most eight pixels with eight pixels of room in their row (the
+// rows of a small triangle): each run's Z, then its colours, in one step of
+// eight pixels, with what the runs of a triangle share (their steps, the
+// buffers, the fog) set up once for all of them. The same arithmetic as
+// SpanDepth's and SpanColour's eight at a time, which is that of their
+// groups of four; the lanes past a run are masked off.
+inline bool ShortRun(const Work& w, const Run& run)
+{
+    return run.n <= 8 && run.x + 8 <= w.targetWidth;
+}
+
+// The Z of short runs on a 16-bit buffer, as SpanDepth; Fits says whether a
+// run's values are finite (else SpanDepth draws it).
+template <bool Less, bool ZWrite>
+class ShortDepth {
+public:
+    ShortDepth(const Work& w, const Run& first)
+        : m_bits(w.zBits), m_pitch(w.zPitch), m_offset(w.zOffset), m_steps(std::fabs(first.dz) < 1e30f)
+    {
+        const float sc = static_cast<float>(w.zScale);
+#ifdef __AVX2__
+        m_dz = _mm256_mul_ps(_mm256_set1_ps(first.dz), _mm256_set_ps(7, 6, 5, 4, 3, 2, 1, 0));
+        m_scale = _mm256_set1_ps(sc);
+#else
+        m_dz0 = _mm_mul_ps(_mm_set1_ps(first.dz), _mm_set_ps(3, 2, 1, 0));
+        m_dz1 = _mm_mul_ps(_mm_set1_ps(first.dz), _mm_set_ps(7, 6, 5, 4));
+        m_scale = _mm_set1_ps(sc);
+#endif
+    }
+    bool Fits(const Run& run) const { return m_steps && std::fabs(run.z - m_offset) < 1e30f; }
+    // The run's pass masks into lanes (eight, 0 past the run); false when none passes.
+    bool operator()(const Run& run, int16_t* lanes) const
+    {
+        const float z = run.z - m_offset;
+#ifdef __AVX2__
+        const __m256 v = _mm256_mul_ps(_mm256_add_ps(_mm256_set1_ps(z), m_dz), m_scale);
+        const __m256i zi = _mm256_cvttps_epi32(_mm256_min_ps(m_scale, _mm256_max_ps(_mm256_setzero_ps(), v)));
+        const __m128i za = _mm256_castsi256_si128(zi), zb = _mm256_extracti128_si256(zi, 1);
+#else
+        const __m128 vz = _mm_set1_ps(z), fzero = _mm_setzero_ps();
+        const __m128i za = _mm_cvttps_epi32(_mm_min_ps(m_scale, _mm_max_ps(fzero, _mm_mul_ps(_mm_add_ps(vz, m_dz0), m_scale))));
+        const __m128i zb = _mm_cvttps_epi32(_mm_min_ps(m_scale, _mm_max_ps(fzero, _mm_mul_ps(_mm_add_ps(vz, m_dz1), m_scale))));
+#endif
+        const __m128i bias = _mm_set1_epi32(0x8000), bias16 = _mm_set1_epi16(-0x8000);
+        __m128i z16 = _mm_packs_epi32(_mm_sub_epi32(za, bias), _mm_sub_epi32(zb, bias));
+        __m128i* at = reinterpret_cast<__m128i*>(m_bits + static_cast<size_t>(run.y) * m_pitch + static_cast<size_t>(run.x) * 2);
+        const __m128i d = _mm_xor_si128(_mm_loadu_si128(at), bias16);
+        __m128i fail = _mm_cmpgt_epi16(z16, d);
+        if (Less) fail = _mm_or_si128(fail, _mm_cmpeq_epi16(z16, d));
+        const __m128i inside = _mm_cmpgt_epi16(_mm_set1_epi16(static_cast<short>(run.n)), _mm_set_epi16(7, 6, 5, 4, 3, 2, 1, 0));
+        const __m128i pass = _mm_andnot_si128(fail, inside);
+        if (ZWrite) {
+            // Past the run the buffer's value is kept (their Z raised to the top).
+            z16 = _mm_max_epi16(z16, _mm_xor_si128(inside, _mm_set1_epi16(0x7FFF)));
+            _mm_storeu_si128(at, _mm_xor_si128(_mm_min_epi16(z16, d), bias16));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), pass);
+        return _mm_movemask_epi8(pass) != 0;
+    }
+
+private:
+    uint8_t* m_bits;
+    int m_pitch;
+    float m_offset;
+    bool m_steps;
+#ifdef __AVX2__
+    __m256 m_dz, m_scale;
+#else
+    __m128 m_dz0, m_dz1, m_scale;
+#endif
+};
+
+// The colours of short runs on a 32-bit target, as SpanColour (the fog
+// factor of each pixel: where SpanColour takes one for the whole run it is
+// each pixel's too).
+template <int Textures, bool Fog, bool Blend, int Target>
+class ShortColour {
+    static constexpr bool KeepAlpha = Target == kTargetA888;
+
+public:
+    ShortColour(const Work& w, const Run& first) : m_w(w)
+    {
+        const __m128i delta = _mm_cvttps_epi32(_mm_mul_ps(_mm_loadu_ps(first.ddiffuse), _mm_set1_ps(65536.0f)));
+        m_delta = delta;
+        m_delta2 = _mm_add_epi32(delta, delta);
+        m_delta4 = _mm_add_epi32(m_delta2, m_delta2);
+        const float fogInv = w.fogEnd != w.fogStart ? 1.0f / (w.fogEnd - w.fogStart) : 0.0f;
+        int fcBits;
+        std::memcpy(&fcBits, w.fogColour, 4);
+        m_fogc = _mm_unpacklo_epi8(_mm_set1_epi32(fcBits), _mm_setzero_si128());
+#ifdef __AVX2__
+        m_drhw = _mm256_mul_ps(_mm256_set1_ps(first.drhw), _mm256_set_ps(7, 6, 5, 4, 3, 2, 1, 0));
+        m_fogEnd = _mm256_set1_ps(w.fogEnd);
+        m_fogScale = _mm256_set1_ps(fogInv * 255.0f);
+#else
+        m_drhw0 = _mm_mul_ps(_mm_set1_ps(first.drhw), _mm_set_ps(3, 2, 1, 0));
+        m_drhw1 = _mm_mul_ps(_mm_set1_ps(first.drhw), _mm_set_ps(7, 6, 5, 4));
+        m_fogEnd = _mm_set1_ps(w.fogEnd);
+        m_fogScale = _mm_set1_ps(fogInv * 255.0f);
+#endif
+    }
+    // The run's pixels whose lanes passed, its texels from slot on.
+    void operator()(const Run& run, const int16_t* lanes, int slot) const
+    {
+        const __m128i inside = _mm_cmpgt_epi16(_mm_set1_epi16(static_cast<short>(run.n)), _mm_set_epi16(7, 6, 5, 4, 3, 2, 1, 0));
+        const __m128i m = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes)), inside);
+        const int mm = _mm_movemask_epi8(m);
+        if (mm == 0) return;
+        const Work& w = m_w;
+        uint8_t* row = w.targetBits + static_cast<size_t>(run.y) * w.targetPitch + static_cast<size_t>(run.x) * 4;
+        const uint8_t* texel0 = w.texel[0] + slot * 4;
+        const uint8_t* texel1 = w.texel[1] + slot * 4;
+        const __m128 start = _mm_min_ps(_mm_max_ps(_mm_loadu_ps(run.diffuse), _mm_setzero_ps()), _mm_set1_ps(255.0f));
+        __m128i v0 = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(start, _mm_set1_ps(65536.0f)), _mm_set1_ps(32768.0f)));
+        __m128i v1 = _mm_add_epi32(v0, m_delta), v2 = _mm_add_epi32(v0, m_delta2), v3 = _mm_add_epi32(v1, m_delta2);
+        auto four = [&]() {
+            const __m128i c = _mm_packus_epi16(_mm_packs_epi32(_mm_srai_epi32(v0, 16), _mm_srai_epi32(v1, 16)),
+                                               _mm_packs_epi32(_mm_srai_epi32(v2, 16), _mm_srai_epi32(v3, 16)));
+            v0 = _mm_add_epi32(v0, m_delta4);
+            v1 = _mm_add_epi32(v1, m_delta4);
+            v2 = _mm_add_epi32(v2, m_delta4);
+            v3 = _mm_add_epi32(v3, m_delta4);
+            return c;
+        };
+        const __m128i c0 = four(), c1 = four();
+#ifdef __AVX2__
+        const __m256i zero8 = _mm256_setzero_si256(), half8 = _mm256_set1_epi16(128), by257 = _mm256_set1_epi16(257);
+        auto mul8 = [&](__m256i x, __m256i y) {
+            return _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(x, y), half8), by257);
+        };
+        auto mul8x32 = [&](__m256i x, __m256i y) {
+            return _mm256_packus_epi16(mul8(_mm256_unpacklo_epi8(x, zero8), _mm256_unpacklo_epi8(y, zero8)),
+                                       mul8(_mm256_unpackhi_epi8(x, zero8), _mm256_unpackhi_epi8(y, zero8)));
+        };
+        __m256i colour = _mm256_set_m128i(c1, c0);
+        if (Textures >= 1) colour = mul8x32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(texel0)), colour);
+        if (Textures >= 2) colour = mul8x32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(texel1)), colour);
+        if (Fog) {
+            const __m256 depth = _mm256_div_ps(_mm256_set1_ps(1.0f), _mm256_add_ps(_mm256_set1_ps(run.rhw), m_drhw));
+            __m256 f = _mm256_mul_ps(_mm256_sub_ps(m_fogEnd, depth), m_fogScale);
+            f = _mm256_min_ps(_mm256_max_ps(f, _mm256_setzero_ps()), _mm256_set1_ps(255.0f));
+            const __m256i f32 = _mm256_cvtps_epi32(f);
+            const __m256i f16 = _mm256_packs_epi32(f32, f32);
+            const __m256i pairs = _mm256_unpacklo_epi16(f16, f16);
+            const __m256i fogc8 = _mm256_set_m128i(m_fogc, m_fogc), full8 = _mm256_set1_epi16(255);
+            auto mix = [&](__m256i c, __m256i fv) {
+                const __m256i r = _mm256_add_epi16(mul8(c, fv), mul8(fogc8, _mm256_sub_epi16(full8, fv)));
+                return _mm256_blend_epi16(r, c, 0x88);  // alpha kept
+            };
+            colour = _mm256_packus_epi16(mix(_mm256_unpacklo_epi8(colour, zero8), _mm256_unpacklo_epi32(pairs, pairs)),
+                                         mix(_mm256_unpackhi_epi8(colour, zero8), _mm256_unpackhi_epi32(pairs, pairs)));
+        }
+        __m256i* at = reinterpret_cast<__m256i*>(row);
+        const __m256i old = _mm256_loadu_si256(at);
+        if (Blend) {
+            // As in SpanColour: s' a + d' (255 - a) + 32768 in one multiply-add.
+            const __m256i flip = _mm256_set1_epi8(static_cast<char>(0x80));
+            const __m256i src = _mm256_xor_si256(colour, flip);
+            const __m256i dst = _mm256_xor_si256(old, flip);
+            const __m256i spreadLo = _mm256_setr_epi8(3, 3, 3, 3, 3, 3, 3, 3, 7, 7, 7, 7, 7, 7, 7, 7, 3, 3, 3, 3, 3, 3, 3, 3,
+                                                      7, 7, 7, 7, 7, 7, 7, 7);
+            const __m256i spreadHi = _mm256_setr_epi8(11, 11, 11, 11, 11, 11, 11, 11, 15, 15, 15, 15, 15, 15, 15, 15, 11, 11,
+                                                      11, 11, 11, 11, 11, 11, 15, 15, 15, 15, 15, 15, 15, 15);
+            const __m256i inverse = _mm256_set1_epi16(static_cast<short>(0xFF00));
+            const __m256i wlo = _mm256_xor_si256(_mm256_shuffle_epi8(colour, spreadLo), inverse);
+            const __m256i whi = _mm256_xor_si256(_mm256_shuffle_epi8(colour, spreadHi), inverse);
+            const __m256i bias = _mm256_set1_epi16(static_cast<short>(0x8000));
+            const __m256i lo = _mm256_add_epi16(_mm256_maddubs_epi16(wlo, _mm256_unpacklo_epi8(src, dst)), bias);
+            const __m256i hi = _mm256_add_epi16(_mm256_maddubs_epi16(whi, _mm256_unpackhi_epi8(src, dst)), bias);
+            colour = _mm256_packus_epi16(_mm256_mulhi_epu16(lo, by257), _mm256_mulhi_epu16(hi, by257));
+        }
+        if (!KeepAlpha) colour = _mm256_or_si256(colour, _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
+        if (mm != 0xFFFF) colour = _mm256_blendv_epi8(old, colour, _mm256_cvtepi16_epi32(m));
+        _mm256_storeu_si256(at, colour);
+#else
+        const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255), half = _mm_set1_epi16(128);
+        const __m128i alphaFull = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+        // Four pixels from at on: as SpanColour's groups.
+        auto group = [&](int at, __m128i c, __m128i m4, __m128 drhw) {
+            if (_mm_movemask_epi8(m4) == 0) return;
+            __m128i clo = _mm_unpacklo_epi8(c, zero), chi = _mm_unpackhi_epi8(c, zero);
+            for (int s = 0; s < Textures; ++s) {
+                const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>((s ? texel1 : texel0) + at * 4));
+                clo = Mul8Short(_mm_unpacklo_epi8(t, zero), clo);
+                chi = Mul8Short(_mm_unpackhi_epi8(t, zero), chi);
+            }
+            if (Fog) {
+                const __m128 depth = _mm_div_ps(_mm_set1_ps(1.0f), _mm_add_ps(_mm_set1_ps(run.rhw), drhw));
+                __m128 f = _mm_mul_ps(_mm_sub_ps(m_fogEnd, depth), m_fogScale);
+                f = _mm_min_ps(_mm_max_ps(f, _mm_setzero_ps()), _mm_set1_ps(255.0f));
+                const __m128i f32 = _mm_cvtps_epi32(f);
+                const __m128i f16 = _mm_packs_epi32(f32, f32);
+                const __m128i pairs = _mm_unpacklo_epi16(f16, f16);
+                const __m128i fogLo = _mm_or_si128(_mm_unpacklo_epi32(pairs, pairs), alphaFull);
+                const __m128i fogHi = _mm_or_si128(_mm_unpackhi_epi32(pairs, pairs), alphaFull);
+                clo = _mm_add_epi16(Mul8Short(clo, fogLo), Mul8Short(m_fogc, _mm_sub_epi16(full, fogLo)));
+                chi = _mm_add_epi16(Mul8Short(chi, fogHi), Mul8Short(m_fogc, _mm_sub_epi16(full, fogHi)));
+            }
+            __m128i* out = reinterpret_cast<__m128i*>(row + at * 4);
+            const __m128i old = _mm_loadu_si128(out);
+            if (Blend) {
+                auto blend = [&](__m128i src, __m128i dst) {
+                    const __m128i al = _mm_shufflelo_epi16(_mm_shufflehi_epi16(src, 0xFF), 0xFF);
+                    return Div255Rounded(_mm_add_epi16(
+                        _mm_add_epi16(_mm_mullo_epi16(src, al), _mm_mullo_epi16(dst, _mm_xor_si128(al, full))), half));
+                };
+                clo = blend(clo, _mm_unpacklo_epi8(old, zero));
+                chi = blend(chi, _mm_unpackhi_epi8(old, zero));
+            }
+            __m128i colour = _mm_packus_epi16(clo, chi);
+            if (!KeepAlpha) colour = _mm_or_si128(colour, _mm_set1_epi32(static_cast<int>(0xFF000000u)));
+            colour = _mm_or_si128(_mm_and_si128(m4, colour), _mm_andnot_si128(m4, old));
+            _mm_storeu_si128(out, colour);
+        };
+        group(0, c0, _mm_unpacklo_epi16(m, m), m_drhw0);
+        group(4, c1, _mm_unpackhi_epi16(m, m), m_drhw1);
+#endif
+    }
+
+private:
+    const Work& m_w;
+    __m128i m_delta, m_delta2, m_delta4, m_fogc;
+#ifdef __AVX2__
+    __m256 m_drhw, m_fogEnd, m_fogScale;
+#else
+    __m128 m_drhw0, m_drhw1, m_fogEnd, m_fogScale;
+#endif
+};
+
 template <int Textures, bool Fog, bool Blend, bool Less, bool ZWrite, int ZBytes, int Target>
 void Span(Work& w, const Run& run)
 {
@@ -2196,9 +2425,12 @@ void Span(Work& w, const Run& run)
 template <int Textures, bool Fog, bool Blend, bool Less, bool ZWrite, int ZBytes, int Target>
 void SpanRuns(Work& w, const Run* runs, int count)
 {
-    alignas(16) int16_t lanes[K];
+    // Room for the eight lanes of a short run at the last slot.
+    alignas(16) int16_t lanes[K + 8];
     const Run* live[Direct3DPixelPipeline::kBatchRuns];
     int slots[Direct3DPixelPipeline::kBatchRuns], texels[Direct3DPixelPipeline::kBatchRuns];
+    constexpr bool kShortDepth = ZBytes == 2, kShortColour = Target == kTargetX888 || Target == kTargetA888;
+    const ShortDepth<Less, ZWrite> shortDepth(w, runs[0]);
     // Runs of up to eight pixels (the ends of neighbouring rows are that
     // close) share groups of four; a longer one starts a group of its own,
     // and so does the run after it. Not on a 16-bit target, whose pixels
@@ -2208,8 +2440,13 @@ void SpanRuns(Work& w, const Run* runs, int count)
     int drawn = 0, used = 0, packed = 0;
     bool alone = false;
     for (int r = 0; r < count; ++r) {
-        if (!SpanDepth<Less, ZWrite, ZBytes>(w, runs[r], lanes + used)) continue;
-        const int n = runs[r].n;
+        const Run& run = runs[r];
+        if (kShortDepth && ShortRun(w, run) && shortDepth.Fits(run)) {
+            if (!shortDepth(run, lanes + used)) continue;
+        } else if (!SpanDepth<Less, ZWrite, ZBytes>(w, run, lanes + used)) {
+            continue;
+        }
+        const int n = run.n;
         if (alone || n > kShortRun) packed = (packed + 3) & ~3;
         alone = n > kShortRun;
         live[drawn] = &runs[r];
@@ -2228,8 +2465,11 @@ void SpanRuns(Work& w, const Run* runs, int count)
             for (int k = 0; k < drawn; ++k) w.sample[s](w.stages[s], *live[k], w, live[k]->n, texels[k]);
         }
     }
-    for (int k = 0; k < drawn; ++k)
-        SpanColour<Textures, Fog, Blend, Target>(w, *live[k], lanes + slots[k], texels[k]);
+    const ShortColour<Textures, Fog, Blend, Target> shortColour(w, runs[0]);
+    for (int k = 0; k < drawn; ++k) {
+        if (kShortColour && ShortRun(w, *live[k])) shortColour(*live[k], lanes + slots[k], texels[k]);
+        else SpanColour<Textures, Fog, Blend, Target>(w, *live[k], lanes + slots[k], texels[k]);
+    }
 }
 
 // The whole-run routine for one run and for the runs of a triangle.
