@@ -440,15 +440,28 @@ inline __m256i BilinearWrap4x(const LevelView& lv, const int* iu, const int* iv)
 struct Quads8 {
     __m256i lo, hi;
 };
-template <bool Clamp>
-__attribute__((always_inline)) inline Quads8 BilinearQuads8x(const LevelView& a, const LevelView& b, __m256i u, __m256i v)
+// What BilinearQuads8x reads of the two levels: their wrapping masks,
+// width shifts and quads.
+struct LevelPair8 {
+    __m256i wm, hm, shift;
+    const char* qa;
+    const char* qb;
+};
+__attribute__((always_inline)) inline LevelPair8 Levels8(const LevelView& a, const LevelView& b)
 {
     auto both = [](const int32_t* x, const int32_t* y) {
         return _mm256_set_m128i(_mm_load_si128(reinterpret_cast<const __m128i*>(y)),
                                 _mm_load_si128(reinterpret_cast<const __m128i*>(x)));
     };
+    return {both(a.mask4[0], b.mask4[0]), both(a.mask4[1], b.mask4[1]),
+            _mm256_set_m128i(_mm_set1_epi32(b.widthShift), _mm_set1_epi32(a.widthShift)),
+            reinterpret_cast<const char*>(a.quads), reinterpret_cast<const char*>(b.quads)};
+}
+template <bool Clamp>
+__attribute__((always_inline)) inline Quads8 BilinearQuads8x(const LevelPair8& l, __m256i u, __m256i v)
+{
     const __m256i low8 = _mm256_set1_epi32(255), zero = _mm256_setzero_si256();
-    const __m256i wm = both(a.mask4[0], b.mask4[0]), hm = both(a.mask4[1], b.mask4[1]);
+    const __m256i wm = l.wm, hm = l.hm;
     __m256i xa = _mm256_srai_epi32(u, 8), ya = _mm256_srai_epi32(v, 8);
     __m256i fu = _mm256_and_si256(u, low8), fv = _mm256_and_si256(v, low8);
     if (Clamp) {
@@ -461,11 +474,10 @@ __attribute__((always_inline)) inline Quads8 BilinearQuads8x(const LevelView& a,
         xa = _mm256_and_si256(xa, wm);
         ya = _mm256_and_si256(ya, hm);
     }
-    const __m256i shift = _mm256_set_m128i(_mm_set1_epi32(b.widthShift), _mm_set1_epi32(a.widthShift));
     alignas(32) uint32_t at[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(at), _mm256_slli_epi32(_mm256_add_epi32(_mm256_sllv_epi32(ya, shift), xa), 4));
-    const char* qa = reinterpret_cast<const char*>(a.quads);
-    const char* qb = reinterpret_cast<const char*>(b.quads);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), _mm256_slli_epi32(_mm256_add_epi32(_mm256_sllv_epi32(ya, l.shift), xa), 4));
+    const char* qa = l.qa;
+    const char* qb = l.qb;
     auto quads = [&](int k) {
         return _mm256_set_m128i(_mm_loadu_si128(reinterpret_cast<const __m128i*>(qb + at[k + 4])),
                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(qa + at[k])));
@@ -490,6 +502,12 @@ __attribute__((always_inline)) inline Quads8 BilinearQuads8x(const LevelView& a,
         (part ? out.hi : out.lo) = weigh(top, sv1, bottom, sv);
     }
     return out;
+}
+
+template <bool Clamp>
+__attribute__((always_inline)) inline Quads8 BilinearQuads8x(const LevelView& a, const LevelView& b, __m256i u, __m256i v)
+{
+    return BilinearQuads8x<Clamp>(Levels8(a, b), u, v);
 }
 
 // Floor of eight floats (clamped to +-1e9) as whole numbers, as Floor4.
@@ -962,6 +980,39 @@ void SampleRuns(const StageSetup& stage, const Run* const* runs, const int* texe
         ChooseLevels4<Mip>(stage, LevelOfDetail4(lodSteps, u, v, inv), glevel + g, gfrac + g);
     }
     uint32_t* out = reinterpret_cast<uint32_t*>(stage.out);
+#ifdef __AVX2__
+    if (oneLevel) {
+        // One level (and one weight of the next) for the whole run: what the
+        // groups read of the levels set up once, each pair of groups' texels
+        // straight from its coordinates.
+        const LevelView& lv = stage.levels[glevel[0]];
+        const LevelView& lower = stage.levels[gfrac[0] > 0 ? glevel[0] + 1 : glevel[0]];
+        const bool next = Mip == kMipLinear && gfrac[0] > 0;
+        const LevelPair8 upper8 = Levels8(lv, lv), lower8 = Levels8(lower, lower);
+        const __m256 scaleU = _mm256_set1_ps(lv.fw * 256.0f), scaleV = _mm256_set1_ps(lv.fh * 256.0f);
+        const __m256i shiftU = _mm256_set1_epi32(lv.nextShift[0]), shiftV = _mm256_set1_epi32(lv.nextShift[1]);
+        const __m256i f = _mm256_set1_epi16(static_cast<short>(gfrac[0])), f1 = _mm256_sub_epi16(_mm256_set1_epi16(256), f);
+        const __m256 half = _mm256_set1_ps(128.0f), inv = _mm256_set1_ps(_mm_cvtss_f32(_mm_div_ps(one, _mm_set1_ps(first.rhw))));
+        const __m256 uw8 = _mm256_set1_ps(uw0), vw8 = _mm256_set1_ps(vw0), duw8 = _mm256_set1_ps(duw), dvw8 = _mm256_set1_ps(dvw);
+        __m256 fi = _mm256_set_ps(7, 6, 5, 4, 3, 2, 1, 0);
+        for (int g = 0; g < groups; g += 2, fi = _mm256_add_ps(fi, _mm256_set1_ps(8.0f))) {
+            const __m256 u = _mm256_mul_ps(_mm256_add_ps(uw8, _mm256_mul_ps(duw8, fi)), inv);
+            const __m256 v = _mm256_mul_ps(_mm256_add_ps(vw8, _mm256_mul_ps(dvw8, fi)), inv);
+            const __m256i iu = Floor8(_mm256_sub_ps(_mm256_mul_ps(u, scaleU), half));
+            const __m256i iv = Floor8(_mm256_sub_ps(_mm256_mul_ps(v, scaleV), half));
+            Quads8 r = BilinearQuads8x<Clamp>(upper8, iu, iv);
+            if (next) {
+                const __m256i nu = _mm256_srav_epi32(_mm256_sub_epi32(iu, _mm256_slli_epi32(shiftU, 7)), shiftU);
+                const __m256i nv = _mm256_srav_epi32(_mm256_sub_epi32(iv, _mm256_slli_epi32(shiftV, 7)), shiftV);
+                const Quads8 r2 = BilinearQuads8x<Clamp>(lower8, nu, nv);
+                r.lo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(r.lo, f1), _mm256_mullo_epi16(r2.lo, f)), 8);
+                r.hi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(r.hi, f1), _mm256_mullo_epi16(r2.hi, f)), 8);
+            }
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + g * 4), _mm256_packus_epi16(r.lo, r.hi));
+        }
+        return;
+    }
+#endif
     // The texel coordinates of every group on its level (and the next)
     // first, then the texels: the groups' long chains of arithmetic do not
     // wait on one another's loads.
