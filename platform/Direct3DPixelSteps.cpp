@@ -1050,33 +1050,23 @@ void SampleRuns(const StageSetup& stage, const Run* const* runs, const int* texe
         return;
     }
 #endif
-    // The texel coordinates of every group on its level (and the next)
-    // first, then the texels: the groups' long chains of arithmetic do not
-    // wait on one another's loads.
-    alignas(32) int cu[K + 16], cv[K + 16], nu[K + 16], nv[K + 16];
 #ifdef __AVX2__
     // Two groups at a time, each lane scaled by its own group's level (the
-    // levels past the last group are those of its padding).
+    // levels past the last group are those of its padding), their texels
+    // straight from their coordinates; what a pair reads of its levels is
+    // set up again only where the levels change from the last pair. Where
+    // only one group weighs in the next level the other takes its own level
+    // again at weight 0.
     {
         const __m256 one8 = _mm256_set1_ps(1.0f), vdrhw8 = _mm256_set1_ps(drhw);
         const __m256 vduw8 = _mm256_set1_ps(duw), vdvw8 = _mm256_set1_ps(dvw), half = _mm256_set1_ps(128.0f);
-        auto scale = [](const LevelView& a, const LevelView& b, bool height) {
-            return _mm256_set_m128(_mm_set1_ps((height ? b.fh : b.fw) * 256.0f), _mm_set1_ps((height ? a.fh : a.fw) * 256.0f));
-        };
-        auto store = [&](int* at, __m256 x, __m256 by) {
-            const __m256i c = Floor8(_mm256_sub_ps(_mm256_mul_ps(x, by), half));
-            _mm256_store_si256(reinterpret_cast<__m256i*>(at), c);
-            return c;
-        };
-        // NextCoordinates4 of two groups, each with its level's shift.
-        auto next = [](int* at, __m256i c, int shiftA, int shiftB) {
-            const __m256i shift = _mm256_set_m128i(_mm_set1_epi32(shiftB), _mm_set1_epi32(shiftA));
-            _mm256_store_si256(reinterpret_cast<__m256i*>(at),
-                               _mm256_srav_epi32(_mm256_sub_epi32(c, _mm256_slli_epi32(shift, 7)), shift));
-        };
+        int key = -1;
+        LevelPair8 upper8 = {}, lower8 = {};
+        __m256 scaleU = one8, scaleV = one8;
+        __m256i shiftU = _mm256_setzero_si256(), shiftV = _mm256_setzero_si256();
         // Each lane's index, 1/w, u/w and v/w from the tables, or for a run
         // alone from its starts.
-        auto coordinates = [&](auto aloneKind) {
+        auto pairs = [&](auto aloneKind) {
             constexpr bool kAlone = decltype(aloneKind)::value;
             const __m256 rhwAlone = _mm256_set1_ps(first.rhw), uwAlone = _mm256_set1_ps(first.uw[set]),
                          vwAlone = _mm256_set1_ps(first.vw[set]);
@@ -1090,23 +1080,46 @@ void SampleRuns(const StageSetup& stage, const Run* const* runs, const int* texe
                                         : _mm256_div_ps(one8, _mm256_add_ps(rhw, _mm256_mul_ps(vdrhw8, fi)));
                 const __m256 u = _mm256_mul_ps(_mm256_add_ps(kAlone ? uwAlone : _mm256_loadu_ps(puw + p), _mm256_mul_ps(vduw8, fi)), inv);
                 const __m256 v = _mm256_mul_ps(_mm256_add_ps(kAlone ? vwAlone : _mm256_loadu_ps(pvw + p), _mm256_mul_ps(vdvw8, fi)), inv);
-                const LevelView& a = stage.levels[glevel[g]];
-                const LevelView& b = stage.levels[glevel[g + 1]];
-                const __m256i iu = store(cu + p, u, scale(a, b, false));
-                const __m256i iv = store(cv + p, v, scale(a, b, true));
-                if (Mip == kMipLinear && (gfrac[g] > 0 || gfrac[g + 1] > 0)) {
-                    next(nu + p, iu, a.nextShift[0], b.nextShift[0]);
-                    next(nv + p, iv, a.nextShift[1], b.nextShift[1]);
+                const int levelA = glevel[g], levelB = glevel[g + 1], fracA = gfrac[g], fracB = gfrac[g + 1];
+                const int pairKey = levelA | levelB << 8 | (fracA > 0) << 16 | (fracB > 0) << 17;
+                if (pairKey != key) {
+                    key = pairKey;
+                    const LevelView& a = stage.levels[levelA];
+                    const LevelView& b = stage.levels[levelB];
+                    upper8 = Levels8(a, b);
+                    lower8 = Levels8(stage.levels[fracA > 0 ? levelA + 1 : levelA], stage.levels[fracB > 0 ? levelB + 1 : levelB]);
+                    scaleU = _mm256_set_m128(_mm_set1_ps(b.fw * 256.0f), _mm_set1_ps(a.fw * 256.0f));
+                    scaleV = _mm256_set_m128(_mm_set1_ps(b.fh * 256.0f), _mm_set1_ps(a.fh * 256.0f));
+                    shiftU = _mm256_set_m128i(_mm_set1_epi32(b.nextShift[0]), _mm_set1_epi32(a.nextShift[0]));
+                    shiftV = _mm256_set_m128i(_mm_set1_epi32(b.nextShift[1]), _mm_set1_epi32(a.nextShift[1]));
                 }
+                const __m256i iu = Floor8(_mm256_sub_ps(_mm256_mul_ps(u, scaleU), half));
+                const __m256i iv = Floor8(_mm256_sub_ps(_mm256_mul_ps(v, scaleV), half));
+                Quads8 r = BilinearQuads8x<Clamp>(upper8, iu, iv);
+                if (Mip == kMipLinear && (fracA > 0 || fracB > 0)) {
+                    // NextCoordinates4 of both groups, each with its level's shift.
+                    const __m256i nu = _mm256_srav_epi32(_mm256_sub_epi32(iu, _mm256_slli_epi32(shiftU, 7)), shiftU);
+                    const __m256i nv = _mm256_srav_epi32(_mm256_sub_epi32(iv, _mm256_slli_epi32(shiftV, 7)), shiftV);
+                    const Quads8 r2 = BilinearQuads8x<Clamp>(lower8, nu, nv);
+                    const __m256i f = _mm256_set_m128i(_mm_set1_epi16(static_cast<short>(fracB)), _mm_set1_epi16(static_cast<short>(fracA)));
+                    const __m256i f1 = _mm256_sub_epi16(_mm256_set1_epi16(256), f);
+                    r.lo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(r.lo, f1), _mm256_mullo_epi16(r2.lo, f)), 8);
+                    r.hi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(r.hi, f1), _mm256_mullo_epi16(r2.hi, f)), 8);
+                }
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + g * 4), _mm256_packus_epi16(r.lo, r.hi));
             }
         };
         if (alone) {
-            coordinates(std::true_type());
+            pairs(std::true_type());
         } else {
-            coordinates(std::false_type());
+            pairs(std::false_type());
         }
     }
 #else
+    // The texel coordinates of every group on its level (and the next)
+    // first, then the texels: the groups' long chains of arithmetic do not
+    // wait on one another's loads.
+    alignas(16) int cu[K + 16], cv[K + 16], nu[K + 16], nv[K + 16];
     for (int g = 0; g < groups; ++g) {
         // The group's pixels' u and v.
         const int p = g * 4;
@@ -1124,26 +1137,6 @@ void SampleRuns(const StageSetup& stage, const Run* const* runs, const int* texe
             _mm_store_si128(reinterpret_cast<__m128i*>(nv + g * 4), next(cv + g * 4, lv.nextShift[1]));
         }
     }
-#endif
-#ifdef __AVX2__
-    // Two groups at a time, each on its own level; where only one weighs in
-    // the next level the other takes its own level again at weight 0.
-    auto load8 = [](const int* at) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)); };
-    for (int g = 0; g < groups; g += 2) {
-        const int levelA = glevel[g], levelB = glevel[g + 1], fracA = gfrac[g], fracB = gfrac[g + 1];
-        Quads8 r = BilinearQuads8x<Clamp>(stage.levels[levelA], stage.levels[levelB], load8(cu + g * 4), load8(cv + g * 4));
-        if (Mip == kMipLinear && (fracA > 0 || fracB > 0)) {
-            const Quads8 r2 = BilinearQuads8x<Clamp>(stage.levels[fracA > 0 ? levelA + 1 : levelA],
-                                              stage.levels[fracB > 0 ? levelB + 1 : levelB], load8(nu + g * 4),
-                                              load8(nv + g * 4));
-            const __m256i f = _mm256_set_m128i(_mm_set1_epi16(static_cast<short>(fracB)), _mm_set1_epi16(static_cast<short>(fracA)));
-            const __m256i f1 = _mm256_sub_epi16(_mm256_set1_epi16(256), f);
-            r.lo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(r.lo, f1), _mm256_mullo_epi16(r2.lo, f)), 8);
-            r.hi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(r.hi, f1), _mm256_mullo_epi16(r2.hi, f)), 8);
-        }
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + g * 4), _mm256_packus_epi16(r.lo, r.hi));
-    }
-#else
     for (int g = 0; g < groups; ++g) {
         const int frac = gfrac[g];
         auto load = [](const int* at) { return _mm_load_si128(reinterpret_cast<const __m128i*>(at)); };
