@@ -1902,6 +1902,67 @@ inline __m128i Narrow16(__m128i c)
     return _mm_packs_epi32(p, p);
 }
 
+// As BlendSrcAlpha, four pixels' channels widened to 16 bits, two pixels to
+// a register (the target's alpha, when it has none, only reaches the alpha
+// lanes).
+inline __m128i BlendOver(__m128i src, __m128i dst)
+{
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i al = _mm_shufflelo_epi16(_mm_shufflehi_epi16(src, 0xFF), 0xFF);
+    return Div255Rounded(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(src, al), _mm_mullo_epi16(dst, _mm_xor_si128(al, full))),
+                                       _mm_set1_epi16(128)));
+}
+#ifdef __AVX2__
+// Mul8 in each 16-bit lane, (t + (t >> 8)) >> 8 being (t x 257) >> 16 for every 16-bit t.
+inline __m256i Mul8Short8(__m256i x, __m256i y)
+{
+    return _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(x, y), _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
+}
+// Mul8 of eight pixels' bytes.
+inline __m256i Mul8Bytes8(__m256i x, __m256i y)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    return _mm256_packus_epi16(Mul8Short8(_mm256_unpacklo_epi8(x, zero), _mm256_unpacklo_epi8(y, zero)),
+                               Mul8Short8(_mm256_unpackhi_epi8(x, zero), _mm256_unpackhi_epi8(y, zero)));
+}
+// ApplyFog of eight pixels by their factors (each pixel's twice in the
+// low four 16-bit lanes of each 128-bit half, as packed from 32 bits), the
+// fog colour widened in each half; alpha kept.
+inline __m256i Fog8(__m256i colour, __m256i pairs, __m256i fogc8)
+{
+    const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi16(255);
+    auto mix = [&](__m256i c, __m256i fv) {
+        const __m256i r = _mm256_add_epi16(Mul8Short8(c, fv), Mul8Short8(fogc8, _mm256_sub_epi16(full, fv)));
+        return _mm256_blend_epi16(r, c, 0x88);
+    };
+    return _mm256_packus_epi16(mix(_mm256_unpacklo_epi8(colour, zero), _mm256_unpacklo_epi32(pairs, pairs)),
+                               mix(_mm256_unpackhi_epi8(colour, zero), _mm256_unpackhi_epi32(pairs, pairs)));
+}
+// Source alpha over the target for eight 32-bit pixels: s a + d (255 - a)
+// + 128 with each source byte beside its target byte: as signed bytes less
+// 128 (s' = s - 128, d' = d - 128) one multiply-add gives s' a + d' (255 -
+// a), within 16 bits, and adding 32768 (128 x 255 + 128) the sum. (The
+// target's alpha, when it has none, only reaches the alpha byte.)
+inline __m256i BlendOver8(__m256i colour, __m256i old)
+{
+    const __m256i flip = _mm256_set1_epi8(static_cast<char>(0x80));
+    const __m256i src = _mm256_xor_si256(colour, flip);
+    const __m256i dst = _mm256_xor_si256(old, flip);
+    // Each pixel's a and 255 - a beside each other, four times.
+    const __m256i spreadLo = _mm256_setr_epi8(3, 3, 3, 3, 3, 3, 3, 3, 7, 7, 7, 7, 7, 7, 7, 7, 3, 3, 3, 3, 3, 3, 3, 3, 7, 7,
+                                              7, 7, 7, 7, 7, 7);
+    const __m256i spreadHi = _mm256_setr_epi8(11, 11, 11, 11, 11, 11, 11, 11, 15, 15, 15, 15, 15, 15, 15, 15, 11, 11, 11,
+                                              11, 11, 11, 11, 11, 15, 15, 15, 15, 15, 15, 15, 15);
+    const __m256i inverse = _mm256_set1_epi16(static_cast<short>(0xFF00));
+    const __m256i wlo = _mm256_xor_si256(_mm256_shuffle_epi8(colour, spreadLo), inverse);
+    const __m256i whi = _mm256_xor_si256(_mm256_shuffle_epi8(colour, spreadHi), inverse);
+    const __m256i bias = _mm256_set1_epi16(static_cast<short>(0x8000)), by257 = _mm256_set1_epi16(257);
+    const __m256i lo = _mm256_add_epi16(_mm256_maddubs_epi16(wlo, _mm256_unpacklo_epi8(src, dst)), bias);
+    const __m256i hi = _mm256_add_epi16(_mm256_maddubs_epi16(whi, _mm256_unpackhi_epi8(src, dst)), bias);
+    return _mm256_packus_epi16(_mm256_mulhi_epu16(lo, by257), _mm256_mulhi_epu16(hi, by257));
+}
+#endif
+
 // The second pass: the colours of the lanes that passed, from the texels
 // sampled from slot on in the stages' buffers, written to a target of the
 // given layout. On a 16-bit one the last group of a run repeats what the
@@ -1997,20 +2058,9 @@ void SpanColour(Work& w, const Run& run, const int16_t* lanes, int slot)
     // Eight pixels at a time inside the row, the same arithmetic in both
     // halves of each register (the bytes widened within their 128-bit lane).
     {
-        const __m256i zero8 = _mm256_setzero_si256();
-        const __m256i full8 = _mm256_set1_epi16(255), half8 = _mm256_set1_epi16(128);
         const __m256i fogc8 = _mm256_set_m128i(fogc, fogc);
         const __m256i alphaBits8 = _mm256_set1_epi32(KeepAlpha ? 0 : static_cast<int>(0xFF000000u));
         const __m256 steps8 = _mm256_set_ps(7, 6, 5, 4, 3, 2, 1, 0);
-        // (t + (t >> 8)) >> 8 is (t x 257) >> 16 for every 16-bit t.
-        const __m256i by257 = _mm256_set1_epi16(257);
-        auto mul8 = [&](__m256i x, __m256i y) {
-            return _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(x, y), half8), by257);
-        };
-        auto mul8x32 = [&](__m256i x, __m256i y) {
-            return _mm256_packus_epi16(mul8(_mm256_unpacklo_epi8(x, zero8), _mm256_unpacklo_epi8(y, zero8)),
-                                       mul8(_mm256_unpackhi_epi8(x, zero8), _mm256_unpackhi_epi8(y, zero8)));
-        };
         const __m256i flatPairs8 = _mm256_set_m128i(flatPairs, flatPairs);
         for (; !Bits16 && i + 4 < n && i + 8 <= room; i += 8) {
             const __m128i c0 = _mm_packus_epi16(_mm_packs_epi32(_mm_srai_epi32(v0, 16), _mm_srai_epi32(v1, 16)),
@@ -2030,9 +2080,9 @@ void SpanColour(Work& w, const Run& run, const int16_t* lanes, int slot)
             if (mm == 0) continue;
             __m256i colour = _mm256_set_m128i(c1, c0);
             if (Textures >= 1)
-                colour = mul8x32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(texel0 + i * 4)), colour);
+                colour = Mul8Bytes8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(texel0 + i * 4)), colour);
             if (Textures >= 2)
-                colour = mul8x32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(texel1 + i * 4)), colour);
+                colour = Mul8Bytes8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(texel1 + i * 4)), colour);
             if (Fog && fogMode == kFogFull) {
                 colour = _mm256_or_si256(_mm256_and_si256(colour, _mm256_set1_epi32(static_cast<int>(0xFF000000u))),
                                          _mm256_set1_epi32(fcBits & 0xFFFFFF));
@@ -2048,37 +2098,10 @@ void SpanColour(Work& w, const Run& run, const int16_t* lanes, int slot)
                     const __m256i f16 = _mm256_packs_epi32(f32, f32);
                     pairs = _mm256_unpacklo_epi16(f16, f16);
                 }
-                auto mix = [&](__m256i c, __m256i fv) {
-                    const __m256i r = _mm256_add_epi16(mul8(c, fv), mul8(fogc8, _mm256_sub_epi16(full8, fv)));
-                    return _mm256_blend_epi16(r, c, 0x88);  // alpha kept
-                };
-                colour = _mm256_packus_epi16(mix(_mm256_unpacklo_epi8(colour, zero8), _mm256_unpacklo_epi32(pairs, pairs)),
-                                             mix(_mm256_unpackhi_epi8(colour, zero8), _mm256_unpackhi_epi32(pairs, pairs)));
+                colour = Fog8(colour, pairs, fogc8);
             }
             __m256i* at = reinterpret_cast<__m256i*>(row + i * 4);
-            if (Blend) {
-                // s a + d (255 - a) + 128 with each source byte beside its
-                // target byte: as signed bytes less 128 (s' = s - 128,
-                // d' = d - 128) one multiply-add gives s' a + d' (255 - a),
-                // within 16 bits, and adding 32768 (128 x 255 + 128) the sum.
-                // (The target's alpha, when it has none, only reaches the
-                // alpha byte, which is set below.)
-                const __m256i flip = _mm256_set1_epi8(static_cast<char>(0x80));
-                const __m256i src = _mm256_xor_si256(colour, flip);
-                const __m256i dst = _mm256_xor_si256(_mm256_loadu_si256(at), flip);
-                // Each pixel's a and 255 - a beside each other, four times.
-                const __m256i spreadLo = _mm256_setr_epi8(3, 3, 3, 3, 3, 3, 3, 3, 7, 7, 7, 7, 7, 7, 7, 7, 3, 3, 3, 3, 3, 3, 3, 3,
-                                                          7, 7, 7, 7, 7, 7, 7, 7);
-                const __m256i spreadHi = _mm256_setr_epi8(11, 11, 11, 11, 11, 11, 11, 11, 15, 15, 15, 15, 15, 15, 15, 15, 11, 11,
-                                                          11, 11, 11, 11, 11, 11, 15, 15, 15, 15, 15, 15, 15, 15);
-                const __m256i inverse = _mm256_set1_epi16(static_cast<short>(0xFF00));
-                const __m256i wlo = _mm256_xor_si256(_mm256_shuffle_epi8(colour, spreadLo), inverse);
-                const __m256i whi = _mm256_xor_si256(_mm256_shuffle_epi8(colour, spreadHi), inverse);
-                const __m256i bias = _mm256_set1_epi16(static_cast<short>(0x8000));
-                const __m256i lo = _mm256_add_epi16(_mm256_maddubs_epi16(wlo, _mm256_unpacklo_epi8(src, dst)), bias);
-                const __m256i hi = _mm256_add_epi16(_mm256_maddubs_epi16(whi, _mm256_unpackhi_epi8(src, dst)), bias);
-                colour = _mm256_packus_epi16(_mm256_mulhi_epu16(lo, by257), _mm256_mulhi_epu16(hi, by257));
-            }
+            if (Blend) colour = BlendOver8(colour, _mm256_loadu_si256(at));
             colour = _mm256_or_si256(colour, alphaBits8);
             if (mm != 0xFFFF) colour = _mm256_blendv_epi8(_mm256_loadu_si256(at), colour, _mm256_cvtepi16_epi32(m));
             _mm256_storeu_si256(at, colour);
@@ -2112,7 +2135,7 @@ void SpanColour(Work& w, const Run& run, const int16_t* lanes, int slot)
         constexpr bool kVarying = decltype(varyingKind)::value;
         const __m128i lo = channels(h01), hi = channels(h23);
         // The fog's constants as values of their own here (kept in registers).
-        const __m128i fogFactor = fogFlat, fogPart = fogPartFlat, fogColour = fogRgb, half = _mm_set1_epi16(128);
+        const __m128i fogFactor = fogFlat, fogPart = fogPartFlat, fogColour = fogRgb;
         // One group; whole: the four pixels inside the row, read and
         // written at once (those past the run kept by the mask).
         auto group = [&](ptrdiff_t at, bool whole) {
@@ -2159,13 +2182,8 @@ void SpanColour(Work& w, const Run& run, const int16_t* lanes, int slot)
                 clo = _mm_add_epi16(Mul8Short(clo, fogLo), Mul8Short(fogc, _mm_sub_epi16(full, fogLo)));
                 chi = _mm_add_epi16(Mul8Short(chi, fogHi), Mul8Short(fogc, _mm_sub_epi16(full, fogHi)));
             }
-            // As BlendSrcAlpha (the target's alpha, when it has none, only
-            // reaches the alpha lanes, which are set below or not written).
-            auto blend = [&](__m128i src, __m128i dst) {
-                const __m128i al = _mm_shufflelo_epi16(_mm_shufflehi_epi16(src, 0xFF), 0xFF);
-                return Div255Rounded(
-                    _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(src, al), _mm_mullo_epi16(dst, _mm_xor_si128(al, full))), half));
-            };
+            // (The alpha lanes are set below or not written.)
+            auto blend = [](__m128i src, __m128i dst) { return BlendOver(src, dst); };
             if constexpr (Bits16) {
                 uint8_t* out = row + at * 2;
                 __m128i old = zero;
@@ -2387,56 +2405,25 @@ public:
         };
         const __m128i c0 = four(), c1 = four();
 #ifdef __AVX2__
-        const __m256i zero8 = _mm256_setzero_si256(), half8 = _mm256_set1_epi16(128), by257 = _mm256_set1_epi16(257);
-        auto mul8 = [&](__m256i x, __m256i y) {
-            return _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(x, y), half8), by257);
-        };
-        auto mul8x32 = [&](__m256i x, __m256i y) {
-            return _mm256_packus_epi16(mul8(_mm256_unpacklo_epi8(x, zero8), _mm256_unpacklo_epi8(y, zero8)),
-                                       mul8(_mm256_unpackhi_epi8(x, zero8), _mm256_unpackhi_epi8(y, zero8)));
-        };
         __m256i colour = _mm256_set_m128i(c1, c0);
-        if (Textures >= 1) colour = mul8x32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(texel0)), colour);
-        if (Textures >= 2) colour = mul8x32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(texel1)), colour);
+        if (Textures >= 1) colour = Mul8Bytes8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(texel0)), colour);
+        if (Textures >= 2) colour = Mul8Bytes8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(texel1)), colour);
         if (Fog) {
             const __m256 depth = _mm256_div_ps(_mm256_set1_ps(1.0f), _mm256_add_ps(_mm256_set1_ps(run.rhw), m_drhw));
             __m256 f = _mm256_mul_ps(_mm256_sub_ps(m_fogEnd, depth), m_fogScale);
             f = _mm256_min_ps(_mm256_max_ps(f, _mm256_setzero_ps()), _mm256_set1_ps(255.0f));
             const __m256i f32 = _mm256_cvtps_epi32(f);
             const __m256i f16 = _mm256_packs_epi32(f32, f32);
-            const __m256i pairs = _mm256_unpacklo_epi16(f16, f16);
-            const __m256i fogc8 = _mm256_set_m128i(m_fogc, m_fogc), full8 = _mm256_set1_epi16(255);
-            auto mix = [&](__m256i c, __m256i fv) {
-                const __m256i r = _mm256_add_epi16(mul8(c, fv), mul8(fogc8, _mm256_sub_epi16(full8, fv)));
-                return _mm256_blend_epi16(r, c, 0x88);  // alpha kept
-            };
-            colour = _mm256_packus_epi16(mix(_mm256_unpacklo_epi8(colour, zero8), _mm256_unpacklo_epi32(pairs, pairs)),
-                                         mix(_mm256_unpackhi_epi8(colour, zero8), _mm256_unpackhi_epi32(pairs, pairs)));
+            colour = Fog8(colour, _mm256_unpacklo_epi16(f16, f16), _mm256_set_m128i(m_fogc, m_fogc));
         }
         __m256i* at = reinterpret_cast<__m256i*>(row);
         const __m256i old = _mm256_loadu_si256(at);
-        if (Blend) {
-            // As in SpanColour: s' a + d' (255 - a) + 32768 in one multiply-add.
-            const __m256i flip = _mm256_set1_epi8(static_cast<char>(0x80));
-            const __m256i src = _mm256_xor_si256(colour, flip);
-            const __m256i dst = _mm256_xor_si256(old, flip);
-            const __m256i spreadLo = _mm256_setr_epi8(3, 3, 3, 3, 3, 3, 3, 3, 7, 7, 7, 7, 7, 7, 7, 7, 3, 3, 3, 3, 3, 3, 3, 3,
-                                                      7, 7, 7, 7, 7, 7, 7, 7);
-            const __m256i spreadHi = _mm256_setr_epi8(11, 11, 11, 11, 11, 11, 11, 11, 15, 15, 15, 15, 15, 15, 15, 15, 11, 11,
-                                                      11, 11, 11, 11, 11, 11, 15, 15, 15, 15, 15, 15, 15, 15);
-            const __m256i inverse = _mm256_set1_epi16(static_cast<short>(0xFF00));
-            const __m256i wlo = _mm256_xor_si256(_mm256_shuffle_epi8(colour, spreadLo), inverse);
-            const __m256i whi = _mm256_xor_si256(_mm256_shuffle_epi8(colour, spreadHi), inverse);
-            const __m256i bias = _mm256_set1_epi16(static_cast<short>(0x8000));
-            const __m256i lo = _mm256_add_epi16(_mm256_maddubs_epi16(wlo, _mm256_unpacklo_epi8(src, dst)), bias);
-            const __m256i hi = _mm256_add_epi16(_mm256_maddubs_epi16(whi, _mm256_unpackhi_epi8(src, dst)), bias);
-            colour = _mm256_packus_epi16(_mm256_mulhi_epu16(lo, by257), _mm256_mulhi_epu16(hi, by257));
-        }
+        if (Blend) colour = BlendOver8(colour, old);
         if (!KeepAlpha) colour = _mm256_or_si256(colour, _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
         if (mm != 0xFFFF) colour = _mm256_blendv_epi8(old, colour, _mm256_cvtepi16_epi32(m));
         _mm256_storeu_si256(at, colour);
 #else
-        const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255), half = _mm_set1_epi16(128);
+        const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
         const __m128i alphaFull = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
         // Four pixels from at on: as SpanColour's groups.
         auto group = [&](int at, __m128i c, __m128i m4, __m128 drhw) {
@@ -2462,13 +2449,8 @@ public:
             __m128i* out = reinterpret_cast<__m128i*>(row + at * 4);
             const __m128i old = _mm_loadu_si128(out);
             if (Blend) {
-                auto blend = [&](__m128i src, __m128i dst) {
-                    const __m128i al = _mm_shufflelo_epi16(_mm_shufflehi_epi16(src, 0xFF), 0xFF);
-                    return Div255Rounded(_mm_add_epi16(
-                        _mm_add_epi16(_mm_mullo_epi16(src, al), _mm_mullo_epi16(dst, _mm_xor_si128(al, full))), half));
-                };
-                clo = blend(clo, _mm_unpacklo_epi8(old, zero));
-                chi = blend(chi, _mm_unpackhi_epi8(old, zero));
+                clo = BlendOver(clo, _mm_unpacklo_epi8(old, zero));
+                chi = BlendOver(chi, _mm_unpackhi_epi8(old, zero));
             }
             __m128i colour = _mm_packus_epi16(clo, chi);
             if (!KeepAlpha) colour = _mm_or_si128(colour, _mm_set1_epi32(static_cast<int>(0xFF000000u)));
