@@ -504,12 +504,6 @@ __attribute__((always_inline)) inline Quads8 BilinearQuads8x(const LevelPair8& l
     return out;
 }
 
-template <bool Clamp>
-__attribute__((always_inline)) inline Quads8 BilinearQuads8x(const LevelView& a, const LevelView& b, __m256i u, __m256i v)
-{
-    return BilinearQuads8x<Clamp>(Levels8(a, b), u, v);
-}
-
 // Floor of eight floats (clamped to +-1e9) as whole numbers, as Floor4.
 inline __m256i Floor8(__m256 x)
 {
@@ -731,7 +725,6 @@ inline __m128i FloorNear4(__m128 x)
     return _mm_add_epi32(t, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(t), x)));
 }
 
-// BilinearWrap4 from the level's quads: each pixel's four texels in one load.
 // What BilinearQuads4 reads of a level: its wrapping masks, width shift and quads.
 struct Level4 {
     __m128i wm, hm, shift;
@@ -742,6 +735,7 @@ inline Level4 Level4Of(const LevelView& lv)
     return {_mm_load_si128(reinterpret_cast<const __m128i*>(lv.mask4[0])),
             _mm_load_si128(reinterpret_cast<const __m128i*>(lv.mask4[1])), _mm_cvtsi32_si128(lv.widthShift), lv.quads};
 }
+// BilinearWrap4 from the level's quads: each pixel's four texels in one load.
 template <bool Clamp>
 inline SplitTexels BilinearQuads4(const Level4& lv, __m128i u, __m128i v)
 {
