@@ -725,22 +725,13 @@ inline __m128i FloorNear4(__m128 x)
     return _mm_add_epi32(t, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(t), x)));
 }
 
-// What BilinearQuads4 reads of a level: its wrapping masks, width shift and quads.
-struct Level4 {
-    __m128i wm, hm, shift;
-    const uint32_t* quads;
-};
-inline Level4 Level4Of(const LevelView& lv)
-{
-    return {_mm_load_si128(reinterpret_cast<const __m128i*>(lv.mask4[0])),
-            _mm_load_si128(reinterpret_cast<const __m128i*>(lv.mask4[1])), _mm_cvtsi32_si128(lv.widthShift), lv.quads};
-}
 // BilinearWrap4 from the level's quads: each pixel's four texels in one load.
 template <bool Clamp>
-inline SplitTexels BilinearQuads4(const Level4& lv, __m128i u, __m128i v)
+inline SplitTexels BilinearQuads4(const LevelView& lv, __m128i u, __m128i v)
 {
     const __m128i low8 = _mm_set1_epi32(255);
-    const __m128i wm = lv.wm, hm = lv.hm;
+    const __m128i wm = _mm_load_si128(reinterpret_cast<const __m128i*>(lv.mask4[0]));
+    const __m128i hm = _mm_load_si128(reinterpret_cast<const __m128i*>(lv.mask4[1]));
     __m128i xa = _mm_srai_epi32(u, 8), ya = _mm_srai_epi32(v, 8);
     __m128i fu = _mm_and_si128(u, low8), fv = _mm_and_si128(v, low8);
     if (Clamp) {
@@ -762,7 +753,7 @@ inline SplitTexels BilinearQuads4(const Level4& lv, __m128i u, __m128i v)
     // Unsigned, so that they widen to addresses as they are.
     alignas(16) uint32_t at[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(at),
-                    _mm_slli_epi32(_mm_add_epi32(_mm_sll_epi32(ya, lv.shift), xa), 2));
+                    _mm_slli_epi32(_mm_add_epi32(_mm_sll_epi32(ya, _mm_cvtsi32_si128(lv.widthShift)), xa), 2));
     const __m128i q0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lv.quads + at[0]));
     const __m128i q1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lv.quads + at[1]));
     const __m128i q2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lv.quads + at[2]));
@@ -776,11 +767,6 @@ inline SplitTexels BilinearQuads4(const Level4& lv, __m128i u, __m128i v)
     const SplitTexels top = Weigh(Split(_mm_unpacklo_epi64(a01, a23)), wu1, Split(_mm_unpackhi_epi64(a01, a23)), wu);
     const SplitTexels bottom = Weigh(Split(_mm_unpacklo_epi64(b01, b23)), wu1, Split(_mm_unpackhi_epi64(b01, b23)), wu);
     return Weigh(top, wv1, bottom, wv);
-}
-template <bool Clamp>
-inline SplitTexels BilinearQuads4(const LevelView& lv, __m128i u, __m128i v)
-{
-    return BilinearQuads4<Clamp>(Level4Of(lv), u, v);
 }
 
 // The samples of one run of more than a few pixels, its groups its own,
@@ -819,34 +805,11 @@ void SampleLongRun(const StageSetup& stage, const Run& run, uint32_t* out)
             ChooseLevels4<Mip>(stage, LevelOfDetail4(lodSteps, u, v, inv), glevel + g, gfrac + g);
         }
     }
-    const __m128 half = _mm_set1_ps(128.0f), four = _mm_set1_ps(4.0f);
-    __m128 fi = _mm_set_ps(3, 2, 1, 0);
-    if (Mip == kMipNone || oneLod) {
-        // One level (and one weight of the next) for the whole run: what the
-        // groups read of the levels set up once, each group's texels straight
-        // from its coordinates.
-        const LevelView& lv = stage.levels[glevel[0]];
-        const bool next = Mip == kMipLinear && gfrac[0] > 0;
-        const Level4 upper = Level4Of(lv), lower = Level4Of(stage.levels[next ? glevel[0] + 1 : glevel[0]]);
-        const __m128 scaleU = _mm_load_ps(lv.scale4[0]), scaleV = _mm_load_ps(lv.scale4[1]);
-        const int shiftU = lv.nextShift[0], shiftV = lv.nextShift[1];
-        const __m128i f = _mm_set1_epi16(static_cast<short>(gfrac[0])), f1 = _mm_sub_epi16(_mm_set1_epi16(256), f);
-        for (int k = 0; k < groups; ++k, fi = _mm_add_ps(fi, four)) {
-            const __m128 inv = flat ? flatInv : _mm_div_ps(one, _mm_add_ps(rhw, _mm_mul_ps(vdrhw, fi)));
-            const __m128 u = _mm_mul_ps(_mm_add_ps(uw, _mm_mul_ps(duw, fi)), inv);
-            const __m128 v = _mm_mul_ps(_mm_add_ps(vw, _mm_mul_ps(dvw, fi)), inv);
-            const __m128 su = _mm_sub_ps(_mm_mul_ps(u, scaleU), half), sv = _mm_sub_ps(_mm_mul_ps(v, scaleV), half);
-            const __m128i iu = Near ? FloorNear4(su) : Floor4(su), iv = Near ? FloorNear4(sv) : Floor4(sv);
-            SplitTexels t = BilinearQuads4<Clamp>(upper, iu, iv);
-            if (next)
-                t = Weigh(t, f1, BilinearQuads4<Clamp>(lower, NextCoordinates4(iu, shiftU), NextCoordinates4(iv, shiftV)), f);
-            _mm_store_si128(reinterpret_cast<__m128i*>(out + k * 4), Join(t));
-        }
-        return;
-    }
     // Every group's coordinates first, then the texels; groups in a row on
     // one level (and one weight of the next) as one stretch.
     alignas(16) int cu[K + 16], cv[K + 16], nu[K + 16], nv[K + 16];
+    const __m128 half = _mm_set1_ps(128.0f), four = _mm_set1_ps(4.0f);
+    __m128 fi = _mm_set_ps(3, 2, 1, 0);
     for (int g = 0; g < groups;) {
         const int level = glevel[g], frac = gfrac[g];
         int end = g + 1;
