@@ -440,15 +440,28 @@ inline __m256i BilinearWrap4x(const LevelView& lv, const int* iu, const int* iv)
 struct Quads8 {
     __m256i lo, hi;
 };
-template <bool Clamp>
-__attribute__((always_inline)) inline Quads8 BilinearQuads8x(const LevelView& a, const LevelView& b, __m256i u, __m256i v)
+// What BilinearQuads8x reads of the two levels: their wrapping masks,
+// width shifts and quads.
+struct LevelPair8 {
+    __m256i wm, hm, shift;
+    const char* qa;
+    const char* qb;
+};
+__attribute__((always_inline)) inline LevelPair8 Levels8(const LevelView& a, const LevelView& b)
 {
     auto both = [](const int32_t* x, const int32_t* y) {
         return _mm256_set_m128i(_mm_load_si128(reinterpret_cast<const __m128i*>(y)),
                                 _mm_load_si128(reinterpret_cast<const __m128i*>(x)));
     };
+    return {both(a.mask4[0], b.mask4[0]), both(a.mask4[1], b.mask4[1]),
+            _mm256_set_m128i(_mm_set1_epi32(b.widthShift), _mm_set1_epi32(a.widthShift)),
+            reinterpret_cast<const char*>(a.quads), reinterpret_cast<const char*>(b.quads)};
+}
+template <bool Clamp>
+__attribute__((always_inline)) inline Quads8 BilinearQuads8x(const LevelPair8& l, __m256i u, __m256i v)
+{
     const __m256i low8 = _mm256_set1_epi32(255), zero = _mm256_setzero_si256();
-    const __m256i wm = both(a.mask4[0], b.mask4[0]), hm = both(a.mask4[1], b.mask4[1]);
+    const __m256i wm = l.wm, hm = l.hm;
     __m256i xa = _mm256_srai_epi32(u, 8), ya = _mm256_srai_epi32(v, 8);
     __m256i fu = _mm256_and_si256(u, low8), fv = _mm256_and_si256(v, low8);
     if (Clamp) {
@@ -461,11 +474,10 @@ __attribute__((always_inline)) inline Quads8 BilinearQuads8x(const LevelView& a,
         xa = _mm256_and_si256(xa, wm);
         ya = _mm256_and_si256(ya, hm);
     }
-    const __m256i shift = _mm256_set_m128i(_mm_set1_epi32(b.widthShift), _mm_set1_epi32(a.widthShift));
     alignas(32) uint32_t at[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(at), _mm256_slli_epi32(_mm256_add_epi32(_mm256_sllv_epi32(ya, shift), xa), 4));
-    const char* qa = reinterpret_cast<const char*>(a.quads);
-    const char* qb = reinterpret_cast<const char*>(b.quads);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), _mm256_slli_epi32(_mm256_add_epi32(_mm256_sllv_epi32(ya, l.shift), xa), 4));
+    const char* qa = l.qa;
+    const char* qb = l.qb;
     auto quads = [&](int k) {
         return _mm256_set_m128i(_mm_loadu_si128(reinterpret_cast<const __m128i*>(qb + at[k + 4])),
                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(qa + at[k])));
@@ -962,33 +974,56 @@ void SampleRuns(const StageSetup& stage, const Run* const* runs, const int* texe
         ChooseLevels4<Mip>(stage, LevelOfDetail4(lodSteps, u, v, inv), glevel + g, gfrac + g);
     }
     uint32_t* out = reinterpret_cast<uint32_t*>(stage.out);
-    // The texel coordinates of every group on its level (and the next)
-    // first, then the texels: the groups' long chains of arithmetic do not
-    // wait on one another's loads.
-    alignas(32) int cu[K + 16], cv[K + 16], nu[K + 16], nv[K + 16];
+#ifdef __AVX2__
+    if (oneLevel) {
+        // One level (and one weight of the next) for the whole run: what the
+        // groups read of the levels set up once, each pair of groups' texels
+        // straight from its coordinates.
+        const LevelView& lv = stage.levels[glevel[0]];
+        const LevelView& lower = stage.levels[gfrac[0] > 0 ? glevel[0] + 1 : glevel[0]];
+        const bool next = Mip == kMipLinear && gfrac[0] > 0;
+        const LevelPair8 upper8 = Levels8(lv, lv), lower8 = Levels8(lower, lower);
+        const __m256 scaleU = _mm256_set1_ps(lv.fw * 256.0f), scaleV = _mm256_set1_ps(lv.fh * 256.0f);
+        const __m256i shiftU = _mm256_set1_epi32(lv.nextShift[0]), shiftV = _mm256_set1_epi32(lv.nextShift[1]);
+        const __m256i f = _mm256_set1_epi16(static_cast<short>(gfrac[0])), f1 = _mm256_sub_epi16(_mm256_set1_epi16(256), f);
+        const __m256 half = _mm256_set1_ps(128.0f), inv = _mm256_set1_ps(_mm_cvtss_f32(_mm_div_ps(one, _mm_set1_ps(first.rhw))));
+        const __m256 uw8 = _mm256_set1_ps(uw0), vw8 = _mm256_set1_ps(vw0), duw8 = _mm256_set1_ps(duw), dvw8 = _mm256_set1_ps(dvw);
+        __m256 fi = _mm256_set_ps(7, 6, 5, 4, 3, 2, 1, 0);
+        for (int g = 0; g < groups; g += 2, fi = _mm256_add_ps(fi, _mm256_set1_ps(8.0f))) {
+            const __m256 u = _mm256_mul_ps(_mm256_add_ps(uw8, _mm256_mul_ps(duw8, fi)), inv);
+            const __m256 v = _mm256_mul_ps(_mm256_add_ps(vw8, _mm256_mul_ps(dvw8, fi)), inv);
+            const __m256i iu = Floor8(_mm256_sub_ps(_mm256_mul_ps(u, scaleU), half));
+            const __m256i iv = Floor8(_mm256_sub_ps(_mm256_mul_ps(v, scaleV), half));
+            Quads8 r = BilinearQuads8x<Clamp>(upper8, iu, iv);
+            if (next) {
+                const __m256i nu = _mm256_srav_epi32(_mm256_sub_epi32(iu, _mm256_slli_epi32(shiftU, 7)), shiftU);
+                const __m256i nv = _mm256_srav_epi32(_mm256_sub_epi32(iv, _mm256_slli_epi32(shiftV, 7)), shiftV);
+                const Quads8 r2 = BilinearQuads8x<Clamp>(lower8, nu, nv);
+                r.lo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(r.lo, f1), _mm256_mullo_epi16(r2.lo, f)), 8);
+                r.hi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(r.hi, f1), _mm256_mullo_epi16(r2.hi, f)), 8);
+            }
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + g * 4), _mm256_packus_epi16(r.lo, r.hi));
+        }
+        return;
+    }
+#endif
 #ifdef __AVX2__
     // Two groups at a time, each lane scaled by its own group's level (the
-    // levels past the last group are those of its padding).
+    // levels past the last group are those of its padding), their texels
+    // straight from their coordinates; what a pair reads of its levels is
+    // set up again only where the levels change from the last pair. Where
+    // only one group weighs in the next level the other takes its own level
+    // again at weight 0.
     {
         const __m256 one8 = _mm256_set1_ps(1.0f), vdrhw8 = _mm256_set1_ps(drhw);
         const __m256 vduw8 = _mm256_set1_ps(duw), vdvw8 = _mm256_set1_ps(dvw), half = _mm256_set1_ps(128.0f);
-        auto scale = [](const LevelView& a, const LevelView& b, bool height) {
-            return _mm256_set_m128(_mm_set1_ps((height ? b.fh : b.fw) * 256.0f), _mm_set1_ps((height ? a.fh : a.fw) * 256.0f));
-        };
-        auto store = [&](int* at, __m256 x, __m256 by) {
-            const __m256i c = Floor8(_mm256_sub_ps(_mm256_mul_ps(x, by), half));
-            _mm256_store_si256(reinterpret_cast<__m256i*>(at), c);
-            return c;
-        };
-        // NextCoordinates4 of two groups, each with its level's shift.
-        auto next = [](int* at, __m256i c, int shiftA, int shiftB) {
-            const __m256i shift = _mm256_set_m128i(_mm_set1_epi32(shiftB), _mm_set1_epi32(shiftA));
-            _mm256_store_si256(reinterpret_cast<__m256i*>(at),
-                               _mm256_srav_epi32(_mm256_sub_epi32(c, _mm256_slli_epi32(shift, 7)), shift));
-        };
+        int key = -1;
+        LevelPair8 upper8 = {}, lower8 = {};
+        __m256 scaleU = one8, scaleV = one8;
+        __m256i shiftU = _mm256_setzero_si256(), shiftV = _mm256_setzero_si256();
         // Each lane's index, 1/w, u/w and v/w from the tables, or for a run
         // alone from its starts.
-        auto coordinates = [&](auto aloneKind) {
+        auto pairs = [&](auto aloneKind) {
             constexpr bool kAlone = decltype(aloneKind)::value;
             const __m256 rhwAlone = _mm256_set1_ps(first.rhw), uwAlone = _mm256_set1_ps(first.uw[set]),
                          vwAlone = _mm256_set1_ps(first.vw[set]);
@@ -1002,23 +1037,46 @@ void SampleRuns(const StageSetup& stage, const Run* const* runs, const int* texe
                                         : _mm256_div_ps(one8, _mm256_add_ps(rhw, _mm256_mul_ps(vdrhw8, fi)));
                 const __m256 u = _mm256_mul_ps(_mm256_add_ps(kAlone ? uwAlone : _mm256_loadu_ps(puw + p), _mm256_mul_ps(vduw8, fi)), inv);
                 const __m256 v = _mm256_mul_ps(_mm256_add_ps(kAlone ? vwAlone : _mm256_loadu_ps(pvw + p), _mm256_mul_ps(vdvw8, fi)), inv);
-                const LevelView& a = stage.levels[glevel[g]];
-                const LevelView& b = stage.levels[glevel[g + 1]];
-                const __m256i iu = store(cu + p, u, scale(a, b, false));
-                const __m256i iv = store(cv + p, v, scale(a, b, true));
-                if (Mip == kMipLinear && (gfrac[g] > 0 || gfrac[g + 1] > 0)) {
-                    next(nu + p, iu, a.nextShift[0], b.nextShift[0]);
-                    next(nv + p, iv, a.nextShift[1], b.nextShift[1]);
+                const int levelA = glevel[g], levelB = glevel[g + 1], fracA = gfrac[g], fracB = gfrac[g + 1];
+                const int pairKey = levelA | levelB << 8 | (fracA > 0) << 16 | (fracB > 0) << 17;
+                if (pairKey != key) {
+                    key = pairKey;
+                    const LevelView& a = stage.levels[levelA];
+                    const LevelView& b = stage.levels[levelB];
+                    upper8 = Levels8(a, b);
+                    lower8 = Levels8(stage.levels[fracA > 0 ? levelA + 1 : levelA], stage.levels[fracB > 0 ? levelB + 1 : levelB]);
+                    scaleU = _mm256_set_m128(_mm_set1_ps(b.fw * 256.0f), _mm_set1_ps(a.fw * 256.0f));
+                    scaleV = _mm256_set_m128(_mm_set1_ps(b.fh * 256.0f), _mm_set1_ps(a.fh * 256.0f));
+                    shiftU = _mm256_set_m128i(_mm_set1_epi32(b.nextShift[0]), _mm_set1_epi32(a.nextShift[0]));
+                    shiftV = _mm256_set_m128i(_mm_set1_epi32(b.nextShift[1]), _mm_set1_epi32(a.nextShift[1]));
                 }
+                const __m256i iu = Floor8(_mm256_sub_ps(_mm256_mul_ps(u, scaleU), half));
+                const __m256i iv = Floor8(_mm256_sub_ps(_mm256_mul_ps(v, scaleV), half));
+                Quads8 r = BilinearQuads8x<Clamp>(upper8, iu, iv);
+                if (Mip == kMipLinear && (fracA > 0 || fracB > 0)) {
+                    // NextCoordinates4 of both groups, each with its level's shift.
+                    const __m256i nu = _mm256_srav_epi32(_mm256_sub_epi32(iu, _mm256_slli_epi32(shiftU, 7)), shiftU);
+                    const __m256i nv = _mm256_srav_epi32(_mm256_sub_epi32(iv, _mm256_slli_epi32(shiftV, 7)), shiftV);
+                    const Quads8 r2 = BilinearQuads8x<Clamp>(lower8, nu, nv);
+                    const __m256i f = _mm256_set_m128i(_mm_set1_epi16(static_cast<short>(fracB)), _mm_set1_epi16(static_cast<short>(fracA)));
+                    const __m256i f1 = _mm256_sub_epi16(_mm256_set1_epi16(256), f);
+                    r.lo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(r.lo, f1), _mm256_mullo_epi16(r2.lo, f)), 8);
+                    r.hi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(r.hi, f1), _mm256_mullo_epi16(r2.hi, f)), 8);
+                }
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + g * 4), _mm256_packus_epi16(r.lo, r.hi));
             }
         };
         if (alone) {
-            coordinates(std::true_type());
+            pairs(std::true_type());
         } else {
-            coordinates(std::false_type());
+            pairs(std::false_type());
         }
     }
 #else
+    // The texel coordinates of every group on its level (and the next)
+    // first, then the texels: the groups' long chains of arithmetic do not
+    // wait on one another's loads.
+    alignas(16) int cu[K + 16], cv[K + 16], nu[K + 16], nv[K + 16];
     for (int g = 0; g < groups; ++g) {
         // The group's pixels' u and v.
         const int p = g * 4;
@@ -1036,26 +1094,6 @@ void SampleRuns(const StageSetup& stage, const Run* const* runs, const int* texe
             _mm_store_si128(reinterpret_cast<__m128i*>(nv + g * 4), next(cv + g * 4, lv.nextShift[1]));
         }
     }
-#endif
-#ifdef __AVX2__
-    // Two groups at a time, each on its own level; where only one weighs in
-    // the next level the other takes its own level again at weight 0.
-    auto load8 = [](const int* at) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)); };
-    for (int g = 0; g < groups; g += 2) {
-        const int levelA = glevel[g], levelB = glevel[g + 1], fracA = gfrac[g], fracB = gfrac[g + 1];
-        Quads8 r = BilinearQuads8x<Clamp>(stage.levels[levelA], stage.levels[levelB], load8(cu + g * 4), load8(cv + g * 4));
-        if (Mip == kMipLinear && (fracA > 0 || fracB > 0)) {
-            const Quads8 r2 = BilinearQuads8x<Clamp>(stage.levels[fracA > 0 ? levelA + 1 : levelA],
-                                              stage.levels[fracB > 0 ? levelB + 1 : levelB], load8(nu + g * 4),
-                                              load8(nv + g * 4));
-            const __m256i f = _mm256_set_m128i(_mm_set1_epi16(static_cast<short>(fracB)), _mm_set1_epi16(static_cast<short>(fracA)));
-            const __m256i f1 = _mm256_sub_epi16(_mm256_set1_epi16(256), f);
-            r.lo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(r.lo, f1), _mm256_mullo_epi16(r2.lo, f)), 8);
-            r.hi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(r.hi, f1), _mm256_mullo_epi16(r2.hi, f)), 8);
-        }
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + g * 4), _mm256_packus_epi16(r.lo, r.hi));
-    }
-#else
     for (int g = 0; g < groups; ++g) {
         const int frac = gfrac[g];
         auto load = [](const int* at) { return _mm_load_si128(reinterpret_cast<const __m128i*>(at)); };
@@ -1821,6 +1859,67 @@ inline __m128i Narrow16(__m128i c)
     return _mm_packs_epi32(p, p);
 }
 
+// As BlendSrcAlpha, four pixels' channels widened to 16 bits, two pixels to
+// a register (the target's alpha, when it has none, only reaches the alpha
+// lanes).
+inline __m128i BlendOver(__m128i src, __m128i dst)
+{
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i al = _mm_shufflelo_epi16(_mm_shufflehi_epi16(src, 0xFF), 0xFF);
+    return Div255Rounded(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(src, al), _mm_mullo_epi16(dst, _mm_xor_si128(al, full))),
+                                       _mm_set1_epi16(128)));
+}
+#ifdef __AVX2__
+// Mul8 in each 16-bit lane, (t + (t >> 8)) >> 8 being (t x 257) >> 16 for every 16-bit t.
+inline __m256i Mul8Short8(__m256i x, __m256i y)
+{
+    return _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(x, y), _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
+}
+// Mul8 of eight pixels' bytes.
+inline __m256i Mul8Bytes8(__m256i x, __m256i y)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    return _mm256_packus_epi16(Mul8Short8(_mm256_unpacklo_epi8(x, zero), _mm256_unpacklo_epi8(y, zero)),
+                               Mul8Short8(_mm256_unpackhi_epi8(x, zero), _mm256_unpackhi_epi8(y, zero)));
+}
+// ApplyFog of eight pixels by their factors (each pixel's twice in the
+// low four 16-bit lanes of each 128-bit half, as packed from 32 bits), the
+// fog colour widened in each half; alpha kept.
+inline __m256i Fog8(__m256i colour, __m256i pairs, __m256i fogc8)
+{
+    const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi16(255);
+    auto mix = [&](__m256i c, __m256i fv) {
+        const __m256i r = _mm256_add_epi16(Mul8Short8(c, fv), Mul8Short8(fogc8, _mm256_sub_epi16(full, fv)));
+        return _mm256_blend_epi16(r, c, 0x88);
+    };
+    return _mm256_packus_epi16(mix(_mm256_unpacklo_epi8(colour, zero), _mm256_unpacklo_epi32(pairs, pairs)),
+                               mix(_mm256_unpackhi_epi8(colour, zero), _mm256_unpackhi_epi32(pairs, pairs)));
+}
+// Source alpha over the target for eight 32-bit pixels: s a + d (255 - a)
+// + 128 with each source byte beside its target byte: as signed bytes less
+// 128 (s' = s - 128, d' = d - 128) one multiply-add gives s' a + d' (255 -
+// a), within 16 bits, and adding 32768 (128 x 255 + 128) the sum. (The
+// target's alpha, when it has none, only reaches the alpha byte.)
+inline __m256i BlendOver8(__m256i colour, __m256i old)
+{
+    const __m256i flip = _mm256_set1_epi8(static_cast<char>(0x80));
+    const __m256i src = _mm256_xor_si256(colour, flip);
+    const __m256i dst = _mm256_xor_si256(old, flip);
+    // Each pixel's a and 255 - a beside each other, four times.
+    const __m256i spreadLo = _mm256_setr_epi8(3, 3, 3, 3, 3, 3, 3, 3, 7, 7, 7, 7, 7, 7, 7, 7, 3, 3, 3, 3, 3, 3, 3, 3, 7, 7,
+                                              7, 7, 7, 7, 7, 7);
+    const __m256i spreadHi = _mm256_setr_epi8(11, 11, 11, 11, 11, 11, 11, 11, 15, 15, 15, 15, 15, 15, 15, 15, 11, 11, 11,
+                                              11, 11, 11, 11, 11, 15, 15, 15, 15, 15, 15, 15, 15);
+    const __m256i inverse = _mm256_set1_epi16(static_cast<short>(0xFF00));
+    const __m256i wlo = _mm256_xor_si256(_mm256_shuffle_epi8(colour, spreadLo), inverse);
+    const __m256i whi = _mm256_xor_si256(_mm256_shuffle_epi8(colour, spreadHi), inverse);
+    const __m256i bias = _mm256_set1_epi16(static_cast<short>(0x8000)), by257 = _mm256_set1_epi16(257);
+    const __m256i lo = _mm256_add_epi16(_mm256_maddubs_epi16(wlo, _mm256_unpacklo_epi8(src, dst)), bias);
+    const __m256i hi = _mm256_add_epi16(_mm256_maddubs_epi16(whi, _mm256_unpackhi_epi8(src, dst)), bias);
+    return _mm256_packus_epi16(_mm256_mulhi_epu16(lo, by257), _mm256_mulhi_epu16(hi, by257));
+}
+#endif
+
 // The second pass: the colours of the lanes that passed, from the texels
 // sampled from slot on in the stages' buffers, written to a target of the
 // given layout. On a 16-bit one the last group of a run repeats what the
@@ -1916,20 +2015,9 @@ void SpanColour(Work& w, const Run& run, const int16_t* lanes, int slot)
     // Eight pixels at a time inside the row, the same arithmetic in both
     // halves of each register (the bytes widened within their 128-bit lane).
     {
-        const __m256i zero8 = _mm256_setzero_si256();
-        const __m256i full8 = _mm256_set1_epi16(255), half8 = _mm256_set1_epi16(128);
         const __m256i fogc8 = _mm256_set_m128i(fogc, fogc);
         const __m256i alphaBits8 = _mm256_set1_epi32(KeepAlpha ? 0 : static_cast<int>(0xFF000000u));
         const __m256 steps8 = _mm256_set_ps(7, 6, 5, 4, 3, 2, 1, 0);
-        // (t + (t >> 8)) >> 8 is (t x 257) >> 16 for every 16-bit t.
-        const __m256i by257 = _mm256_set1_epi16(257);
-        auto mul8 = [&](__m256i x, __m256i y) {
-            return _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(x, y), half8), by257);
-        };
-        auto mul8x32 = [&](__m256i x, __m256i y) {
-            return _mm256_packus_epi16(mul8(_mm256_unpacklo_epi8(x, zero8), _mm256_unpacklo_epi8(y, zero8)),
-                                       mul8(_mm256_unpackhi_epi8(x, zero8), _mm256_unpackhi_epi8(y, zero8)));
-        };
         const __m256i flatPairs8 = _mm256_set_m128i(flatPairs, flatPairs);
         for (; !Bits16 && i + 4 < n && i + 8 <= room; i += 8) {
             const __m128i c0 = _mm_packus_epi16(_mm_packs_epi32(_mm_srai_epi32(v0, 16), _mm_srai_epi32(v1, 16)),
@@ -1949,9 +2037,9 @@ void SpanColour(Work& w, const Run& run, const int16_t* lanes, int slot)
             if (mm == 0) continue;
             __m256i colour = _mm256_set_m128i(c1, c0);
             if (Textures >= 1)
-                colour = mul8x32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(texel0 + i * 4)), colour);
+                colour = Mul8Bytes8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(texel0 + i * 4)), colour);
             if (Textures >= 2)
-                colour = mul8x32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(texel1 + i * 4)), colour);
+                colour = Mul8Bytes8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(texel1 + i * 4)), colour);
             if (Fog && fogMode == kFogFull) {
                 colour = _mm256_or_si256(_mm256_and_si256(colour, _mm256_set1_epi32(static_cast<int>(0xFF000000u))),
                                          _mm256_set1_epi32(fcBits & 0xFFFFFF));
@@ -1967,37 +2055,10 @@ void SpanColour(Work& w, const Run& run, const int16_t* lanes, int slot)
                     const __m256i f16 = _mm256_packs_epi32(f32, f32);
                     pairs = _mm256_unpacklo_epi16(f16, f16);
                 }
-                auto mix = [&](__m256i c, __m256i fv) {
-                    const __m256i r = _mm256_add_epi16(mul8(c, fv), mul8(fogc8, _mm256_sub_epi16(full8, fv)));
-                    return _mm256_blend_epi16(r, c, 0x88);  // alpha kept
-                };
-                colour = _mm256_packus_epi16(mix(_mm256_unpacklo_epi8(colour, zero8), _mm256_unpacklo_epi32(pairs, pairs)),
-                                             mix(_mm256_unpackhi_epi8(colour, zero8), _mm256_unpackhi_epi32(pairs, pairs)));
+                colour = Fog8(colour, pairs, fogc8);
             }
             __m256i* at = reinterpret_cast<__m256i*>(row + i * 4);
-            if (Blend) {
-                // s a + d (255 - a) + 128 with each source byte beside its
-                // target byte: as signed bytes less 128 (s' = s - 128,
-                // d' = d - 128) one multiply-add gives s' a + d' (255 - a),
-                // within 16 bits, and adding 32768 (128 x 255 + 128) the sum.
-                // (The target's alpha, when it has none, only reaches the
-                // alpha byte, which is set below.)
-                const __m256i flip = _mm256_set1_epi8(static_cast<char>(0x80));
-                const __m256i src = _mm256_xor_si256(colour, flip);
-                const __m256i dst = _mm256_xor_si256(_mm256_loadu_si256(at), flip);
-                // Each pixel's a and 255 - a beside each other, four times.
-                const __m256i spreadLo = _mm256_setr_epi8(3, 3, 3, 3, 3, 3, 3, 3, 7, 7, 7, 7, 7, 7, 7, 7, 3, 3, 3, 3, 3, 3, 3, 3,
-                                                          7, 7, 7, 7, 7, 7, 7, 7);
-                const __m256i spreadHi = _mm256_setr_epi8(11, 11, 11, 11, 11, 11, 11, 11, 15, 15, 15, 15, 15, 15, 15, 15, 11, 11,
-                                                          11, 11, 11, 11, 11, 11, 15, 15, 15, 15, 15, 15, 15, 15);
-                const __m256i inverse = _mm256_set1_epi16(static_cast<short>(0xFF00));
-                const __m256i wlo = _mm256_xor_si256(_mm256_shuffle_epi8(colour, spreadLo), inverse);
-                const __m256i whi = _mm256_xor_si256(_mm256_shuffle_epi8(colour, spreadHi), inverse);
-                const __m256i bias = _mm256_set1_epi16(static_cast<short>(0x8000));
-                const __m256i lo = _mm256_add_epi16(_mm256_maddubs_epi16(wlo, _mm256_unpacklo_epi8(src, dst)), bias);
-                const __m256i hi = _mm256_add_epi16(_mm256_maddubs_epi16(whi, _mm256_unpackhi_epi8(src, dst)), bias);
-                colour = _mm256_packus_epi16(_mm256_mulhi_epu16(lo, by257), _mm256_mulhi_epu16(hi, by257));
-            }
+            if (Blend) colour = BlendOver8(colour, _mm256_loadu_si256(at));
             colour = _mm256_or_si256(colour, alphaBits8);
             if (mm != 0xFFFF) colour = _mm256_blendv_epi8(_mm256_loadu_si256(at), colour, _mm256_cvtepi16_epi32(m));
             _mm256_storeu_si256(at, colour);
@@ -2031,7 +2092,7 @@ void SpanColour(Work& w, const Run& run, const int16_t* lanes, int slot)
         constexpr bool kVarying = decltype(varyingKind)::value;
         const __m128i lo = channels(h01), hi = channels(h23);
         // The fog's constants as values of their own here (kept in registers).
-        const __m128i fogFactor = fogFlat, fogPart = fogPartFlat, fogColour = fogRgb, half = _mm_set1_epi16(128);
+        const __m128i fogFactor = fogFlat, fogPart = fogPartFlat, fogColour = fogRgb;
         // One group; whole: the four pixels inside the row, read and
         // written at once (those past the run kept by the mask).
         auto group = [&](ptrdiff_t at, bool whole) {
@@ -2078,13 +2139,8 @@ void SpanColour(Work& w, const Run& run, const int16_t* lanes, int slot)
                 clo = _mm_add_epi16(Mul8Short(clo, fogLo), Mul8Short(fogc, _mm_sub_epi16(full, fogLo)));
                 chi = _mm_add_epi16(Mul8Short(chi, fogHi), Mul8Short(fogc, _mm_sub_epi16(full, fogHi)));
             }
-            // As BlendSrcAlpha (the target's alpha, when it has none, only
-            // reaches the alpha lanes, which are set below or not written).
-            auto blend = [&](__m128i src, __m128i dst) {
-                const __m128i al = _mm_shufflelo_epi16(_mm_shufflehi_epi16(src, 0xFF), 0xFF);
-                return Div255Rounded(
-                    _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(src, al), _mm_mullo_epi16(dst, _mm_xor_si128(al, full))), half));
-            };
+            // (The alpha lanes are set below or not written.)
+            auto blend = [](__m128i src, __m128i dst) { return BlendOver(src, dst); };
             if constexpr (Bits16) {
                 uint8_t* out = row + at * 2;
                 __m128i old = zero;
@@ -2180,6 +2236,199 @@ void SpanColour(Work& w, const Run& run, const int16_t* lanes, int slot)
     pick(std::integral_constant<int, kFogNone>());
 }
 
+// Runs of at most eight pixels with eight pixels of room in their row (the
+// rows of a small triangle): each run's Z, then its colours, in one step of
+// eight pixels, with what the runs of a triangle share (their steps, the
+// buffers, the fog) set up once for all of them. The same arithmetic as
+// SpanDepth's and SpanColour's eight at a time, which is that of their
+// groups of four; the lanes past a run are masked off.
+inline bool ShortRun(const Work& w, const Run& run)
+{
+    return run.n <= 8 && run.x + 8 <= w.targetWidth;
+}
+
+// The Z of short runs on a 16-bit buffer, as SpanDepth; Fits says whether a
+// run's values are finite (else SpanDepth draws it).
+template <bool Less, bool ZWrite>
+class ShortDepth {
+public:
+    ShortDepth(const Work& w, const Run& first)
+        : m_bits(w.zBits), m_pitch(w.zPitch), m_offset(w.zOffset), m_steps(std::fabs(first.dz) < 1e30f)
+    {
+        const float sc = static_cast<float>(w.zScale);
+#ifdef __AVX2__
+        m_dz = _mm256_mul_ps(_mm256_set1_ps(first.dz), _mm256_set_ps(7, 6, 5, 4, 3, 2, 1, 0));
+        m_scale = _mm256_set1_ps(sc);
+#else
+        m_dz0 = _mm_mul_ps(_mm_set1_ps(first.dz), _mm_set_ps(3, 2, 1, 0));
+        m_dz1 = _mm_mul_ps(_mm_set1_ps(first.dz), _mm_set_ps(7, 6, 5, 4));
+        m_scale = _mm_set1_ps(sc);
+#endif
+    }
+    bool Fits(const Run& run) const { return m_steps && std::fabs(run.z - m_offset) < 1e30f; }
+    // The run's pass masks into lanes (eight, 0 past the run); false when none passes.
+    bool operator()(const Run& run, int16_t* lanes) const
+    {
+        const float z = run.z - m_offset;
+#ifdef __AVX2__
+        const __m256 v = _mm256_mul_ps(_mm256_add_ps(_mm256_set1_ps(z), m_dz), m_scale);
+        const __m256i zi = _mm256_cvttps_epi32(_mm256_min_ps(m_scale, _mm256_max_ps(_mm256_setzero_ps(), v)));
+        const __m128i za = _mm256_castsi256_si128(zi), zb = _mm256_extracti128_si256(zi, 1);
+#else
+        const __m128 vz = _mm_set1_ps(z), fzero = _mm_setzero_ps();
+        const __m128i za = _mm_cvttps_epi32(_mm_min_ps(m_scale, _mm_max_ps(fzero, _mm_mul_ps(_mm_add_ps(vz, m_dz0), m_scale))));
+        const __m128i zb = _mm_cvttps_epi32(_mm_min_ps(m_scale, _mm_max_ps(fzero, _mm_mul_ps(_mm_add_ps(vz, m_dz1), m_scale))));
+#endif
+        const __m128i bias = _mm_set1_epi32(0x8000), bias16 = _mm_set1_epi16(-0x8000);
+        __m128i z16 = _mm_packs_epi32(_mm_sub_epi32(za, bias), _mm_sub_epi32(zb, bias));
+        __m128i* at = reinterpret_cast<__m128i*>(m_bits + static_cast<size_t>(run.y) * m_pitch + static_cast<size_t>(run.x) * 2);
+        const __m128i d = _mm_xor_si128(_mm_loadu_si128(at), bias16);
+        __m128i fail = _mm_cmpgt_epi16(z16, d);
+        if (Less) fail = _mm_or_si128(fail, _mm_cmpeq_epi16(z16, d));
+        const __m128i inside = _mm_cmpgt_epi16(_mm_set1_epi16(static_cast<short>(run.n)), _mm_set_epi16(7, 6, 5, 4, 3, 2, 1, 0));
+        const __m128i pass = _mm_andnot_si128(fail, inside);
+        if (ZWrite) {
+            // Past the run the buffer's value is kept (their Z raised to the top).
+            z16 = _mm_max_epi16(z16, _mm_xor_si128(inside, _mm_set1_epi16(0x7FFF)));
+            _mm_storeu_si128(at, _mm_xor_si128(_mm_min_epi16(z16, d), bias16));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), pass);
+        return _mm_movemask_epi8(pass) != 0;
+    }
+
+private:
+    uint8_t* m_bits;
+    int m_pitch;
+    float m_offset;
+    bool m_steps;
+#ifdef __AVX2__
+    __m256 m_dz, m_scale;
+#else
+    __m128 m_dz0, m_dz1, m_scale;
+#endif
+};
+
+// The colours of short runs on a 32-bit target, as SpanColour (the fog
+// factor of each pixel: where SpanColour takes one for the whole run it is
+// each pixel's too).
+template <int Textures, bool Fog, bool Blend, int Target>
+class ShortColour {
+    static constexpr bool KeepAlpha = Target == kTargetA888;
+
+public:
+    ShortColour(const Work& w, const Run& first) : m_w(w)
+    {
+        const __m128i delta = _mm_cvttps_epi32(_mm_mul_ps(_mm_loadu_ps(first.ddiffuse), _mm_set1_ps(65536.0f)));
+        m_delta = delta;
+        m_delta2 = _mm_add_epi32(delta, delta);
+        m_delta4 = _mm_add_epi32(m_delta2, m_delta2);
+        const float fogInv = w.fogEnd != w.fogStart ? 1.0f / (w.fogEnd - w.fogStart) : 0.0f;
+        int fcBits;
+        std::memcpy(&fcBits, w.fogColour, 4);
+        m_fogc = _mm_unpacklo_epi8(_mm_set1_epi32(fcBits), _mm_setzero_si128());
+#ifdef __AVX2__
+        m_drhw = _mm256_mul_ps(_mm256_set1_ps(first.drhw), _mm256_set_ps(7, 6, 5, 4, 3, 2, 1, 0));
+        m_fogEnd = _mm256_set1_ps(w.fogEnd);
+        m_fogScale = _mm256_set1_ps(fogInv * 255.0f);
+#else
+        m_drhw0 = _mm_mul_ps(_mm_set1_ps(first.drhw), _mm_set_ps(3, 2, 1, 0));
+        m_drhw1 = _mm_mul_ps(_mm_set1_ps(first.drhw), _mm_set_ps(7, 6, 5, 4));
+        m_fogEnd = _mm_set1_ps(w.fogEnd);
+        m_fogScale = _mm_set1_ps(fogInv * 255.0f);
+#endif
+    }
+    // The run's pixels whose lanes passed, its texels from slot on.
+    void operator()(const Run& run, const int16_t* lanes, int slot) const
+    {
+        const __m128i inside = _mm_cmpgt_epi16(_mm_set1_epi16(static_cast<short>(run.n)), _mm_set_epi16(7, 6, 5, 4, 3, 2, 1, 0));
+        const __m128i m = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes)), inside);
+        const int mm = _mm_movemask_epi8(m);
+        if (mm == 0) return;
+        const Work& w = m_w;
+        uint8_t* row = w.targetBits + static_cast<size_t>(run.y) * w.targetPitch + static_cast<size_t>(run.x) * 4;
+        const uint8_t* texel0 = w.texel[0] + slot * 4;
+        const uint8_t* texel1 = w.texel[1] + slot * 4;
+        const __m128 start = _mm_min_ps(_mm_max_ps(_mm_loadu_ps(run.diffuse), _mm_setzero_ps()), _mm_set1_ps(255.0f));
+        __m128i v0 = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(start, _mm_set1_ps(65536.0f)), _mm_set1_ps(32768.0f)));
+        __m128i v1 = _mm_add_epi32(v0, m_delta), v2 = _mm_add_epi32(v0, m_delta2), v3 = _mm_add_epi32(v1, m_delta2);
+        auto four = [&]() {
+            const __m128i c = _mm_packus_epi16(_mm_packs_epi32(_mm_srai_epi32(v0, 16), _mm_srai_epi32(v1, 16)),
+                                               _mm_packs_epi32(_mm_srai_epi32(v2, 16), _mm_srai_epi32(v3, 16)));
+            v0 = _mm_add_epi32(v0, m_delta4);
+            v1 = _mm_add_epi32(v1, m_delta4);
+            v2 = _mm_add_epi32(v2, m_delta4);
+            v3 = _mm_add_epi32(v3, m_delta4);
+            return c;
+        };
+        const __m128i c0 = four(), c1 = four();
+#ifdef __AVX2__
+        __m256i colour = _mm256_set_m128i(c1, c0);
+        if (Textures >= 1) colour = Mul8Bytes8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(texel0)), colour);
+        if (Textures >= 2) colour = Mul8Bytes8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(texel1)), colour);
+        if (Fog) {
+            const __m256 depth = _mm256_div_ps(_mm256_set1_ps(1.0f), _mm256_add_ps(_mm256_set1_ps(run.rhw), m_drhw));
+            __m256 f = _mm256_mul_ps(_mm256_sub_ps(m_fogEnd, depth), m_fogScale);
+            f = _mm256_min_ps(_mm256_max_ps(f, _mm256_setzero_ps()), _mm256_set1_ps(255.0f));
+            const __m256i f32 = _mm256_cvtps_epi32(f);
+            const __m256i f16 = _mm256_packs_epi32(f32, f32);
+            colour = Fog8(colour, _mm256_unpacklo_epi16(f16, f16), _mm256_set_m128i(m_fogc, m_fogc));
+        }
+        __m256i* at = reinterpret_cast<__m256i*>(row);
+        const __m256i old = _mm256_loadu_si256(at);
+        if (Blend) colour = BlendOver8(colour, old);
+        if (!KeepAlpha) colour = _mm256_or_si256(colour, _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
+        if (mm != 0xFFFF) colour = _mm256_blendv_epi8(old, colour, _mm256_cvtepi16_epi32(m));
+        _mm256_storeu_si256(at, colour);
+#else
+        const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
+        const __m128i alphaFull = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+        // Four pixels from at on: as SpanColour's groups.
+        auto group = [&](int at, __m128i c, __m128i m4, __m128 drhw) {
+            if (_mm_movemask_epi8(m4) == 0) return;
+            __m128i clo = _mm_unpacklo_epi8(c, zero), chi = _mm_unpackhi_epi8(c, zero);
+            for (int s = 0; s < Textures; ++s) {
+                const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>((s ? texel1 : texel0) + at * 4));
+                clo = Mul8Short(_mm_unpacklo_epi8(t, zero), clo);
+                chi = Mul8Short(_mm_unpackhi_epi8(t, zero), chi);
+            }
+            if (Fog) {
+                const __m128 depth = _mm_div_ps(_mm_set1_ps(1.0f), _mm_add_ps(_mm_set1_ps(run.rhw), drhw));
+                __m128 f = _mm_mul_ps(_mm_sub_ps(m_fogEnd, depth), m_fogScale);
+                f = _mm_min_ps(_mm_max_ps(f, _mm_setzero_ps()), _mm_set1_ps(255.0f));
+                const __m128i f32 = _mm_cvtps_epi32(f);
+                const __m128i f16 = _mm_packs_epi32(f32, f32);
+                const __m128i pairs = _mm_unpacklo_epi16(f16, f16);
+                const __m128i fogLo = _mm_or_si128(_mm_unpacklo_epi32(pairs, pairs), alphaFull);
+                const __m128i fogHi = _mm_or_si128(_mm_unpackhi_epi32(pairs, pairs), alphaFull);
+                clo = _mm_add_epi16(Mul8Short(clo, fogLo), Mul8Short(m_fogc, _mm_sub_epi16(full, fogLo)));
+                chi = _mm_add_epi16(Mul8Short(chi, fogHi), Mul8Short(m_fogc, _mm_sub_epi16(full, fogHi)));
+            }
+            __m128i* out = reinterpret_cast<__m128i*>(row + at * 4);
+            const __m128i old = _mm_loadu_si128(out);
+            if (Blend) {
+                clo = BlendOver(clo, _mm_unpacklo_epi8(old, zero));
+                chi = BlendOver(chi, _mm_unpackhi_epi8(old, zero));
+            }
+            __m128i colour = _mm_packus_epi16(clo, chi);
+            if (!KeepAlpha) colour = _mm_or_si128(colour, _mm_set1_epi32(static_cast<int>(0xFF000000u)));
+            colour = _mm_or_si128(_mm_and_si128(m4, colour), _mm_andnot_si128(m4, old));
+            _mm_storeu_si128(out, colour);
+        };
+        group(0, c0, _mm_unpacklo_epi16(m, m), m_drhw0);
+        group(4, c1, _mm_unpackhi_epi16(m, m), m_drhw1);
+#endif
+    }
+
+private:
+    const Work& m_w;
+    __m128i m_delta, m_delta2, m_delta4, m_fogc;
+#ifdef __AVX2__
+    __m256 m_drhw, m_fogEnd, m_fogScale;
+#else
+    __m128 m_drhw0, m_drhw1, m_fogEnd, m_fogScale;
+#endif
+};
+
 template <int Textures, bool Fog, bool Blend, bool Less, bool ZWrite, int ZBytes, int Target>
 void Span(Work& w, const Run& run)
 {
@@ -2196,9 +2445,12 @@ void Span(Work& w, const Run& run)
 template <int Textures, bool Fog, bool Blend, bool Less, bool ZWrite, int ZBytes, int Target>
 void SpanRuns(Work& w, const Run* runs, int count)
 {
-    alignas(16) int16_t lanes[K];
+    // Room for the eight lanes of a short run at the last slot.
+    alignas(16) int16_t lanes[K + 8];
     const Run* live[Direct3DPixelPipeline::kBatchRuns];
     int slots[Direct3DPixelPipeline::kBatchRuns], texels[Direct3DPixelPipeline::kBatchRuns];
+    constexpr bool kShortDepth = ZBytes == 2, kShortColour = Target == kTargetX888 || Target == kTargetA888;
+    const ShortDepth<Less, ZWrite> shortDepth(w, runs[0]);
     // Runs of up to eight pixels (the ends of neighbouring rows are that
     // close) share groups of four; a longer one starts a group of its own,
     // and so does the run after it. Not on a 16-bit target, whose pixels
@@ -2208,8 +2460,13 @@ void SpanRuns(Work& w, const Run* runs, int count)
     int drawn = 0, used = 0, packed = 0;
     bool alone = false;
     for (int r = 0; r < count; ++r) {
-        if (!SpanDepth<Less, ZWrite, ZBytes>(w, runs[r], lanes + used)) continue;
-        const int n = runs[r].n;
+        const Run& run = runs[r];
+        if (kShortDepth && ShortRun(w, run) && shortDepth.Fits(run)) {
+            if (!shortDepth(run, lanes + used)) continue;
+        } else if (!SpanDepth<Less, ZWrite, ZBytes>(w, run, lanes + used)) {
+            continue;
+        }
+        const int n = run.n;
         if (alone || n > kShortRun) packed = (packed + 3) & ~3;
         alone = n > kShortRun;
         live[drawn] = &runs[r];
@@ -2228,8 +2485,11 @@ void SpanRuns(Work& w, const Run* runs, int count)
             for (int k = 0; k < drawn; ++k) w.sample[s](w.stages[s], *live[k], w, live[k]->n, texels[k]);
         }
     }
-    for (int k = 0; k < drawn; ++k)
-        SpanColour<Textures, Fog, Blend, Target>(w, *live[k], lanes + slots[k], texels[k]);
+    const ShortColour<Textures, Fog, Blend, Target> shortColour(w, runs[0]);
+    for (int k = 0; k < drawn; ++k) {
+        if (kShortColour && ShortRun(w, *live[k])) shortColour(*live[k], lanes + slots[k], texels[k]);
+        else SpanColour<Textures, Fog, Blend, Target>(w, *live[k], lanes + slots[k], texels[k]);
+    }
 }
 
 // The whole-run routine for one run and for the runs of a triangle.
