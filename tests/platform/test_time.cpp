@@ -278,7 +278,9 @@ TEST_F(CTimeTest, RcvDateReplacesADateTheGameFixes)
         EXPECT_EQ(CTime(c.year, c.month, c.day, c.hour, c.minute, 0), fixed) << c.value;
         const CTime now = CTime::GetCurrentTime();
         EXPECT_EQ(c.day, now.GetDay()) << c.value;
-        if (strchr(c.value, 'T')) EXPECT_EQ(fixed, now) << c.value << ": the time of day is fixed too";
+        if (strchr(c.value, 'T')) {
+            EXPECT_EQ(fixed, now) << c.value << ": the time of day is fixed too";
+        }
     }
     // A date fixed in the program wins over the environment's.
     setenv("RCV_DATE", "2026-06-21T06:05", 1);
