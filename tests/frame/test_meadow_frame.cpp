@@ -51,6 +51,25 @@ protected:
         catalog.reset();
         FrameTest::TearDown();
     }
+    // Puts the camera at (x, y, z) in render units, turned by pitch and yaw,
+    // with a full-window view.
+    void LookFrom(float x, float y, float z, float pitch, float yaw, float fov, float far)
+    {
+        parser->SetCameraPosition(x, y, z);
+        parser->SetCameraAngles(pitch, yaw, 0.0f);
+        parser->SetViewRects(0, 0, kMeadowWidth, kMeadowHeight, 0, 0, kMeadowWidth, kMeadowHeight);
+        parser->SetProjection(fov, fov, 16.0f, far);
+        parser->ApplyView();
+    }
+    // One whole map frame onto a cleared target.
+    void DrawFrame()
+    {
+        parser->GetRaster()->ClearTarget(0xFF000000u | parser->m_clearColour);
+        parser->BeginFrame();
+        parser->RenderFrame();
+        parser->EndFrame();
+        parser->ClearVisitedMarks();
+    }
     // The back surface as 0xRRGGBB.
     std::vector<uint32_t> Pixels()
     {
@@ -850,7 +869,9 @@ TEST_F(MeadowFrame, TheMoonShowsAtNightAndFadesByDay)
             brighter += lift > 150;
             darker += lift < -30;
         }
-        if (hour == 0 || hour == 21) EXPECT_GE(brighter, 12) << "a bright moon at " << hour << ":00";
+        if (hour == 0 || hour == 21) {
+            EXPECT_GE(brighter, 12) << "a bright moon at " << hour << ":00";
+        }
         EXPECT_EQ(0, darker) << "dark patches at " << hour << ":00";
         return Difference(with, without);
     };
@@ -892,16 +913,9 @@ TEST_F(MeadowFrame, FromHighUpTheGroundFadesIntoTheFogUpToTheHorizon)
         const float fov = view < 4 ? 60.0f : 75.0f;
         SCOPED_TRACE(fov);
         parser->SetClock(2001, 3, 15, hour, 0, 0);
-        parser->SetCameraPosition(spot[0], spot[1] + 30.0f * 16.0f, spot[2]);
-        parser->SetCameraAngles(0.0f, yaw + (view < 4 ? 0.0f : 3.14159265f), 0.0f);
-        parser->SetViewRects(0, 0, kMeadowWidth, kMeadowHeight, 0, 0, kMeadowWidth, kMeadowHeight);
-        parser->SetProjection(fov, fov, 16.0f, nearestFar);
-        parser->ApplyView();
-        parser->GetRaster()->ClearTarget(0xFF000000u | parser->m_clearColour);
-        parser->BeginFrame();
-        parser->RenderFrame();
-        parser->EndFrame();
-        parser->ClearVisitedMarks();
+        LookFrom(spot[0], spot[1] + 30.0f * 16.0f, spot[2], 0.0f, yaw + (view < 4 ? 0.0f : 3.14159265f), fov,
+                 nearestFar);
+        DrawFrame();
         if (hour == 12) Save(view < 4 ? "meadow_high.bmp" : "meadow_high_wide.bmp");
         const std::vector<uint32_t> frame = Pixels();
         int cut = 0;
@@ -933,16 +947,8 @@ TEST_F(MeadowFrame, LookingDownTheGroundFillsTheView)
     const float ground = parser->GetGroundHeight(spot[0], spot[2]);
     const float far = float(parser->m_popUpDistance);
     auto frame = [&](float y, float pitch, float yaw, float fov) {
-        parser->SetCameraPosition(spot[0], y, spot[2]);
-        parser->SetCameraAngles(pitch, yaw, 0.0f);
-        parser->SetViewRects(0, 0, kMeadowWidth, kMeadowHeight, 0, 0, kMeadowWidth, kMeadowHeight);
-        parser->SetProjection(fov, fov, 16.0f, far);
-        parser->ApplyView();
-        parser->GetRaster()->ClearTarget(0xFF000000u | parser->m_clearColour);
-        parser->BeginFrame();
-        parser->RenderFrame();
-        parser->EndFrame();
-        parser->ClearVisitedMarks();
+        LookFrom(spot[0], y, spot[2], pitch, yaw, fov, far);
+        DrawFrame();
         return Pixels();
     };
     struct Pose {
@@ -1074,16 +1080,8 @@ TEST_F(MeadowFrame, TheLakeFadesIntoTheFogOverTheFogsRange)
     const float yaw = std::atan2(path.centre[0] - spot[0], path.centre[2] - spot[2]);
     const float eye[3] = {spot[0], spot[1] + 30.0f * 16.0f, spot[2]};
     parser->SetClock(2001, 3, 15, 12, 0, 0);
-    parser->SetCameraPosition(eye[0], eye[1], eye[2]);
-    parser->SetCameraAngles(0.0f, yaw, 0.0f);
-    parser->SetViewRects(0, 0, kMeadowWidth, kMeadowHeight, 0, 0, kMeadowWidth, kMeadowHeight);
-    parser->SetProjection(60.0f, 60.0f, 16.0f, float(parser->m_popUpDistance));
-    parser->ApplyView();
-    parser->GetRaster()->ClearTarget(0xFF000000u | parser->m_clearColour);
-    parser->BeginFrame();
-    parser->RenderFrame();
-    parser->EndFrame();
-    parser->ClearVisitedMarks();
+    LookFrom(eye[0], eye[1], eye[2], 0.0f, yaw, 60.0f, float(parser->m_popUpDistance));
+    DrawFrame();
     Save("meadow_lake_fog.bmp");
     const std::vector<uint32_t> frame = Pixels();
     DWORD fog = 0;
