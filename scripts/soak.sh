@@ -147,14 +147,18 @@ phase_of() {
   fi
 }
 # Ground drawn as sky: in a round's frame, the bottom middle of the view
-# (below the plane, clear of the HUD's gauges and radar) is sky blue where
+# (below the plane, clear of the HUD's gauges and radar) is sky blue (deep or pale) where
 # ground, or the fog the far ground fades into, belongs.
 sky_below() {  # sky_below FILE: the number of sky-blue probes of 16
   local n=0 x y b g r
   for y in 440 470; do
     for x in 200 260 320 380 440 500 230 410; do
       read -r b g r <<< "$(pixel "$1" "$x" "$y")"
-      [ $((b - r)) -gt 50 ] && [ $((b - g)) -gt 20 ] && n=$((n + 1))
+      # Deep sky blue, or the pale blue of a clear sky near the horizon.
+      if { [ $((b - r)) -gt 50 ] && [ $((b - g)) -gt 20 ]; } ||
+         { [ "$b" -gt 200 ] && [ $((b - r)) -gt 20 ] && [ $((b - g)) -gt 10 ]; }; then
+        n=$((n + 1))
+      fi
     done
   done
   echo "$n"
