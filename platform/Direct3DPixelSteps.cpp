@@ -889,7 +889,7 @@ void SampleRuns(const StageSetup& stage, const Run* const* runs, const int* texe
         return;
     }
 #endif
-    constexpr int kLanes = K + 8;
+    constexpr int kLanes = K + 16;
     const int set = stage.coordSet;
     const Run& first = *runs[0];
     const float duw = first.duw[set], dvw = first.dvw[set], drhw = first.drhw;
@@ -933,12 +933,12 @@ void SampleRuns(const StageSetup& stage, const Run* const* runs, const int* texe
     }
     const int pixels = texels[count - 1] + runs[count - 1]->n;
     const int groups = (pixels + 3) / 4;
-    // The lanes past the last pixel, up to four groups, repeat the first
-    // (four at a time: the tables have room for three more).
+    // The lanes past the last pixel, up to four groups, repeat the first:
+    // sixteen lanes whatever the count (the tables have room for them).
     if (!alone) {
         const __m128 pi0 = _mm_set1_ps(pi[0]), prhw0 = _mm_set1_ps(prhw[0]), puw0 = _mm_set1_ps(puw[0]),
                      pvw0 = _mm_set1_ps(pvw[0]);
-        for (int p = pixels; p < ((groups + 3) & ~3) * 4; p += 4) {
+        for (int p = pixels; p < pixels + 16; p += 4) {
             _mm_storeu_ps(pi + p, pi0);
             _mm_storeu_ps(prhw + p, prhw0);
             _mm_storeu_ps(puw + p, puw0);
