@@ -889,7 +889,7 @@ void SampleRuns(const StageSetup& stage, const Run* const* runs, const int* texe
         return;
     }
 #endif
-    constexpr int kLanes = K + 8;
+    constexpr int kLanes = K + 16;
     const int set = stage.coordSet;
     const Run& first = *runs[0];
     const float duw = first.duw[set], dvw = first.dvw[set], drhw = first.drhw;
@@ -908,22 +908,37 @@ void SampleRuns(const StageSetup& stage, const Run* const* runs, const int* texe
     for (int r = 0; r < count && !alone; ++r) {
         const Run& run = *runs[r];
         const __m128 rhw = _mm_set1_ps(run.rhw), uw = _mm_set1_ps(run.uw[set]), vw = _mm_set1_ps(run.vw[set]);
-        // Whole fours: what spills past the run the next run writes over.
-        for (int i = 0, at = texels[r]; i < run.n; i += 4, at += 4) {
-            _mm_storeu_ps(pi + at, _mm_add_ps(_mm_set1_ps(static_cast<float>(i)), steps));
+        const int at = texels[r];
+        if (run.n <= 8) {
+            // Eight lanes whatever its length (the tables have room past
+            // the last slot): no loop to leave at a length of its own.
+            const __m128 four = _mm_set1_ps(4.0f);
+            _mm_storeu_ps(pi + at, steps);
+            _mm_storeu_ps(pi + at + 4, _mm_add_ps(steps, four));
             _mm_storeu_ps(prhw + at, rhw);
+            _mm_storeu_ps(prhw + at + 4, rhw);
             _mm_storeu_ps(puw + at, uw);
+            _mm_storeu_ps(puw + at + 4, uw);
             _mm_storeu_ps(pvw + at, vw);
+            _mm_storeu_ps(pvw + at + 4, vw);
+            continue;
+        }
+        // Whole fours: what spills past the run the next run writes over.
+        for (int i = 0; i < run.n; i += 4) {
+            _mm_storeu_ps(pi + at + i, _mm_add_ps(_mm_set1_ps(static_cast<float>(i)), steps));
+            _mm_storeu_ps(prhw + at + i, rhw);
+            _mm_storeu_ps(puw + at + i, uw);
+            _mm_storeu_ps(pvw + at + i, vw);
         }
     }
     const int pixels = texels[count - 1] + runs[count - 1]->n;
     const int groups = (pixels + 3) / 4;
-    // The lanes past the last pixel, up to four groups, repeat the first
-    // (four at a time: the tables have room for three more).
+    // The lanes past the last pixel, up to four groups, repeat the first:
+    // sixteen lanes whatever the count (the tables have room for them).
     if (!alone) {
         const __m128 pi0 = _mm_set1_ps(pi[0]), prhw0 = _mm_set1_ps(prhw[0]), puw0 = _mm_set1_ps(puw[0]),
                      pvw0 = _mm_set1_ps(pvw[0]);
-        for (int p = pixels; p < ((groups + 3) & ~3) * 4; p += 4) {
+        for (int p = pixels; p < pixels + 16; p += 4) {
             _mm_storeu_ps(pi + p, pi0);
             _mm_storeu_ps(prhw + p, prhw0);
             _mm_storeu_ps(puw + p, puw0);
