@@ -725,10 +725,10 @@ inline __m128i FloorNear4(__m128 x)
     return _mm_add_epi32(t, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(t), x)));
 }
 
-// Weigh(x, 256 - w, y, w) for weights w of 0..255 given as 2 w, with one
-// multiply: x + floor((y - x) w / 256) is floor((x (256 - w) + y w) / 256),
-// and (y - x) << 7 and 2 w fit the signed multiply whose high half is
-// floor((y - x) 128 x 2 w / 65536).
+// Weigh(x, 256 - w, y, w) for bytes x, y and weights w of 0..255 given as
+// 2 w, with one multiply: x + floor((y - x) w / 256) equals
+// floor((x (256 - w) + y w) / 256), and (y - x) << 7 and 2 w both fit the
+// signed multiply, whose high half is floor((y - x) * 128 * 2 w / 65536).
 inline __m128i Lerp16(__m128i x, __m128i y, __m128i w2)
 {
     return _mm_add_epi16(x, _mm_mulhi_epi16(_mm_slli_epi16(_mm_sub_epi16(y, x), 7), w2));
