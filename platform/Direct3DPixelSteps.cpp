@@ -725,6 +725,19 @@ inline __m128i FloorNear4(__m128 x)
     return _mm_add_epi32(t, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(t), x)));
 }
 
+// Weigh(x, 256 - w, y, w) for bytes x, y and weights w of 0..255 given as
+// 2 w, with one multiply: x + floor((y - x) w / 256) equals
+// floor((x (256 - w) + y w) / 256), and (y - x) << 7 and 2 w both fit the
+// signed multiply, whose high half is floor((y - x) * 128 * 2 w / 65536).
+inline __m128i Lerp16(__m128i x, __m128i y, __m128i w2)
+{
+    return _mm_add_epi16(x, _mm_mulhi_epi16(_mm_slli_epi16(_mm_sub_epi16(y, x), 7), w2));
+}
+inline SplitTexels Lerp16(const SplitTexels& x, const SplitTexels& y, __m128i w2)
+{
+    return {Lerp16(x.even, y.even, w2), Lerp16(x.odd, y.odd, w2)};
+}
+
 // BilinearWrap4 from the level's quads: each pixel's four texels in one load.
 template <bool Clamp>
 inline SplitTexels BilinearQuads4(const LevelView& lv, __m128i u, __m128i v)
@@ -761,12 +774,12 @@ inline SplitTexels BilinearQuads4(const LevelView& lv, __m128i u, __m128i v)
     // Upper lefts and rights of pixels 0 and 1, 2 and 3; then the lower ones.
     const __m128i a01 = _mm_unpacklo_epi32(q0, q1), a23 = _mm_unpacklo_epi32(q2, q3);
     const __m128i b01 = _mm_unpackhi_epi32(q0, q1), b23 = _mm_unpackhi_epi32(q2, q3);
-    const __m128i wu = _mm_or_si128(fu, _mm_slli_epi32(fu, 16)), wv = _mm_or_si128(fv, _mm_slli_epi32(fv, 16));
-    const __m128i full = _mm_set1_epi16(256);
-    const __m128i wu1 = _mm_sub_epi16(full, wu), wv1 = _mm_sub_epi16(full, wv);
-    const SplitTexels top = Weigh(Split(_mm_unpacklo_epi64(a01, a23)), wu1, Split(_mm_unpackhi_epi64(a01, a23)), wu);
-    const SplitTexels bottom = Weigh(Split(_mm_unpacklo_epi64(b01, b23)), wu1, Split(_mm_unpackhi_epi64(b01, b23)), wu);
-    return Weigh(top, wv1, bottom, wv);
+    // Each pixel's weights, doubled, in both 16-bit halves of its lane.
+    const __m128i fu2 = _mm_slli_epi32(fu, 1), fv2 = _mm_slli_epi32(fv, 1);
+    const __m128i wu2 = _mm_or_si128(fu2, _mm_slli_epi32(fu2, 16)), wv2 = _mm_or_si128(fv2, _mm_slli_epi32(fv2, 16));
+    const SplitTexels top = Lerp16(Split(_mm_unpacklo_epi64(a01, a23)), Split(_mm_unpackhi_epi64(a01, a23)), wu2);
+    const SplitTexels bottom = Lerp16(Split(_mm_unpacklo_epi64(b01, b23)), Split(_mm_unpackhi_epi64(b01, b23)), wu2);
+    return Lerp16(top, bottom, wv2);
 }
 
 // The samples of one run of more than a few pixels, its groups its own,
@@ -834,11 +847,10 @@ void SampleLongRun(const StageSetup& stage, const Run& run, uint32_t* out)
         auto load = [](const int* at) { return _mm_load_si128(reinterpret_cast<const __m128i*>(at)); };
         if (next) {
             const LevelView& lower = stage.levels[level + 1];
-            const __m128i full = _mm_set1_epi16(256);
             for (int k = g; k < end; ++k) {
-                const __m128i f = _mm_set1_epi16(static_cast<short>(gfrac[k])), f1 = _mm_sub_epi16(full, f);
-                const SplitTexels t = Weigh(BilinearQuads4<Clamp>(lv, load(cu + k * 4), load(cv + k * 4)), f1,
-                                            BilinearQuads4<Clamp>(lower, load(nu + k * 4), load(nv + k * 4)), f);
+                const __m128i f2 = _mm_set1_epi16(static_cast<short>(gfrac[k] * 2));
+                const SplitTexels t = Lerp16(BilinearQuads4<Clamp>(lv, load(cu + k * 4), load(cv + k * 4)),
+                                             BilinearQuads4<Clamp>(lower, load(nu + k * 4), load(nv + k * 4)), f2);
                 _mm_store_si128(reinterpret_cast<__m128i*>(out + k * 4), Join(t));
             }
         } else {
@@ -1114,9 +1126,8 @@ void SampleRuns(const StageSetup& stage, const Run* const* runs, const int* texe
         auto load = [](const int* at) { return _mm_load_si128(reinterpret_cast<const __m128i*>(at)); };
         SplitTexels t = BilinearQuads4<Clamp>(stage.levels[glevel[g]], load(cu + g * 4), load(cv + g * 4));
         if (Mip == kMipLinear && frac > 0)
-            t = Weigh(t, _mm_set1_epi16(static_cast<short>(256 - frac)),
-                      BilinearQuads4<Clamp>(stage.levels[glevel[g] + 1], load(nu + g * 4), load(nv + g * 4)),
-                      _mm_set1_epi16(static_cast<short>(frac)));
+            t = Lerp16(t, BilinearQuads4<Clamp>(stage.levels[glevel[g] + 1], load(nu + g * 4), load(nv + g * 4)),
+                       _mm_set1_epi16(static_cast<short>(frac * 2)));
         _mm_store_si128(reinterpret_cast<__m128i*>(out + g * 4), Join(t));
     }
 #endif
