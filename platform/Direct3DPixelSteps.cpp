@@ -511,6 +511,83 @@ inline __m256i Floor8(__m256 x)
     x = _mm256_min_ps(_mm256_max_ps(x, _mm256_set1_ps(-1.0e9f)), _mm256_set1_ps(1.0e9f));
     return _mm256_cvttps_epi32(_mm256_floor_ps(x));
 }
+
+// One level as Bilinear8x reads it: its wrapping masks, width shift and
+// quads.
+struct Level8 {
+    __m256i wm, hm;
+    __m128i shift;
+    const char* quads;
+};
+inline Level8 LevelOf8(const LevelView& lv)
+{
+    return {_mm256_set1_epi32(lv.width - 1), _mm256_set1_epi32(lv.height - 1), _mm_cvtsi32_si128(lv.widthShift),
+            reinterpret_cast<const char*>(lv.quads)};
+}
+// (x * (256 - w) + y * w) >> 8 for channels x, y of 0..255 and weights w of
+// 0..256 given doubled (w2 = 2w): x + (((y - x) << 7) * w2 >> 16) is the
+// same floor, with one multiply in place of two.
+inline __m256i Lerp16(__m256i x, __m256i y, __m256i w2)
+{
+    return _mm256_add_epi16(x, _mm256_mulhi_epi16(_mm256_slli_epi16(_mm256_sub_epi16(y, x), 7), w2));
+}
+// The lanes of Bilinear8x's coordinates: pixels 0 1 4 5 | 2 3 6 7 of eight
+// in a row, so that the first four (a) and the last four (b) each come out
+// of the quads' transposition in one register.
+inline __m256 Interleaved8(float first)
+{
+    return _mm256_add_ps(_mm256_set1_ps(first), _mm256_setr_ps(0, 1, 4, 5, 2, 3, 6, 7));
+}
+// The eight pixels of Interleaved8's lanes, their 32-bit colours in order.
+inline __m256i InOrder8(const Quads8& r)
+{
+    return _mm256_permute4x64_epi64(_mm256_packus_epi16(r.lo, r.hi), 0xD8);
+}
+// Bilinear samples of eight pixels in Interleaved8's lanes on one level:
+// the arithmetic of BilinearQuads8x, the channels of pixels 0..3 in lo and
+// 4..7 in hi.
+template <bool Clamp>
+__attribute__((always_inline)) inline Quads8 Bilinear8x(const Level8& l, __m256i u, __m256i v)
+{
+    const __m256i low8 = _mm256_set1_epi32(255), zero = _mm256_setzero_si256();
+    const __m256i wm = l.wm, hm = l.hm;
+    __m256i xa = _mm256_srai_epi32(u, 8), ya = _mm256_srai_epi32(v, 8);
+    __m256i fu = _mm256_and_si256(u, low8), fv = _mm256_and_si256(v, low8);
+    if (Clamp) {
+        fu = _mm256_andnot_si256(_mm256_srai_epi32(xa, 31), fu);
+        fv = _mm256_andnot_si256(_mm256_srai_epi32(ya, 31), fv);
+        xa = _mm256_min_epi32(_mm256_max_epi32(xa, zero), wm);
+        ya = _mm256_min_epi32(_mm256_max_epi32(ya, zero), hm);
+    } else {
+        xa = _mm256_and_si256(xa, wm);
+        ya = _mm256_and_si256(ya, hm);
+    }
+    // Each quad's offset through memory: read back lane by lane, the
+    // compiler would take each out of the register in two steps.
+    alignas(32) uint32_t at[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), _mm256_slli_epi32(_mm256_add_epi32(_mm256_sll_epi32(ya, l.shift), xa), 4));
+    const volatile uint32_t* atm = at;
+    const char* q = l.quads;
+    auto quads = [&](int k) {
+        return _mm256_set_m128i(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q + atm[k + 4])),
+                                _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + atm[k])));
+    };
+    const __m256i q0 = quads(0), q1 = quads(1), q2 = quads(2), q3 = quads(3);
+    // Top and bottom texels of each four: [tl 0 1, tr 0 1 | tl 2 3, tr 2 3].
+    const __m256i topA = _mm256_unpacklo_epi32(q0, q1), bottomA = _mm256_unpackhi_epi32(q0, q1);
+    const __m256i topB = _mm256_unpacklo_epi32(q2, q3), bottomB = _mm256_unpackhi_epi32(q2, q3);
+    // The weights doubled (see Lerp16), in both 16-bit halves of each lane.
+    fu = _mm256_add_epi32(fu, fu);
+    fv = _mm256_add_epi32(fv, fv);
+    const __m256i wu = _mm256_or_si256(fu, _mm256_slli_epi32(fu, 16)), wv = _mm256_or_si256(fv, _mm256_slli_epi32(fv, 16));
+    auto four = [&](__m256i top, __m256i bottom, __m256i su, __m256i sv) {
+        const __m256i t = Lerp16(_mm256_unpacklo_epi8(top, zero), _mm256_unpackhi_epi8(top, zero), su);
+        const __m256i b = Lerp16(_mm256_unpacklo_epi8(bottom, zero), _mm256_unpackhi_epi8(bottom, zero), su);
+        return Lerp16(t, b, sv);
+    };
+    return {four(topA, bottomA, _mm256_unpacklo_epi32(wu, wu), _mm256_unpacklo_epi32(wv, wv)),
+            four(topB, bottomB, _mm256_unpackhi_epi32(wu, wu), _mm256_unpackhi_epi32(wv, wv))};
+}
 #endif
 
 // The steps the level of detail is worked out from: the level's size and
@@ -1009,27 +1086,27 @@ void SampleRuns(const StageSetup& stage, const Run* const* runs, const int* texe
         const LevelView& lv = stage.levels[glevel[0]];
         const LevelView& lower = stage.levels[gfrac[0] > 0 ? glevel[0] + 1 : glevel[0]];
         const bool next = Mip == kMipLinear && gfrac[0] > 0;
-        const LevelPair8 upper8 = Levels8(lv, lv), lower8 = Levels8(lower, lower);
+        const Level8 upper8 = LevelOf8(lv), lower8 = LevelOf8(lower);
         const __m256 scaleU = _mm256_set1_ps(lv.fw * 256.0f), scaleV = _mm256_set1_ps(lv.fh * 256.0f);
         const __m256i shiftU = _mm256_set1_epi32(lv.nextShift[0]), shiftV = _mm256_set1_epi32(lv.nextShift[1]);
-        const __m256i f = _mm256_set1_epi16(static_cast<short>(gfrac[0])), f1 = _mm256_sub_epi16(_mm256_set1_epi16(256), f);
+        const __m256i f2 = _mm256_set1_epi16(static_cast<short>(gfrac[0] * 2));
         const __m256 half = _mm256_set1_ps(128.0f), inv = _mm256_set1_ps(_mm_cvtss_f32(_mm_div_ps(one, _mm_set1_ps(first.rhw))));
         const __m256 uw8 = _mm256_set1_ps(uw0), vw8 = _mm256_set1_ps(vw0), duw8 = _mm256_set1_ps(duw), dvw8 = _mm256_set1_ps(dvw);
-        __m256 fi = _mm256_set_ps(7, 6, 5, 4, 3, 2, 1, 0);
+        __m256 fi = Interleaved8(0.0f);
         for (int g = 0; g < groups; g += 2, fi = _mm256_add_ps(fi, _mm256_set1_ps(8.0f))) {
             const __m256 u = _mm256_mul_ps(_mm256_add_ps(uw8, _mm256_mul_ps(duw8, fi)), inv);
             const __m256 v = _mm256_mul_ps(_mm256_add_ps(vw8, _mm256_mul_ps(dvw8, fi)), inv);
             const __m256i iu = Floor8(_mm256_sub_ps(_mm256_mul_ps(u, scaleU), half));
             const __m256i iv = Floor8(_mm256_sub_ps(_mm256_mul_ps(v, scaleV), half));
-            Quads8 r = BilinearQuads8x<Clamp>(upper8, iu, iv);
+            Quads8 r = Bilinear8x<Clamp>(upper8, iu, iv);
             if (next) {
                 const __m256i nu = _mm256_srav_epi32(_mm256_sub_epi32(iu, _mm256_slli_epi32(shiftU, 7)), shiftU);
                 const __m256i nv = _mm256_srav_epi32(_mm256_sub_epi32(iv, _mm256_slli_epi32(shiftV, 7)), shiftV);
-                const Quads8 r2 = BilinearQuads8x<Clamp>(lower8, nu, nv);
-                r.lo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(r.lo, f1), _mm256_mullo_epi16(r2.lo, f)), 8);
-                r.hi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(r.hi, f1), _mm256_mullo_epi16(r2.hi, f)), 8);
+                const Quads8 r2 = Bilinear8x<Clamp>(lower8, nu, nv);
+                r.lo = Lerp16(r.lo, r2.lo, f2);
+                r.hi = Lerp16(r.hi, r2.hi, f2);
             }
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + g * 4), _mm256_packus_epi16(r.lo, r.hi));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + g * 4), InOrder8(r));
         }
         return;
     }
@@ -1056,8 +1133,42 @@ void SampleRuns(const StageSetup& stage, const Run* const* runs, const int* texe
                          vwAlone = _mm256_set1_ps(first.vw[set]);
             const __m256 invAlone = kAlone && flat ? _mm256_div_ps(one8, rhwAlone) : one8;
             __m256 fiAlone = _mm256_set_ps(7, 6, 5, 4, 3, 2, 1, 0);
+            int levelKey = -1;
+            Level8 upperOne = {}, lowerOne = {};
             for (int g = 0; g < groups; g += 2) {
                 const int p = g * 4;
+                if constexpr (kAlone) {
+                    // Both groups of a run alone on one level (and one next
+                    // level): as the loop for a run of one level, in
+                    // Bilinear8x's lanes.
+                    const int level = glevel[g], fracA = gfrac[g], fracB = gfrac[g + 1];
+                    if (level == glevel[g + 1] && (fracA > 0) == (fracB > 0)) {
+                        fiAlone = _mm256_add_ps(fiAlone, _mm256_set1_ps(8.0f));
+                        const __m256 fi = Interleaved8(static_cast<float>(p));
+                        const __m256 inv = flat ? invAlone : _mm256_div_ps(one8, _mm256_add_ps(rhwAlone, _mm256_mul_ps(vdrhw8, fi)));
+                        const __m256 u = _mm256_mul_ps(_mm256_add_ps(uwAlone, _mm256_mul_ps(vduw8, fi)), inv);
+                        const __m256 v = _mm256_mul_ps(_mm256_add_ps(vwAlone, _mm256_mul_ps(vdvw8, fi)), inv);
+                        const LevelView& lv = stage.levels[level];
+                        if ((level | (fracA > 0) << 8) != levelKey) {
+                            levelKey = level | (fracA > 0) << 8;
+                            upperOne = LevelOf8(lv);
+                            lowerOne = LevelOf8(stage.levels[fracA > 0 ? level + 1 : level]);
+                        }
+                        const __m256i iu = Floor8(_mm256_sub_ps(_mm256_mul_ps(u, _mm256_set1_ps(lv.fw * 256.0f)), half));
+                        const __m256i iv = Floor8(_mm256_sub_ps(_mm256_mul_ps(v, _mm256_set1_ps(lv.fh * 256.0f)), half));
+                        Quads8 r = Bilinear8x<Clamp>(upperOne, iu, iv);
+                        if (Mip == kMipLinear && fracA > 0) {
+                            const __m256i su = _mm256_set1_epi32(lv.nextShift[0]), sv = _mm256_set1_epi32(lv.nextShift[1]);
+                            const __m256i nu = _mm256_srav_epi32(_mm256_sub_epi32(iu, _mm256_slli_epi32(su, 7)), su);
+                            const __m256i nv = _mm256_srav_epi32(_mm256_sub_epi32(iv, _mm256_slli_epi32(sv, 7)), sv);
+                            const Quads8 r2 = Bilinear8x<Clamp>(lowerOne, nu, nv);
+                            r.lo = Lerp16(r.lo, r2.lo, _mm256_set1_epi16(static_cast<short>(fracA * 2)));
+                            r.hi = Lerp16(r.hi, r2.hi, _mm256_set1_epi16(static_cast<short>(fracB * 2)));
+                        }
+                        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + p), InOrder8(r));
+                        continue;
+                    }
+                }
                 const __m256 fi = kAlone ? fiAlone : _mm256_loadu_ps(pi + p), rhw = kAlone ? rhwAlone : _mm256_loadu_ps(prhw + p);
                 if (kAlone) fiAlone = _mm256_add_ps(fiAlone, _mm256_set1_ps(8.0f));
                 const __m256 inv = flat ? (kAlone ? invAlone : _mm256_div_ps(one8, rhw))

@@ -1132,7 +1132,7 @@ TEST(PipelineTargets, SixteenAndTwentyFourBitTargetsHoldTheColour)
 
 // The pixel steps are built for the baseline processor and for AVX2; a busy
 // scene (perspective terrain under two trilinear stages, fog, then blended
-// and alpha-tested quads) must come out byte for byte the same from both,
+// and alpha-tested quads, wrapped and clamped) must come out byte for byte the same from both,
 // in every target and Z format. (Without AVX2 both runs take the baseline.)
 std::vector<uint8_t> SurfaceBytes(IDirectDrawSurface7* surface)
 {
@@ -1299,6 +1299,8 @@ void DrawBusyScene(const DDPIXELFORMAT& format, int zbits, std::vector<uint8_t>&
     for (int q = 0; q < 2; ++q) {
         dev->SetRenderState(D3DRENDERSTATE_SRCBLEND, blends[q][0]);
         dev->SetRenderState(D3DRENDERSTATE_DESTBLEND, blends[q][1]);
+        // The second quad's texture clamped at its edges.
+        dev->SetTextureStageState(0, D3DTSS_ADDRESS, q ? D3DTADDRESS_CLAMP : D3DTADDRESS_WRAP);
         const float z = 0.3f - 0.1f * q, x0 = 5.0f + 20 * q, x1 = w - 3.0f - 10 * q;
         const DWORD c = (0x70u + 0x40u * q) << 24 | 0xFF8040;
         V quad[4] = {{x0, 4, z, 1, c, 0, 0, 0, 0}, {x1, 2, z, 0.5f, c, 2.5f, 0, 1, 0}, {x0, h - 5.0f, z, 1, c, 0, 1.7f, 0, 1},
@@ -1363,6 +1365,7 @@ struct SpanCase {
     bool dither = false;
     int zbits = 16;
     bool zenable = true;  // off: the Z buffer neither tested nor written
+    bool clamp = false;   // texture coordinates clamped at the edges, not wrapped
 };
 
 struct SpanFrame {
@@ -1417,6 +1420,7 @@ SpanFrame DrawSpanCase(const SpanCase& c, bool specular, const char* force)
         dev->SetTextureStageState(s, D3DTSS_MAGFILTER, D3DTFG_LINEAR);
         dev->SetTextureStageState(s, D3DTSS_MINFILTER, D3DTFN_LINEAR);
         dev->SetTextureStageState(s, D3DTSS_MIPFILTER, c.mipmapped ? D3DTFP_LINEAR : D3DTFP_NONE);
+        dev->SetTextureStageState(s, D3DTSS_ADDRESS, c.clamp ? D3DTADDRESS_CLAMP : D3DTADDRESS_WRAP);
     }
     if (c.textures == 0) DrawDiffuseOnly(dev);
     EXPECT_EQ(D3D_OK, dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0x80102030, 0.75f, 0));
@@ -1483,6 +1487,7 @@ TEST(SpanRoutine, MatchesTheStepsOneByOneAndBothBuilds)
         {"Z off, one texture", 1, false, false, D3DCMP_LESSEQUAL, true, &kX888, false, false, false, 16, false},
         {"Z off 565, fog and blend dithered", 1, true, true, D3DCMP_LESSEQUAL, true, &k565, false, false, true, 24, false},
         {"Z off 555 two textures", 2, false, false, D3DCMP_LESS, false, &k555, false, false, false, 16, false},
+        {"mipmapped clamped at one depth, blend", 1, false, true, D3DCMP_LESSEQUAL, false, &kA888, true, true, false, 16, true, true},
     };
     for (const SpanCase& c : cases) {
         SCOPED_TRACE(c.name);
