@@ -734,10 +734,10 @@ public:
     // (beyond one side of it or nearer than the near plane): the device
     // would clip all their pixels away.
     bool m_skipTerrainOutsideView = true;
-    int32_t m_terrainLeftOut = 0;  // terrain records the map frame's model passes left out so
+    int32_t m_terrainLeftOut = 0;  // terrain records the map frame's model passes left out
     // The device's world-view-projection rows, for that test.
     struct ViewClip {
-        float m[4][4];
+        float m[4][4] = {};
         bool valid = false;
         bool Outside(const YCellPolygon& polygon, const std::vector<YMapVT3Vertex>& vertices) const;
     };
