@@ -4,9 +4,17 @@
 // marks along the path, the sky of the hour and the shadows cast per frame,
 // a splat on the barn and on the standing plane, a plane in camera space,
 // coloured triangles in the immediate buffer, a red overlay now and then and
-// every fourth frame a look into the sun); beside it the yardstick, a
-// full-screen bilinear textured quad on the same device and surface, and the
-// ratio frame / fill.  The goal: a median frame of at most 10 ms.
+// every fourth frame a look into the sun).
+// The yardstick beside them is a full-screen bilinear textured quad on the
+// same device and surface: one fill after every few frames, its states set
+// before its clock starts, so frames and fills see the same machine.
+//   frame/fill       median frame / median fill (the figure that counts;
+//                    the goal is at most 2.5)
+//   median_ms        the median frame; fill_ms the median fill
+//   frame_ms         the mean frame
+//   mean/best_fill   the older figure: mean frame / the best of three
+//                    batches of 20 fills timed after all the frames
+//                    (best_fill_ms), which swings from run to run
 // Run it with the data folder as the first argument (default "data").
 #include <benchmark/benchmark.h>
 
@@ -195,56 +203,80 @@ struct MeadowSession {
 
 // The yardstick: one full-screen quad, bilinear, textured with the grass,
 // depth tested and written, on the renderer's device.
-double FillMilliseconds(YD3D6Parser& parser, int times)
+class Fill {
+public:
+    explicit Fill(YD3D6Parser& parser) : m_parser(parser), m_device(parser.GetRaster()->GetDevice())
+    {
+        memset(m_quad, 0, sizeof m_quad);
+        for (int i = 0; i < 4; ++i) {
+            m_quad[i].sx = (i & 1) ? float(kWidth) : 0.0f;
+            m_quad[i].sy = (i & 2) ? float(kHeight) : 0.0f;
+            m_quad[i].sz = 0.5f;
+            m_quad[i].rhw = 1.0f;
+            m_quad[i].color = 0xFFFFFFFFu;
+            m_quad[i].tu = (i & 1) ? 4.0f : 0.0f;
+            m_quad[i].tv = (i & 2) ? 3.0f : 0.0f;
+        }
+    }
+    // Milliseconds a fill, the mean of times fills; the states are set
+    // before the clock starts and forgotten by the renderer after it stops.
+    double Milliseconds(int times)
+    {
+        SetStates();
+        const auto start = std::chrono::steady_clock::now();
+        for (int n = 0; n < times; ++n) {
+            m_device->BeginScene();
+            m_device->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_TLVERTEX, m_quad, 4, 0);
+            m_device->EndScene();
+        }
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        m_parser.ForgetCachedStates();
+        return ms / times;
+    }
+
+private:
+    void SetStates()
+    {
+        const YD3D6Lock* grass = nullptr;
+        for (int i = 0; i < m_parser.GetTextureCount() && !grass; ++i) {
+            const YD3D6Lock* lock = m_parser.GetTextureLock(int16_t(i));
+            if (lock && lock->m_pSurface && lock->m_iSortType == 0) grass = lock;
+        }
+        m_parser.ForgetCachedStates();
+        IDirect3DDevice7* device = m_device;
+        device->SetTexture(0, grass ? grass->m_pSurface : nullptr);
+        device->SetTexture(1, nullptr);
+        device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+        device->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTFG_LINEAR);
+        device->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTFN_LINEAR);
+        device->SetTextureStageState(0, D3DTSS_MIPFILTER, D3DTFP_NONE);
+        device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+        device->SetTextureStageState(0, D3DTSS_ADDRESS, D3DTADDRESS_WRAP);
+        device->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, 0);
+        device->SetTextureStageState(0, D3DTSS_MAXMIPLEVEL, 0);
+        device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+        device->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
+        device->SetRenderState(D3DRENDERSTATE_COLORKEYENABLE, FALSE);
+        device->SetRenderState(D3DRENDERSTATE_FILLMODE, D3DFILL_SOLID);
+        device->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, FALSE);
+        device->SetRenderState(D3DRENDERSTATE_ALPHATESTENABLE, FALSE);
+        device->SetRenderState(D3DRENDERSTATE_FOGENABLE, FALSE);
+        device->SetRenderState(D3DRENDERSTATE_ZENABLE, TRUE);
+        device->SetRenderState(D3DRENDERSTATE_ZWRITEENABLE, TRUE);
+        device->SetRenderState(D3DRENDERSTATE_ZFUNC, D3DCMP_ALWAYS);
+        device->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
+    }
+
+    YD3D6Parser& m_parser;
+    IDirect3DDevice7* m_device;
+    D3DTLVERTEX m_quad[4];
+};
+
+double Median(std::vector<double> values)
 {
-    IDirect3DDevice7* device = parser.GetRaster()->GetDevice();
-    const YD3D6Lock* grass = nullptr;
-    for (int i = 0; i < parser.GetTextureCount() && !grass; ++i) {
-        const YD3D6Lock* lock = parser.GetTextureLock(int16_t(i));
-        if (lock && lock->m_pSurface && lock->m_iSortType == 0) grass = lock;
-    }
-    parser.ForgetCachedStates();
-    device->SetTexture(0, grass ? grass->m_pSurface : nullptr);
-    device->SetTexture(1, nullptr);
-    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-    device->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTFG_LINEAR);
-    device->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTFN_LINEAR);
-    device->SetTextureStageState(0, D3DTSS_MIPFILTER, D3DTFP_NONE);
-    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
-    device->SetTextureStageState(0, D3DTSS_ADDRESS, D3DTADDRESS_WRAP);
-    device->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, 0);
-    device->SetTextureStageState(0, D3DTSS_MAXMIPLEVEL, 0);
-    device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
-    device->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
-    device->SetRenderState(D3DRENDERSTATE_COLORKEYENABLE, FALSE);
-    device->SetRenderState(D3DRENDERSTATE_FILLMODE, D3DFILL_SOLID);
-    device->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, FALSE);
-    device->SetRenderState(D3DRENDERSTATE_ALPHATESTENABLE, FALSE);
-    device->SetRenderState(D3DRENDERSTATE_FOGENABLE, FALSE);
-    device->SetRenderState(D3DRENDERSTATE_ZENABLE, TRUE);
-    device->SetRenderState(D3DRENDERSTATE_ZWRITEENABLE, TRUE);
-    device->SetRenderState(D3DRENDERSTATE_ZFUNC, D3DCMP_ALWAYS);
-    device->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
-    D3DTLVERTEX quad[4];
-    memset(quad, 0, sizeof quad);
-    for (int i = 0; i < 4; ++i) {
-        quad[i].sx = (i & 1) ? float(kWidth) : 0.0f;
-        quad[i].sy = (i & 2) ? float(kHeight) : 0.0f;
-        quad[i].sz = 0.5f;
-        quad[i].rhw = 1.0f;
-        quad[i].color = 0xFFFFFFFFu;
-        quad[i].tu = (i & 1) ? 4.0f : 0.0f;
-        quad[i].tv = (i & 2) ? 3.0f : 0.0f;
-    }
-    const auto start = std::chrono::steady_clock::now();
-    for (int n = 0; n < times; ++n) {
-        device->BeginScene();
-        device->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_TLVERTEX, quad, 4, 0);
-        device->EndScene();
-    }
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    parser.ForgetCachedStates();
-    return ms / times;
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 void MapFrame(benchmark::State& state)
@@ -267,7 +299,11 @@ void MapFrame(benchmark::State& state)
     g_cameraPlane.m_scale = 1.0f;
     parser.SetModelEnumerator(CameraSpacePlane);
     double stages[YD3D6Parser::kStageCount] = {};
-    std::vector<double> frames;
+    Fill fill(parser);
+    // One fill after every kFillEvery frames, outside the frames' clocks.
+    const int kFillEvery = 4;
+    std::vector<double> frames, fills;
+    double fillTotal = 0.0;
     int step = 0, sunFrames = 0;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
@@ -300,20 +336,28 @@ void MapFrame(benchmark::State& state)
         ++step;
         for (int i = 0; i < YD3D6Parser::kStageCount; ++i) stages[i] += parser.m_stageMs[i];
         frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+        if (step % kFillEvery == 0) {
+            state.PauseTiming();
+            const auto fillStart = std::chrono::steady_clock::now();
+            fills.push_back(fill.Milliseconds(1));
+            fillTotal += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - fillStart).count();
+            state.ResumeTiming();
+        }
     }
     const double frame =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / double(step);
-    std::sort(frames.begin(), frames.end());
-    state.counters["median_ms"] = frames.empty() ? 0.0 : frames[frames.size() / 2];
-    state.counters["goal_ms"] = 10.0;
+        (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() - fillTotal) /
+        double(step);
+    const double medianFrame = Median(frames), medianFill = Median(fills);
+    state.counters["median_ms"] = medianFrame;
+    state.counters["fill_ms"] = medianFill;
+    state.counters["frame/fill"] = medianFill > 0.0 ? medianFrame / medianFill : 0.0;
     state.counters["sun_frames%"] = step > 0 ? 100.0 * sunFrames / double(step) : 0.0;
-    // The best of three runs of the fill, as the frame's own time is a mean
-    // over many frames.
-    double fill = FillMilliseconds(parser, 20);
-    for (int run = 0; run < 2; ++run) fill = std::min(fill, FillMilliseconds(parser, 20));
+    // The older figure: the best of three batches of fills after the frames.
+    double best = fill.Milliseconds(20);
+    for (int run = 0; run < 2; ++run) best = std::min(best, fill.Milliseconds(20));
     state.counters["frame_ms"] = frame;
-    state.counters["fill_ms"] = fill;
-    state.counters["frame/fill"] = fill > 0.0 ? frame / fill : 0.0;
+    state.counters["best_fill_ms"] = best;
+    state.counters["mean/best_fill"] = best > 0.0 ? frame / best : 0.0;
     for (int i = 0; i < YD3D6Parser::kStageCount; ++i) {
         std::string name = std::string("%") + YD3D6Parser::kStageNames[i];
         for (char& c : name)
@@ -334,7 +378,8 @@ void FullScreenFill(benchmark::State& state)
         state.SkipWithError("Meadow cannot be set up (run with the data folder as the argument)");
         return;
     }
-    for (auto _ : state) benchmark::DoNotOptimize(FillMilliseconds(*session.parser, 1));
+    Fill fill(*session.parser);
+    for (auto _ : state) benchmark::DoNotOptimize(fill.Milliseconds(1));
 }
 BENCHMARK(FullScreenFill)->Unit(benchmark::kMillisecond);
 }  // namespace

@@ -385,6 +385,7 @@ void YD3D6Parser::DrawOpaqueRecords()
         if (m_fogOn == 1) SetRenderStateCached(D3DRENDERSTATE_FOGENABLE, shadow ? FALSE : TRUE);
     };
 
+    const ViewClip clip = m_skipTerrainOutsideView ? DeviceViewClip() : ViewClip();
     for (int32_t r = 0; r < count; ++r) {
         const YOpaqueRecord& record = OpaqueRecords()[r];
         fogFor(record.m_kind == YOpaqueRecord::kShadow);
@@ -392,6 +393,10 @@ void YD3D6Parser::DrawOpaqueRecords()
         case YOpaqueRecord::kTerrain: {
             const YCellPolygon* polygon = record.m_polygon;
             if (!polygon || polygon->m_layerTextures.empty()) break;
+            if (clip.Outside(*polygon, m_mapVertices)) {
+                ++m_terrainLeftOut;
+                break;
+            }
             const size_t n = polygon->m_corners.size();
             if (n < 3) break;
             const size_t layer = record.m_sub < polygon->m_layerCoords.size() ? record.m_sub : 0;

@@ -31,6 +31,7 @@ const char* const YD3D6Parser::kStageNames[kStageCount] = {
 
 int YD3D6Parser::BeginMapScene()
 {
+    m_terrainLeftOut = 0;
     {
         StageTimer timer(&m_stageMs[kStageVisibleCells]);
         ComputeVisibleCells();

@@ -2,11 +2,13 @@
 // as an opaque record, or, with a translucent texture, as a lit triangle of
 // the alpha list.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "assets3d/YD3D6Lock.h"
 #include "foundation/YFastMath.h"
 #include "renderer/YD3D6Parser.h"
+#include "renderer/YD3D6Raster.h"
 #include "renderer/YD3D6TextureItem.h"
 
 void YD3D6Parser::ViewVector(float out[3]) const
@@ -49,6 +51,59 @@ YAlphaRecord* YD3D6Parser::AddAlphaRecord(float key, int16_t texture, uint16_t k
     YAlphaRecord* record = &AlphaRecords()[count++];
     *record = {key, texture, kind, data};
     return record;
+}
+
+YD3D6Parser::ViewClip YD3D6Parser::DeviceViewClip() const
+{
+    ViewClip clip;
+    IDirect3DDevice7* device = m_raster ? m_raster->GetDevice() : nullptr;
+    D3DMATRIX world, view, projection;
+    if (!device || FAILED(device->GetTransform(D3DTRANSFORMSTATE_WORLD, &world)) ||
+        FAILED(device->GetTransform(D3DTRANSFORMSTATE_VIEW, &view)) ||
+        FAILED(device->GetTransform(D3DTRANSFORMSTATE_PROJECTION, &projection)))
+        return clip;
+    auto multiply = [](const D3DMATRIX& a, const D3DMATRIX& b) {
+        D3DMATRIX r;
+        const float* x = &a._11;
+        const float* y = &b._11;
+        float* out = &r._11;
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j)
+                out[i * 4 + j] = x[i * 4] * y[j] + x[i * 4 + 1] * y[4 + j] + x[i * 4 + 2] * y[8 + j] + x[i * 4 + 3] * y[12 + j];
+        return r;
+    };
+    const D3DMATRIX all = multiply(multiply(world, view), projection);
+    memcpy(clip.m, &all._11, sizeof clip.m);
+    for (const auto& row : clip.m)
+        for (float v : row)
+            if (!std::isfinite(v)) return clip;
+    clip.valid = true;
+    return clip;
+}
+
+bool YD3D6Parser::ViewClip::Outside(const YCellPolygon& polygon, const std::vector<YMapVT3Vertex>& vertices) const
+{
+    if (!valid || polygon.m_corners.empty()) return false;
+    // Each bit a side of the view every corner lies beyond (left, right,
+    // below, above, nearer than the near plane), in clip space, where each
+    // side is a half-space; the margin keeps corners on an edge in view.
+    unsigned all = 31;
+    for (const YCellCorner& corner : polygon.m_corners) {
+        if (corner.m_vertex >= vertices.size()) return false;
+        const YMapVT3Vertex& v = vertices[corner.m_vertex];
+        float c[4];
+        for (int j = 0; j < 4; ++j) c[j] = v.m_x * m[0][j] + v.m_y * m[1][j] + v.m_z * m[2][j] + m[3][j];
+        const float margin = 1e-3f * (std::fabs(c[0]) + std::fabs(c[1]) + std::fabs(c[2]) + std::fabs(c[3])) + 1e-3f;
+        unsigned out = 0;
+        if (c[3] + c[0] < -margin) out |= 1;
+        if (c[3] - c[0] < -margin) out |= 2;
+        if (c[3] + c[1] < -margin) out |= 4;
+        if (c[3] - c[1] < -margin) out |= 8;
+        if (c[2] < -margin) out |= 16;
+        all &= out;
+        if (!all) return false;
+    }
+    return all != 0;
 }
 
 void YD3D6Parser::CollectTerrainPolygons()

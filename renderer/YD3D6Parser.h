@@ -730,6 +730,18 @@ public:
     enum { kTextureOffsets = 16 };
     float m_textureOffsets[kTextureOffsets][3] = {};
     int32_t m_oneRecordPerLayer = 0;
+    // The model pass leaves out terrain polygons wholly outside the view
+    // (beyond one side of it or nearer than the near plane): the device
+    // would clip all their pixels away.
+    bool m_skipTerrainOutsideView = true;
+    int32_t m_terrainLeftOut = 0;  // terrain records the map frame's model passes left out
+    // The device's world-view-projection rows, for that test.
+    struct ViewClip {
+        float m[4][4] = {};
+        bool valid = false;
+        bool Outside(const YCellPolygon& polygon, const std::vector<YMapVT3Vertex>& vertices) const;
+    };
+    ViewClip DeviceViewClip() const;
     // The camera's forward vector from its yaw and pitch.
     void ViewVector(float out[3]) const;
     // A terrain vertex's normal, kept in its three further words.

@@ -1016,6 +1016,46 @@ TEST_F(MeadowFrame, TheFarTerrainTakesTheFogOfThePeriod)
     EXPECT_LT(distance(dusk[far], duskFog), distance(dusk[far], noonFog));
     EXPECT_LT(distance(dusk[far], duskFog) + 60, distance(dusk[far], noonFog)) << std::hex << dusk[far];
 }
+// The model pass leaves out the terrain that lies wholly outside the view:
+// the same frames come out, pixel for pixel, as with every polygon drawn,
+// along the path, looking up into the sky over it and looking straight
+// down from low over the ground.
+TEST_F(MeadowFrame, TerrainLeftOutOfViewChangesNoPixel)
+{
+    const YMapFramePath path(*parser);
+    parser->SetClock(2001, 3, 15, 12, 0, 0);
+    struct View {
+        int step;
+        float pitch, up;
+    } views[] = {{0, -0.25f, 0.0f}, {80, -0.25f, 0.0f}, {160, -0.25f, 0.0f},
+                 {40, 0.9f, 0.0f},  {120, 0.35f, 0.0f}, {200, -1.45f, -12.0f}};
+    int32_t leftOut = 0;
+    for (const View& view : views) {
+        float eye[3], angles[2];
+        path.At(view.step, eye, angles, *parser);
+        // Both frames see the clouds where they were.
+        const std::vector<YD3D6CloudPlane> clouds = parser->m_clouds;
+        auto frame = [&](bool skip) {
+            parser->m_clouds = clouds;
+            parser->m_skipTerrainOutsideView = skip;
+            LookFrom(eye[0], eye[1] + view.up * 16.0f, eye[2], view.pitch, angles[1], 60.0f,
+                     float(std::max(parser->m_popUpDistance, 256)));
+            DrawFrame();
+            return Read(back);
+        };
+        const auto skipped = frame(true);
+        const int32_t count = parser->m_terrainLeftOut;
+        const auto drawn = frame(false);
+        EXPECT_EQ(0, parser->m_terrainLeftOut);
+        EXPECT_TRUE(skipped == drawn) << "step " << view.step << ", pitch " << view.pitch << ": "
+                                      << count << " polygons left out";
+        // Looking up, most of the ground lies below the view.
+        if (view.pitch > 0.5f) EXPECT_GT(count, 100) << "step " << view.step;
+        leftOut += count;
+    }
+    EXPECT_GT(leftOut, 0);
+}
+
 #endif
 
 // A balloon drawn by its sprite texture, as a balloon actor's render step
