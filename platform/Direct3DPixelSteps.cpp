@@ -1752,6 +1752,40 @@ bool SpanDepth(const Work& w, const Run& run, int16_t* lanes)
 #ifdef __AVX2__
         __m256 fi8 = _mm256_set_ps(7, 6, 5, 4, 3, 2, 1, 0);
         const __m256 vz8 = _mm256_set1_ps(z), vdz8 = _mm256_set1_ps(dz), vs8 = _mm256_set1_ps(sc);
+        auto values8 = [&](__m256 fi) {
+            const __m256 v = _mm256_mul_ps(_mm256_add_ps(vz8, _mm256_mul_ps(vdz8, fi)), vs8);
+            return _mm256_cvttps_epi32(_mm256_min_ps(vs8, _mm256_max_ps(_mm256_setzero_ps(), v)));
+        };
+        // Sixteen at a time while more than eight are left inside the row,
+        // in unsigned 16 bits (the values at most 0xFFFF): the smaller of
+        // the two is both the test and the value written.
+        {
+            const __m256i ones16 = _mm256_set1_epi16(-1);
+            const __m256i laneIndex16 = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+            __m256i any16 = _mm256_setzero_si256();
+            for (; i + 8 < n && i + 16 <= room; i += 16) {
+                const __m256i za = values8(fi8), zb = values8(_mm256_add_ps(fi8, _mm256_set1_ps(8.0f)));
+                fi8 = _mm256_add_ps(fi8, _mm256_set1_ps(16.0f));
+                __m256i z16 = _mm256_permute4x64_epi64(_mm256_packus_epi32(za, zb), 0xD8);
+                __m256i* at = reinterpret_cast<__m256i*>(zrow + i * 2);
+                const __m256i d = _mm256_loadu_si256(at);
+                __m256i inside = ones16;
+                if (n - i < 16) {
+                    // Lanes past the run: no pass, and the buffer's value kept
+                    // (their Z raised to the top).
+                    inside = _mm256_cmpgt_epi16(_mm256_set1_epi16(static_cast<short>(n - i)), laneIndex16);
+                    z16 = _mm256_or_si256(z16, _mm256_xor_si256(inside, ones16));
+                }
+                const __m256i least = _mm256_min_epu16(z16, d);
+                // Less: fails where the buffer's value is the smaller or equal.
+                const __m256i pass = Less ? _mm256_andnot_si256(_mm256_cmpeq_epi16(least, d), inside)
+                                          : _mm256_and_si256(_mm256_cmpeq_epi16(least, z16), inside);
+                if (ZWrite) _mm256_storeu_si256(at, least);
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(lanes + i), pass);
+                any16 = _mm256_or_si256(any16, pass);
+            }
+            any |= _mm256_movemask_epi8(any16);
+        }
 #else
         __m128 fi = _mm_set_ps(3, 2, 1, 0);
 #endif
