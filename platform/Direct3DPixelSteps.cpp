@@ -11,6 +11,7 @@
 #include "platform/Direct3DTexture.h"
 #include "platform/DirectDrawSurface.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <emmintrin.h>
@@ -1888,6 +1889,40 @@ bool SpanDepth(const Work& w, const Run& run, int16_t* lanes)
 #ifdef __AVX2__
         __m256 fi8 = _mm256_set_ps(7, 6, 5, 4, 3, 2, 1, 0);
         const __m256 vz8 = _mm256_set1_ps(z), vdz8 = _mm256_set1_ps(dz), vs8 = _mm256_set1_ps(sc);
+        auto values8 = [&](__m256 fi) {
+            const __m256 v = _mm256_mul_ps(_mm256_add_ps(vz8, _mm256_mul_ps(vdz8, fi)), vs8);
+            return _mm256_cvttps_epi32(_mm256_min_ps(vs8, _mm256_max_ps(_mm256_setzero_ps(), v)));
+        };
+        // Sixteen at a time while more than eight are left inside the row,
+        // in unsigned 16 bits (the values at most 0xFFFF): the smaller of
+        // the two is both the test and the value written.
+        {
+            const __m256i ones16 = _mm256_set1_epi16(-1);
+            const __m256i laneIndex16 = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+            __m256i any16 = _mm256_setzero_si256();
+            for (; i + 8 < n && i + 16 <= room; i += 16) {
+                const __m256i za = values8(fi8), zb = values8(_mm256_add_ps(fi8, _mm256_set1_ps(8.0f)));
+                fi8 = _mm256_add_ps(fi8, _mm256_set1_ps(16.0f));
+                __m256i z16 = _mm256_permute4x64_epi64(_mm256_packus_epi32(za, zb), 0xD8);
+                __m256i* at = reinterpret_cast<__m256i*>(zrow + i * 2);
+                const __m256i d = _mm256_loadu_si256(at);
+                __m256i inside = ones16;
+                if (n - i < 16) {
+                    // Lanes past the run: no pass, and the buffer's value kept
+                    // (their Z raised to the top).
+                    inside = _mm256_cmpgt_epi16(_mm256_set1_epi16(static_cast<short>(n - i)), laneIndex16);
+                    z16 = _mm256_or_si256(z16, _mm256_xor_si256(inside, ones16));
+                }
+                const __m256i least = _mm256_min_epu16(z16, d);
+                // Less: fails where the buffer's value is the smaller or equal.
+                const __m256i pass = Less ? _mm256_andnot_si256(_mm256_cmpeq_epi16(least, d), inside)
+                                          : _mm256_and_si256(_mm256_cmpeq_epi16(least, z16), inside);
+                if (ZWrite) _mm256_storeu_si256(at, least);
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(lanes + i), pass);
+                any16 = _mm256_or_si256(any16, pass);
+            }
+            any |= _mm256_movemask_epi8(any16);
+        }
 #else
         __m128 fi = _mm_set_ps(3, 2, 1, 0);
 #endif
@@ -2147,42 +2182,98 @@ void SpanColour(Work& w, const Run& run, const int16_t* lanes, int slot)
                                                     w.ditherRows[run.y & 3] + (run.x & 3) * 4))
                                               : zero;
 
+    const bool varying = _mm_movemask_epi8(_mm_cmpeq_epi32(delta, zero)) != 0xFFFF;
     int i = 0;
 #ifdef __AVX2__
-    // Eight pixels at a time inside the row, the same arithmetic in both
-    // halves of each register (the bytes widened within their 128-bit lane).
-    {
-        const __m256i fogc8 = _mm256_set_m128i(fogc, fogc);
+    // Eight pixels at a time inside the row, each channel in 16 bits: the
+    // pixels 0, 1 | 4, 5 of a step in one register and 2, 3 | 6, 7 in
+    // another, as the bytes widen within their 128-bit lanes. The diffuse
+    // is kept as its 16.16 values' high and low halves (the low less
+    // 0x8000, a signed compare finding the carry), as the groups below do.
+    if (!Bits16 && 4 < n && 8 <= room) {
+        const __m128i bias16 = _mm_set1_epi16(-0x8000);
+        auto high = [](__m128i a, __m128i b) { return _mm_packs_epi32(_mm_srai_epi32(a, 16), _mm_srai_epi32(b, 16)); };
+        auto low = [&](__m128i a, __m128i b) {
+            return _mm_xor_si128(bias16, _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(a, 16), 16),
+                                                         _mm_srai_epi32(_mm_slli_epi32(b, 16), 16)));
+        };
+        const __m128i v4 = _mm_add_epi32(v0, delta4), v5 = _mm_add_epi32(v1, delta4), v6 = _mm_add_epi32(v2, delta4),
+                      v7 = _mm_add_epi32(v3, delta4);
+        const __m128i delta8 = _mm_add_epi32(delta4, delta4);
+        const __m256i dh = _mm256_broadcastsi128_si256(high(delta8, delta8));
+        const __m256i dl = _mm256_broadcastsi128_si256(_mm_xor_si128(low(delta8, delta8), bias16));
+        const __m256i zero8 = _mm256_setzero_si256(), full8 = _mm256_set1_epi16(255);
+        const __m256i alphaFull8 = _mm256_set1_epi64x(static_cast<long long>(0x00FF000000000000ull));
+        const __m256i keepAlpha8 = _mm256_set1_epi64x(static_cast<long long>(0xFFFF000000000000ull));
+        const __m256i fogc8 = _mm256_broadcastsi128_si256(fogc);
+        const __m256i fogFlat8 = _mm256_broadcastsi128_si256(fogFlat), fogPart8 = _mm256_broadcastsi128_si256(fogPartFlat);
+        const __m256i fogRgb8 = _mm256_broadcastsi128_si256(fogRgb);
         const __m256i alphaBits8 = _mm256_set1_epi32(KeepAlpha ? 0 : static_cast<int>(0xFF000000u));
         const __m256 steps8 = _mm256_set_ps(7, 6, 5, 4, 3, 2, 1, 0);
-        const __m256i flatPairs8 = _mm256_set_m128i(flatPairs, flatPairs);
-        for (; !Bits16 && i + 4 < n && i + 8 <= room; i += 8) {
-            const __m128i c0 = _mm_packus_epi16(_mm_packs_epi32(_mm_srai_epi32(v0, 16), _mm_srai_epi32(v1, 16)),
-                                                _mm_packs_epi32(_mm_srai_epi32(v2, 16), _mm_srai_epi32(v3, 16)));
-            v0 = _mm_add_epi32(v0, delta4);
-            v1 = _mm_add_epi32(v1, delta4);
-            v2 = _mm_add_epi32(v2, delta4);
-            v3 = _mm_add_epi32(v3, delta4);
-            const __m128i c1 = _mm_packus_epi16(_mm_packs_epi32(_mm_srai_epi32(v0, 16), _mm_srai_epi32(v1, 16)),
-                                                _mm_packs_epi32(_mm_srai_epi32(v2, 16), _mm_srai_epi32(v3, 16)));
-            v0 = _mm_add_epi32(v0, delta4);
-            v1 = _mm_add_epi32(v1, delta4);
-            v2 = _mm_add_epi32(v2, delta4);
-            v3 = _mm_add_epi32(v3, delta4);
-            const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes + i));
-            const int mm = _mm_movemask_epi8(m);
-            if (mm == 0) continue;
-            __m256i colour = _mm256_set_m128i(c1, c0);
-            if (Textures >= 1)
-                colour = Mul8Bytes8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(texel0 + i * 4)), colour);
-            if (Textures >= 2)
-                colour = Mul8Bytes8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(texel1 + i * 4)), colour);
-            if (Fog && fogMode == kFogFull) {
-                colour = _mm256_or_si256(_mm256_and_si256(colour, _mm256_set1_epi32(static_cast<int>(0xFF000000u))),
-                                         _mm256_set1_epi32(fcBits & 0xFFFFFF));
-            } else if (Fog && fogMode != kFogNone) {
-                __m256i pairs = flatPairs8;
-                if (!oneFactor) {
+        // Every lane of the steps inside the run passed: no mask to read
+        // (the lanes past a run are 0).
+        bool all;
+        {
+            const int whole = std::min(n, room) & ~7;
+            __m256i m = _mm256_set1_epi16(-1);
+            int k = 0;
+            for (; k + 16 <= whole; k += 16)
+                m = _mm256_and_si256(m, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes + k)));
+            all = _mm256_movemask_epi8(m) == -1;
+            if (k < whole) all = all && _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes + k))) == 0xFFFF;
+        }
+        // Source alpha over the target in 16 bits, as BlendOver.
+        const __m256i spreadAlpha = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7, 6, 7,
+                                                     6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
+        const __m256i round8 = _mm256_set1_epi16(128), by257 = _mm256_set1_epi16(257);
+        auto over = [&](__m256i src, __m256i dst) {
+            const __m256i a = _mm256_shuffle_epi8(src, spreadAlpha);
+            const __m256i t = _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(src, a), round8),
+                                               _mm256_mullo_epi16(dst, _mm256_xor_si256(a, full8)));
+            return _mm256_mulhi_epu16(t, by257);
+        };
+        auto product = [&](__m256i x, __m256i y) {
+            return _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(x, y), round8), by257);
+        };
+        auto loop = [&](auto fogKind, auto varyingKind, auto allKind) {
+            constexpr int kFog = decltype(fogKind)::value;
+            constexpr bool kVarying = decltype(varyingKind)::value, kAll = decltype(allKind)::value;
+            __m256i hLo = _mm256_set_m128i(high(v4, v5), high(v0, v1)), hHi = _mm256_set_m128i(high(v6, v7), high(v2, v3));
+            __m256i lLo = _mm256_set_m128i(low(v4, v5), low(v0, v1)), lHi = _mm256_set_m128i(low(v6, v7), low(v2, v3));
+            auto next = [&](__m256i& h, __m256i& l) {
+                const __m256i sum = _mm256_add_epi16(l, dl);
+                h = _mm256_sub_epi16(_mm256_add_epi16(h, dh), _mm256_cmpgt_epi16(l, sum));
+                l = sum;
+            };
+            auto channels = [&](__m256i h) { return _mm256_min_epi16(_mm256_max_epi16(h, zero8), full8); };
+            const __m256i flatLo = channels(hLo), flatHi = channels(hHi);
+            for (; i + 4 < n && i + 8 <= room; i += 8) {
+                __m256i cLo = flatLo, cHi = flatHi;
+                if (kVarying) {
+                    cLo = channels(hLo);
+                    cHi = channels(hHi);
+                    next(hLo, lLo);
+                    next(hHi, lHi);
+                }
+                int mm = 0xFFFF;
+                __m128i m = _mm_setzero_si128();
+                if (!kAll || i + 8 > n) {
+                    m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes + i));
+                    mm = _mm_movemask_epi8(m);
+                    if (mm == 0) continue;
+                }
+                for (int s = 0; s < Textures; ++s) {
+                    const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>((s ? texel1 : texel0) + i * 4));
+                    cLo = product(_mm256_unpacklo_epi8(t, zero8), cLo);
+                    cHi = product(_mm256_unpackhi_epi8(t, zero8), cHi);
+                }
+                if (kFog == kFogFull) {
+                    cLo = _mm256_or_si256(_mm256_and_si256(cLo, keepAlpha8), fogRgb8);
+                    cHi = _mm256_or_si256(_mm256_and_si256(cHi, keepAlpha8), fogRgb8);
+                } else if (kFog == kFogFlat) {
+                    cLo = _mm256_add_epi16(product(cLo, fogFlat8), fogPart8);
+                    cHi = _mm256_add_epi16(product(cHi, fogFlat8), fogPart8);
+                } else if (kFog == kFogEach) {
                     const __m256 fi = _mm256_add_ps(_mm256_set1_ps(static_cast<float>(i)), steps8);
                     const __m256 depth = _mm256_div_ps(_mm256_set1_ps(1.0f), _mm256_add_ps(_mm256_set1_ps(run.rhw),
                                                                                            _mm256_mul_ps(_mm256_set1_ps(run.drhw), fi)));
@@ -2190,16 +2281,46 @@ void SpanColour(Work& w, const Run& run, const int16_t* lanes, int slot)
                     f = _mm256_min_ps(_mm256_max_ps(f, _mm256_setzero_ps()), _mm256_set1_ps(255.0f));
                     const __m256i f32 = _mm256_cvtps_epi32(f);
                     const __m256i f16 = _mm256_packs_epi32(f32, f32);
-                    pairs = _mm256_unpacklo_epi16(f16, f16);
+                    const __m256i pairs = _mm256_unpacklo_epi16(f16, f16);
+                    const __m256i fLo = _mm256_or_si256(_mm256_unpacklo_epi32(pairs, pairs), alphaFull8);
+                    const __m256i fHi = _mm256_or_si256(_mm256_unpackhi_epi32(pairs, pairs), alphaFull8);
+                    cLo = _mm256_add_epi16(product(cLo, fLo), product(fogc8, _mm256_sub_epi16(full8, fLo)));
+                    cHi = _mm256_add_epi16(product(cHi, fHi), product(fogc8, _mm256_sub_epi16(full8, fHi)));
                 }
-                colour = Fog8(colour, pairs, fogc8);
+                __m256i* at = reinterpret_cast<__m256i*>(row + i * 4);
+                if (Blend) {
+                    // (The fog's sums are within 0..255 here: c f / 255 + g (255 - f) / 255, each rounded.)
+                    const __m256i old = _mm256_loadu_si256(at);
+                    cLo = over(cLo, _mm256_unpacklo_epi8(old, zero8));
+                    cHi = over(cHi, _mm256_unpackhi_epi8(old, zero8));
+                }
+                __m256i colour = _mm256_or_si256(_mm256_packus_epi16(cLo, cHi), alphaBits8);
+                if (mm != 0xFFFF) colour = _mm256_blendv_epi8(_mm256_loadu_si256(at), colour, _mm256_cvtepi16_epi32(m));
+                _mm256_storeu_si256(at, colour);
             }
-            __m256i* at = reinterpret_cast<__m256i*>(row + i * 4);
-            if (Blend) colour = BlendOver8(colour, _mm256_loadu_si256(at));
-            colour = _mm256_or_si256(colour, alphaBits8);
-            if (mm != 0xFFFF) colour = _mm256_blendv_epi8(_mm256_loadu_si256(at), colour, _mm256_cvtepi16_epi32(m));
-            _mm256_storeu_si256(at, colour);
+        };
+        using True = std::integral_constant<bool, true>;
+        using False = std::integral_constant<bool, false>;
+        auto pick = [&](auto fogKind) {
+            auto withAll = [&](auto varyingKind) {
+                if (all) loop(fogKind, varyingKind, True());
+                else loop(fogKind, varyingKind, False());
+            };
+            if (varying) withAll(True());
+            else withAll(False());
+        };
+        switch (Fog ? fogMode : kFogNone) {
+        case kFogFull: pick(std::integral_constant<int, kFogFull>()); break;
+        case kFogFlat: pick(std::integral_constant<int, kFogFlat>()); break;
+        case kFogEach: pick(std::integral_constant<int, kFogEach>()); break;
+        default: pick(std::integral_constant<int, kFogNone>()); break;
         }
+        // The diffuse where the groups below go on.
+        const __m128i at = _mm_mullo_epi32(_mm_set1_epi32(i), delta);
+        v0 = _mm_add_epi32(v0, at);
+        v1 = _mm_add_epi32(v1, at);
+        v2 = _mm_add_epi32(v2, at);
+        v3 = _mm_add_epi32(v3, at);
     }
 #endif
     if (i >= n) return;
@@ -2216,7 +2337,6 @@ void SpanColour(Work& w, const Run& run, const int16_t* lanes, int slot)
     __m128i h01 = high(v0, v1), h23 = high(v2, v3);
     __m128i l01 = _mm_xor_si128(low(v0, v1), bias16), l23 = _mm_xor_si128(low(v2, v3), bias16);
     const __m128i dh = high(delta4, delta4), dl = low(delta4, delta4);
-    const bool varying = _mm_movemask_epi8(_mm_cmpeq_epi32(delta, zero)) != 0xFFFF;
     auto next = [&](__m128i& h, __m128i& l) {
         const __m128i sum = _mm_add_epi16(l, dl);
         h = _mm_sub_epi16(_mm_add_epi16(h, dh), _mm_cmpgt_epi16(l, sum));
