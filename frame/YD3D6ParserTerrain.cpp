@@ -62,18 +62,16 @@ YD3D6Parser::ViewClip YD3D6Parser::DeviceViewClip() const
         FAILED(device->GetTransform(D3DTRANSFORMSTATE_VIEW, &view)) ||
         FAILED(device->GetTransform(D3DTRANSFORMSTATE_PROJECTION, &projection)))
         return clip;
-    auto multiply = [](const D3DMATRIX& a, const D3DMATRIX& b) {
-        D3DMATRIX r;
-        const float* x = &a._11;
-        const float* y = &b._11;
-        float* out = &r._11;
-        for (int i = 0; i < 4; ++i)
-            for (int j = 0; j < 4; ++j)
-                out[i * 4 + j] = x[i * 4] * y[j] + x[i * 4 + 1] * y[4 + j] + x[i * 4 + 2] * y[8 + j] + x[i * 4 + 3] * y[12 + j];
-        return r;
-    };
-    const D3DMATRIX all = multiply(multiply(world, view), projection);
-    memcpy(clip.m, &all._11, sizeof clip.m);
+    // The matrices as the math table's (16 floats, rows first); its product
+    // (dst, a, b) is b x a.
+    YMatrix toWorld, toView, toClip, worldView, all;
+    static_assert(sizeof toWorld == sizeof world, "16 floats");
+    memcpy(&toWorld, &world, sizeof toWorld);
+    memcpy(&toView, &view, sizeof toView);
+    memcpy(&toClip, &projection, sizeof toClip);
+    MatrixMultiply(&worldView, &toView, &toWorld);
+    MatrixMultiply(&all, &toClip, &worldView);
+    memcpy(clip.m, &all, sizeof clip.m);
     for (const auto& row : clip.m)
         for (float v : row)
             if (!std::isfinite(v)) return clip;
