@@ -458,15 +458,20 @@ __attribute__((always_inline)) inline LevelPair8 Levels8(const LevelView& a, con
             _mm256_set_m128i(_mm_set1_epi32(b.widthShift), _mm_set1_epi32(a.widthShift)),
             reinterpret_cast<const char*>(a.quads), reinterpret_cast<const char*>(b.quads)};
 }
+// The texels of eight coordinates in 8.8 fixed point on a level whose
+// last column and row are wm and hm: each quad's column and row, wrapped or
+// clamped, and the weights of the right and lower texels (0 where a clamped
+// coordinate lies before the first texel, as BilinearQuads4).
 template <bool Clamp>
-__attribute__((always_inline)) inline Quads8 BilinearQuads8x(const LevelPair8& l, __m256i u, __m256i v)
+__attribute__((always_inline)) inline void Texels8(__m256i u, __m256i v, __m256i wm, __m256i hm, __m256i& xa,
+                                                   __m256i& ya, __m256i& fu, __m256i& fv)
 {
     const __m256i low8 = _mm256_set1_epi32(255), zero = _mm256_setzero_si256();
-    const __m256i wm = l.wm, hm = l.hm;
-    __m256i xa = _mm256_srai_epi32(u, 8), ya = _mm256_srai_epi32(v, 8);
-    __m256i fu = _mm256_and_si256(u, low8), fv = _mm256_and_si256(v, low8);
+    xa = _mm256_srai_epi32(u, 8);
+    ya = _mm256_srai_epi32(v, 8);
+    fu = _mm256_and_si256(u, low8);
+    fv = _mm256_and_si256(v, low8);
     if (Clamp) {
-        // As BilinearQuads4.
         fu = _mm256_andnot_si256(_mm256_srai_epi32(xa, 31), fu);
         fv = _mm256_andnot_si256(_mm256_srai_epi32(ya, 31), fv);
         xa = _mm256_min_epi32(_mm256_max_epi32(xa, zero), wm);
@@ -475,6 +480,13 @@ __attribute__((always_inline)) inline Quads8 BilinearQuads8x(const LevelPair8& l
         xa = _mm256_and_si256(xa, wm);
         ya = _mm256_and_si256(ya, hm);
     }
+}
+template <bool Clamp>
+__attribute__((always_inline)) inline Quads8 BilinearQuads8x(const LevelPair8& l, __m256i u, __m256i v)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i xa, ya, fu, fv;
+    Texels8<Clamp>(u, v, l.wm, l.hm, xa, ya, fu, fv);
     alignas(32) uint32_t at[8];
     _mm256_store_si256(reinterpret_cast<__m256i*>(at), _mm256_slli_epi32(_mm256_add_epi32(_mm256_sllv_epi32(ya, l.shift), xa), 4));
     const char* qa = l.qa;
@@ -550,19 +562,9 @@ inline __m256i InOrder8(const Quads8& r)
 template <bool Clamp>
 __attribute__((always_inline)) inline Quads8 Bilinear8x(const Level8& l, __m256i u, __m256i v)
 {
-    const __m256i low8 = _mm256_set1_epi32(255), zero = _mm256_setzero_si256();
-    const __m256i wm = l.wm, hm = l.hm;
-    __m256i xa = _mm256_srai_epi32(u, 8), ya = _mm256_srai_epi32(v, 8);
-    __m256i fu = _mm256_and_si256(u, low8), fv = _mm256_and_si256(v, low8);
-    if (Clamp) {
-        fu = _mm256_andnot_si256(_mm256_srai_epi32(xa, 31), fu);
-        fv = _mm256_andnot_si256(_mm256_srai_epi32(ya, 31), fv);
-        xa = _mm256_min_epi32(_mm256_max_epi32(xa, zero), wm);
-        ya = _mm256_min_epi32(_mm256_max_epi32(ya, zero), hm);
-    } else {
-        xa = _mm256_and_si256(xa, wm);
-        ya = _mm256_and_si256(ya, hm);
-    }
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i xa, ya, fu, fv;
+    Texels8<Clamp>(u, v, l.wm, l.hm, xa, ya, fu, fv);
     // Each quad's offset through memory: read back lane by lane, the
     // compiler would take each out of the register in two steps.
     alignas(32) uint32_t at[8];
