@@ -36,6 +36,17 @@ std::map<std::string, std::string> ReadGolden(const std::string& path)
 
 class CellLists : public FrameTest {
 protected:
+#if defined(RCV_DATA_DIR)
+    // A device and the terrain cells of "Meadow".
+    void MeadowCells()
+    {
+        ASSERT_EQ(1, MakeDevice());
+        MapSession(8);
+        YMapVT3 map;
+        ASSERT_TRUE(map.LoadFile(RCV_DATA_DIR "/maps/Meadow.zon", nullptr));
+        ASSERT_EQ(1, parser->BuildTerrainCells(map, 16.0f));
+    }
+#endif
     std::string Lists()
     {
         std::ostringstream out;
@@ -118,11 +129,7 @@ TEST_F(CellLists, AFullListStopsTakingCells)
 #if defined(RCV_DATA_DIR)
 TEST_F(CellLists, MeadowListsMatchTheirGoldens)
 {
-    ASSERT_EQ(1, MakeDevice());
-    MapSession(8);
-    YMapVT3 map;
-    ASSERT_TRUE(map.LoadFile(RCV_DATA_DIR "/maps/Meadow.zon", nullptr));
-    ASSERT_EQ(1, parser->BuildTerrainCells(map, 16.0f));
+    ASSERT_NO_FATAL_FAILURE(MeadowCells());
     parser->ResizeFrameBuffers(22);
     const float size = 96 * 256.0f;
     CheckGolden("meadow_cells.txt", {
@@ -140,11 +147,7 @@ TEST_F(CellLists, MeadowListsMatchTheirGoldens)
 // them in each (the eye's own cell in the last).
 TEST_F(CellLists, ADiveListsTheCellsRoundTheEye)
 {
-    ASSERT_EQ(1, MakeDevice());
-    MapSession(8);
-    YMapVT3 map;
-    ASSERT_TRUE(map.LoadFile(RCV_DATA_DIR "/maps/Meadow.zon", nullptr));
-    ASSERT_EQ(1, parser->BuildTerrainCells(map, 16.0f));
+    ASSERT_NO_FATAL_FAILURE(MeadowCells());
     parser->m_viewCells = 22;
     parser->ResizeFrameBuffers(22);
     const float eyes[3][4] = {
