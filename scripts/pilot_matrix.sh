@@ -3,15 +3,16 @@
 # "sys_game_level" 0..9 in the real program (headless, fixed step, seeded),
 # each round to its result, and prints a table: type, level, bot skill,
 # winner, both scores, both planes' laps (air race), most balloons carried
-# at once (balloon), hits scored on the other (dogfight), banked points
-# (tunnix) and the seconds the round ran.
+# at once (balloon), hits scored on the other and paint balls fired
+# (dogfight), banked points (tunnix) and the seconds the round ran.
 #
 # Usage: bash scripts/pilot_matrix.sh [BUILD_DIR]   (default: build)
 # Environment: PILOT_MATRIX_TYPES (default "airrace balloon tunnix dogfight"),
 # PILOT_MATRIX_LEVELS (default "0 1 2 3 4 5 6 7 8 9"), PILOT_MATRIX_JOBS
 # (rounds played at once, default 2), RCV_SEED (default 7; the balloon drop
 # takes 2, the start its program test flies), RCV_FIXED_STEP_MS (default 50,
-# the step of the test pilot's program tests).
+# the step of the test pilot's program tests), TEST_PILOT_HOLD_FIRE (1: the
+# pilot never fires, to see the bot shoot at a plane that does not shoot back).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
@@ -82,7 +83,10 @@ play() {
     case $type in
     airrace) measure="laps $(last_count "$trace" laps 1)/$(last_count "$trace" laps 2)" ;;
     balloon) measure="pops $(most_count "$trace" pops 1)/$(most_count "$trace" pops 2)" ;;
-    dogfight) measure="hits $(last_count "$trace" hits 2)/$(last_count "$trace" hits 1)" ;;
+    dogfight)
+        measure="hits $(last_count "$trace" hits 2)/$(last_count "$trace" hits 1)"
+        measure+=" shots $(last_count "$trace" fired 1)/$(last_count "$trace" fired 2)"
+        ;;
     tunnix) measure="banked $(last_count "$trace" score 1)/$(last_count "$trace" score 2)" ;;
     esac
     row "$type" "$level" $((level / 2)) "$winner" "$(last_count "$trace" score 1)" "$(last_count "$trace" score 2)" \
@@ -98,7 +102,7 @@ for type in $types; do
     done
 done
 wait
-echo "(measure: pilot/bot; hits are the hits each scored on the other)"
+echo "(measure: pilot/bot; hits are the hits each scored on the other, shots the paint balls each fired)"
 row type level skill winner plr_scr bot_scr measure secs result
 failures=0
 for type in $types; do

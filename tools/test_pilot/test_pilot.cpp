@@ -11,6 +11,8 @@
 // steals the balls the other plane carries; "take": the pilot flies first
 // through the power-up nearest the start, holds it, and the run ends once
 // the HUD has been drawn with it.)
+// With TEST_PILOT_HOLD_FIRE=1 in the environment the pilot never fires: the
+// other plane's shooting at a plane that flies on and does not shoot back.
 // The pilot reads only what the screen shows: its plane's place, heading,
 // bank and pitch, the next waypoint, the balloons, balls, targets, goal,
 // power-ups and the other plane, and its HUD's counts.
@@ -18,6 +20,7 @@
 //   screen NAME                     the "screen" layer shows a new screen
 //   state N clock MS                the rules' phase
 //   score|laps|pops|hits|carried|banked local N bot M   a count the HUD shows changed
+//   fired local N bot M             paint balls fired by each plane
 //   took KIND / used KIND / stole N a power-up taken, used; balls stolen
 //   outcome won W tie T winner local|bot|none
 //   roundover kept                  the round-over box as drawn, in "roundover.bmp"
@@ -217,6 +220,7 @@ public:
         hands.Hold("Down", keys.noseUp);
         hands.Hold("Up", keys.noseDown);
         // Fire and use are taps: a key held down fires once.
+        if (m_holdFire) fire = false;
         hands.Hold("Space", fire && !m_fireHeld);
         m_fireHeld = fire && !m_fireHeld;
         hands.Hold("U", use && !m_useHeld);
@@ -253,6 +257,7 @@ public:
         Count("pops", local->m_balloons, bot->m_balloons, m_pops);
         Count("hits", local->m_hitCount, bot->m_hitCount, m_hits);
         Count("carried", local->m_tunnixCount, bot->m_tunnixCount, m_carried);
+        Count("fired", local->m_paintballsFired, bot->m_paintballsFired, m_fired);
         const YPowerUp* held = dynamic_cast<const YPowerUp*>(local->m_heldPowerUp);
         const int kind = held ? static_cast<int>(held->m_type) : -1;
         if (kind != m_heldKind) {
@@ -549,6 +554,8 @@ private:
     uint32_t m_botSeenClock = 0;
     int m_heldKind = -1;
     std::pair<int, int> m_score{-1, -1}, m_laps{-1, -1}, m_pops{-1, -1}, m_hits{-1, -1}, m_carried{-1, -1};
+    std::pair<int, int> m_fired{-1, -1};
+    const bool m_holdFire = getenv("TEST_PILOT_HOLD_FIRE") && atoi(getenv("TEST_PILOT_HOLD_FIRE")) != 0;
 };
 
 const TypeButton* g_type = nullptr;
