@@ -777,6 +777,60 @@ TEST_F(MeadowFrame, CloudsDriftBetweenFrames)
         for (int s : {0, 8, 16}) changed += std::abs(Channel(first[i], s) - Channel(later[i], s)) > 8 ? 1 : 0;
     EXPECT_GT(changed, 100) << "the clouds moved";
 }
+
+// The clouds take the light of the hour, as the ground does: white by day,
+// dim at midnight under the moon, where they stood out white against the
+// dark night sky. Looking up from the path's first point with the lights a
+// game session leaves, the pixels the clouds cover are compared with the
+// same frame without them.
+TEST_F(MeadowFrame, TheCloudsTakeTheLightOfTheHour)
+{
+    YMapFramePath::SessionLights(*parser);
+    const YMapFramePath path(*parser);
+    ASSERT_FALSE(parser->m_clouds.empty());
+    const uint16_t texture = parser->m_clouds[0].texture;
+    ASSERT_NE(YD3D6CloudPlane::kNoTexture, texture);
+    float at[3], angles[2];
+    path.At(0, at, angles, *parser);
+    auto look = [&](uint16_t clouds) {
+        parser->m_clouds[0].texture = clouds;
+        parser->m_clouds[0].uOffset = parser->m_clouds[0].vOffset = 0.0f;
+        parser->SetCameraPosition(at[0], at[1], at[2]);
+        parser->SetCameraAngles(0.9f, angles[1], 0.0f);
+        parser->SetViewRects(0, 0, kMeadowWidth, kMeadowHeight, 0, 0, kMeadowWidth, kMeadowHeight);
+        parser->SetProjection(60.0f, 60.0f, 16.0f, float(parser->m_popUpDistance));
+        parser->ApplyView();
+        parser->BeginFrame();
+        parser->RenderFrame();
+        parser->EndFrame();
+        return Pixels();
+    };
+    // The clouds' level at the hour: the mean level of the brightest
+    // twentieth of the pixels they cover, where they are thickest.
+    auto clouds = [&](int hour, const char* file) {
+        parser->SetClock(2001, 6, 21, hour, 0, 0);
+        const std::vector<uint32_t> without = look(YD3D6CloudPlane::kNoTexture);
+        const std::vector<uint32_t> with = look(texture);
+        Save(file);
+        std::vector<int> levels;
+        for (size_t i = 0; i < with.size(); ++i) {
+            int lift = 0, level = 0;
+            for (int s : {0, 8, 16}) {
+                lift += std::abs(Channel(with[i], s) - Channel(without[i], s));
+                level += Channel(with[i], s);
+            }
+            if (lift >= 30) levels.push_back(level / 3);
+        }
+        std::sort(levels.rbegin(), levels.rend());
+        levels.resize(levels.size() / 20);
+        long sum = 0;
+        for (int level : levels) sum += level;
+        return levels.size() < 100 ? 0 : int(sum / long(levels.size()));
+    };
+    const int noon = clouds(12, "meadow_clouds_noon.bmp"), midnight = clouds(0, "meadow_clouds_midnight.bmp");
+    EXPECT_GT(noon, 180) << "white by day";
+    EXPECT_LT(midnight * 2, noon) << midnight << " " << noon << ": dim at midnight";
+}
 namespace {
 // The mean of the three channels over a box of pixels.
 int MeanLevel(const std::vector<uint32_t>& pixels, int x0, int y0, int x1, int y1)
