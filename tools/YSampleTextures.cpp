@@ -121,16 +121,21 @@ Colour Gradient(int y, int h, Colour low, Colour high)
     const double t = AboveHorizon(y, h);
     return {Mix(low.b, high.b, t), Mix(low.g, high.g, t), Mix(low.r, high.r, t), 255};
 }
-Colour Stars(int x, int y, Colour c)
+// Stars are single texels of mixed brightness, about 300 on a face of any
+// size, so that a large face shows them as points.
+Colour Stars(int x, int y, int w, int h, Colour c)
 {
-    return Noise(x, y, 21) % 97 == 0 ? Colour{230, 230, 230, 255} : c;
+    const long chance = 65536L * 300 / std::max(1L, long(w) * h);
+    if ((Noise(x, y, 21) << 8 | Noise(x, y, 22)) >= chance) return c;
+    const int v = 150 + Noise(x, y, 23) % 106;
+    return {v, v, std::max(0, v - 20), 255};
 }
-Colour NightSide(int x, int y, int, int h)
+Colour NightSide(int x, int y, int w, int h)
 {
     const Colour c = Gradient(y, h, {40, 22, 18, 255}, {30, 12, 6, 255});
-    return AboveHorizon(y, h) > 0.0 ? Stars(x, y, c) : c;
+    return AboveHorizon(y, h) > 0.0 ? Stars(x, y, w, h, c) : c;
 }
-Colour NightTop(int x, int y, int, int) { return Stars(x, y, {28, 10, 5, 255}); }
+Colour NightTop(int x, int y, int w, int h) { return Stars(x, y, w, h, {28, 10, 5, 255}); }
 Colour DawnSide(int, int y, int, int h) { return Gradient(y, h, {150, 180, 230, 255}, {185, 120, 80, 255}); }
 Colour DawnTop(int, int, int, int) { return {190, 125, 85, 255}; }
 Colour DuskSide(int, int y, int, int h) { return Gradient(y, h, {80, 110, 200, 255}, {110, 50, 120, 255}); }

@@ -872,6 +872,52 @@ TEST_F(MeadowFrame, TheGroundDarkensAtNight)
     EXPECT_LT(midnight * 2, noon) << midnight << " " << noon;
 }
 
+// The night sky's stars are points, not blurred squares: in the sky above
+// the path's frame at 23:00, each patch of pixels clearly brighter than the
+// sky around it is a few pixels at most, and there are many of them.
+TEST_F(MeadowFrame, TheNightsStarsArePoints)
+{
+    // The glare of the moon would wash the sky: the sky box alone is looked at.
+    parser->m_glareScales[0] = 0.0f;
+    const YMapFramePath path(*parser);
+    parser->SetClock(2001, 6, 21, 23, 0, 0);
+    for (YD3D6CloudPlane& cloud : parser->m_clouds) cloud.uOffset = cloud.vOffset = 0.0f;
+    path.Draw(40, *parser, kMeadowWidth, kMeadowHeight);
+    Save("meadow_stars.bmp");
+    const std::vector<uint32_t> got = Pixels();
+    const int rows = kMeadowHeight / 4;
+    auto level = [&](int x, int y) {
+        const uint32_t p = got[size_t(y * kMeadowWidth + x)];
+        return (Channel(p, 0) + Channel(p, 8) + Channel(p, 16)) / 3;
+    };
+    // A star pixel stands out from the darkest pixel three away on its row.
+    std::vector<int> star(size_t(kMeadowWidth * rows), 0);
+    for (int y = 0; y < rows; ++y)
+        for (int x = 3; x + 3 < kMeadowWidth; ++x)
+            star[size_t(y * kMeadowWidth + x)] = level(x, y) > std::min(level(x - 3, y), level(x + 3, y)) + 24;
+    int stars = 0, largest = 0;
+    for (int start = 0; start < int(star.size()); ++start) {
+        if (star[size_t(start)] != 1) continue;
+        // The patch of touching star pixels.
+        std::vector<int> open = {start};
+        star[size_t(start)] = 2;
+        int size = 0;
+        while (!open.empty()) {
+            const int i = open.back();
+            open.pop_back();
+            ++size;
+            const int x = i % kMeadowWidth, y = i / kMeadowWidth;
+            for (const int n : {x > 0 ? i - 1 : -1, x + 1 < kMeadowWidth ? i + 1 : -1, y > 0 ? i - kMeadowWidth : -1,
+                                y + 1 < rows ? i + kMeadowWidth : -1})
+                if (n >= 0 && star[size_t(n)] == 1) star[size_t(n)] = 2, open.push_back(n);
+        }
+        ++stars;
+        largest = std::max(largest, size);
+    }
+    EXPECT_GE(stars, 20);
+    EXPECT_LE(largest, 6) << stars << " stars";
+}
+
 // The moon square shows in the night sky and fades out by day: the frame
 // looking at it differs from the one without it by less as the morning
 // goes on, and not at all at noon. Where it shows, at night and in the
