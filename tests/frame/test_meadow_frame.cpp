@@ -872,6 +872,32 @@ TEST_F(MeadowFrame, TheGroundDarkensAtNight)
     EXPECT_LT(midnight * 2, noon) << midnight << " " << noon;
 }
 
+// With no ambient light, only the map's sky lights show the ground: while
+// the sun is low or down and the moon low, at dawn and dusk, the ground of
+// the path's frame must still be seen, darker than at noon.
+TEST_F(MeadowFrame, TheGroundIsSeenAtDawnAndDusk)
+{
+    YMapFramePath::SessionLights(*parser);
+    // The low sun's glare would wash the view: the lit ground alone is compared.
+    parser->m_glareScales[0] = 0.0f;
+    const YMapFramePath path(*parser);
+    auto ground = [&](int hour, int minute) {
+        parser->SetClock(2001, 6, 21, hour, minute, 0);
+        path.Draw(40, *parser, kMeadowWidth, kMeadowHeight);
+        return MeanLevel(Pixels(), 0, kMeadowHeight * 4 / 5, kMeadowWidth / 3, kMeadowHeight);
+    };
+    const int noon = ground(12, 0);
+    const struct {
+        int hour, minute;
+    } hours[] = {{5, 0}, {6, 30}, {19, 30}, {21, 0}, {23, 0}};
+    for (const auto& h : hours) {
+        const int level = ground(h.hour, h.minute);
+        if (h.hour == 19) Save("meadow_ground_dusk.bmp");
+        EXPECT_GE(level, 15) << h.hour << ":" << h.minute << " noon " << noon;
+        EXPECT_LT(level, noon) << h.hour << ":" << h.minute;
+    }
+}
+
 // The night sky's stars are points, not blurred squares: in the sky above
 // the path's frame at 23:00, each patch of pixels clearly brighter than the
 // sky around it is a few pixels at most, and there are many of them.
