@@ -141,11 +141,27 @@ Colour DawnTop(int, int, int, int) { return {190, 125, 85, 255}; }
 Colour DuskSide(int, int y, int, int h) { return Gradient(y, h, {80, 110, 200, 255}, {110, 50, 120, 255}); }
 Colour DuskTop(int, int, int, int) { return {105, 45, 65, 255}; }
 
-// Soft white puffs over clear sky; the alpha is the cloud cover.
-Colour Clouds(int x, int y, int, int)
+// Noise in 0 .. 255 that changes smoothly over cells of `cell` texels and
+// repeats every `period` texels, so that a wrapped texture shows no seam.
+double SmoothNoise(int x, int y, int cell, int period, int seed)
 {
-    const int cover = (Noise(x / 8, y / 8, 11) % 256 + Noise(x / 4, y / 4, 12) % 128) / 2;
-    const int a = cover > 90 ? std::min(255, (cover - 90) * 3) : 0;
+    const int cells = std::max(1, period / cell);
+    const double fx = double(x) / cell, fy = double(y) / cell;
+    const int x0 = int(fx), y0 = int(fy);
+    auto ease = [](double t) { return t * t * (3.0 - 2.0 * t); };
+    const double tx = ease(fx - x0), ty = ease(fy - y0);
+    auto at = [&](int i, int j) { return double(Noise(i % cells, j % cells, seed)); };
+    const double top = at(x0, y0) + (at(x0 + 1, y0) - at(x0, y0)) * tx;
+    const double bottom = at(x0, y0 + 1) + (at(x0 + 1, y0 + 1) - at(x0, y0 + 1)) * tx;
+    return top + (bottom - top) * ty;
+}
+
+// Soft white puffs over clear sky; the alpha is the cloud cover.
+Colour Clouds(int x, int y, int w, int)
+{
+    const double cover = SmoothNoise(x, y, 16, w, 11) * 0.6 + SmoothNoise(x, y, 8, w, 12) * 0.3 +
+                         SmoothNoise(x, y, 4, w, 13) * 0.1;
+    const int a = cover > 120 ? std::min(255, int((cover - 120) * 3.5)) : 0;
     return {250, 250, 255, a};
 }
 
