@@ -121,14 +121,15 @@ Colour Gradient(int y, int h, Colour low, Colour high)
     const double t = AboveHorizon(y, h);
     return {Mix(low.b, high.b, t), Mix(low.g, high.g, t), Mix(low.r, high.r, t), 255};
 }
-// Stars are single texels of mixed brightness, about 300 on a face of any
-// size, so that a large face shows them as points.
+// Stars are single texels, about 250 on a face of any size, so that a
+// large face shows them as points; most are faint, a few bright.
 Colour Stars(int x, int y, int w, int h, Colour c)
 {
-    const long chance = 65536L * 300 / std::max(1L, long(w) * h);
+    const long chance = 65536L * 250 / std::max(1L, long(w) * h);
     if ((Noise(x, y, 21) << 8 | Noise(x, y, 22)) >= chance) return c;
-    const int v = 150 + Noise(x, y, 23) % 106;
-    return {v, v, std::max(0, v - 20), 255};
+    const int n = Noise(x, y, 23);
+    const int v = 70 + n * n * 185 / (255 * 255);
+    return {std::max(c.b, v), std::max(c.g, v), std::max(c.r, v - 20), 255};
 }
 Colour NightSide(int x, int y, int w, int h)
 {
