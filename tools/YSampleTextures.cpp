@@ -143,25 +143,25 @@ Colour DuskSide(int, int y, int, int h) { return Gradient(y, h, {80, 110, 200, 2
 Colour DuskTop(int, int, int, int) { return {105, 45, 65, 255}; }
 
 // Noise in 0 .. 255 that changes smoothly over cells of `cell` texels and
-// repeats every `period` texels, so that a wrapped texture shows no seam.
-double SmoothNoise(int x, int y, int cell, int period, int seed)
+// repeats over a w by h texture, so that a wrapped texture shows no seam.
+double SmoothNoise(int x, int y, int cell, int w, int h, int seed)
 {
-    const int cells = std::max(1, period / cell);
+    const int across = std::max(1, w / cell), down = std::max(1, h / cell);
     const double fx = double(x) / cell, fy = double(y) / cell;
     const int x0 = int(fx), y0 = int(fy);
     auto ease = [](double t) { return t * t * (3.0 - 2.0 * t); };
     const double tx = ease(fx - x0), ty = ease(fy - y0);
-    auto at = [&](int i, int j) { return double(Noise(i % cells, j % cells, seed)); };
+    auto at = [&](int i, int j) { return double(Noise(i % across, j % down, seed)); };
     const double top = at(x0, y0) + (at(x0 + 1, y0) - at(x0, y0)) * tx;
     const double bottom = at(x0, y0 + 1) + (at(x0 + 1, y0 + 1) - at(x0, y0 + 1)) * tx;
     return top + (bottom - top) * ty;
 }
 
 // Soft white puffs over clear sky; the alpha is the cloud cover.
-Colour Clouds(int x, int y, int w, int)
+Colour Clouds(int x, int y, int w, int h)
 {
-    const double cover = SmoothNoise(x, y, 16, w, 11) * 0.6 + SmoothNoise(x, y, 8, w, 12) * 0.3 +
-                         SmoothNoise(x, y, 4, w, 13) * 0.1;
+    const double cover = SmoothNoise(x, y, 16, w, h, 11) * 0.6 + SmoothNoise(x, y, 8, w, h, 12) * 0.3 +
+                         SmoothNoise(x, y, 4, w, h, 13) * 0.1;
     const int a = cover > 120 ? std::min(255, int((cover - 120) * 3.5)) : 0;
     return {250, 250, 255, a};
 }
