@@ -49,13 +49,14 @@ const CloudMeshVertex kCloudMesh[YD3D6Parser::kCloudVertices] = {
     {-0.7f, 0.7f, 0x00FFFFFF},
 };
 
-// Drawn before the depth clear, from both sides, unlit.
+// Drawn before the depth clear, from both sides. Lit as the texture says:
+// the clouds take the light of the hour, a sky box that paints its own
+// light is unlit.
 void SkyStates(YTexStates& s)
 {
     s.m_zEnable = FALSE;
     s.m_zWriteEnable = FALSE;
     s.m_cullMode = D3DCULL_NONE;
-    s.m_lighting = 0;
 }
 
 // Source-alpha over inverse source-alpha with the texture's alpha times

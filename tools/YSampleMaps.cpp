@@ -6,6 +6,7 @@
 #include <cstring>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <random>
 
 #include "renderer/YMapVT3.h"
@@ -408,7 +409,8 @@ void AddSkyObject(YMapVT3& map, BYTE kind, DWORD flags, const std::vector<YStrin
 }
 
 // The moon (source light 0, eight phase images) and the sun (source light
-// 1, the flare), both lights, the sun from morning to evening.
+// 1, the flare), both lights, the sun from morning to evening, and the
+// sky's own light (source light 2).
 void Sky(YMapVT3& map)
 {
     const DWORD shown = 0x1, moon = 0x2, light = 0x4;
@@ -428,6 +430,18 @@ void Sky(YMapVT3& map)
     // Glare: strength, reach (degrees off the view), fall-off exponent.
     const float sunGlare[3] = {0.6f, 45.0f, 2.0f};
     AddSkyObject(map, 1, shown | light, {YString("textures\\sky\\sun.ytx")}, sunKeys, 5, sunGlare);
+    // The light of the sky itself, from straight above: with no ambient
+    // light the ground would go black while the sun is low and the moon
+    // down, at dawn and dusk. Dim blue at night, warm at dawn and dusk, none
+    // by day, when the sun lights enough. Neither drawn nor glaring.
+    const SkyKey skyKeys[] = {{0, 90.0f, 0.0f, 12, 16, 32},    {240, 90.0f, 0.0f, 12, 16, 32},
+                              {300, 90.0f, 0.0f, 65, 60, 75},  {390, 90.0f, 0.0f, 85, 75, 70},
+                              {480, 90.0f, 0.0f, 45, 40, 40},  {570, 90.0f, 0.0f, 0, 0, 0},
+                              {990, 90.0f, 0.0f, 0, 0, 0},     {1110, 90.0f, 0.0f, 95, 80, 75},
+                              {1200, 90.0f, 0.0f, 90, 75, 80}, {1290, 90.0f, 0.0f, 45, 45, 65},
+                              {1380, 90.0f, 0.0f, 12, 16, 32}, {1439, 90.0f, 0.0f, 12, 16, 32}};
+    const float noGlare[3] = {0.0f, 0.0f, 0.0f};
+    AddSkyObject(map, 3, light, {}, skyKeys, std::size(skyKeys), noGlare);
     CloudPlane clouds;
     // Floats: speed, then u scale, v scale and height (percent of the sky's radius).
     clouds.m_value0 = Bits(0.5f);

@@ -121,26 +121,48 @@ Colour Gradient(int y, int h, Colour low, Colour high)
     const double t = AboveHorizon(y, h);
     return {Mix(low.b, high.b, t), Mix(low.g, high.g, t), Mix(low.r, high.r, t), 255};
 }
-Colour Stars(int x, int y, Colour c)
+// Stars are single texels, about 250 on a face of any size, so that a
+// large face shows them as points; most are faint, a few bright.
+Colour Stars(int x, int y, int w, int h, Colour c)
 {
-    return Noise(x, y, 21) % 97 == 0 ? Colour{230, 230, 230, 255} : c;
+    const long chance = 65536L * 250 / std::max(1L, long(w) * h);
+    if ((Noise(x, y, 21) << 8 | Noise(x, y, 22)) >= chance) return c;
+    const int n = Noise(x, y, 23);
+    const int v = 70 + n * n * 185 / (255 * 255);
+    return {std::max(c.b, v), std::max(c.g, v), std::max(c.r, v - 20), 255};
 }
-Colour NightSide(int x, int y, int, int h)
+Colour NightSide(int x, int y, int w, int h)
 {
     const Colour c = Gradient(y, h, {40, 22, 18, 255}, {30, 12, 6, 255});
-    return AboveHorizon(y, h) > 0.0 ? Stars(x, y, c) : c;
+    return AboveHorizon(y, h) > 0.0 ? Stars(x, y, w, h, c) : c;
 }
-Colour NightTop(int x, int y, int, int) { return Stars(x, y, {28, 10, 5, 255}); }
+Colour NightTop(int x, int y, int w, int h) { return Stars(x, y, w, h, {28, 10, 5, 255}); }
 Colour DawnSide(int, int y, int, int h) { return Gradient(y, h, {150, 180, 230, 255}, {185, 120, 80, 255}); }
 Colour DawnTop(int, int, int, int) { return {190, 125, 85, 255}; }
 Colour DuskSide(int, int y, int, int h) { return Gradient(y, h, {80, 110, 200, 255}, {110, 50, 120, 255}); }
 Colour DuskTop(int, int, int, int) { return {105, 45, 65, 255}; }
 
-// Soft white puffs over clear sky; the alpha is the cloud cover.
-Colour Clouds(int x, int y, int, int)
+// Noise in 0 .. 255 that changes smoothly over cells of `cell` texels and
+// repeats over a w by h texture, so that a wrapped texture shows no seam.
+double SmoothNoise(int x, int y, int cell, int w, int h, int seed)
 {
-    const int cover = (Noise(x / 8, y / 8, 11) % 256 + Noise(x / 4, y / 4, 12) % 128) / 2;
-    const int a = cover > 90 ? std::min(255, (cover - 90) * 3) : 0;
+    const int across = std::max(1, w / cell), down = std::max(1, h / cell);
+    const double fx = double(x) / cell, fy = double(y) / cell;
+    const int x0 = int(fx), y0 = int(fy);
+    auto ease = [](double t) { return t * t * (3.0 - 2.0 * t); };
+    const double tx = ease(fx - x0), ty = ease(fy - y0);
+    auto at = [&](int i, int j) { return double(Noise(i % across, j % down, seed)); };
+    const double top = at(x0, y0) + (at(x0 + 1, y0) - at(x0, y0)) * tx;
+    const double bottom = at(x0, y0 + 1) + (at(x0 + 1, y0 + 1) - at(x0, y0 + 1)) * tx;
+    return top + (bottom - top) * ty;
+}
+
+// Soft white puffs over clear sky; the alpha is the cloud cover.
+Colour Clouds(int x, int y, int w, int h)
+{
+    const double cover = SmoothNoise(x, y, 16, w, h, 11) * 0.6 + SmoothNoise(x, y, 8, w, h, 12) * 0.3 +
+                         SmoothNoise(x, y, 4, w, h, 13) * 0.1;
+    const int a = cover > 120 ? std::min(255, int((cover - 120) * 3.5)) : 0;
     return {250, 250, 255, a};
 }
 

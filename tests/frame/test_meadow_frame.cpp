@@ -777,6 +777,60 @@ TEST_F(MeadowFrame, CloudsDriftBetweenFrames)
         for (int s : {0, 8, 16}) changed += std::abs(Channel(first[i], s) - Channel(later[i], s)) > 8 ? 1 : 0;
     EXPECT_GT(changed, 100) << "the clouds moved";
 }
+
+// The clouds take the light of the hour, as the ground does: white by day,
+// dim at midnight under the moon, where they stood out white against the
+// dark night sky. Looking up from the path's first point with the lights a
+// game session leaves, the pixels the clouds cover are compared with the
+// same frame without them.
+TEST_F(MeadowFrame, TheCloudsTakeTheLightOfTheHour)
+{
+    YMapFramePath::SessionLights(*parser);
+    const YMapFramePath path(*parser);
+    ASSERT_FALSE(parser->m_clouds.empty());
+    const uint16_t texture = parser->m_clouds[0].texture;
+    ASSERT_NE(YD3D6CloudPlane::kNoTexture, texture);
+    float at[3], angles[2];
+    path.At(0, at, angles, *parser);
+    auto look = [&](uint16_t clouds) {
+        parser->m_clouds[0].texture = clouds;
+        parser->m_clouds[0].uOffset = parser->m_clouds[0].vOffset = 0.0f;
+        parser->SetCameraPosition(at[0], at[1], at[2]);
+        parser->SetCameraAngles(0.9f, angles[1], 0.0f);
+        parser->SetViewRects(0, 0, kMeadowWidth, kMeadowHeight, 0, 0, kMeadowWidth, kMeadowHeight);
+        parser->SetProjection(60.0f, 60.0f, 16.0f, float(parser->m_popUpDistance));
+        parser->ApplyView();
+        parser->BeginFrame();
+        parser->RenderFrame();
+        parser->EndFrame();
+        return Pixels();
+    };
+    // The clouds' level at the hour: the mean level of the brightest
+    // twentieth of the pixels they cover, where they are thickest.
+    auto clouds = [&](int hour, const char* file) {
+        parser->SetClock(2001, 6, 21, hour, 0, 0);
+        const std::vector<uint32_t> without = look(YD3D6CloudPlane::kNoTexture);
+        const std::vector<uint32_t> with = look(texture);
+        Save(file);
+        std::vector<int> levels;
+        for (size_t i = 0; i < with.size(); ++i) {
+            int lift = 0, level = 0;
+            for (int s : {0, 8, 16}) {
+                lift += std::abs(Channel(with[i], s) - Channel(without[i], s));
+                level += Channel(with[i], s);
+            }
+            if (lift >= 30) levels.push_back(level / 3);
+        }
+        std::sort(levels.rbegin(), levels.rend());
+        levels.resize(levels.size() / 20);
+        long sum = 0;
+        for (int level : levels) sum += level;
+        return levels.size() < 100 ? 0 : int(sum / long(levels.size()));
+    };
+    const int noon = clouds(12, "meadow_clouds_noon.bmp"), midnight = clouds(0, "meadow_clouds_midnight.bmp");
+    EXPECT_GT(noon, 180) << "white by day";
+    EXPECT_LT(midnight * 2, noon) << midnight << " " << noon << ": dim at midnight";
+}
 namespace {
 // The mean of the three channels over a box of pixels.
 int MeanLevel(const std::vector<uint32_t>& pixels, int x0, int y0, int x1, int y1)
@@ -816,6 +870,79 @@ TEST_F(MeadowFrame, TheGroundDarkensAtNight)
     Save("meadow_midnight.bmp");
     EXPECT_GT(noon, 60);
     EXPECT_LT(midnight * 2, noon) << midnight << " " << noon;
+}
+
+// With no ambient light, only the map's sky lights show the ground: while
+// the sun is low or down and the moon low, at dawn and dusk, the ground of
+// the path's frame must still be seen, darker than at noon.
+TEST_F(MeadowFrame, TheGroundIsSeenAtDawnAndDusk)
+{
+    YMapFramePath::SessionLights(*parser);
+    // The low sun's glare would wash the view: the lit ground alone is compared.
+    parser->m_glareScales[0] = 0.0f;
+    const YMapFramePath path(*parser);
+    auto ground = [&](int hour, int minute) {
+        parser->SetClock(2001, 6, 21, hour, minute, 0);
+        path.Draw(40, *parser, kMeadowWidth, kMeadowHeight);
+        return MeanLevel(Pixels(), 0, kMeadowHeight * 4 / 5, kMeadowWidth / 3, kMeadowHeight);
+    };
+    const int noon = ground(12, 0);
+    const struct {
+        int hour, minute;
+    } hours[] = {{5, 0}, {6, 30}, {19, 30}, {21, 0}, {23, 0}};
+    for (const auto& h : hours) {
+        const int level = ground(h.hour, h.minute);
+        if (h.hour == 19) Save("meadow_ground_dusk.bmp");
+        EXPECT_GE(level, 15) << h.hour << ":" << h.minute << " noon " << noon;
+        EXPECT_LT(level, noon) << h.hour << ":" << h.minute;
+    }
+}
+
+// The night sky's stars are small points, not blurred squares: in the sky
+// above the path's frame at 23:00, each patch of pixels clearly brighter
+// than the sky around it is a few pixels across at most (the squares were
+// some eight across), and there are many of them.
+TEST_F(MeadowFrame, TheNightsStarsArePoints)
+{
+    // The glare of the moon would wash the sky: the sky box alone is looked at.
+    parser->m_glareScales[0] = 0.0f;
+    const YMapFramePath path(*parser);
+    parser->SetClock(2001, 6, 21, 23, 0, 0);
+    for (YD3D6CloudPlane& cloud : parser->m_clouds) cloud.uOffset = cloud.vOffset = 0.0f;
+    path.Draw(40, *parser, kMeadowWidth, kMeadowHeight);
+    Save("meadow_stars.bmp");
+    const std::vector<uint32_t> got = Pixels();
+    const int rows = kMeadowHeight / 4;
+    auto level = [&](int x, int y) {
+        const uint32_t p = got[size_t(y * kMeadowWidth + x)];
+        return (Channel(p, 0) + Channel(p, 8) + Channel(p, 16)) / 3;
+    };
+    // A star pixel stands out from the darkest pixel three away on its row.
+    std::vector<int> star(size_t(kMeadowWidth * rows), 0);
+    for (int y = 0; y < rows; ++y)
+        for (int x = 3; x + 3 < kMeadowWidth; ++x)
+            star[size_t(y * kMeadowWidth + x)] = level(x, y) > std::min(level(x - 3, y), level(x + 3, y)) + 24;
+    int stars = 0, largest = 0;
+    for (int start = 0; start < int(star.size()); ++start) {
+        if (star[size_t(start)] != 1) continue;
+        // The patch of touching star pixels.
+        std::vector<int> open = {start};
+        star[size_t(start)] = 2;
+        int size = 0;
+        while (!open.empty()) {
+            const int i = open.back();
+            open.pop_back();
+            ++size;
+            const int x = i % kMeadowWidth, y = i / kMeadowWidth;
+            for (const int n : {x > 0 ? i - 1 : -1, x + 1 < kMeadowWidth ? i + 1 : -1, y > 0 ? i - kMeadowWidth : -1,
+                                y + 1 < rows ? i + kMeadowWidth : -1})
+                if (n >= 0 && star[size_t(n)] == 1) star[size_t(n)] = 2, open.push_back(n);
+        }
+        ++stars;
+        largest = std::max(largest, size);
+    }
+    EXPECT_GE(stars, 10);
+    EXPECT_LE(largest, 24) << stars << " stars";
 }
 
 // The moon square shows in the night sky and fades out by day: the frame

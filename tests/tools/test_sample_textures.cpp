@@ -4,6 +4,7 @@
 #include <vector>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -207,4 +208,32 @@ TEST(SampleTextures, GroundRepeatsAndSpritesCutOutInTheirColour)
         EXPECT_GT(blue, 200.0) << "not darkened by the clear ground";
         EXPECT_LT(red, 80.0);
     }
+}
+
+// The cloud layer is soft puffs, not squares: from texel to texel, across
+// the wrapped edges too, its cover changes by small steps, and it covers
+// part of the sky, not none or all of it.
+TEST(SampleTextures, TheCloudsAreSoftAndWrapWithoutASeam)
+{
+    YTexture2 clouds;
+    ASSERT_EQ(clouds.LoadFile(Data("textures\\sky\\clouds.ytx").c_str(), 1), 1);
+    EXPECT_STREQ(clouds.GetTagValueByName("TXT-TSAddress", ""), "Wrap");
+    YTextureFormat* format = clouds.GetFormat(1);
+    ASSERT_NE(format, nullptr);
+    const YTextureLayer* layer = format->GetLayer(0);
+    const int w = layer->m_iWidth, h = layer->m_iHeight;
+    std::vector<int> steps;
+    int covered = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int a = format->GetPixelAlpha(0, int16_t(x), int16_t(y));
+            covered += a > 0;
+            steps.push_back(std::abs(a - format->GetPixelAlpha(0, int16_t((x + 1) % w), int16_t(y))));
+            steps.push_back(std::abs(a - format->GetPixelAlpha(0, int16_t(x), int16_t((y + 1) % h))));
+        }
+    std::sort(steps.begin(), steps.end());
+    EXPECT_LE(steps[steps.size() * 99 / 100], 64) << "soft edges";
+    EXPECT_LE(steps.back(), 128) << "no square's edge";
+    EXPECT_GT(covered, w * h / 5);
+    EXPECT_LT(covered, w * h * 4 / 5);
 }
