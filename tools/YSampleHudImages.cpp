@@ -271,10 +271,14 @@ YImage* YSampleHudImages::Make(const std::string& pattern, int width, int height
     } else if (kind == "label") {
         c.Fill(0, 0, width, height, Rgb(10, 20, 60, 170));
         c.Frame(0, 0, width, height, 1, Rgb(150, 170, 230, 220));
-        // The words shrink until they leave a gap before the frame's right edge.
+        // The words shrink until they leave a gap before the frame's right
+        // edge: first in proportion, then a pixel at a time.
         const std::string words = Spaced(arg);
+        const int room = width - 7;
         int size = height - 4;
-        while (size > 6 && Canvas::TextWidth(words, size) > width - 7) --size;
+        const int wide = Canvas::TextWidth(words, size);
+        if (size > 6 && wide > room) size = std::max(6, size * std::max(room, 0) / wide + 1);
+        while (size > 6 && Canvas::TextWidth(words, size) > room) --size;
         c.Text(words, 4, 1 + (height - 4 - size) / 2, size, Rgb(255, 255, 255), false, false);
     } else if (kind == "tick") {
         c.Fill(1, 1, width - 1, height - 1, arg == "checked" ? Rgb(230, 40, 30) : Rgb(30, 30, 40));
