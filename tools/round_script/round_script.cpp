@@ -332,8 +332,11 @@ private:
             YGameRules* rules = engine->m_rules;
             if (rules && rules->m_state != lastState) {
                 lastState = rules->m_state;
-                printf("state %d clock %u left %d frame %d\n", rules->m_state, engine->m_gameClock, rules->m_secondsLeft,
-                       frame);
+                // The result the round-over and score screens show.
+                const int result =
+                    engine->m_layoutValues ? engine->m_layoutValues->GetInt(YGameRules::ResultWord) : -1;
+                printf("state %d clock %u left %d frame %d result %d\n", rules->m_state, engine->m_gameClock,
+                       rules->m_secondsLeft, frame, result);
             }
             if (engine->m_session && engine->m_session->m_state != lastSession) {
                 lastSession = engine->m_session->m_state;
