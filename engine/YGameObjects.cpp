@@ -714,6 +714,10 @@ int YGameObjects::AttachConsole(const RECT* rect, YDC* dc)
     m_console->SetParent(m_interfaceMgr->GetRootWindow());
     if (rect) m_console->MoveTo(rect);
     m_console->DoModal(dc);
+    // The keys typed into the console wait in the devices' buffers: read
+    // after it closes they would run their bindings (a typed "1" stopping
+    // the engine).
+    if (m_input) m_input->Flush();
     m_console->SetParent(nullptr);
     const int result = m_interfaceMgr->Refresh();
     m_interfaceMgr->m_redrawAll = 2;

@@ -63,15 +63,28 @@ public:
                 if (dx * dx + dy * dy <= radius * radius) At(x, y) = p;
             }
     }
+    // The width of words in the face Text draws with; 0 when it cannot be measured.
+    static int TextWidth(const std::string& words, int pixelHeight)
+    {
+        HDC dc = CreateCompatibleDC(nullptr);
+        HFONT font = Face(pixelHeight);
+        SIZE size = {0, 0};
+        if (dc && font) {
+            HGDIOBJ oldFont = SelectObject(dc, font);
+            GetTextExtentPoint32A(dc, words.c_str(), static_cast<int>(words.size()), &size);
+            SelectObject(dc, oldFont);
+        }
+        if (font) DeleteObject(font);
+        if (dc) DeleteDC(dc);
+        return size.cx;
+    }
     // Text drawn with the sample faces through GDI; its ink in colour, with
     // a one-pixel black outline when asked.
     void Text(const std::string& words, int x, int y, int pixelHeight, Pixel colour, bool outline, bool centred)
     {
         HDC dc = CreateCompatibleDC(nullptr);
         HBITMAP bitmap = CreateBitmap(m_w, m_h, 1, 24, nullptr);
-        HFONT font = CreateFontA(-pixelHeight, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, OUT_TT_PRECIS,
-                                 CLIP_DEFAULT_PRECIS, NONANTIALIASED_QUALITY, VARIABLE_PITCH | FF_SWISS,
-                                 "arial black");
+        HFONT font = Face(pixelHeight);
         if (!dc || !bitmap || !font) {
             if (font) DeleteObject(font);
             if (bitmap) DeleteObject(bitmap);
@@ -152,6 +165,12 @@ public:
     int m_w, m_h;
 
 private:
+    // The face of the sample's HUD words.
+    static HFONT Face(int pixelHeight)
+    {
+        return CreateFontA(-pixelHeight, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS,
+                           NONANTIALIASED_QUALITY, VARIABLE_PITCH | FF_SWISS, "arial black");
+    }
     std::vector<Pixel> m_pixels;
 };
 
@@ -252,7 +271,15 @@ YImage* YSampleHudImages::Make(const std::string& pattern, int width, int height
     } else if (kind == "label") {
         c.Fill(0, 0, width, height, Rgb(10, 20, 60, 170));
         c.Frame(0, 0, width, height, 1, Rgb(150, 170, 230, 220));
-        c.Text(Spaced(arg), 4, 1, height - 4, Rgb(255, 255, 255), false, false);
+        // The words shrink until they leave a gap before the frame's right
+        // edge: first in proportion, then a pixel at a time.
+        const std::string words = Spaced(arg);
+        const int room = width - 7;
+        int size = height - 4;
+        const int wide = Canvas::TextWidth(words, size);
+        if (size > 6 && wide > room) size = std::max(6, size * std::max(room, 0) / wide + 1);
+        while (size > 6 && Canvas::TextWidth(words, size) > room) --size;
+        c.Text(words, 4, 1 + (height - 4 - size) / 2, size, Rgb(255, 255, 255), false, false);
     } else if (kind == "tick") {
         c.Fill(1, 1, width - 1, height - 1, arg == "checked" ? Rgb(230, 40, 30) : Rgb(30, 30, 40));
         c.Frame(1, 1, width - 1, height - 1, 2, Rgb(220, 220, 220));

@@ -217,7 +217,7 @@ int YGameRules::OutcomeByScores(int player, int bot)
 {
     if (player > bot) return OutcomeWon;
     if (player < bot) return OutcomeLost;
-    return player == 0 ? OutcomeNobody : OutcomeTie;
+    return OutcomeTieWon;
 }
 
 int32_t YGameRules::PilotScore(const YPlane* plane) const { return plane ? plane->m_score : 0; }

@@ -28,7 +28,14 @@ public:
     // Voice-over events of a round.
     enum { EventPreRound = 0, EventRoundStart = 1, EventPlayerWon = 2, EventPlayerLost = 3 };
     // How the round ended for the player; the round-over and score screens say it.
-    enum Outcome { OutcomeNone = 0, OutcomeWon = 1, OutcomeLost = 2, OutcomeTie = 3, OutcomeNobody = 4 };
+    enum Outcome {
+        OutcomeNone = 0,
+        OutcomeWon = 1,
+        OutcomeLost = 2,
+        OutcomeTie = 3,
+        OutcomeNobody = 4,
+        OutcomeTieWon = 5,  // equal scores where a tie counts as the player's win
+    };
     enum {
         ResultRecordCount = 100,
         PhaseSeconds = 3,       // pre-round, post-round, mid-round
@@ -137,7 +144,8 @@ protected:
     // The win of the local player. False when it had been handled before:
     // the round's result then ends without high scores.
     bool Celebrate();
-    // The higher score wins, level scores tie, a round without a point is nobody's.
+    // The higher score wins; level scores (none at all too) are a tie that
+    // counts as the player's win, as in the balloon drop and Tunnix.
     static int OutcomeByScores(int player, int bot);
     // The score that decided the round for a pilot.
     virtual int32_t PilotScore(const YPlane* plane) const;

@@ -22,15 +22,18 @@ typedef ProgramResult Result;
 
 class ConsoleProgram : public ProgramTest {
 protected:
-    // Keys are named ("F2", "Return") or typed text, comma separated; all of
-    // them are pressed in order on the third pass of the main loop.
+    // Keys are named ("F2", "Return", "key K" for any other) or typed text,
+    // comma separated; all of them are pressed in order on the third pass of
+    // the main loop.
     static std::string Script(const std::string& keys)
     {
         std::string script;
         std::stringstream items(keys);
         std::string item;
         while (std::getline(items, item, ',')) {
-            if (item == "F2" || item == "Return")
+            const bool key = item.rfind("key ", 0) == 0;
+            if (key) item = item.substr(4);
+            if (key || item == "F2" || item == "Return")
                 script += "3 key down " + item + "\n3 key up " + item + "\n";
             else
                 script += "3 text " + item + "\n";
@@ -59,11 +62,15 @@ TEST_F(ConsoleProgram, TypedLinesRunInTheConsoleAndTheProgramEnds)
         {"F2,F2,set gfx_fog 1,Return", "set gfx_fog \"0\""},
         // An F2 while open closes it; the next one opens it again.
         {"F2,F2,F2,set gfx_fog 1,Return,F2", "set gfx_fog \"1\""},
+        // K is bound to the same line: pressed with the console closed it
+        // runs; typed into the console it is text, not the binding.
+        {"key K", "set gfx_fog \"1\""},
+        {"F2,key K,F2", "set gfx_fog \"0\""},
     };
     for (const Case& c : cases) {
         fs::remove(m_dir / "config.cfg");
         // With a chosen detail level the setup screen applies no preset.
-        Write("config.cfg", "set gfx_fog \"0\"\nset det_setting \"2\"\n");
+        Write("config.cfg", "set gfx_fog \"0\"\nset det_setting \"2\"\nbind k \"set gfx_fog 1\"\n");
         Result result = Run(c.keys, 12);
         EXPECT_EQ(result.exitCode, 0) << c.keys << result.err;
         EXPECT_EQ(result.err, "") << c.keys;

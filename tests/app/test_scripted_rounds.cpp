@@ -386,6 +386,10 @@ TEST_F(ScriptedRound, TunnixByTheLastBallAndByTime)
     EXPECT_EQ("1256", States(r));
     EXPECT_EQ(20000, ClockOf(r, 5) - ClockOf(r, 2)) << r.trace;
     EXPECT_TRUE(Has(r, "outcome won 1 tie 0 winner none newentry 0 word 2")) << "0 to 0 is the player's";
+    // The round-over box says so, not that nobody won.
+    EXPECT_TRUE(std::regex_search(r.trace, std::regex("state 6 [^\n]* result 5\n"))) << r.trace;
+    EXPECT_NE(std::string::npos, r.phases.find('x')) << r.phases;
+    EXPECT_TRUE(r.over.Shown()) << "the result line and both scores";
 }
 
 TEST_F(ScriptedRound, PracticeRunsUntilThePlayerEndsIt)

@@ -33,8 +33,9 @@
 //                               target, 5 m above its feet, flying north at
 //                               15 m/s: a bomb dropped now strikes its face
 //     targets                   each target's hits by player and bot
-// The trace on standard output: each rules state with the game clock and
-// the seconds left, the session leaving play, the round's outcome with a
+// The trace on standard output: each rules state with the game clock, the
+// seconds left and the result the screens show ("roundresult"), the session
+// leaving play, the round's outcome with a
 // "measure" line (seconds played, the bot's skill, and for bot and local plane
 // the score, laps, balloons popped, hits taken and paint balls fired), and
 // each round screen the "screen" layer shows, with the presented frame from
@@ -332,8 +333,11 @@ private:
             YGameRules* rules = engine->m_rules;
             if (rules && rules->m_state != lastState) {
                 lastState = rules->m_state;
-                printf("state %d clock %u left %d frame %d\n", rules->m_state, engine->m_gameClock, rules->m_secondsLeft,
-                       frame);
+                // The result the round-over and score screens show.
+                const int result =
+                    engine->m_layoutValues ? engine->m_layoutValues->GetInt(YGameRules::ResultWord) : -1;
+                printf("state %d clock %u left %d frame %d result %d\n", rules->m_state, engine->m_gameClock,
+                       rules->m_secondsLeft, frame, result);
             }
             if (engine->m_session && engine->m_session->m_state != lastSession) {
                 lastSession = engine->m_session->m_state;
