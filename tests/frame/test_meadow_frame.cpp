@@ -756,11 +756,7 @@ TEST_F(MeadowFrame, CloudsDriftBetweenFrames)
     float at[3], angles[2];
     path.At(0, at, angles, *parser);
     auto look = [&] {
-        parser->SetCameraPosition(at[0], at[1], at[2]);
-        parser->SetCameraAngles(0.7f, angles[1], 0.0f);
-        parser->SetViewRects(0, 0, kMeadowWidth, kMeadowHeight, 0, 0, kMeadowWidth, kMeadowHeight);
-        parser->SetProjection(60.0f, 60.0f, 16.0f, float(parser->m_popUpDistance));
-        parser->ApplyView();
+        LookFrom(at[0], at[1], at[2], 0.7f, angles[1], 60.0f, float(parser->m_popUpDistance));
         parser->BeginFrame();
         parser->RenderFrame();
         parser->EndFrame();
@@ -795,11 +791,7 @@ TEST_F(MeadowFrame, TheCloudsTakeTheLightOfTheHour)
     auto look = [&](uint16_t clouds) {
         parser->m_clouds[0].texture = clouds;
         parser->m_clouds[0].uOffset = parser->m_clouds[0].vOffset = 0.0f;
-        parser->SetCameraPosition(at[0], at[1], at[2]);
-        parser->SetCameraAngles(0.9f, angles[1], 0.0f);
-        parser->SetViewRects(0, 0, kMeadowWidth, kMeadowHeight, 0, 0, kMeadowWidth, kMeadowHeight);
-        parser->SetProjection(60.0f, 60.0f, 16.0f, float(parser->m_popUpDistance));
-        parser->ApplyView();
+        LookFrom(at[0], at[1], at[2], 0.9f, angles[1], 60.0f, float(parser->m_popUpDistance));
         parser->BeginFrame();
         parser->RenderFrame();
         parser->EndFrame();
