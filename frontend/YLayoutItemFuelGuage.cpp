@@ -8,7 +8,10 @@
 IMPLEMENT_DYNAMIC(YLayoutItemFuelGuage, YLayoutItem)
 
 namespace {
-const int kBarWidth = 98, kBarHeight = 10;
+const int kBarHeight = 10;
+// The frame is 92 pixels wide and the bar starts one pixel inside it: a full
+// tank (0.4 a unit would make 102 pixels) stops at the frame's right edge.
+const int kBarWidth = 90;
 }
 
 YLayoutItemFuelGuage::YLayoutItemFuelGuage() : m_x(0), m_y(0), m_icon(nullptr) {}

@@ -16,6 +16,15 @@ bool GetReady(const Frame& f) { return Near(f.At(230, 240), Rgb(40, 90, 200)); }
 // The round's fuel gauge, bottom left: its red and its green segment (the
 // labels beside it are see-through, so they take the ground's colour).
 bool Hud(const Frame& f) { return Near(f.At(80, 425), Rgb(253, 45, 25)) && Near(f.At(150, 425), Rgb(31, 248, 96)); }
+// The gauge's frame spans x 76 to 167; the last green pixel of the bar on
+// its row, or -1.
+int BarEnd(const Frame& f)
+{
+    int end = -1;
+    for (int x = 77; x < 200; ++x)
+        if (Near(f.At(x, 425), Rgb(31, 248, 96))) end = x;
+    return end;
+}
 
 class PracticeProgram : public ProgramTest {};
 }  // namespace
@@ -38,7 +47,12 @@ TEST_F(PracticeProgram, GetReadyLastsTenSecondsThenTheRoundGoesOn)
         ASSERT_EQ(640, f.width) << name;
         const char c = Hud(f) ? 'h' : GetReady(f) ? 'g' : '-';
         if (c == 'g' && ready < 0) ready = i;
-        if (c == 'h' && round < 0) round = i;
+        if (c == 'h' && round < 0) {
+            round = i;
+            // The tank is full as the round starts: the bar fills its frame.
+            EXPECT_EQ(166, BarEnd(f)) << name;
+            EXPECT_FALSE(Near(f.At(168, 425), Rgb(31, 248, 96))) << name;
+        }
         if (seen.empty() || seen.back() != c) seen += c;
     }
     // Setup and loading, "Get ready", then the round to the last frame.

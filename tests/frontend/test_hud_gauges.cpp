@@ -46,7 +46,9 @@ TEST_F(HudGauges, FuelBarWidths)
         float fuel;
         int width;
     };
-    const Row rows[] = {{255.0f, 98}, {245.9f, 98}, {2.9f, 0}, {3.0f, 1}, {100.0f, 40}, {0.0f, 0}, {-5.0f, 0}, {1e9f, 98}};
+    // A full tank fills the frame's 90 inner pixels and no more.
+    const Row rows[] = {{255.0f, 90}, {225.0f, 90}, {224.9f, 89}, {2.9f, 0},  {3.0f, 1},
+                        {100.0f, 40}, {0.0f, 0},    {-5.0f, 0},   {1e9f, 90}};
     for (const Row& r : rows) EXPECT_EQ(r.width, YLayoutItemFuelGuage::BarWidth(r.fuel)) << r.fuel;
 
     Add("Interface2:Fuel", kIcon);
@@ -58,6 +60,11 @@ TEST_F(HudGauges, FuelBarWidths)
     EXPECT_TRUE(Is(78, 302, kFrame)) << "frame at (x + 68, y + 2)";
     EXPECT_EQ(40, BarWidth(79, 303));
     EXPECT_EQ(Spots({{79, 303}}), Where(kBar));
+
+    m_plane->m_fuel = 255.0f;
+    DrawOnce(fuel);
+    EXPECT_EQ(90, BarWidth(79, 303)) << "a full tank stays inside the frame";
+    EXPECT_TRUE(Is(169, 303, kFrame)) << "the frame's right edge beside the bar";
 }
 
 TEST_F(HudGauges, BBTicksOwnAndOpponent)
