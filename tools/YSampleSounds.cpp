@@ -292,7 +292,7 @@ const struct {
     const char* words;
 } kAnnouncerLines[] = {
     {"ivy_go", "Go!"},
-    {"ivy_timesup", "Time's up!"},
+    {"ivy_timesup", "Forty seconds left!"},
     {"ivy_game-over01", "Game over. You lost."},
     {"ivy_game-over02", "Game over. You won!"},
 };
