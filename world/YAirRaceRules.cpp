@@ -83,10 +83,16 @@ void YAirRaceRules::RoundResult()
         UpdateHighScores(TableAirRace, 0, 0);
         return;
     }
-    const int bot = engine->m_winnerPlane == opponent ? m_finishSeconds : 0;
-    const int player = engine->m_winnerPlane == local ? m_finishSeconds : 0;
+    const int bot = PilotScore(opponent);
+    const int player = PilotScore(local);
     if (!engine->m_tie && engine->m_winnerPlane == local && !Celebrate()) return;
     UpdateHighScores(TableAirRace, bot, player);
+}
+
+int32_t YAirRaceRules::PilotScore(const YPlane* plane) const
+{
+    const YGameObjects* engine = Engine();
+    return plane && engine && engine->m_winnerPlane == plane ? m_finishSeconds : 0;
 }
 
 void YAirRaceRules::UpdateWonFlag()

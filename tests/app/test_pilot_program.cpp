@@ -136,6 +136,9 @@ TEST_F(PilotProgram, WinsTheAirRace)
     // Each waypoint passed in turn scores 100.
     EXPECT_GE(LastCount(run.trace, "score").first, 1500);
     ExpectWon(run, 2);
+    // The seconds left at the finish are the score: a race at this pace
+    // beats the best of the sample table.
+    EXPECT_EQ("Pilot", Setting(run.config, "hs_nam_e2_s0")) << run.config;
 }
 
 // Five hits on the computer pilot bring it down: the pilot climbs to it,

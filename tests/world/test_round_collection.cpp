@@ -134,5 +134,19 @@ TEST_F(RoundCollection, ThreeLapsOfTheSampleCourse)
     EXPECT_EQ(LocalPlane()->m_lap, 3);
     EXPECT_EQ(passes, 3 * (course - 2) + 1) << "three laps of the waypoints, then the finish banner";
     EXPECT_EQ(e->m_rules->m_currentWaypoint, finish);
+
+    // On to the round-over box: its scores are the race's, the one the
+    // high-score row of the win holds, not the points of the waypoints.
+    for (int i = 0; i < 400 && e->m_rules && e->m_rules->m_state != YGameRules::StateOver; ++i) {
+        platform::Clock::Advance(20);
+        m_session.Tick();
+    }
+    ASSERT_TRUE(e->m_rules && e->m_rules->m_state == YGameRules::StateOver);
+    ASSERT_GT(e->m_newEntryPlace, 0) << "the win enters the air-race table";
+    YHighScore row;
+    m_config.GetHighScore(YGameRules::TableAirRace, e->m_newEntryPlace - 1, row);
+    EXPECT_GT(LocalPlane()->m_score, 0);
+    EXPECT_EQ(e->m_layoutValues->GetInt(YGameRules::ScoreWord), atoi(row.m_value));
+    EXPECT_EQ(e->m_layoutValues->GetInt(YGameRules::OpponentScoreWord), 0);
 }
 #endif
