@@ -23,7 +23,7 @@
 //   fired local N bot M             paint balls fired by each plane
 //   took KIND / used KIND / stole N a power-up taken, used; balls stolen
 //   outcome won W tie T winner local|bot|none
-//   roundover kept                  the round-over box as drawn, in "roundover.bmp"
+//   roundover kept you N opponent M the round-over box as drawn, in "roundover.bmp", with the two scores it writes
 //   kept steal_before|steal_after drawn   the HUD just before and after a steal, in "steal_before.bmp", "steal_after.bmp"
 //   kept took_before|took_after drawn     with "take": the HUD 25 m short of the power-up and just after it was taken
 //   airborne MS                     the first game time the plane flies 2 m up
@@ -39,6 +39,7 @@
 #include "TestPilot.h"
 #include "tools/ScriptedProgramApp.h"
 #include "engine/YGameObjects.h"
+#include "foundation/YDataCollection.h"
 #include "game/YBotPlane.h"
 #include "game/YClientInfo.h"
 #include "game/YGameActors.h"
@@ -604,15 +605,18 @@ private:
                 printf("screen %s clock %u\n", name.c_str(), engine->m_gameClock);
                 React(engine, hands, name, played, quitting);
             }
-            if (m_roundOverWait > 0 && --m_roundOverWait == 0) RoundOver(hands);
+            if (m_roundOverWait > 0 && --m_roundOverWait == 0) RoundOver(engine, hands);
             fflush(stdout);
         }
     }
 
-    // The round-over box as drawn is kept; then Setup.
-    void RoundOver(Hands& hands)
+    // The round-over box as drawn is kept, with the scores it writes; then Setup.
+    void RoundOver(YGameObjects* engine, Hands& hands)
     {
-        printf("roundover %s\n", KeepFrame("roundover.bmp") ? "kept" : "not drawn");
+        const YDataCollection* shown = engine->m_layoutValues;
+        printf("roundover %s you %d opponent %d\n", KeepFrame("roundover.bmp") ? "kept" : "not drawn",
+               shown ? shown->GetInt(YGameRules::ScoreWord) : -1,
+               shown ? shown->GetInt(YGameRules::OpponentScoreWord) : -1);
         hands.Click(320, 328);  // Setup
     }
 
