@@ -94,6 +94,20 @@ protected:
         EXPECT_LT(std::stol(airborne[1]) - std::stol(start[1]), 20000);
     }
 
+    // Five hits on the other plane, fewer taken; the round-over box gives the
+    // score the high-score table took, and the rival, shot down, none.
+    void ExpectDogfightWon(const PilotRun& run)
+    {
+        const std::pair<int, int> hits = LastCount(run.trace, "hits");
+        EXPECT_EQ(5, hits.second) << run.trace;
+        EXPECT_LT(hits.first, 5);
+        ExpectWon(run, 1);
+        const std::smatch shown = Match(run.trace, "roundover kept you ([0-9]+) opponent ([0-9]+)");
+        ASSERT_FALSE(shown.empty()) << run.trace;
+        EXPECT_EQ(PilotsTableValue(run.config, 1), shown[1].str());
+        EXPECT_EQ("0", shown[2].str());
+    }
+
     // The value of the pilot's row in high-score table `table` of "config.cfg".
     static std::string PilotsTableValue(const std::string& config, int table)
     {
@@ -148,17 +162,18 @@ TEST_F(PilotProgram, WinsTheAirRace)
 // within reach. It is not shot down itself.
 TEST_F(PilotProgram, WinsTheDogfight)
 {
+    ExpectDogfightWon(Fly("dogfight", 3000));
+}
+
+// The same against the hardest pilot, who shoots back: its defeat is
+// celebrated, and Continue leads on to the name entry and the round-over box,
+// which tell the win and its score as after any other round.
+TEST_F(PilotProgram, WinsTheDogfightAgainstTheHardestPilot)
+{
+    Write("config.cfg", Read("config.cfg") + "\nset sys_game_level 8\n");
     const PilotRun run = Fly("dogfight", 3000);
-    const std::pair<int, int> hits = LastCount(run.trace, "hits");
-    EXPECT_EQ(5, hits.second) << run.trace;
-    EXPECT_LT(hits.first, 5);
-    ExpectWon(run, 1);
-    // The round-over box gives the score the high-score table took, and the
-    // rival, shot down, none.
-    const std::smatch shown = Match(run.trace, "roundover kept you ([0-9]+) opponent ([0-9]+)");
-    ASSERT_FALSE(shown.empty()) << run.trace;
-    EXPECT_EQ(PilotsTableValue(run.config, 1), shown[1].str());
-    EXPECT_EQ("0", shown[2].str());
+    EXPECT_LT(run.trace.find("screen celebration"), run.trace.find("screen roundover")) << run.trace;
+    ExpectDogfightWon(run);
 }
 
 // Balloons popped in the first run, dropped on the targets in the second.

@@ -1,8 +1,9 @@
 // Plays one round on the real program as a player plays it: the game type
 // and Play clicked on the setup screen, the round flown by a test pilot that
 // presses and lets go of the bound keys (throttle, bank, nose, fire, use)
-// through the headless backend each pass, the celebration left with Escape,
-// a new high score named, the round-over box, Setup and Quit. Run it in the
+// through the headless backend each pass, the celebration left by its
+// Continue button, a new high score named, the round-over box, Setup and
+// Quit. Run it in the
 // data folder; the main loop is the program's, so RCV_BACKEND=headless,
 // RCV_FIXED_STEP_MS, RCV_SEED, RCV_MAX_FRAMES and RCV_FRAME_DUMP apply.
 //
@@ -624,7 +625,7 @@ private:
     void React(YGameObjects* engine, Hands& hands, const std::string& name, bool played, bool& quitting)
     {
         if (name == "celebration") {
-            hands.Tap("Escape");
+            hands.Click(320, 428);  // Continue
         } else if (name == "InterfaceScores") {
             if (engine->m_gameState.m_scoreRank > 0) {
                 hands.Tap("Left");
