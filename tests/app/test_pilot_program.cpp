@@ -165,14 +165,16 @@ TEST_F(PilotProgram, WinsTheDogfight)
     ExpectDogfightWon(Fly("dogfight", 3000));
 }
 
-// The same against the hardest pilot, who shoots back: its defeat is
-// celebrated, and Continue leads on to the name entry and the round-over box,
+// The same against the hardest pilot: its defeat is celebrated, and the
+// celebration's Continue leads on to the name entry and the round-over box,
 // which tell the win and its score as after any other round.
 TEST_F(PilotProgram, WinsTheDogfightAgainstTheHardestPilot)
 {
     Write("config.cfg", Read("config.cfg") + "\nset sys_game_level 8\n");
     const PilotRun run = Fly("dogfight", 3000);
-    EXPECT_LT(run.trace.find("screen celebration"), run.trace.find("screen roundover")) << run.trace;
+    const size_t celebrated = run.trace.find("screen celebration");
+    ASSERT_NE(std::string::npos, celebrated) << run.trace;
+    EXPECT_LT(celebrated, run.trace.find("screen roundover"));
     ExpectDogfightWon(run);
 }
 
