@@ -3,9 +3,9 @@
 // presses and lets go of the bound keys (throttle, bank, nose, fire, use)
 // through the headless backend each pass, the celebration left by its
 // Continue button, a new high score named, the round-over box, Setup and
-// Quit. Run it in the
-// data folder; the main loop is the program's, so RCV_BACKEND=headless,
-// RCV_FIXED_STEP_MS, RCV_SEED, RCV_MAX_FRAMES and RCV_FRAME_DUMP apply.
+// Quit. Run it in the data folder; the main loop is the program's, so
+// RCV_BACKEND=headless, RCV_FIXED_STEP_MS, RCV_SEED, RCV_MAX_FRAMES and
+// RCV_FRAME_DUMP apply.
 //
 // Usage: test_pilot balloon|dogfight|airrace|tunnix|steal [take]
 // ("steal": a tunnix round in which the pilot takes a steal power-up and
