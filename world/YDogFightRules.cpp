@@ -64,11 +64,20 @@ void YDogFightRules::RoundResult()
         engine->m_won = 1;
         if (!Celebrate()) return;
     }
-    const int bot = localDown && !opponentDown ? Score(m_postSeconds, opponent) : 0;
-    const int player = opponentDown && !localDown ? Score(m_postSeconds, local) : 0;
+    const int bot = PilotScore(opponent);
+    const int player = PilotScore(local);
     if (player > bot) VoiceEvent(EventPlayerWon);
     else if (player < bot) VoiceEvent(EventPlayerLost);
     UpdateHighScores(TableDogfight, bot, player);
+}
+
+int32_t YDogFightRules::PilotScore(const YPlane* plane) const
+{
+    const YPlane* local = LocalPlane();
+    const YPlane* opponent = Opponent();
+    if (!plane || !local || !opponent || m_state < StatePost) return 0;
+    const YPlane* other = plane == local ? opponent : plane == opponent ? local : nullptr;
+    return other && IsDown(other) && !IsDown(plane) ? Score(m_postSeconds, plane) : 0;
 }
 
 void YDogFightRules::RoundOver()

@@ -17,6 +17,10 @@ public:
     int32_t m_postSeconds = 0;  // the seconds left when the post-round phase began
     int32_t m_spareWords[2] = {};
 
+protected:
+    // A pilot scores only by bringing the other plane down and staying up.
+    int32_t PilotScore(const YPlane* plane) const override;
+
 private:
     void RoundResult();
 };

@@ -192,6 +192,9 @@ bool YGameRules::Celebrate()
     m_celebrated = 1;
     // Only a win over a bot of the hardest skill is celebrated.
     if (OpponentSkill() != HardestSkill) return true;
+    // The round over waits for the celebration, but the score entry and the
+    // round-over box it leads to tell the result now.
+    PublishResult();
     YGameObjects* engine = Engine();
     YActor* view = engine && engine->m_world ? engine->m_world->GetViewActor() : nullptr;
     if (view && (view->m_flagsB & YActor::FlagPlaneKind)) {

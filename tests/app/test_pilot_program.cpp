@@ -84,19 +84,38 @@ protected:
         ASSERT_EQ(640, run.roundOver.width);
         EXPECT_GT(BrightIn(run.roundOver, 142, 162), 40) << "the result line";
         EXPECT_GT(BrightIn(run.roundOver, 243, 262), 40) << "the \"Next opponent\" button a win adds";
-        bool named = false;
-        for (int r = 0; r < 5; ++r) {
-            const std::string suffix = std::to_string(table) + "_s" + std::to_string(r);
-            if (Setting(run.config, "hs_nam_e" + suffix) != "Pilot") continue;
-            named = true;
-            EXPECT_GT(std::stoi(Setting(run.config, "hs_val_e" + suffix)), 0);
-        }
-        EXPECT_TRUE(named) << "the pilot's score in the high-score table";
+        const std::string value = PilotsTableValue(run.config, table);
+        ASSERT_FALSE(value.empty()) << "the pilot's score in the high-score table";
+        EXPECT_GT(std::stoi(value), 0);
         // The plane left the ground soon after the round began.
         const std::smatch start = Match(run.trace, "state 2 clock ([0-9]+)");
         const std::smatch airborne = Match(run.trace, "airborne ([0-9]+)");
         ASSERT_FALSE(start.empty() || airborne.empty()) << "the plane took off";
         EXPECT_LT(std::stol(airborne[1]) - std::stol(start[1]), 20000);
+    }
+
+    // Five hits on the other plane, fewer taken; the round-over box gives the
+    // score the high-score table took, and the rival, shot down, none.
+    void ExpectDogfightWon(const PilotRun& run)
+    {
+        const std::pair<int, int> hits = LastCount(run.trace, "hits");
+        EXPECT_EQ(5, hits.second) << run.trace;
+        EXPECT_LT(hits.first, 5);
+        ExpectWon(run, 1);
+        const std::smatch shown = Match(run.trace, "roundover kept you ([0-9]+) opponent ([0-9]+)");
+        ASSERT_FALSE(shown.empty()) << run.trace;
+        EXPECT_EQ(PilotsTableValue(run.config, 1), shown[1].str());
+        EXPECT_EQ("0", shown[2].str());
+    }
+
+    // The value of the pilot's row in high-score table `table` of "config.cfg".
+    static std::string PilotsTableValue(const std::string& config, int table)
+    {
+        for (int r = 0; r < 5; ++r) {
+            const std::string suffix = std::to_string(table) + "_s" + std::to_string(r);
+            if (Setting(config, "hs_nam_e" + suffix) == "Pilot") return Setting(config, "hs_val_e" + suffix);
+        }
+        return "";
     }
 
     static std::smatch Match(const std::string& text, const char* pattern)
@@ -146,11 +165,20 @@ TEST_F(PilotProgram, WinsTheAirRace)
 // within reach. It is not shot down itself.
 TEST_F(PilotProgram, WinsTheDogfight)
 {
+    ExpectDogfightWon(Fly("dogfight", 3000));
+}
+
+// The same against the hardest pilot: its defeat is celebrated, and the
+// celebration's Continue leads on to the name entry and the round-over box,
+// which tell the win and its score as after any other round.
+TEST_F(PilotProgram, WinsTheDogfightAgainstTheHardestPilot)
+{
+    Write("config.cfg", Read("config.cfg") + "\nset sys_game_level 8\n");
     const PilotRun run = Fly("dogfight", 3000);
-    const std::pair<int, int> hits = LastCount(run.trace, "hits");
-    EXPECT_EQ(5, hits.second) << run.trace;
-    EXPECT_LT(hits.first, 5);
-    ExpectWon(run, 1);
+    const size_t celebrated = run.trace.find("screen celebration");
+    ASSERT_NE(std::string::npos, celebrated) << run.trace;
+    EXPECT_LT(celebrated, run.trace.find("screen roundover"));
+    ExpectDogfightWon(run);
 }
 
 // Balloons popped in the first run, dropped on the targets in the second.

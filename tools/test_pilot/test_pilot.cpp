@@ -1,10 +1,11 @@
 // Plays one round on the real program as a player plays it: the game type
 // and Play clicked on the setup screen, the round flown by a test pilot that
 // presses and lets go of the bound keys (throttle, bank, nose, fire, use)
-// through the headless backend each pass, the celebration left with Escape,
-// a new high score named, the round-over box, Setup and Quit. Run it in the
-// data folder; the main loop is the program's, so RCV_BACKEND=headless,
-// RCV_FIXED_STEP_MS, RCV_SEED, RCV_MAX_FRAMES and RCV_FRAME_DUMP apply.
+// through the headless backend each pass, the celebration left by its
+// Continue button, a new high score named, the round-over box, Setup and
+// Quit. Run it in the data folder; the main loop is the program's, so
+// RCV_BACKEND=headless, RCV_FIXED_STEP_MS, RCV_SEED, RCV_MAX_FRAMES and
+// RCV_FRAME_DUMP apply.
 //
 // Usage: test_pilot balloon|dogfight|airrace|tunnix|steal [take]
 // ("steal": a tunnix round in which the pilot takes a steal power-up and
@@ -23,7 +24,7 @@
 //   fired local N bot M             paint balls fired by each plane
 //   took KIND / used KIND / stole N a power-up taken, used; balls stolen
 //   outcome won W tie T winner local|bot|none
-//   roundover kept                  the round-over box as drawn, in "roundover.bmp"
+//   roundover kept you N opponent M the round-over box as drawn, in "roundover.bmp", with the two scores it writes
 //   kept steal_before|steal_after drawn   the HUD just before and after a steal, in "steal_before.bmp", "steal_after.bmp"
 //   kept took_before|took_after drawn     with "take": the HUD 25 m short of the power-up and just after it was taken
 //   airborne MS                     the first game time the plane flies 2 m up
@@ -39,6 +40,7 @@
 #include "TestPilot.h"
 #include "tools/ScriptedProgramApp.h"
 #include "engine/YGameObjects.h"
+#include "foundation/YDataCollection.h"
 #include "game/YBotPlane.h"
 #include "game/YClientInfo.h"
 #include "game/YGameActors.h"
@@ -604,15 +606,18 @@ private:
                 printf("screen %s clock %u\n", name.c_str(), engine->m_gameClock);
                 React(engine, hands, name, played, quitting);
             }
-            if (m_roundOverWait > 0 && --m_roundOverWait == 0) RoundOver(hands);
+            if (m_roundOverWait > 0 && --m_roundOverWait == 0) RoundOver(engine, hands);
             fflush(stdout);
         }
     }
 
-    // The round-over box as drawn is kept; then Setup.
-    void RoundOver(Hands& hands)
+    // The round-over box as drawn is kept, with the scores it writes; then Setup.
+    void RoundOver(YGameObjects* engine, Hands& hands)
     {
-        printf("roundover %s\n", KeepFrame("roundover.bmp") ? "kept" : "not drawn");
+        const YDataCollection* shown = engine->m_layoutValues;
+        printf("roundover %s you %d opponent %d\n", KeepFrame("roundover.bmp") ? "kept" : "not drawn",
+               shown ? shown->GetInt(YGameRules::ScoreWord) : -1,
+               shown ? shown->GetInt(YGameRules::OpponentScoreWord) : -1);
         hands.Click(320, 328);  // Setup
     }
 
@@ -620,7 +625,7 @@ private:
     void React(YGameObjects* engine, Hands& hands, const std::string& name, bool played, bool& quitting)
     {
         if (name == "celebration") {
-            hands.Tap("Escape");
+            hands.Click(320, 428);  // Continue
         } else if (name == "InterfaceScores") {
             if (engine->m_gameState.m_scoreRank > 0) {
                 hands.Tap("Left");
