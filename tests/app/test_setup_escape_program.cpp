@@ -6,6 +6,10 @@
 #include "ProgramRun.h"
 
 #include <cstdio>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -96,6 +100,17 @@ TEST_F(SetupEscapeProgram, HowToPlayExplainsEachGameType)
     std::filesystem::create_directories(m_dir / "frames");
     Write("in.txt", input);
     ASSERT_EQ(0, RunWith("RCV_INPUT_SCRIPT=in.txt RCV_FRAME_DUMP=frames", at + 5).exitCode);
+    // The bottom rows of the page's text boxes, as the screen script gives them.
+    std::ifstream script(std::string(RCV_TESTS_DIR) + "/../data/screens/screens.scr");
+    std::stringstream text;
+    text << script.rdbuf();
+    const std::string page = text.str().substr(text.str().find("\nInterfaceHowToPlay\n"));
+    const std::string section = page.substr(0, page.find("\n}"));
+    std::set<int> boxBottoms;
+    const std::regex box(R"(bstring\("[^"]*", \d+, \d+, \d+, (\d+)\))");
+    for (std::sregex_iterator it(section.begin(), section.end(), box), end; it != end; ++it)
+        boxBottoms.insert(std::stoi((*it)[1]) - 1);
+    EXPECT_EQ(2u, boxBottoms.size()) << "the rules box and the take-off box";
     std::vector<Frame> pages;
     for (int n = 0; n < 4; ++n) {
         char name[32];
@@ -103,6 +118,13 @@ TEST_F(SetupEscapeProgram, HowToPlayExplainsEachGameType)
         pages.push_back(ReadBmpFile(m_dir / "frames" / name));
         ASSERT_EQ(640, pages.back().width);
         EXPECT_TRUE(PageShown(pages.back())) << "How to play, type " << n;
+        // A text box clips its words at its bottom: its last row stays the
+        // panel's colour when every line fits, descenders too.
+        for (int lastRow : boxBottoms) {
+            int lit = 0;
+            for (int px = 120; px < 520; ++px) lit += Near(pages.back().At(px, lastRow), kPanel) ? 0 : 1;
+            EXPECT_EQ(0, lit) << "type " << n << ": letters cut at row " << lastRow;
+        }
     }
     for (int a = 0; a < 4; ++a)
         for (int b = a + 1; b < 4; ++b) {
