@@ -181,6 +181,38 @@ TEST_F(SettingsProgram, KeysAreBoundWithNamesThatReadBack)
     EXPECT_NE(std::string::npos, again.find("bind j \"run\"")) << again;
 }
 
+// Reset To Defaults gives back every key of the sample settings: Turn right
+// bound to 4 took 4 from the full throttle, which got Right arrow in
+// exchange; after the reset both have their own keys again.
+TEST_F(SettingsProgram, ResetToDefaultsGivesEveryKeyItsSampleKeyBack)
+{
+    const std::string sample = Read("config.cfg");
+    // Turn right's key at (470, 326), then 4; Done at (240, 166).
+    Run(std::string(kOpenSettings) + "15 mouse move 370 -45\n16 mouse button 1 down\n17 mouse button 1 up\n"
+                                     "22 key down 4\n23 key up 4\n"
+                                     "30 mouse move -230 -160\n31 mouse button 1 down\n32 mouse button 1 up\n",
+        40, 40);
+    const std::string swapped = Read("config.cfg");
+    ASSERT_NE(std::string::npos, swapped.find("bind 4 \"tright\"")) << swapped;
+    ASSERT_NE(std::string::npos, swapped.find("bind right \"throttlehigh\"")) << swapped;
+    // Reset To Defaults at (80, 461), then Done.
+    Run(std::string(kOpenSettings) + "15 mouse move -20 90\n16 mouse button 1 down\n17 mouse button 1 up\n"
+                                     "25 mouse move 160 -294\n26 mouse button 1 down\n27 mouse button 1 up\n",
+        35, 35);
+    const std::string reset = Read("config.cfg");
+    for (const char* command : {"tright", "tleft", "ldown", "lup", "fire", "autolevel", "pause", "use", "view", "run",
+                                "throttleup", "throttledn", "throttleoff", "throttlelow", "throttlemed", "throttlehigh"}) {
+        SCOPED_TRACE(command);
+        // The sample's line "bind KEY \"COMMAND\"", as the game writes it again.
+        const std::string quoted = std::string(" \"") + command + "\"";
+        const size_t at = sample.find(quoted);
+        ASSERT_NE(std::string::npos, at);
+        const size_t start = sample.rfind('\n', at) + 1;
+        const std::string line = sample.substr(start, at + quoted.size() - start);
+        EXPECT_NE(std::string::npos, reset.find("\n" + line)) << reset;
+    }
+}
+
 // A plane rested under the mouse shows its tip above it after half a
 // second: the handling, on the tips' dark green.
 TEST_F(SettingsProgram, APlaneUnderTheMouseShowsItsHandling)
