@@ -149,9 +149,10 @@ TEST_F(SettingsProgram, AfterADisplayRestartTheSetupScreenWorksAndPlayStartsTheR
 }
 
 // The binding rows of the sample settings: Fire refuses the Pause key
-// (it has no name "config.cfg" could keep) and takes F; Pause and Run,
-// bound in the sample "config.cfg", take K and J. The keys are saved and
-// read back by the next start.
+// (it has no name "config.cfg" could keep) and the semicolon (its line
+// there would be cut at the ";", which ends a command) and takes F; Pause
+// and Run, bound in the sample "config.cfg", take K and J. The keys are
+// saved and read back by the next start.
 TEST_F(SettingsProgram, KeysAreBoundWithNamesThatReadBack)
 {
     const uint32_t kRefused = Rgb(60, 0, 0);
@@ -159,13 +160,14 @@ TEST_F(SettingsProgram, KeysAreBoundWithNamesThatReadBack)
     const std::string input = std::string(kOpenSettings) +
                               "15 mouse move 370 19\n16 mouse button 1 down\n17 mouse button 1 up\n"
                               "22 key down Pause\n23 key up Pause\n"
+                              "26 key down ;\n27 key up ;\n"
                               "30 key down F\n31 key up F\n"
                               "40 mouse move 0 32\n41 mouse button 1 down\n42 mouse button 1 up\n"
                               "47 key down K\n48 key up K\n"
                               "55 mouse move 0 48\n56 mouse button 1 down\n57 mouse button 1 up\n"
                               "62 key down J\n63 key up J\n"
                               "70 mouse move -230 -304\n71 mouse button 1 down\n72 mouse button 1 up\n";
-    const Frame refused = Run(input, 85, 27);
+    const Frame refused = Run(input, 85, 29);
     ASSERT_EQ(640, refused.width);
     EXPECT_TRUE(Near(refused.At(210, 270), kRefused)) << "the refused key's box";
     const std::string saved = Read("config.cfg");
@@ -173,6 +175,7 @@ TEST_F(SettingsProgram, KeysAreBoundWithNamesThatReadBack)
     EXPECT_NE(std::string::npos, saved.find("bind k \"pause\"")) << saved;
     EXPECT_NE(std::string::npos, saved.find("bind j \"run\"")) << saved;
     EXPECT_EQ(std::string::npos, saved.find("Unrecognized")) << saved;
+    EXPECT_EQ(std::string::npos, saved.find("bind ;")) << saved;
     // The next start reads them back and writes them again.
     Run("", 5, 5);
     const std::string again = Read("config.cfg");
