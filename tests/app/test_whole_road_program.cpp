@@ -73,9 +73,7 @@ TEST_F(WholeRoadProgram, EveryChoiceOfANewPlayerReachesConfigCfgAndTheNextStart)
     } kTables[] = {{730, true}, {750, false}};
     for (const auto& table : kTables) {
         SCOPED_TRACE(table.frame);
-        char name[32];
-        snprintf(name, sizeof name, "frame%06d.bmp", table.frame);
-        const Frame f = ReadBmpFile(m_dir / "frames" / name);
+        const Frame f = ReadDumpedFrame(m_dir / "frames", table.frame);
         ASSERT_EQ(640, f.width);
         EXPECT_TRUE(Near(f.At(110, 300), Rgb(0, 0, 30))) << "a table of high scores";
         EXPECT_EQ(table.shown, resultLine(f) > 50) << resultLine(f);
