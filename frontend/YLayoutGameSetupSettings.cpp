@@ -354,8 +354,10 @@ void YLayoutGameSetup::ApplyDisplaySettings()
 
 bool YLayoutGameSetup::IsKeyAllowed(int key)
 {
-    // A key without a name could not be written to "config.cfg" and read back.
-    if (YKeyNames::KeyNameToCode(YKeyNames::KeyCodeToScriptName(key)) != key) return false;
+    // A key without a name could not be written to "config.cfg" and read
+    // back, nor one whose name holds a ";": the line would end there.
+    const YString name = YKeyNames::KeyCodeToScriptName(key);
+    if (YKeyNames::KeyNameToCode(name) != key || strchr(name, ';')) return false;
     const YInputObj* input = Input();
     if (!input) return true;
     // The game's own verb for throttle down is "throttledn".

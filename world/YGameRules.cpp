@@ -28,6 +28,7 @@ const char* const YGameRules::RoundOverScreen = "layout s screen:game screens.sc
 const char* const YGameRules::ResultWord = "roundresult";
 const char* const YGameRules::ScoreWord = "roundscore";
 const char* const YGameRules::OpponentScoreWord = "roundoppscore";
+const char* const YGameRules::EpisodeWord = "roundepisode";
 
 namespace {
 const float kLowGasNear = 25.0f;
@@ -223,6 +224,17 @@ int YGameRules::OutcomeByScores(int player, int bot)
     return OutcomeTieWon;
 }
 
+int YGameRules::Episode() const
+{
+    switch (m_mode) {
+    case ModeBalloonDrop: return TableBalloonDrop + 1;
+    case ModeDogfight: return TableDogfight + 1;
+    case ModeAirRace: return TableAirRace + 1;
+    case ModeTunnix: return TableTunnix + 1;
+    default: return 0;
+    }
+}
+
 int32_t YGameRules::PilotScore(const YPlane* plane) const { return plane ? plane->m_score : 0; }
 
 void YGameRules::PublishResult()
@@ -231,6 +243,7 @@ void YGameRules::PublishResult()
     YDataCollection* store = engine ? engine->m_layoutValues : nullptr;
     if (!store) return;
     store->SetInt(ResultWord, m_outcome);
+    store->SetInt(EpisodeWord, Episode());
     store->SetInt(ScoreWord, PilotScore(LocalPlane()));
     store->SetInt(OpponentScoreWord, PilotScore(Opponent()));
 }

@@ -100,10 +100,12 @@ public:
     int32_t m_outcome = OutcomeNone;
 
     // The layout store's words for the last round's end: "roundresult" (an
-    // Outcome), "roundscore" and "roundoppscore".
+    // Outcome), "roundscore", "roundoppscore" and "roundepisode" (its game
+    // type, numbered as "interfaceepisode": 1 balloon drop to 4 Tunnix).
     static const char* const ResultWord;
     static const char* const ScoreWord;
     static const char* const OpponentScoreWord;
+    static const char* const EpisodeWord;
 
 protected:
     static YGameObjects* Engine();
@@ -149,7 +151,9 @@ protected:
     static int OutcomeByScores(int player, int bot);
     // The score that decided the round for a pilot.
     virtual int32_t PilotScore(const YPlane* plane) const;
-    // The outcome and both pilots' scores, for the screens after the round.
+    // The round's game type as the layouts number it, 0 for none.
+    int Episode() const;
+    // The outcome, both pilots' scores and the game type, for the screens after the round.
     void PublishResult();
     // The common round over; the balloon drop and the dogfight add to it.
     void EnterRoundOver();

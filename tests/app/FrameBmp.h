@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -67,6 +68,14 @@ inline Frame ReadBmpFile(const std::filesystem::path& path)
     std::stringstream bytes;
     bytes << in.rdbuf();
     return ReadBmp(bytes.str());
+}
+
+// Frame n of those RCV_FRAME_DUMP wrote into the folder, or an empty frame.
+inline Frame ReadDumpedFrame(const std::filesystem::path& folder, int n)
+{
+    char name[32];
+    snprintf(name, sizeof name, "frame%06d.bmp", n);
+    return ReadBmpFile(folder / name);
 }
 
 // Pixels of the box that differ by more than 24 in a channel between two

@@ -149,9 +149,10 @@ TEST_F(SettingsProgram, AfterADisplayRestartTheSetupScreenWorksAndPlayStartsTheR
 }
 
 // The binding rows of the sample settings: Fire refuses the Pause key
-// (it has no name "config.cfg" could keep) and takes F; Pause and Run,
-// bound in the sample "config.cfg", take K and J. The keys are saved and
-// read back by the next start.
+// (it has no name "config.cfg" could keep) and the semicolon (its line
+// there would be cut at the ";", which ends a command) and takes F; Pause
+// and Run, bound in the sample "config.cfg", take K and J. The keys are
+// saved and read back by the next start.
 TEST_F(SettingsProgram, KeysAreBoundWithNamesThatReadBack)
 {
     const uint32_t kRefused = Rgb(60, 0, 0);
@@ -159,13 +160,14 @@ TEST_F(SettingsProgram, KeysAreBoundWithNamesThatReadBack)
     const std::string input = std::string(kOpenSettings) +
                               "15 mouse move 370 19\n16 mouse button 1 down\n17 mouse button 1 up\n"
                               "22 key down Pause\n23 key up Pause\n"
+                              "26 key down ;\n27 key up ;\n"
                               "30 key down F\n31 key up F\n"
                               "40 mouse move 0 32\n41 mouse button 1 down\n42 mouse button 1 up\n"
                               "47 key down K\n48 key up K\n"
                               "55 mouse move 0 48\n56 mouse button 1 down\n57 mouse button 1 up\n"
                               "62 key down J\n63 key up J\n"
                               "70 mouse move -230 -304\n71 mouse button 1 down\n72 mouse button 1 up\n";
-    const Frame refused = Run(input, 85, 27);
+    const Frame refused = Run(input, 85, 29);
     ASSERT_EQ(640, refused.width);
     EXPECT_TRUE(Near(refused.At(210, 270), kRefused)) << "the refused key's box";
     const std::string saved = Read("config.cfg");
@@ -173,12 +175,45 @@ TEST_F(SettingsProgram, KeysAreBoundWithNamesThatReadBack)
     EXPECT_NE(std::string::npos, saved.find("bind k \"pause\"")) << saved;
     EXPECT_NE(std::string::npos, saved.find("bind j \"run\"")) << saved;
     EXPECT_EQ(std::string::npos, saved.find("Unrecognized")) << saved;
+    EXPECT_EQ(std::string::npos, saved.find("bind ;")) << saved;
     // The next start reads them back and writes them again.
     Run("", 5, 5);
     const std::string again = Read("config.cfg");
     EXPECT_NE(std::string::npos, again.find("bind f \"fire\"")) << again;
     EXPECT_NE(std::string::npos, again.find("bind k \"pause\"")) << again;
     EXPECT_NE(std::string::npos, again.find("bind j \"run\"")) << again;
+}
+
+// Reset To Defaults gives back every key of the sample settings: Turn right
+// bound to 4 took 4 from the full throttle, which got Right arrow in
+// exchange; after the reset both have their own keys again.
+TEST_F(SettingsProgram, ResetToDefaultsGivesEveryKeyItsSampleKeyBack)
+{
+    const std::string sample = Read("config.cfg");
+    // Turn right's key at (470, 326), then 4; Done at (240, 166).
+    Run(std::string(kOpenSettings) + "15 mouse move 370 -45\n16 mouse button 1 down\n17 mouse button 1 up\n"
+                                     "22 key down 4\n23 key up 4\n"
+                                     "30 mouse move -230 -160\n31 mouse button 1 down\n32 mouse button 1 up\n",
+        40, 40);
+    const std::string swapped = Read("config.cfg");
+    ASSERT_NE(std::string::npos, swapped.find("bind 4 \"tright\"")) << swapped;
+    ASSERT_NE(std::string::npos, swapped.find("bind right \"throttlehigh\"")) << swapped;
+    // Reset To Defaults at (80, 461), then Done.
+    Run(std::string(kOpenSettings) + "15 mouse move -20 90\n16 mouse button 1 down\n17 mouse button 1 up\n"
+                                     "25 mouse move 160 -294\n26 mouse button 1 down\n27 mouse button 1 up\n",
+        35, 35);
+    const std::string reset = Read("config.cfg");
+    for (const char* command : {"tright", "tleft", "ldown", "lup", "fire", "autolevel", "pause", "use", "view", "run",
+                                "throttleup", "throttledn", "throttleoff", "throttlelow", "throttlemed", "throttlehigh"}) {
+        SCOPED_TRACE(command);
+        // The sample's line "bind KEY \"COMMAND\"", as the game writes it again.
+        const std::string quoted = std::string(" \"") + command + "\"";
+        const size_t at = sample.find(quoted);
+        ASSERT_NE(std::string::npos, at);
+        const size_t start = sample.rfind('\n', at) + 1;
+        const std::string line = sample.substr(start, at + quoted.size() - start);
+        EXPECT_NE(std::string::npos, reset.find("\n" + line)) << reset;
+    }
 }
 
 // A plane rested under the mouse shows its tip above it after half a

@@ -2,7 +2,8 @@
 // keys: Dogfight and the second plane clicked twice (its second livery),
 // Play, the round flown with the throttle, Escape to the pause box and
 // Resume, the round run out to a new high score, a typed name, the
-// round-over screen, the setup screen on the scores, a key bound to Fire on
+// round-over screen, the setup screen on the scores (the round's result
+// heads them, and not the air race's table), a key bound to Fire on
 // the settings screen, Quit. "config.cfg" holds every choice, a second
 // start opens on what was chosen, and in a third the bound key fires.
 #include "FrameBmp.h"
@@ -39,6 +40,9 @@ TEST_F(WholeRoadProgram, EveryChoiceOfANewPlayerReachesConfigCfgAndTheNextStart)
         .Click(700, 320, 384)                           // Back: round over
         .Click(720, 320, 328)                           // Setup: on the scores
         .Click(740, 320, 384)                           // Back: the setup screen
+        .Click(743, 100, 244)                           // Air race
+        .Click(746, 100, 328)                           // its high scores
+        .Click(752, 320, 384)                           // Back
         .Click(760, 100, 364)                           // Settings
         .Click(780, 483, 389)                           // Fire's key
         .Key(790, "F")                                  // bound to F
@@ -55,6 +59,25 @@ TEST_F(WholeRoadProgram, EveryChoiceOfANewPlayerReachesConfigCfgAndTheNextStart)
     const Frame paused = ReadBmpFile(m_dir / "frames" / "frame000210.bmp");
     ASSERT_EQ(640, paused.width);
     EXPECT_TRUE(Near(paused.At(320, 120), Rgb(255, 255, 255)) && Near(paused.At(180, 240), Rgb(255, 255, 255)));
+
+    // The round's result heads the dogfight's table, not the air race's.
+    const auto resultLine = [](const Frame& f) {
+        int text = 0;
+        for (int y = 124; y < 144; ++y)
+            for (int x = 170; x < 470; ++x) text += Near(f.At(x, y), Rgb(0, 0, 30)) ? 0 : 1;
+        return text;
+    };
+    const struct {
+        int frame;
+        bool shown;
+    } kTables[] = {{730, true}, {750, false}};
+    for (const auto& table : kTables) {
+        SCOPED_TRACE(table.frame);
+        const Frame f = ReadDumpedFrame(m_dir / "frames", table.frame);
+        ASSERT_EQ(640, f.width);
+        EXPECT_TRUE(Near(f.At(110, 300), Rgb(0, 0, 30))) << "a table of high scores";
+        EXPECT_EQ(table.shown, resultLine(f) > 50) << resultLine(f);
+    }
 
     const std::string saved = Read("config.cfg");
     for (const char* want : {"set sys_plane \"corsair_plane\"", "set sys_planeskin \"1\"", "set hs_nam_e1_s1 \"Road Ace\"",

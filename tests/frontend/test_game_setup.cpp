@@ -1,6 +1,7 @@
 // The setup screen: the sections it switches to, the plane choice and its
 // livery, the round's start, the scores, the quit screen and help; the
 // settings screen with its drivers, key binding and values.
+#include <filesystem>
 #include <fstream>
 
 #include "SetupFixture.h"
@@ -446,12 +447,26 @@ TEST_F(GameSetup, BindingTakesTheKeyOfTheKeyMessage)
 }
 
 // Whatever key of the keyboard is pressed in the binding dialog, the key
-// bound is one whose name "config.cfg" can hold and read back; a key
-// without a name is refused and the dialog waits for the next (W here).
+// bound is one whose line in "config.cfg" reads back as that key; a key
+// without a name, or whose line would not, is refused and the dialog waits
+// for the next (W here).
 TEST_F(GameSetup, EveryKeyTheDialogTakesHasANameThatReadsBack)
 {
     RecordingSetup setup;
     Open(setup);
+    const std::string path = (std::filesystem::temp_directory_path() / "rcv_setup_bindings.cfg").string();
+    // Turn right's line as "config.cfg" keeps it.
+    auto savedLine = [&]() {
+        {
+            CStdioFile file(path.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeText);
+            m_input->m_settings.WriteScript(file);
+        }
+        std::ifstream in(path);
+        std::string line;
+        while (std::getline(in, line))
+            if (line.find("\"tright\"") != std::string::npos) return line.substr(0, line.find('\r'));
+        return std::string();
+    };
     int keys = 0;
     for (int scancode = 0; scancode < 512; ++scancode) {
         int virtualKey = 0, code = 0;
@@ -463,13 +478,18 @@ TEST_F(GameSetup, EveryKeyTheDialogTakesHasANameThatReadsBack)
         setup.OnNotify(550, -2);
         Drain();
         const int bound = KeyOf("tright");
-        EXPECT_EQ(bound, YKeyNames::KeyNameToCode(YKeyNames::KeyCodeToScriptName(bound)))
-            << YKeyNames::KeyCodeToScriptName(bound);
+        // The line read by the interpreter, as at the next start.
+        const std::string line = savedLine();
+        m_input->GetCommandByName("tright")->m_key = -1;
+        YString output;
+        e->m_interpreter->ExecuteCommand(line.c_str(), &output);
+        EXPECT_EQ(bound, KeyOf("tright")) << line;
         if (bound != code) {
             EXPECT_EQ(DIK_W, bound) << "refused, the next key";
         }
     }
     EXPECT_GT(keys, 100);
+    std::filesystem::remove(path);
     // Pause has no name: refused.
     PostKey(DIK_PAUSE);
     PostKey(DIK_F);
