@@ -16,12 +16,14 @@ public:
     void RoundOver() override;
     // Won when there is no tie and the local plane is the winner.
     virtual void UpdateWonFlag();
-    // The winner's seconds left at the finish; nothing for the other plane.
-    int32_t PilotScore(const YPlane* plane) const override;
 
     int32_t m_laps = Laps;         // the HUD's lap displays read it
     int32_t m_finishSeconds = 0;   // the seconds left at the finish
     int32_t m_spareWord = 0;
+
+protected:
+    // The winner's seconds left at the finish; nothing for the other plane.
+    int32_t PilotScore(const YPlane* plane) const override;
 
 private:
     // The finish of one plane, of the other, or of both at once.
