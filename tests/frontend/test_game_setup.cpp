@@ -3,6 +3,7 @@
 // settings screen with its drivers, key binding and values.
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 #include "SetupFixture.h"
 #include "frontend/YJukeBox.h"
@@ -454,7 +455,9 @@ TEST_F(GameSetup, EveryKeyTheDialogTakesHasANameThatReadsBack)
 {
     RecordingSetup setup;
     Open(setup);
-    const std::string path = (std::filesystem::temp_directory_path() / "rcv_setup_bindings.cfg").string();
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("rcv_setup_bindings_" + std::to_string(getpid()) + ".cfg"))
+                                 .string();
     // Turn right's line as "config.cfg" keeps it.
     auto savedLine = [&]() {
         {
