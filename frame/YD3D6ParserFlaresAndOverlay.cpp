@@ -60,7 +60,8 @@ void YD3D6Parser::RenderFlaresAndOverlay()
     bool marksCleared = false;
     for (const std::unique_ptr<YD3D6CelestialObject>& source : m_celestials) {
         const YFlareElement& e = source->m_current;
-        if (!(e.m_flags & YFlareElement::kFlagShown)) continue;
+        // Under the horizon the ground lies between.
+        if (!(e.m_flags & YFlareElement::kFlagShown) || e.m_direction[1] < 0.0f) continue;
         const float strength = e.m_valuesB[0] * m_glareScales[0];
         const float reach = e.m_valuesB[1] * m_glareScales[1];
         const float exponent = e.m_valuesB[2] * m_glareScales[2];

@@ -199,6 +199,9 @@ void YD3D6Parser::DrawCelestialObject(float radius, int index)
     if (!lock) return;
     SkyVertex v[4];
     CelestialSquare(*object, radius, v);
+    // Wholly under the horizon the ground hides it, also where the world
+    // ends before the horizon.
+    if (v[0].y < 0.0f && v[1].y < 0.0f && v[2].y < 0.0f && v[3].y < 0.0f) return;
     DrawSkyVertices(lock, true, v);
 }
 
@@ -279,8 +282,10 @@ void YD3D6Parser::RenderSky()
     }
     if (fog && device) {
         SetRenderStateCached(D3DRENDERSTATE_FOGENABLE, TRUE);
-        const uint32_t fogColour = (uint32_t(Byte(values[2] * m_lightTint[0])) << 16) |
-                                   (uint32_t(Byte(values[3] * m_lightTint[1])) << 8) | uint32_t(Byte(values[4] * m_lightTint[2]));
+        // The haze takes the weather's light as the sky it meets does.
+        const uint32_t fogColour = (uint32_t(Byte(values[2] * m_lightTint[0] * weather[0])) << 16) |
+                                   (uint32_t(Byte(values[3] * m_lightTint[1] * weather[1])) << 8) |
+                                   uint32_t(Byte(values[4] * m_lightTint[2] * weather[2]));
         m_fogRange[0] = values[0];
         m_fogRange[1] = values[1];
         SetRenderStateCached(D3DRENDERSTATE_FOGCOLOR, fogColour);

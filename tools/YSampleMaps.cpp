@@ -382,11 +382,13 @@ DWORD Bits(float value)
 }
 
 // One time key of a sky object: minutes of the day, where it stands
-// (elevation and heading in degrees) and its colour.
+// (elevation and heading in degrees), its colour and how much of the
+// object's glare it gives.
 struct SkyKey {
     WORD minutes;
     float elevation, heading;
     BYTE r, g, b;
+    float glare = 1.0f;
 };
 
 void AddSkyObject(YMapVT3& map, BYTE kind, DWORD flags, const std::vector<YString>& images, const SkyKey* keys,
@@ -401,7 +403,8 @@ void AddSkyObject(YMapVT3& map, BYTE kind, DWORD flags, const std::vector<YStrin
         o.m_values[2] = 0;
         o.m_bytes[0] = keys[i].r, o.m_bytes[1] = keys[i].g, o.m_bytes[2] = keys[i].b;
         if (i == 0) o.m_files = images;  // a source keeps its first record's images
-        for (int k = 0; k < 3; ++k) o.m_values2[k] = Bits(glare[k]);
+        o.m_values2[0] = Bits(glare[0] * keys[i].glare);
+        for (int k = 1; k < 3; ++k) o.m_values2[k] = Bits(glare[k]);
         o.m_bytes2[0] = keys[i].r, o.m_bytes2[1] = keys[i].g, o.m_bytes2[2] = keys[i].b;
         o.m_last = flags;
         map.m_celestials.push_back(o);
@@ -422,24 +425,34 @@ void Sky(YMapVT3& map)
                                {1439, 45.0f, 179.0f, 70, 80, 110}};
     const float moonGlare[3] = {0.2f, 0.2f, 8.0f};
     AddSkyObject(map, 2, shown | moon | light, phases, moonKeys, 4, moonGlare);
-    const SkyKey sunKeys[] = {{240, -10.0f, 70.0f, 40, 25, 20},
-                              {360, 10.0f, 95.0f, 255, 160, 100},
+    // The sun rises at 05:45 and sets at 20:00, a pale gold disc on the
+    // horizon; its glare fades as it sinks and is gone at the horizon. Set,
+    // it goes deep under the ground in the night fog's colour, so that
+    // neither its square nor its light from below shows.
+    const SkyKey sunKeys[] = {{0, -50.0f, 0.0f, 18, 22, 40, 0.0f},
+                              {300, -8.0f, 60.0f, 18, 22, 40, 0.0f},
+                              {345, 0.0f, 75.0f, 255, 225, 175, 0.0f},
+                              {420, 10.0f, 95.0f, 255, 185, 125},
                               {720, 60.0f, 180.0f, 255, 250, 235},
-                              {1110, 10.0f, 265.0f, 255, 150, 90},
-                              {1230, -10.0f, 290.0f, 40, 25, 20}};
+                              {1110, 10.0f, 265.0f, 255, 165, 100},
+                              {1200, 0.0f, 285.0f, 255, 200, 145, 0.0f},
+                              {1260, -12.0f, 300.0f, 18, 22, 40, 0.0f},
+                              {1439, -50.0f, 359.0f, 18, 22, 40, 0.0f}};
     // Glare: strength, reach (degrees off the view), fall-off exponent.
     const float sunGlare[3] = {0.6f, 45.0f, 2.0f};
-    AddSkyObject(map, 1, shown | light, {YString("textures\\sky\\sun.ytx")}, sunKeys, 5, sunGlare);
+    AddSkyObject(map, 1, shown | light, {YString("textures\\sky\\sun.ytx")}, sunKeys, std::size(sunKeys), sunGlare);
     // The light of the sky itself, from straight above: with no ambient
     // light the ground would go black while the sun is low and the moon
-    // down, at dawn and dusk. Dim blue at night, warm at dawn and dusk, none
-    // by day, when the sun lights enough. Neither drawn nor glaring.
-    const SkyKey skyKeys[] = {{0, 90.0f, 0.0f, 12, 16, 32},    {240, 90.0f, 0.0f, 12, 16, 32},
-                              {300, 90.0f, 0.0f, 65, 60, 75},  {390, 90.0f, 0.0f, 85, 75, 70},
-                              {480, 90.0f, 0.0f, 45, 40, 40},  {570, 90.0f, 0.0f, 0, 0, 0},
-                              {990, 90.0f, 0.0f, 0, 0, 0},     {1110, 90.0f, 0.0f, 95, 80, 75},
-                              {1200, 90.0f, 0.0f, 90, 75, 80}, {1290, 90.0f, 0.0f, 45, 45, 65},
-                              {1380, 90.0f, 0.0f, 12, 16, 32}, {1439, 90.0f, 0.0f, 12, 16, 32}};
+    // down, at dawn and dusk. Dim blue at night, warm and bright in the
+    // hour round sunrise and sunset, fading into the night, none by day,
+    // when the sun lights enough. Neither drawn nor glaring.
+    const SkyKey skyKeys[] = {{0, 90.0f, 0.0f, 20, 26, 46},      {240, 90.0f, 0.0f, 20, 26, 46},
+                              {300, 90.0f, 0.0f, 80, 78, 96},    {390, 90.0f, 0.0f, 150, 132, 118},
+                              {480, 90.0f, 0.0f, 80, 72, 66},    {570, 90.0f, 0.0f, 0, 0, 0},
+                              {990, 90.0f, 0.0f, 0, 0, 0},       {1110, 90.0f, 0.0f, 110, 92, 82},
+                              {1200, 90.0f, 0.0f, 150, 112, 100}, {1260, 90.0f, 0.0f, 100, 82, 96},
+                              {1290, 90.0f, 0.0f, 72, 66, 92},   {1380, 90.0f, 0.0f, 20, 26, 46},
+                              {1439, 90.0f, 0.0f, 20, 26, 46}};
     const float noGlare[3] = {0.0f, 0.0f, 0.0f};
     AddSkyObject(map, 3, light, {}, skyKeys, std::size(skyKeys), noGlare);
     CloudPlane clouds;

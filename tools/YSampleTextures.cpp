@@ -140,7 +140,7 @@ Colour NightTop(int x, int y, int w, int h) { return Stars(x, y, w, h, {28, 10, 
 Colour DawnSide(int, int y, int, int h) { return Gradient(y, h, {150, 180, 230, 255}, {185, 120, 80, 255}); }
 Colour DawnTop(int, int, int, int) { return {190, 125, 85, 255}; }
 Colour DuskSide(int, int y, int, int h) { return Gradient(y, h, {80, 110, 200, 255}, {110, 50, 120, 255}); }
-Colour DuskTop(int, int, int, int) { return {105, 45, 65, 255}; }
+Colour DuskTop(int, int, int, int) { return {110, 50, 120, 255}; }
 
 // Noise in 0 .. 255 that changes smoothly over cells of `cell` texels and
 // repeats over a w by h texture, so that a wrapped texture shows no seam.
@@ -171,6 +171,15 @@ Colour Flare(int x, int y, int w, int h)
     double d = Radius(x, y, w, h);
     int a = Mix(255, 0, d);
     return {255, 250, 240, a};
+}
+
+// The sun: a round white disc with a soft rim in a faint halo, so that
+// its colour shows as a disc brighter than the sky round it.
+Colour Sun(int x, int y, int w, int h)
+{
+    const double d = Radius(x, y, w, h);
+    const int a = d < 0.45 ? 255 : d < 0.55 ? Mix(255, 70, (d - 0.45) / 0.1) : Mix(70, 0, (d - 0.55) / 0.4);
+    return {235, 250, 255, a};
 }
 
 // White and opaque at the corners, a soft ring round the middle.
@@ -301,7 +310,7 @@ struct Pattern {
 const Pattern kPatterns[] = {
     {"jetblack", JetBlack}, {"water", Water},       {"grass", Grass},         {"sky-front", SkyFront},
     {"sky-left", SkyFront}, {"sky-back", SkyBack},  {"sky-right", SkyFront},  {"sky-top", SkyTop},
-    {"flare", Flare},       {"glare", Glare},       {"shadow", Shadow},     {"tree", Tree},           {"bush", Bush},
+    {"flare", Flare},       {"sun", Sun},           {"glare", Glare},       {"shadow", Shadow},     {"tree", Tree},           {"bush", Bush},
     {"fence", Fence},       {"billboard", Billboard}, {"rock", Rock},           {"sand", Sand},
     {"dry-grass", DryGrass}, {"snow", Snow},         {"ice", Ice},             {"clouds", Clouds},
     {"paint", Paint},       {"tyre", Tyre},         {"planks", Planks},       {"roof", Roof},

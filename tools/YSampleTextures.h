@@ -3,6 +3,7 @@
 //   "sky-front", "sky-left", "sky-back", "sky-right", "sky-top"
 //                                  sky-box faces: horizon haze up to blue
 //   "flare"                        a white glow fading out in alpha
+//   "sun"                          a white disc with a soft rim and halo
 //   "shadow"                       a soft dark disc in alpha
 //   "tree", "bush"                 sprites on a transparent background
 //   "fence"                        planks on magenta, the colour key

@@ -87,6 +87,21 @@ TEST_F(WorldEffectsProgram, RainFallsAndAPaintBallShattersTheHangar)
     EXPECT_EQ(0, Count(before, 150, 80, 500, 240, white));
     EXPECT_GT(Count(after, 150, 80, 500, 240, white), 5000) << "fragments";
     EXPECT_LT(Count(after, 150, 150, 500, 260, wall), 500) << "the hangar left the world";
+
+    // Beside the hangar, the far ground fades into a haze that takes the
+    // storm's light as the sky above it does: no row down to the ground,
+    // the horizon's among them, is brighter than the sky 40 rows above it
+    // (each row's mean over those columns, so that the streaks weigh little).
+    auto rowSum = [&](int y) {
+        long sum = 0, n = 0;
+        for (int x0 : {10, 500})
+            for (int x = x0; x < x0 + 100; ++x, ++n)
+                for (int shift : {0, 8, 16}) sum += before.At(x, y) >> shift & 0xFF;
+        return int(sum / n);
+    };
+    const int sky = rowSum(200);
+    EXPECT_GT(sky, 60) << "the sky is seen";
+    for (int y = 201; y < 300; ++y) EXPECT_LE(rowSum(y), sky + 30) << "row " << y;
 }
 
 TEST_F(WorldEffectsProgram, ABombFromTheParkedPlaneSplatsTheGroundUnderIt)

@@ -1002,6 +1002,81 @@ TEST_F(MeadowFrame, TheMoonShowsAtNightAndFadesByDay)
     EXPECT_EQ(0, noon) << "gone by day";
 }
 
+// The sun seen by a player at the hours round sunset and sunrise, from 2 m
+// and from 40 m over the path's first point, looking straight at it (down
+// at the ground once it has set) and level towards it: the frame with the
+// sun against the same frame without it. Once it is under the horizon it
+// neither washes the view with its glare nor shows its square; while it
+// sets it is a disc brighter than the sky round it, never a dark one; by
+// day its glare washes the view.
+TEST_F(MeadowFrame, TheSetSunNeitherGlaresNorShows)
+{
+    YMapFramePath::SessionLights(*parser);
+    YD3D6CelestialObject* sun = nullptr;
+    for (int i = 0; i < parser->GetFlareSourceCount(); ++i) {
+        YD3D6CelestialObject* s = parser->GetCelestialObject(i);
+        if (!(s->m_flags & YFlareElement::kFlagMoon) && (s->m_flags & YFlareElement::kFlagShown) && s->m_images.size() == 1)
+            sun = s;
+    }
+    ASSERT_NE(nullptr, sun);
+    const YMapFramePath path(*parser);
+    float at[3], angles[2];
+    path.At(0, at, angles, *parser);
+    const float ground = parser->GetGroundHeight(at[0], at[2]);
+    enum Seen { kNothing, kBrightDisc, kGlare };
+    struct Case {
+        int month, hour, minute;
+        Seen seen;
+    } cases[] = {
+        {6, 20, 30, kNothing}, {6, 21, 0, kNothing}, {12, 21, 30, kNothing}, {6, 23, 30, kNothing},
+        {12, 3, 0, kNothing},  {6, 5, 0, kNothing},  {12, 19, 45, kBrightDisc}, {6, 5, 50, kBrightDisc},
+        {6, 17, 0, kGlare},    {12, 16, 0, kGlare},
+    };
+    for (const Case& c : cases)
+        for (const float up : {2.0f, 40.0f})
+            for (const bool level : {false, true}) {
+                SCOPED_TRACE(testing::Message() << c.month << "-" << c.hour << ":" << c.minute << " from " << up
+                                                << " m" << (level ? ", level" : ""));
+                parser->SetClock(2001, c.month, 21, c.hour, c.minute, 0);
+                DrawFrame();  // moves the sun to the hour
+                const float* d = sun->m_current.m_direction;
+                const float pitch = level ? 0.0f : std::atan2(d[1], std::sqrt(d[0] * d[0] + d[2] * d[2]));
+                auto look = [&] {
+                    for (YD3D6CloudPlane& cloud : parser->m_clouds) cloud.uOffset = cloud.vOffset = 0.0f;
+                    LookFrom(at[0], ground + up * 16.0f, at[2], pitch, std::atan2(d[0], d[2]), 60.0f,
+                             float(parser->m_popUpDistance));
+                    DrawFrame();
+                    return Pixels();
+                };
+                const std::vector<uint32_t> with = look();
+                if (c.hour == 21 && c.minute == 30 && up > 2.0f && level) Save("meadow_set_sun.bmp");
+                if (c.hour == 19 && up > 2.0f && !level) Save("meadow_setting_sun.bmp");
+                sun->m_flags &= ~uint32_t(YFlareElement::kFlagShown);
+                const std::vector<uint32_t> without = look();
+                sun->m_flags |= YFlareElement::kFlagShown;
+                int brighter = 0, darker = 0, washed = 0;
+                for (size_t i = 0; i < with.size(); ++i) {
+                    int lift = 0;
+                    for (int sh : {0, 8, 16}) lift += Channel(with[i], sh) - Channel(without[i], sh);
+                    brighter += lift > 60;
+                    darker += lift < -30;
+                    washed += lift != 0;
+                }
+                switch (c.seen) {
+                case kNothing:
+                    EXPECT_EQ(0, washed) << "pixels changed by the set sun";
+                    break;
+                case kBrightDisc:
+                    EXPECT_EQ(0, darker) << "a dark disc or wash";
+                    if (!level) EXPECT_GE(brighter, 12) << "the bright disc";
+                    break;
+                case kGlare:
+                    EXPECT_GT(washed, int(with.size()) * 9 / 10) << "the glare's wash over the whole view";
+                    break;
+                }
+            }
+}
+
 // Seen level from 30 m up, the ground reaches the horizon at every hour:
 // it fades into the fog before the far plane cuts it off, and below the
 // horizon the sky box shows the fog's colour, not sky. No column of the

@@ -170,8 +170,8 @@ TEST_F(SampleMapSession, MeadowLoadsLevelByLevelAndEndsClean)
     EXPECT_EQ(8u, moon->m_images.size());
     EXPECT_TRUE(moon->m_flags & YFlareElement::kFlagMoon);
     EXPECT_EQ(1u, sun->m_images.size());
-    EXPECT_EQ(5, sun->ElementCount());
-    EXPECT_EQ(720u, sun->m_elements[2].m_timeKey) << "noon";
+    EXPECT_EQ(9, sun->ElementCount());
+    EXPECT_EQ(720u, sun->m_elements[4].m_timeKey) << "noon";
     // The sky's light is neither drawn nor glares: no image, not shown.
     EXPECT_TRUE(skyLight->m_images.empty());
     EXPECT_FALSE(skyLight->m_flags & YFlareElement::kFlagShown);

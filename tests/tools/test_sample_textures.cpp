@@ -237,3 +237,54 @@ TEST(SampleTextures, TheCloudsAreSoftAndWrapWithoutASeam)
     EXPECT_GT(covered, w * h / 5);
     EXPECT_LT(covered, w * h * 4 / 5);
 }
+
+// Every period's sky box is seamless where its top meets its sides: the
+// top face's edge rows and columns against the top row of the side face
+// they touch, each channel's mean over the edge within a few levels, so
+// that no hard line crosses the sky when the view tilts up.
+TEST(SampleTextures, EverySkyBoxsTopMeetsItsSides)
+{
+    // A texture's full-colour texels as blue, green, red, alpha bytes.
+    struct Texels {
+        int w = 0, h = 0;
+        std::vector<BYTE> bgra;
+        int At(int x, int y, int channel) const { return bgra[size_t((y * w + x) * 4 + channel)]; }
+    };
+    auto load = [](const std::string& name, Texels& out) {
+        YTexture2 texture;
+        ASSERT_EQ(texture.LoadFile(Data("textures\\sky\\" + name + ".ytx").c_str(), 1), 1) << name;
+        YTextureFormat* format = texture.GetFormat(1);
+        ASSERT_NE(format, nullptr) << name;
+        out.w = texture.m_iWidth, out.h = texture.m_iHeight;
+        out.bgra.resize(size_t(format->GetLayerRGB(0, nullptr, 1)));
+        ASSERT_EQ(size_t(out.w * out.h * 4), out.bgra.size()) << name;
+        ASSERT_EQ(format->GetLayerRGB(0, out.bgra.data(), 1), 0) << name;
+    };
+    // Which edge of the top face each side meets: the top's row or column
+    // (its v = 0.999 row meets the front, v = 0 the back, u = 0 the left).
+    struct Edge {
+        const char* side;
+        bool row;
+        bool last;
+    } edges[] = {{"front", true, true}, {"back", true, false}, {"left", false, false}, {"right", false, true}};
+    for (const char* period : {"clear", "dawn", "dusk", "night"}) {
+        SCOPED_TRACE(period);
+        Texels top;
+        load(std::string(period) + "_top", top);
+        for (const Edge& e : edges) {
+            SCOPED_TRACE(e.side);
+            Texels side;
+            load(std::string(period) + "_" + e.side, side);
+            ASSERT_EQ(top.w, side.w);
+            for (int channel = 0; channel < 3; ++channel) {
+                long topSum = 0, sideSum = 0;
+                for (int i = 0; i < top.w; ++i) {
+                    const int x = e.row ? i : (e.last ? top.w - 1 : 0), y = e.row ? (e.last ? top.h - 1 : 0) : i;
+                    topSum += top.At(x, y, channel);
+                    sideSum += side.At(i, 0, channel);
+                }
+                EXPECT_NEAR(topSum / top.w, sideSum / side.w, 6) << "channel " << channel;
+            }
+        }
+    }
+}
