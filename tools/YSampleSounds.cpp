@@ -183,6 +183,21 @@ std::vector<int16_t> NoiseBed(double seconds, double low, double high, double sw
     return Seamless(AtLevel(made, rms), length);
 }
 
+// A soft, dark hush: many low tones of whole hertz at random phases, so
+// that the loop joins without a seam and every second of it is as loud as
+// the next.
+std::vector<int16_t> Hush(double seconds, int lowest, int highest, double rms)
+{
+    std::vector<double> made(size_t(YSampleSounds::kRate * seconds));
+    Noise phases;
+    for (int hertz = lowest; hertz <= highest; ++hertz) {
+        const double phase = kPi * (phases.Next() + 1), amplitude = 1.0 / std::sqrt(double(hertz));
+        for (size_t i = 0; i < made.size(); ++i)
+            made[i] += amplitude * std::sin(2 * kPi * hertz * double(i) / YSampleSounds::kRate + phase);
+    }
+    return Clipped(AtLevel(made, rms));
+}
+
 // Rain: a bright hiss with drops ticking in it, two seconds.
 std::vector<int16_t> Rain()
 {
@@ -352,13 +367,12 @@ std::vector<int16_t> MusicLoop(double root)
 }
 
 // The looped beds of noise, their colour told by the low-pass and the hiss,
-// each its own: the weather's loops and the places' ambience.
+// each its own: the places' ambience.
 const struct {
     const char* name;
     double seconds, low, high, swell, rms;
     uint32_t seed;
 } kBeds[] = {
-    {"snow-loop", 2.0, 0.03, 0.0, 0.1, 800, 0x5a5a5a},
     {"as-windloop", 2.0, 0.04, 0.0, 0.15, 1000, 0x77},
     {"as-carnival-loop", 2.0, 0.3, 0.9, 0.05, 1000, 0x88},
     {"as-city-loop", 2.0, 0.05, 0.3, 0.05, 1000, 0x99},
@@ -524,6 +538,7 @@ std::vector<int16_t> YSampleSounds::Samples(const std::string& name)
     if (name == "Water") return Water();
     if (name == "pl-warn-low-gas") return LowGas();
     if (name == "rain-loop") return Rain();
+    if (name == "snow-loop") return Hush(2.0, 40, 400, 2000);
     for (const auto& bed : kBeds)
         if (name == bed.name) return NoiseBed(bed.seconds, bed.low, bed.high, bed.swell, bed.rms, bed.seed);
     for (const auto& loop : kMusicLoops)

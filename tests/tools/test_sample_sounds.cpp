@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -72,6 +73,15 @@ std::vector<int16_t> CatalogSound(YCatalog& catalog, const char* section, const 
     return std::vector<int16_t>(samples, samples + wave.GetDataLength() / 2);
 }
 
+// The sample catalog, opened as the game opens it.
+std::unique_ptr<YCatalog> OpenSampleCatalog()
+{
+    YCatalogText::RegisterResourceClasses();
+    std::unique_ptr<YCatalog> catalog(new YCatalog(RCV_DATA_DIR "/RC Volaro.cat"));
+    catalog->GetSearchDirectories().Add(RCV_DATA_DIR);
+    return catalog;
+}
+
 double Db(double level) { return 20.0 * std::log10(std::max(level, 1.0) / 32768.0); }
 
 double RmsDb(const std::vector<int16_t>& s, size_t from, size_t count)
@@ -88,9 +98,8 @@ double RmsDb(const std::vector<int16_t>& s, size_t from, size_t count)
 // seam without a silent gap.
 TEST(SampleSounds, RoundSoundsHaveLevelsApartAndTheBackgroundLoopsWithoutAGap)
 {
-    YCatalogText::RegisterResourceClasses();
-    YCatalog catalog(RCV_DATA_DIR "/RC Volaro.cat");
-    catalog.GetSearchDirectories().Add(RCV_DATA_DIR);
+    const std::unique_ptr<YCatalog> opened = OpenSampleCatalog();
+    YCatalog& catalog = *opened;
     struct Sound {
         const char* section;
         const char* name;
@@ -129,9 +138,8 @@ TEST(SampleSounds, RoundSoundsHaveLevelsApartAndTheBackgroundLoopsWithoutAGap)
 // throb), and the seam jumps no further than the samples inside do.
 TEST(SampleSounds, LoopsAreEvenAcrossTheirLengthAndTheirSeam)
 {
-    YCatalogText::RegisterResourceClasses();
-    YCatalog catalog(RCV_DATA_DIR "/RC Volaro.cat");
-    catalog.GetSearchDirectories().Add(RCV_DATA_DIR);
+    const std::unique_ptr<YCatalog> opened = OpenSampleCatalog();
+    YCatalog& catalog = *opened;
     const struct {
         const char* section;
         const char* name;
@@ -172,9 +180,8 @@ TEST(SampleSounds, LoopsAreEvenAcrossTheirLengthAndTheirSeam)
 // that pop, gone within a tenth of a second.
 TEST(SampleSounds, APoppedBalloonSoundsAPop)
 {
-    YCatalogText::RegisterResourceClasses();
-    YCatalog catalog(RCV_DATA_DIR "/RC Volaro.cat");
-    catalog.GetSearchDirectories().Add(RCV_DATA_DIR);
+    const std::unique_ptr<YCatalog> opened = OpenSampleCatalog();
+    YCatalog& catalog = *opened;
     const struct {
         const char* name;
         bool goneInATenth;
