@@ -216,6 +216,7 @@ std::vector<int16_t> Rain()
     }
     return out;
 }
+
 // A short tone of the pitch, rising by the sweep in hertz over its length,
 // faded in and out, its peak the level.
 std::vector<int16_t> Tone(double pitch, double sweep, double seconds, double level = 8000)
@@ -419,14 +420,13 @@ const struct {
     {"bear2", 70, -20, 0.9},          {"bear-stun", 140, -110, 0.7},   {"bear-pain", 180, -90, 0.3},
 };
 
-// The ambience and weather: the autumn birds, the element loops (one second
-// of noise-like buzz each) and the thunder rolls.
+// The ambience and weather: the autumn birds and the thunder rolls (the
+// elements' loops are Rain and Hush).
 const struct {
     const char* name;
     double pitch, sweep, seconds;
 } kWeatherTones[] = {
-    {"as-crow", 700, -300, 0.3}, {"as-owl", 380, -60, 0.5},    {"rain-loop", 95, 0, 1.0},
-    {"snow-loop", 60, 0, 1.0},   {"thunder01", 70, -40, 1.2}, {"thunder02", 55, -30, 1.6},
+    {"as-crow", 700, -300, 0.3}, {"as-owl", 380, -60, 0.5}, {"thunder01", 70, -40, 1.2}, {"thunder02", 55, -30, 1.6},
 };
 
 // The voice clips: a short tone each, a different pitch for each clip.
@@ -614,6 +614,7 @@ bool YSampleSounds::WriteAll(const std::string& folder, std::string& error)
     for (const auto& tone : kPlaneTones) names.push_back(tone.name);
     for (const auto& tone : kBearTones) names.push_back(tone.name);
     for (const auto& tone : kWeatherTones) names.push_back(tone.name);
+    names.insert(names.end(), {"rain-loop", "snow-loop"});
     for (const std::string& clip : VoiceClips()) names.push_back(clip);
     for (const std::string& line : PilotLines()) names.push_back(line);
     for (const std::string& name : names) {
