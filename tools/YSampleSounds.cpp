@@ -29,6 +29,13 @@ std::string Chunk(const char* id, const std::string& body)
 
 int16_t Clip(double v) { return int16_t(std::lround(v > 32767 ? 32767 : (v < -32768 ? -32768 : v))); }
 
+std::vector<int16_t> Clipped(const std::vector<double>& made)
+{
+    std::vector<int16_t> out(made.size());
+    for (size_t i = 0; i < made.size(); ++i) out[i] = Clip(made[i]);
+    return out;
+}
+
 // A repeatable noise in -1..1.
 struct Noise {
     uint32_t state = 0x1234567;
@@ -100,21 +107,12 @@ std::vector<int16_t> RunLoop(int hertz, int harmonics)
     return out;
 }
 
-// Noise through a slowly swept low-pass, gusting and easing, two seconds
-// that loop without a seam: the half second made past the end fades into
-// the start, and the gusts repeat every two seconds.
-std::vector<int16_t> Wind()
+// Made samples looped over the first `length` of them: the stretch made
+// past the end fades into the start at equal power, so that the seam sounds
+// as any other moment of the loop.
+std::vector<int16_t> Seamless(const std::vector<double>& made, size_t length)
 {
-    const size_t length = YSampleSounds::kRate * 2, overlap = YSampleSounds::kRate / 2;
-    std::vector<double> made(length + overlap);
-    Noise noise;
-    double low = 0;
-    for (size_t i = 0; i < made.size(); ++i) {
-        const double t = double(i) / YSampleSounds::kRate;
-        const double cut = 0.02 + 0.03 * (1 + std::sin(2 * kPi * 0.5 * t));
-        low += cut * (noise.Next() - low);
-        made[i] = 4500 * low * (0.75 + 0.25 * std::sin(2 * kPi * 0.5 * t));
-    }
+    const size_t overlap = made.size() - length;
     std::vector<int16_t> out(length);
     for (size_t i = 0; i < length; ++i) {
         double v = made[i];
@@ -123,6 +121,98 @@ std::vector<int16_t> Wind()
             v = made[i] * std::sqrt(w) + made[length + i] * std::sqrt(1.0 - w);
         }
         out[i] = Clip(v);
+    }
+    return out;
+}
+
+// The samples scaled to an RMS level.
+std::vector<double> AtLevel(std::vector<double> made, double rms)
+{
+    double sum = 0;
+    for (double v : made) sum += v * v;
+    const double scale = sum > 0 ? rms / std::sqrt(sum / double(made.size())) : 0;
+    for (double& v : made) v *= scale;
+    return made;
+}
+
+// The samples per block of the compressed wind: the loop holds whole
+// blocks, so that its decoded length is its made length.
+size_t AdpcmBlockSamples()
+{
+    const WORD align = platform::ImaAdpcm::BlockAlignFor(YSampleSounds::kRate, 1);
+    return platform::ImaAdpcm::SamplesPerBlock(align, 1);
+}
+
+// Noise through a slowly swept low-pass, gusting and easing, about two
+// seconds of whole compressed blocks that loop without a seam: the sweep
+// changes the wind's colour more than its level, and the gusts repeat once
+// a loop.
+std::vector<int16_t> Wind()
+{
+    const size_t block = AdpcmBlockSamples();
+    const size_t length = (YSampleSounds::kRate * 2 + block - 1) / block * block;
+    std::vector<double> made(length + YSampleSounds::kRate / 2);
+    Noise noise;
+    double low = 0;
+    for (size_t i = 0; i < made.size(); ++i) {
+        const double turn = 2 * kPi * double(i) / double(length);
+        const double cut = 0.02 + 0.03 * (1 + std::sin(turn));
+        low += cut * (noise.Next() - low);
+        // A one-pole low-pass passes noise at sqrt(cut / (2 - cut)).
+        made[i] = low / std::sqrt(cut / (2 - cut)) * (0.85 + 0.15 * std::sin(turn));
+    }
+    return Seamless(AtLevel(made, 1000), length);
+}
+
+// A bed of noise that loops: `low` the low-pass (0..1, smaller is darker),
+// `high` how much of the low-passed noise is taken away again (a hiss), a
+// slow swell of `swell` once a loop, its RMS the level.
+std::vector<int16_t> NoiseBed(double seconds, double low, double high, double swell, double rms, uint32_t seed)
+{
+    const size_t length = size_t(YSampleSounds::kRate * seconds);
+    std::vector<double> made(length + YSampleSounds::kRate / 4);
+    Noise noise;
+    noise.state = seed;
+    double fast = 0, slow = 0;
+    for (size_t i = 0; i < made.size(); ++i) {
+        const double n = noise.Next();
+        fast += low * (n - fast);
+        slow += 0.01 * (fast - slow);
+        made[i] = (fast - high * slow) * (1 + swell * std::sin(2 * kPi * double(i) / double(length)));
+    }
+    return Seamless(AtLevel(made, rms), length);
+}
+
+// A soft, dark hush: many low tones of whole hertz at random phases, so
+// that the loop joins without a seam and every second of it is as loud as
+// the next.
+std::vector<int16_t> Hush(double seconds, int lowest, int highest, double rms)
+{
+    std::vector<double> made(size_t(YSampleSounds::kRate * seconds));
+    Noise phases;
+    for (int hertz = lowest; hertz <= highest; ++hertz) {
+        const double phase = kPi * (phases.Next() + 1), amplitude = 1.0 / std::sqrt(double(hertz));
+        for (size_t i = 0; i < made.size(); ++i)
+            made[i] += amplitude * std::sin(2 * kPi * hertz * double(i) / YSampleSounds::kRate + phase);
+    }
+    return Clipped(AtLevel(made, rms));
+}
+
+// Rain: a bright hiss with drops ticking in it, two seconds.
+std::vector<int16_t> Rain()
+{
+    const size_t length = YSampleSounds::kRate * 2;
+    std::vector<int16_t> out = NoiseBed(2.0, 0.5, 1.0, 0.0, 1700, 0x2468ace);
+    Noise drops;
+    drops.state = 0x13579b;
+    for (int d = 0; d < 60; ++d) {
+        const size_t at = size_t((drops.Next() + 1) * 0.5 * double(length));
+        const double pitch = 2500 + 1500 * drops.Next(), loud = 1500 + 700 * drops.Next();
+        for (size_t i = 0; i < size_t(YSampleSounds::kRate / 100); ++i) {
+            const double t = double(i) / YSampleSounds::kRate;
+            int16_t& s = out[(at + i) % length];
+            s = Clip(s + loud * std::exp(-t * 600) * std::sin(2 * kPi * pitch * t));
+        }
     }
     return out;
 }
@@ -157,6 +247,44 @@ std::vector<int16_t> Crack(double pitch, double seconds, double level)
     return out;
 }
 
+// A balloon's pop: a sharp burst of noise over a short low thump, gone in
+// a tenth of a second; its peak the level.
+std::vector<double> Pop(double level)
+{
+    std::vector<double> out(size_t(YSampleSounds::kRate * 0.12));
+    Noise noise;
+    double peak = 0;
+    for (size_t i = 0; i < out.size(); ++i) {
+        const double t = double(i) / YSampleSounds::kRate;
+        const double burst = noise.Next() * std::exp(-t / 0.006), thump = std::sin(2 * kPi * 170 * t) * std::exp(-t / 0.03);
+        out[i] = std::min(1.0, t * 8000) * (0.9 * burst + 0.45 * thump);
+        peak = std::max(peak, std::fabs(out[i]));
+    }
+    for (double& v : out) v *= level / peak;
+    return out;
+}
+
+// A struck bell note that rings out, made into `out` from `at` on.
+void Ring(std::vector<double>& out, size_t at, double pitch, double level, double seconds)
+{
+    for (size_t i = 0; at + i < out.size() && i < size_t(YSampleSounds::kRate * seconds); ++i) {
+        const double t = double(i) / YSampleSounds::kRate;
+        const double v = std::sin(2 * kPi * pitch * t) + 0.3 * std::sin(2 * kPi * 2 * pitch * t);
+        out[at + i] += level * std::min(1.0, t * 4000) * std::exp(-t * 5 / seconds) * v;
+    }
+}
+
+// Something taken (a balloon popped, a power-up or a ball caught): the pop,
+// then two quick rising bell notes over its tail.
+std::vector<int16_t> PopAndChime(double level)
+{
+    std::vector<double> made = Pop(level);
+    made.resize(size_t(YSampleSounds::kRate * 0.3));
+    Ring(made, size_t(YSampleSounds::kRate * 0.04), 1568, level * 0.3, 0.12);
+    Ring(made, size_t(YSampleSounds::kRate * 0.10), 2093, level * 0.3, 0.2);
+    return Clipped(made);
+}
+
 // The peaks of the sounds a round plays, loudest first: a crash, the gun,
 // a pop; then the pick-ups and waypoints; the ambience and the music stay
 // well under them, so that a round's mix keeps clear of full scale.
@@ -168,7 +296,7 @@ const struct {
     {"pi-balloon-splat2", 9000}, {"pi-waypoint", 8000}, {"pi-Tunnix-stolen", 7000}, {"pi-balloon-release", 5500},
     {"pi-powerup", 6000}, {"pi-powerup-taken", 6000},
 };
-const double kAmbienceLevel = 3500, kMusicLevel = 1800;
+const double kAmbienceLevel = 3500, kMusicLevel = 1400;
 
 double LevelOf(const std::string& name, double otherwise)
 {
@@ -213,17 +341,45 @@ std::vector<int16_t> LowGas()
     return out;
 }
 
+// A held note: a quick rise, a gentle fall, and a short release into the
+// next one, its peak the level.
+std::vector<int16_t> Note(double pitch, double seconds, double level)
+{
+    std::vector<int16_t> out(size_t(YSampleSounds::kRate * seconds));
+    for (size_t i = 0; i < out.size(); ++i) {
+        const double t = double(i) / YSampleSounds::kRate, left = seconds - t;
+        const double envelope = std::min({1.0, t / 0.005, left / 0.02}) * (1.0 - 0.3 * t / seconds);
+        out[i] = Clip(level * envelope * std::sin(2 * kPi * pitch * t));
+    }
+    return out;
+}
+
 // The round music: four notes of a major arpeggio over the root, one
-// second, silent at both ends so that it loops without a click.
+// second, each note held to the next so that the loop is even, silent only
+// for the instant between notes, so that it loops without a click.
 std::vector<int16_t> MusicLoop(double root)
 {
     std::vector<int16_t> out;
     for (double step : {0.0, 4.0, 7.0, 12.0}) {
-        std::vector<int16_t> note = Tone(root * std::pow(2.0, step / 12.0), 0, 0.25, kMusicLevel);
+        std::vector<int16_t> note = Note(root * std::pow(2.0, step / 12.0), 0.25, kMusicLevel);
         out.insert(out.end(), note.begin(), note.end());
     }
     return out;
 }
+
+// The looped beds of noise, their colour told by the low-pass and the hiss,
+// each its own: the places' ambience.
+const struct {
+    const char* name;
+    double seconds, low, high, swell, rms;
+    uint32_t seed;
+} kBeds[] = {
+    {"as-windloop", 2.0, 0.04, 0.0, 0.15, 1000, 0x77},
+    {"as-carnival-loop", 2.0, 0.3, 0.9, 0.05, 1000, 0x88},
+    {"as-city-loop", 2.0, 0.05, 0.3, 0.05, 1000, 0x99},
+    {"as-city-loop2", 2.0, 0.1, 0.5, 0.05, 1000, 0xaa},
+    {"as-wildlife-loop", 2.0, 0.7, 1.0, 0.1, 700, 0xbb},
+};
 
 const struct {
     const char* name;
@@ -264,14 +420,13 @@ const struct {
     {"bear2", 70, -20, 0.9},          {"bear-stun", 140, -110, 0.7},   {"bear-pain", 180, -90, 0.3},
 };
 
-// The ambience and weather: the autumn birds, the element loops (one second
-// of noise-like buzz each) and the thunder rolls.
+// The ambience and weather: the autumn birds and the thunder rolls (the
+// elements' loops are Rain and Hush).
 const struct {
     const char* name;
     double pitch, sweep, seconds;
 } kWeatherTones[] = {
-    {"as-crow", 700, -300, 0.3}, {"as-owl", 380, -60, 0.5},    {"rain-loop", 95, 0, 1.0},
-    {"snow-loop", 60, 0, 1.0},   {"thunder01", 70, -40, 1.2}, {"thunder02", 55, -30, 1.6},
+    {"as-crow", 700, -300, 0.3}, {"as-owl", 380, -60, 0.5}, {"thunder01", 70, -40, 1.2}, {"thunder02", 55, -30, 1.6},
 };
 
 // The voice clips: a short tone each, a different pitch for each clip.
@@ -368,7 +523,7 @@ std::string AdpcmFile(const std::vector<int16_t>& samples)
     const size_t blocks = (samples.size() + format.wSamplesPerBlock - 1) / format.wSamplesPerBlock;
     std::vector<BYTE> data(blocks * format.wfx.nBlockAlign);
     data.resize(platform::ImaAdpcm::Encode(samples.data(), samples.size(), 1, format.wfx.nBlockAlign, data.data()));
-    return YSampleSounds::WaveFile(&format, sizeof(format), data);
+    return YSampleSounds::WaveFile(&format, sizeof(format), data, DWORD(samples.size()));
 }
 }  // namespace
 
@@ -382,12 +537,17 @@ std::vector<int16_t> YSampleSounds::Samples(const std::string& name)
     if (name == "Birds") return Birds();
     if (name == "Water") return Water();
     if (name == "pl-warn-low-gas") return LowGas();
+    if (name == "rain-loop") return Rain();
+    if (name == "snow-loop") return Hush(2.0, 40, 400, 2000);
+    for (const auto& bed : kBeds)
+        if (name == bed.name) return NoiseBed(bed.seconds, bed.low, bed.high, bed.swell, bed.rms, bed.seed);
     for (const auto& loop : kMusicLoops)
         if (name == loop.name) return MusicLoop(loop.root);
     for (size_t i = 0; i < sizeof kToneNames / sizeof kToneNames[0]; ++i)
         if (name == kToneNames[i]) {
             if (name == "pi-bb-fire") return Crack(900, 0.15, LevelOf(name, 8000));
-            if (name == "pi-balloon-pop") return Crack(500, 0.15, LevelOf(name, 8000));
+            if (name == "pi-balloon-pop") return Clipped(Pop(LevelOf(name, 8000)));
+            if (name == "pi-powerup-taken") return PopAndChime(LevelOf(name, 8000));
             return Tone(330.0 * std::pow(2.0, double(i) / 12.0), 0, 0.15, LevelOf(name, 8000));
         }
     if (name == "pl-run-hi") return RunLoop(90, 5);
@@ -436,10 +596,11 @@ std::vector<int16_t> YSampleSounds::SpokenSamples(const std::string& bytes)
     return out;
 }
 
-std::string YSampleSounds::WaveFile(const void* format, DWORD formatSize, const std::vector<BYTE>& data)
+std::string YSampleSounds::WaveFile(const void* format, DWORD formatSize, const std::vector<BYTE>& data, DWORD frames)
 {
     const std::string fmt(static_cast<const char*>(format), formatSize);
-    return Chunk("RIFF", "WAVE" + Chunk("fmt ", fmt) + Chunk("data", std::string(data.begin(), data.end())));
+    const std::string fact = frames ? Chunk("fact", Le32(frames)) : std::string();
+    return Chunk("RIFF", "WAVE" + Chunk("fmt ", fmt) + fact + Chunk("data", std::string(data.begin(), data.end())));
 }
 
 bool YSampleSounds::WriteAll(const std::string& folder, std::string& error)
@@ -453,6 +614,7 @@ bool YSampleSounds::WriteAll(const std::string& folder, std::string& error)
     for (const auto& tone : kPlaneTones) names.push_back(tone.name);
     for (const auto& tone : kBearTones) names.push_back(tone.name);
     for (const auto& tone : kWeatherTones) names.push_back(tone.name);
+    names.insert(names.end(), {"rain-loop", "snow-loop"});
     for (const std::string& clip : VoiceClips()) names.push_back(clip);
     for (const std::string& line : PilotLines()) names.push_back(line);
     for (const std::string& name : names) {

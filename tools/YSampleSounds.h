@@ -4,9 +4,12 @@
 //   is-mouse-click.wav  a falling chirp: the interface's mouse-click sound
 //   engine.wav          one second of a model engine's buzz that loops
 //                       seamlessly (mono, for 3D buffers)
-//   wind.wav            two seconds of wind, IMA ADPCM compressed
+//   wind.wav            about two seconds of wind that loops seamlessly,
+//                       IMA ADPCM compressed in whole blocks
 //   Birds.wav, Water.wav the sample maps' placed sounds: chirps, lapping
-//   as-*.wav, pi-*.wav  the sounds a round preloads: a short tone each
+//   as-*.wav, pi-*.wav  the sounds a round preloads: a short tone each, the
+//                       ambience loops seamless beds of noise, the pop a pop
+//   rain-loop.wav, snow-loop.wav the weather's seamless loops
 //   pl-*.wav            the planes' sounds: rising and falling tones, and
 //                       the two running sounds as seamless one-second loops
 //   ivy_*.wav           the announcer's lines ("Go!", "Time's up!", ...)
@@ -31,6 +34,7 @@ public:
     // sizes are left unset, so the samples run from the "data" tag to the
     // end), the loudest scaled to 20000; empty for any other or a silent one.
     static std::vector<int16_t> SpokenSamples(const std::string& wave);
-    // A RIFF wave file of a format block and sample bytes.
-    static std::string WaveFile(const void* format, DWORD formatSize, const std::vector<BYTE>& data);
+    // A RIFF wave file of a format block and sample bytes; a compressed
+    // one also tells its frames (a "fact" chunk).
+    static std::string WaveFile(const void* format, DWORD formatSize, const std::vector<BYTE>& data, DWORD frames = 0);
 };

@@ -43,13 +43,6 @@ Colour JetBlack(int x, int y, int, int)
     return {v, v, v, 255};
 }
 
-Colour Water(int x, int y, int w, int h)
-{
-    double wave = std::sin(x * 6.2831853 * 3 / w + std::sin(y * 6.2831853 * 2 / h) * 1.5);
-    int n = Noise(x, y, 2) % 12;
-    return {170 + static_cast<int>(wave * 30) + n, 90 + static_cast<int>(wave * 20) + n, 30 + n, 255};
-}
-
 Colour Grass(int x, int y, int, int)
 {
     int n = Noise(x, y, 3), m = Noise(x / 4, y / 4, 4);
@@ -157,6 +150,16 @@ double SmoothNoise(int x, int y, int cell, int w, int h, int seed)
     return top + (bottom - top) * ty;
 }
 
+// Open water: soft, uneven ripples, lighter and darker patches at three
+// sizes that wrap without a seam, so that the tiled lake shows no pattern.
+Colour Water(int x, int y, int w, int h)
+{
+    const double n = (SmoothNoise(x, y, 32, w, h, 21) * 0.5 + SmoothNoise(x, y, 16, w, h, 22) * 0.3 +
+                      SmoothNoise(x, y, 4, w, h, 23) * 0.2) / 255.0 - 0.5;
+    const int v = static_cast<int>(std::lround(n * 60)), fleck = Noise(x, y, 2) % 6;
+    return {175 + v + fleck, 100 + v * 2 / 3 + fleck, 35 + v / 3 + fleck, 255};
+}
+
 // Soft white puffs over clear sky; the alpha is the cloud cover.
 Colour Clouds(int x, int y, int w, int h)
 {
@@ -197,14 +200,21 @@ Colour Shadow(int x, int y, int w, int h)
     return {v, v, v, 255};
 }
 
+// A round crown over a trunk, the whole crown inside the picture with a
+// clear rim round it, its leaves lit from the upper left. The clear texels
+// keep the leaves' colour, so that the smaller levels, which average them
+// in, neither darken nor thin the crown.
 Colour Tree(int x, int y, int w, int h)
 {
-    // A trunk below a round crown.
-    bool trunk = std::abs(2 * x + 1 - w) < w / 8 && y > h * 3 / 5;
-    double crown = Radius(x, y + h / 6, w * 9 / 10, h * 3 / 4);
+    const double cx = (x + 0.5) / w - 0.5, cy = (y + 0.5) / h - 0.38;
+    const double crown = std::sqrt(std::pow(cx / 0.45, 2) + std::pow(cy / 0.34, 2));
+    const double edge = 0.9 + 0.1 * Noise(x / 3, y / 3, 12) / 255.0;
+    const bool trunk = std::abs(2 * x + 1 - w) < w / 8 && y > h * 3 / 5;
+    const int light = static_cast<int>(40 * (-cx - cy));
+    const Colour leaves = {30, 110 + light + Noise(x, y, 6) % 50, 35, 255};
+    if (crown < edge) return leaves;
     if (trunk) return {20, 50, 90, 255};
-    if (crown < 1.0) return {30, 100 + Noise(x, y, 6) % 60, 30, 255};
-    return {0, 0, 0, 0};
+    return {leaves.b, leaves.g, leaves.r, 0};
 }
 
 Colour Bush(int x, int y, int w, int h)

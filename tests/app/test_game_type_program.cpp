@@ -127,6 +127,40 @@ int Peak(const std::string& wav)
     return peak;
 }
 
+// Sum of the channels' differences of two colours.
+int Difference(uint32_t a, uint32_t b)
+{
+    int d = 0;
+    for (int shift : {0, 8, 16}) d += std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF));
+    return d;
+}
+
+// The round's end fades the view to solid red under the "Game Over"
+// picture (at 170, 200, 300 by 48): in the first frame of the whole fade,
+// the pixels of the words that differ from the fade stand far from it, so
+// that the words read on it, not just their outline. Returns how many of
+// the frames showed the whole fade.
+int CheckGameOverReadsOnTheFade(const std::vector<std::string>& frames)
+{
+    for (const std::string& bytes : frames) {
+        const Frame f = ReadBmp(bytes);
+        if (f.width != 640) continue;
+        const uint32_t fade = f.At(5, 470);
+        if (((fade >> 16) & 0xFF) < 200 || ((fade >> 8) & 0xFF) > 40 || (fade & 0xFF) > 40) continue;
+        int differ = 0, far = 0;
+        for (int y = 200; y < 248; ++y)
+            for (int x = 170; x < 470; ++x) {
+                const int d = Difference(f.At(x, y), fade);
+                differ += d > 30;
+                far += d > 200;
+            }
+        EXPECT_GT(differ, 1000) << "the words on the fade";
+        EXPECT_GT(far, differ * 7 / 10) << "the words read on the fade";
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 TEST_P(GameTypeProgram, ARoundFromTheSetupScreenToQuit)
@@ -156,6 +190,9 @@ TEST_P(GameTypeProgram, ARoundFromTheSetupScreenToQuit)
     const std::string chosen = Setting(start, "sys_game_type");
     EXPECT_EQ(row.table >= 0 ? row.type : chosen == "?" ? "balloon" : chosen, Setting(first.config, "sys_game_type"));
     EXPECT_GT(Peak(first.audio), 1000) << "the round is heard";
+    // A round run to its end fades out under the words (the balloon drop
+    // here ends at its mid-round instead).
+    if (row.named) EXPECT_EQ(1, CheckGameOverReadsOnTheFade(first.frames)) << "the fade is seen";
     // The 8-bit primary's full scale is its top step, 127 x 256.
     EXPECT_LT(Peak(first.audio), 127 * 256) << "no sample of the round's mix at full scale";
 

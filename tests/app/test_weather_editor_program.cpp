@@ -100,15 +100,15 @@ TEST_F(WeatherProgram, SnowOnMeadowWithAmbientSoundsWindAndASwellingLoop)
     const std::vector<double> noWind = MixWithout("nowind.wav", {"wind.wav"});
     const std::vector<double> noAmbient = MixWithout("noambient.wav", {"as-crow.wav", "as-owl.wav"});
 
-    // The snow element's loop: a 60 Hz buzz (the rain's is 95 Hz) that swells
-    // as the element fills, second by second.
+    // The snow element's loop: a dark hush (the rain's is a bright hiss)
+    // that swells as the element fills, second by second.
     const std::vector<double> snow = Levels(full, noSnow, kRate);
     ASSERT_GE(snow.size(), 9u);
     EXPECT_GT(snow[1], 10.0);
     for (size_t s = 2; s < snow.size(); ++s) EXPECT_GT(snow[s], snow[s - 1]) << "second " << s;
     EXPECT_GT(snow.back(), 2 * snow[1]);
     const size_t end = snow.size() * kRate;
-    EXPECT_GT(Tone(full, noSnow, kRate, end, 60.0), 5 * Tone(full, noSnow, kRate, end, 95.0));
+    EXPECT_GT(Tone(full, noSnow, kRate, end, 60.0), 5 * Tone(full, noSnow, kRate, end, 3000.0));
 
     // The wind loop plays all the round, under the round's other sounds.
     const std::vector<double> wind = Levels(full, noWind, kRate);

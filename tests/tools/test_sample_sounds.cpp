@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -72,6 +73,15 @@ std::vector<int16_t> CatalogSound(YCatalog& catalog, const char* section, const 
     return std::vector<int16_t>(samples, samples + wave.GetDataLength() / 2);
 }
 
+// The sample catalog, opened as the game opens it.
+std::unique_ptr<YCatalog> OpenSampleCatalog()
+{
+    YCatalogText::RegisterResourceClasses();
+    std::unique_ptr<YCatalog> catalog(new YCatalog(RCV_DATA_DIR "/RC Volaro.cat"));
+    catalog->GetSearchDirectories().Add(RCV_DATA_DIR);
+    return catalog;
+}
+
 double Db(double level) { return 20.0 * std::log10(std::max(level, 1.0) / 32768.0); }
 
 double RmsDb(const std::vector<int16_t>& s, size_t from, size_t count)
@@ -88,9 +98,8 @@ double RmsDb(const std::vector<int16_t>& s, size_t from, size_t count)
 // seam without a silent gap.
 TEST(SampleSounds, RoundSoundsHaveLevelsApartAndTheBackgroundLoopsWithoutAGap)
 {
-    YCatalogText::RegisterResourceClasses();
-    YCatalog catalog(RCV_DATA_DIR "/RC Volaro.cat");
-    catalog.GetSearchDirectories().Add(RCV_DATA_DIR);
+    const std::unique_ptr<YCatalog> opened = OpenSampleCatalog();
+    YCatalog& catalog = *opened;
     struct Sound {
         const char* section;
         const char* name;
@@ -121,6 +130,78 @@ TEST(SampleSounds, RoundSoundsHaveLevelsApartAndTheBackgroundLoopsWithoutAGap)
     const double level = RmsDb(wind, 0, wind.size());
     for (size_t at = 0; at < wind.size(); at += window / 2)
         EXPECT_GT(RmsDb(wind, at, window), level - 12.0) << "a gap at " << at;
+}
+
+// Every sound the game plays looped, as the game's wave reader loads it:
+// no short stretch, across the seam too, drops far under the loop's level
+// (a gap or a silent tail), no quarter second swings away from it (a
+// throb), and the seam jumps no further than the samples inside do.
+TEST(SampleSounds, LoopsAreEvenAcrossTheirLengthAndTheirSeam)
+{
+    const std::unique_ptr<YCatalog> opened = OpenSampleCatalog();
+    YCatalog& catalog = *opened;
+    const struct {
+        const char* section;
+        const char* name;
+    } loops[] = {
+        {"Sounds", "wind"},           {"Sounds", "engine"},           {"Plane", "pl-run-hi"},
+        {"Plane", "pl-jet-run"},      {"Weather", "rain-loop"},       {"Weather", "snow-loop"},
+        {"Interface", "Airrace-loop"}, {"Interface", "Balloon-loop"},  {"Interface", "Dogfight-loop"},
+        {"Interface", "Tunnix-loop"}, {"Interface", "Menu-loop"},     {"Ambient", "as-carnival-loop"},
+        {"Ambient", "as-city-loop"},  {"Ambient", "as-city-loop2"},   {"Ambient", "as-wildlife-loop"},
+        {"Ambient", "as-windloop"},
+    };
+    const size_t shortWindow = size_t(YSampleSounds::kRate) / 50, longWindow = size_t(YSampleSounds::kRate) / 4;
+    for (const auto& loop : loops) {
+        SCOPED_TRACE(loop.name);
+        const std::vector<int16_t> s = CatalogSound(catalog, loop.section, loop.name);
+        ASSERT_GE(s.size(), 2 * longWindow);
+        const double level = RmsDb(s, 0, s.size());
+        EXPECT_GT(level, -40.0) << "heard at all";
+        double quietest = 0, lowest = 0, highest = -200;
+        for (size_t at = 0; at < s.size(); at += shortWindow / 4)
+            quietest = std::min(quietest, RmsDb(s, at, shortWindow) - level);
+        for (size_t at = 0; at < s.size(); at += longWindow / 4) {
+            lowest = std::min(lowest, RmsDb(s, at, longWindow) - level);
+            highest = std::max(highest, RmsDb(s, at, longWindow) - level);
+        }
+        EXPECT_GT(quietest, -12.0) << "a gap";
+        EXPECT_GT(lowest, -3.0) << "a throb";
+        EXPECT_LT(highest, 3.0) << "a throb";
+        int largestStep = 0;
+        for (size_t i = 1; i < s.size(); ++i) largestStep = std::max(largestStep, std::abs(s[i] - s[i - 1]));
+        EXPECT_LE(std::abs(s.front() - s.back()), largestStep) << "a click at the seam";
+    }
+}
+
+// A popped balloon plays "Impact:pi-powerup-taken" (so do a power-up and a
+// ball caught): as the game loads it, it opens with a pop, a burst of noise
+// at its loudest within its first milliseconds; the sample's own pop is
+// that pop, gone within a tenth of a second.
+TEST(SampleSounds, APoppedBalloonSoundsAPop)
+{
+    const std::unique_ptr<YCatalog> opened = OpenSampleCatalog();
+    YCatalog& catalog = *opened;
+    const struct {
+        const char* name;
+        bool goneInATenth;
+    } pops[] = {{"pi-powerup-taken", false}, {"pi-balloon-pop", true}};
+    const size_t ms = size_t(YSampleSounds::kRate) / 1000;
+    for (const auto& pop : pops) {
+        SCOPED_TRACE(pop.name);
+        const std::vector<int16_t> s = CatalogSound(catalog, "Impact", pop.name);
+        ASSERT_GT(s.size(), 100 * ms);
+        int peak = 0, early = 0, crossings = 0;
+        for (size_t i = 0; i < s.size(); ++i) peak = std::max(peak, std::abs(int(s[i])));
+        for (size_t i = 0; i < 5 * ms; ++i) early = std::max(early, std::abs(int(s[i])));
+        for (size_t i = 1; i < 10 * ms; ++i) crossings += (s[i - 1] < 0) != (s[i] < 0);
+        EXPECT_GT(early, peak * 7 / 10) << "a sharp start";
+        EXPECT_GT(crossings, 40) << "noise, not a tone";
+        if (!pop.goneInATenth) continue;
+        double first = 0, after = 0;
+        for (size_t i = 0; i < s.size(); ++i) (i < 100 * ms ? first : after) += double(s[i]) * s[i];
+        EXPECT_GT(first, 20 * after) << "gone in a tenth of a second";
+    }
 }
 #endif
 

@@ -288,3 +288,38 @@ TEST(SampleTextures, EverySkyBoxsTopMeetsItsSides)
         }
     }
 }
+
+// A tree sprite, as the game loads it, holds its whole crown: a clear
+// border all round (no crown cut flat by the picture's top edge), the
+// crown's widest row centred on the trunk, and the clear texels in the
+// leaves' green, so that its smaller levels keep their colour.
+TEST(SampleTextures, ATreeHoldsItsWholeCrownInsideThePicture)
+{
+    for (const char* file : {"textures\\sprites\\tree1.ytx", "textures\\sprites\\willow1.ytx"}) {
+        SCOPED_TRACE(file);
+        YTexture2 tree;
+        ASSERT_EQ(tree.LoadFile(Data(file).c_str(), 1), 1);
+        YTextureFormat* format = tree.GetFormat(1);
+        ASSERT_NE(format, nullptr);
+        const YTextureLayer* layer = format->GetLayer(0);
+        const int w = layer->m_iWidth, h = layer->m_iHeight;
+        auto solid = [&](int x, int y) { return format->GetPixelAlpha(0, int16_t(x), int16_t(y)) > 96; };
+        int top = h, widest = 0, left = 0, right = 0;
+        for (int y = 0; y < h; ++y) {
+            int first = -1, last = -1;
+            for (int x = 0; x < w; ++x)
+                if (solid(x, y)) last = x, first = first < 0 ? x : first;
+            if (first < 0) continue;
+            top = std::min(top, y);
+            if (last - first + 1 > widest) widest = last - first + 1, left = first, right = last;
+        }
+        for (int x = 0; x < w; ++x) EXPECT_FALSE(solid(x, 0)) << "the top row, column " << x;
+        for (int y = 0; y < h; ++y) EXPECT_FALSE(solid(0, y) || solid(w - 1, y)) << "the sides, row " << y;
+        EXPECT_GT(top, 0);
+        EXPECT_GT(widest, w / 2) << "a crown";
+        EXPECT_LE(std::abs((left + right + 1) - w), 4) << "centred on the trunk";
+        std::vector<BYTE> pixels(size_t(format->GetLayerRGB(0, nullptr, 1)));
+        ASSERT_EQ(format->GetLayerRGB(0, pixels.data(), 1), 0);
+        EXPECT_GT(pixels[1], pixels[0] + 40) << "the clear corner is green";
+    }
+}
