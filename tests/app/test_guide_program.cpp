@@ -1,0 +1,129 @@
+// The real program, headless, as a newcomer meets the guide: Help names the
+// keys as bound, so a key changed in Settings shows there at once; in a
+// round each V shows the name of the view the camera glides to, which goes
+// once the glide is over.
+#include "FrameBmp.h"
+#include "InputScript.h"
+#include "ProgramRun.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+const int kEvery = 5;  // frames dumped: every fifth one
+const int kStepMs = 100;  // "Get ready" lasts 100 frames, a glide 10 to 20
+const uint32_t kText = Rgb(255, 255, 255);
+
+// Columns of a box holding text-coloured pixels: the drawn text's extent.
+struct Ink {
+    int left = -1, right = -1, count = 0;
+    bool operator==(const Ink& o) const { return left == o.left && right == o.right && count == o.count; }
+};
+Ink InkOf(const Frame& f, int left, int top, int right, int bottom)
+{
+    Ink ink;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) {
+            if (!Near(f.At(x, y), kText)) continue;
+            ++ink.count;
+            if (ink.left < 0 || x < ink.left) ink.left = x;
+            if (x > ink.right) ink.right = x;
+        }
+    return ink;
+}
+bool SameBox(const Frame& a, const Frame& b, int left, int top, int right, int bottom)
+{
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            if (a.At(x, y) != b.At(x, y)) return false;
+    return true;
+}
+
+// Help's rows, in the small font from y 176, 14 pixels apart; the keys
+// end at x 254.
+struct HelpRow {
+    const char* command;
+    int top;
+    bool rebound;
+};
+const HelpRow kHelpRows[] = {
+    {"tleft / tright", 176, true}, {"ldown / lup", 190, true}, {"throttle", 204, false},
+    {"fire", 232, false},          {"view", 260, false},       {"escape", 302, false},
+};
+
+// The view's name over the middle of the round's view.
+const int kNameLeft = 200, kNameTop = 140, kNameRight = 440, kNameBottom = 170;
+
+class GuideProgram : public ProgramTest {
+protected:
+    Frame FrameAt(int number) const
+    {
+        char name[32];
+        snprintf(name, sizeof name, "frame%06d.bmp", number);
+        return ReadBmpFile(m_dir / "frames" / name);
+    }
+};
+}  // namespace
+
+TEST_F(GuideProgram, HelpShowsTheKeysAsBoundAndEachViewShowsItsName)
+{
+    // Help, Back; Settings: Turn left's key (470, 342) takes J, Nose up's
+    // (470, 358) takes K, Done; Help again, Back; then Practice and, once
+    // "Get ready" is over, V four times, four seconds apart.
+    InputScript in;
+    in.Click(4, 100, 400).Click(20, 320, 358);
+    in.Click(30, 100, 371).Click(40, 470, 342).Key(46, "J").Click(50, 470, 358).Key(56, "K").Click(60, 240, 166);
+    in.Click(70, 100, 400).Click(90, 320, 358);
+    in.Click(100, 420, 428);
+    const int kViews[] = {240, 280, 320, 360};
+    for (int at : kViews) in.Key(at, "V");
+    const int frames = 400;
+    std::filesystem::create_directories(m_dir / "frames");
+    Write("keys.txt", in.Text());
+    const ProgramResult result = RunWith("RCV_INPUT_SCRIPT=keys.txt RCV_SEED=3 RCV_FRAME_DUMP=frames "
+                                         "RCV_FRAME_DUMP_EVERY=" + std::to_string(kEvery) +
+                                             " RCV_FIXED_STEP_MS=" + std::to_string(kStepMs),
+                                         frames, 300);
+    ASSERT_EQ(0, result.exitCode) << result.err;
+
+    // Help before and after the keys changed: the rows of the two rebound
+    // commands change, and their keys' names are shorter now ("J" and "K"
+    // for the arrows), so their text starts further right; the others stay.
+    const Frame before = FrameAt(15), after = FrameAt(80);
+    ASSERT_EQ(640, before.width);
+    ASSERT_EQ(640, after.width);
+    for (const HelpRow& row : kHelpRows) {
+        SCOPED_TRACE(row.command);
+        const Ink was = InkOf(before, 104, row.top, 256, row.top + 13);
+        const Ink now = InkOf(after, 104, row.top, 256, row.top + 13);
+        ASSERT_GT(was.count, 0) << "a key's name is drawn";
+        ASSERT_GT(now.count, 0);
+        if (row.rebound) {
+            EXPECT_GT(now.left, was.left + 20);
+        } else {
+            EXPECT_TRUE(SameBox(before, after, 104, row.top, 536, row.top + 13));
+        }
+    }
+
+    // Each V: the name shows while the camera glides and is gone once the
+    // glide is over (two seconds at most); the names differ, and the fourth
+    // view is the first one again (chase, outside, tail, chase, outside).
+    const Ink none = InkOf(FrameAt(kViews[0] - 5), kNameLeft, kNameTop, kNameRight, kNameBottom);
+    EXPECT_EQ(0, none.count) << "no name before the first V";
+    std::vector<Ink> names;
+    for (int at : kViews) {
+        SCOPED_TRACE(at);
+        const Ink shown = InkOf(FrameAt(at + 5), kNameLeft, kNameTop, kNameRight, kNameBottom);
+        const Ink gone = InkOf(FrameAt(at + 30), kNameLeft, kNameTop, kNameRight, kNameBottom);
+        EXPECT_GT(shown.count, 20) << "the view's name";
+        EXPECT_EQ(0, gone.count) << "gone after the glide";
+        names.push_back(shown);
+    }
+    ASSERT_EQ(4u, names.size());
+    std::set<std::pair<int, int>> widths;
+    for (size_t i = 0; i < 3; ++i) widths.insert({names[i].left, names[i].right});
+    EXPECT_EQ(3u, widths.size()) << "three views, three names";
+    EXPECT_EQ(names[0].left, names[3].left);
+    EXPECT_EQ(names[0].right, names[3].right);
+}
