@@ -1,11 +1,12 @@
 // The real program, headless, as a newcomer meets the guide: Help names the
 // keys as bound, so a key changed in Settings shows there at once; in a
-// round each V shows the name of the view the camera glides to, which goes
-// once the glide is over.
+// round the radar's blips stand apart, and each V shows the name of the view
+// the camera glides to, which goes once the glide is over.
 #include "FrameBmp.h"
 #include "InputScript.h"
 #include "ProgramRun.h"
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -52,6 +53,43 @@ const HelpRow kHelpRows[] = {
     {"fire", 232, false},          {"view", 260, false},       {"escape", 302, false},
 };
 
+// The radar's objective blips (yellow squares, the highlight purple) round
+// (540, 378), out to 56 pixels (the rim's arrowhead lies beyond): each
+// patch of their colours, its middle and its size.
+struct Patch {
+    int x, y, width, height;
+};
+std::vector<Patch> Blips(const Frame& f)
+{
+    const int cx = 540, cy = 378, reach = 66;
+    std::set<std::pair<int, int>> lit;
+    for (int y = cy - reach; y <= cy + reach; ++y)
+        for (int x = cx - reach; x <= cx + reach; ++x)
+            if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= reach * reach &&
+                (Near(f.At(x, y), Rgb(247, 238, 72)) || Near(f.At(x, y), Rgb(237, 77, 164))))
+                lit.insert({x, y});
+    std::vector<Patch> patches;
+    while (!lit.empty()) {
+        std::vector<std::pair<int, int>> todo{*lit.begin()};
+        lit.erase(lit.begin());
+        int left = 640, right = -1, top = 480, bottom = -1;
+        while (!todo.empty()) {
+            const std::pair<int, int> p = todo.back();
+            todo.pop_back();
+            left = std::min(left, p.first), right = std::max(right, p.first);
+            top = std::min(top, p.second), bottom = std::max(bottom, p.second);
+            for (const std::pair<int, int>& q : {std::make_pair(p.first + 1, p.second),
+                                                std::make_pair(p.first - 1, p.second),
+                                                std::make_pair(p.first, p.second + 1),
+                                                std::make_pair(p.first, p.second - 1)})
+                if (lit.erase(q)) todo.push_back(q);
+        }
+        const Patch patch = {(left + right) / 2, (top + bottom) / 2, right - left + 1, bottom - top + 1};
+        if ((patch.x - cx) * (patch.x - cx) + (patch.y - cy) * (patch.y - cy) <= 56 * 56) patches.push_back(patch);
+    }
+    return patches;
+}
+
 // The view's name over the middle of the round's view.
 const int kNameLeft = 200, kNameTop = 140, kNameRight = 440, kNameBottom = 170;
 
@@ -66,7 +104,7 @@ protected:
 };
 }  // namespace
 
-TEST_F(GuideProgram, HelpShowsTheKeysAsBoundAndEachViewShowsItsName)
+TEST_F(GuideProgram, HelpShowsTheKeysAsBoundTheRadarSeparatesAndEachViewShowsItsName)
 {
     // Help, Back; Settings: Turn left's key (470, 342) takes J, Nose up's
     // (470, 358) takes K, Done; Help again, Back; then Practice and, once
@@ -103,6 +141,20 @@ TEST_F(GuideProgram, HelpShowsTheKeysAsBoundAndEachViewShowsItsName)
             EXPECT_GT(now.left, was.left + 20);
         } else {
             EXPECT_TRUE(SameBox(before, after, 104, row.top, 536, row.top + 13));
+        }
+    }
+
+    // The radar, as the round starts on the balloon map: the balloons about
+    // the start are apart on it, not heaped round the plane's own square.
+    const std::vector<Patch> blips = Blips(FrameAt(kViews[0] - 5));
+    EXPECT_GE(blips.size(), 3u);
+    for (size_t i = 0; i < blips.size(); ++i) {
+        EXPECT_LE(blips[i].width, 5) << "blips run together at " << blips[i].x << "," << blips[i].y;
+        EXPECT_LE(blips[i].height, 5) << "blips run together at " << blips[i].x << "," << blips[i].y;
+        for (size_t j = i + 1; j < blips.size(); ++j) {
+            const int dx = blips[i].x - blips[j].x, dy = blips[i].y - blips[j].y;
+            EXPECT_GE(dx * dx + dy * dy, 10 * 10) << "blips at " << blips[i].x << "," << blips[i].y << " and "
+                                                  << blips[j].x << "," << blips[j].y;
         }
     }
 
