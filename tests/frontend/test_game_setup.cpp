@@ -539,9 +539,9 @@ TEST_F(GameSetup, QuotedTextsNameTheKeysAsBoundNow)
     PostKey(DIK_J);
     setup.OnNotify(551, -2);  // "tleft", rebound as the player does
     ASSERT_EQ(DIK_J, KeyOf("tleft"));
-    const CString left = YInputObj::KeyCodeToName(DIK_J);
-    const CString right = YInputObj::KeyCodeToName(DIK_RIGHT);
-    const CString fire = YInputObj::KeyCodeToName(DIK_SPACE);
+    const CString left((const char*)YInputObj::KeyCodeToName(DIK_J));
+    const CString right((const char*)YInputObj::KeyCodeToName(DIK_RIGHT));
+    const CString fire((const char*)YInputObj::KeyCodeToName(DIK_SPACE));
     const struct {
         const char* script;
         CString shown;
