@@ -12,28 +12,28 @@
 #include <vector>
 
 namespace {
-const int kEvery = 5;  // frames dumped: every fifth one
-const int kStepMs = 100;  // "Get ready" lasts 100 frames, a glide 10 to 20
-const uint32_t kText = Rgb(255, 255, 255);
+const int kGuideDumpEvery = 5;  // frames dumped: every fifth one
+const int kGuideStepMs = 100;  // "Get ready" lasts 100 frames, a glide 10 to 20
+const uint32_t kGuideText = Rgb(255, 255, 255);
 
 // Columns of a box holding text-coloured pixels: the drawn text's extent.
-struct Ink {
+struct GuideInk {
     int left = -1, right = -1, count = 0;
-    bool operator==(const Ink& o) const { return left == o.left && right == o.right && count == o.count; }
+    bool operator==(const GuideInk& o) const { return left == o.left && right == o.right && count == o.count; }
 };
-Ink InkOf(const Frame& f, int left, int top, int right, int bottom)
+GuideInk GuideInkOf(const Frame& f, int left, int top, int right, int bottom)
 {
-    Ink ink;
+    GuideInk ink;
     for (int y = top; y < bottom; ++y)
         for (int x = left; x < right; ++x) {
-            if (!Near(f.At(x, y), kText)) continue;
+            if (!Near(f.At(x, y), kGuideText)) continue;
             ++ink.count;
             if (ink.left < 0 || x < ink.left) ink.left = x;
             if (x > ink.right) ink.right = x;
         }
     return ink;
 }
-bool SameBox(const Frame& a, const Frame& b, int left, int top, int right, int bottom)
+bool GuideSameBox(const Frame& a, const Frame& b, int left, int top, int right, int bottom)
 {
     for (int y = top; y < bottom; ++y)
         for (int x = left; x < right; ++x)
@@ -43,12 +43,12 @@ bool SameBox(const Frame& a, const Frame& b, int left, int top, int right, int b
 
 // Help's rows, in the small font from y 176, 14 pixels apart; the keys
 // end at x 254.
-struct HelpRow {
+struct GuideHelpRow {
     const char* command;
     int top;
     bool rebound;
 };
-const HelpRow kHelpRows[] = {
+const GuideHelpRow kGuideHelpRows[] = {
     {"tleft / tright", 176, true}, {"ldown / lup", 190, true}, {"throttle", 204, false},
     {"fire", 232, false},          {"view", 260, false},       {"escape", 302, false},
 };
@@ -56,10 +56,10 @@ const HelpRow kHelpRows[] = {
 // The radar's objective blips (yellow squares, the highlight purple) round
 // (540, 378), out to 56 pixels (the rim's arrowhead lies beyond): each
 // patch of their colours, its middle and its size.
-struct Patch {
+struct GuidePatch {
     int x, y, width, height;
 };
-std::vector<Patch> Blips(const Frame& f)
+std::vector<GuidePatch> GuideBlips(const Frame& f)
 {
     const int cx = 540, cy = 378, reach = 66;
     std::set<std::pair<int, int>> lit;
@@ -68,7 +68,7 @@ std::vector<Patch> Blips(const Frame& f)
             if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= reach * reach &&
                 (Near(f.At(x, y), Rgb(247, 238, 72)) || Near(f.At(x, y), Rgb(237, 77, 164))))
                 lit.insert({x, y});
-    std::vector<Patch> patches;
+    std::vector<GuidePatch> patches;
     while (!lit.empty()) {
         std::vector<std::pair<int, int>> todo{*lit.begin()};
         lit.erase(lit.begin());
@@ -84,14 +84,14 @@ std::vector<Patch> Blips(const Frame& f)
                                                 std::make_pair(p.first, p.second - 1)})
                 if (lit.erase(q)) todo.push_back(q);
         }
-        const Patch patch = {(left + right) / 2, (top + bottom) / 2, right - left + 1, bottom - top + 1};
+        const GuidePatch patch = {(left + right) / 2, (top + bottom) / 2, right - left + 1, bottom - top + 1};
         if ((patch.x - cx) * (patch.x - cx) + (patch.y - cy) * (patch.y - cy) <= 56 * 56) patches.push_back(patch);
     }
     return patches;
 }
 
 // The view's name over the middle of the round's view.
-const int kNameLeft = 200, kNameTop = 140, kNameRight = 440, kNameBottom = 170;
+const int kGuideNameLeft = 200, kGuideNameTop = 140, kGuideNameRight = 440, kGuideNameBottom = 170;
 
 class GuideProgram : public ProgramTest {
 protected:
@@ -120,8 +120,8 @@ TEST_F(GuideProgram, HelpShowsTheKeysAsBoundTheRadarSeparatesAndEachViewShowsIts
     std::filesystem::create_directories(m_dir / "frames");
     Write("keys.txt", in.Text());
     const ProgramResult result = RunWith("RCV_INPUT_SCRIPT=keys.txt RCV_SEED=3 RCV_FRAME_DUMP=frames "
-                                         "RCV_FRAME_DUMP_EVERY=" + std::to_string(kEvery) +
-                                             " RCV_FIXED_STEP_MS=" + std::to_string(kStepMs),
+                                         "RCV_FRAME_DUMP_EVERY=" + std::to_string(kGuideDumpEvery) +
+                                             " RCV_FIXED_STEP_MS=" + std::to_string(kGuideStepMs),
                                          frames, 300);
     ASSERT_EQ(0, result.exitCode) << result.err;
 
@@ -131,22 +131,22 @@ TEST_F(GuideProgram, HelpShowsTheKeysAsBoundTheRadarSeparatesAndEachViewShowsIts
     const Frame before = FrameAt(15), after = FrameAt(80);
     ASSERT_EQ(640, before.width);
     ASSERT_EQ(640, after.width);
-    for (const HelpRow& row : kHelpRows) {
+    for (const GuideHelpRow& row : kGuideHelpRows) {
         SCOPED_TRACE(row.command);
-        const Ink was = InkOf(before, 104, row.top, 256, row.top + 13);
-        const Ink now = InkOf(after, 104, row.top, 256, row.top + 13);
+        const GuideInk was = GuideInkOf(before, 104, row.top, 256, row.top + 13);
+        const GuideInk now = GuideInkOf(after, 104, row.top, 256, row.top + 13);
         ASSERT_GT(was.count, 0) << "a key's name is drawn";
         ASSERT_GT(now.count, 0);
         if (row.rebound) {
             EXPECT_GT(now.left, was.left + 20);
         } else {
-            EXPECT_TRUE(SameBox(before, after, 104, row.top, 536, row.top + 13));
+            EXPECT_TRUE(GuideSameBox(before, after, 104, row.top, 536, row.top + 13));
         }
     }
 
     // The radar, as the round starts on the balloon map: the balloons about
     // the start are apart on it, not heaped round the plane's own square.
-    const std::vector<Patch> blips = Blips(FrameAt(kViews[0] - 5));
+    const std::vector<GuidePatch> blips = GuideBlips(FrameAt(kViews[0] - 5));
     EXPECT_GE(blips.size(), 3u);
     for (size_t i = 0; i < blips.size(); ++i) {
         EXPECT_LE(blips[i].width, 5) << "blips run together at " << blips[i].x << "," << blips[i].y;
@@ -161,13 +161,13 @@ TEST_F(GuideProgram, HelpShowsTheKeysAsBoundTheRadarSeparatesAndEachViewShowsIts
     // Each V: the name shows while the camera glides and is gone once the
     // glide is over (two seconds at most); the names differ, and the fourth
     // view is the first one again (chase, outside, tail, chase, outside).
-    const Ink none = InkOf(FrameAt(kViews[0] - 5), kNameLeft, kNameTop, kNameRight, kNameBottom);
+    const GuideInk none = GuideInkOf(FrameAt(kViews[0] - 5), kGuideNameLeft, kGuideNameTop, kGuideNameRight, kGuideNameBottom);
     EXPECT_EQ(0, none.count) << "no name before the first V";
-    std::vector<Ink> names;
+    std::vector<GuideInk> names;
     for (int at : kViews) {
         SCOPED_TRACE(at);
-        const Ink shown = InkOf(FrameAt(at + 5), kNameLeft, kNameTop, kNameRight, kNameBottom);
-        const Ink gone = InkOf(FrameAt(at + 30), kNameLeft, kNameTop, kNameRight, kNameBottom);
+        const GuideInk shown = GuideInkOf(FrameAt(at + 5), kGuideNameLeft, kGuideNameTop, kGuideNameRight, kGuideNameBottom);
+        const GuideInk gone = GuideInkOf(FrameAt(at + 30), kGuideNameLeft, kGuideNameTop, kGuideNameRight, kGuideNameBottom);
         EXPECT_GT(shown.count, 20) << "the view's name";
         EXPECT_EQ(0, gone.count) << "gone after the glide";
         names.push_back(shown);
