@@ -95,12 +95,7 @@ const int kGuideNameLeft = 200, kGuideNameTop = 140, kGuideNameRight = 440, kGui
 
 class GuideProgram : public ProgramTest {
 protected:
-    Frame FrameAt(int number) const
-    {
-        char name[32];
-        snprintf(name, sizeof name, "frame%06d.bmp", number);
-        return ReadBmpFile(m_dir / "frames" / name);
-    }
+    Frame FrameAt(int number) const { return ReadDumpedFrame(m_dir / "frames", number); }
 };
 }  // namespace
 
