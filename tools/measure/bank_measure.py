@@ -13,7 +13,6 @@ import os
 import re
 import shutil
 import subprocess
-import sys
 import tempfile
 
 PLANES = ["biplane", "corsair_plane", "f15plane", "p40plane", "sigcap231plane"]
