@@ -12,6 +12,7 @@
 #include "foundation/YConfigData.h"
 #include "foundation/YDataCollection.h"
 #include "frontend/YAppLayout.h"
+#include "frontend/YBoundKeyNames.h"
 #include "frontend/YLayoutWords.h"
 #include "game/YClientInfo.h"
 #include "game/YCompass.h"
@@ -120,6 +121,19 @@ int Episode()
     for (int i = 0; i < 4; ++i)
         if (strcmp(engine->m_gameConfig->m_gameType, kTypes[i]) == 0) return i + 1;
     return 0;
+}
+
+// The name of the view the camera glides to after a change of view; empty
+// when no glide to another view is under way.
+const char* ViewName()
+{
+    static const char* const kViewNames[] = {"Outside view", "Tail view", "Down view", "Chase view"};
+    bool any = false;
+    const YPlane* plane = ViewPlane(any);
+    if (!plane || !plane->m_cameraBlendStart || plane->m_cameraRestore) return "";
+    if (plane->m_cameraMode == plane->m_previousCameraMode) return "";
+    if (plane->m_cameraMode < 0 || plane->m_cameraMode > 3) return "";
+    return kViewNames[plane->m_cameraMode];
 }
 
 // Counts a resolver's calls and, past the early exits, its milliseconds;
@@ -303,7 +317,7 @@ CString YAppLayout::ResolveText(const char* text, YDC*)
         CString inner(text + 1);
         const int length = inner.GetLength();
         if (length > 0 && inner[length - 1] == '"') inner = inner.Left(length - 1);
-        return inner;
+        return YBoundKeyNames::Fill(inner);
     }
     YLayoutWords words(text);
     const char* first = words.First();
@@ -351,6 +365,7 @@ CString YAppLayout::ResolveText(const char* text, YDC*)
     } else if (Is(first, "cthirdperson")) out.Format("%d", IsThirdPerson() ? 1 : 0);
     else if (Is(first, "clat") || Is(first, "clon")) return out;
     else if (Is(first, "cheading")) out = kCompassPoints[AngleToSector(ToInt(m_vCameraAngles.y), 16)];
+    else if (Is(first, "cviewname")) out = ViewName();
     else if (Is(first, "countdown")) {
         // No rules between rounds nor while the loading screen draws.
         if (!engine || !engine->m_rules) return out;

@@ -7,6 +7,7 @@
 #include "foundation/YConfigData.h"
 #include "foundation/YGraphicsData.h"
 #include "frontend/YAppInterfaceFactory.h"
+#include "frontend/YBoundKeyNames.h"
 #include "frontend/YJukeBox.h"
 #include "frontend/YLayoutGameSetup.h"
 #include "gui/YInterfaceMgr.h"
@@ -76,10 +77,8 @@ void YLayoutGameSetup::ShowSettingsButtons(bool on)
 
 CString YLayoutGameSetup::GetBindingKeyName(const char* command)
 {
-    const YInputObj* input = Input();
-    const YInputObjCommand* record = input ? input->GetCommandByName(command) : nullptr;
-    if (!record) return CString(" ");
-    return CString((const char*)YInputObj::KeyCodeToName(record->m_key));
+    const CString key = YBoundKeyNames::KeyOf(command);
+    return key.IsEmpty() ? CString(" ") : key;
 }
 
 void YLayoutGameSetup::BuildSettingsScreen()

@@ -527,3 +527,41 @@ TEST_F(GameSetup, KeyButtonsShowABlankForAnUnboundCommand)
 }
 
 }  // namespace
+
+namespace {
+
+// A quoted layout text names each bound command's key by "{command}": the
+// help, how-to-play and "Get ready" texts follow a key bound in Settings.
+TEST_F(GameSetup, QuotedTextsNameTheKeysAsBoundNow)
+{
+    RecordingSetup setup;
+    Open(setup);
+    PostKey(DIK_J);
+    setup.OnNotify(551, -2);  // "tleft", rebound as the player does
+    ASSERT_EQ(DIK_J, KeyOf("tleft"));
+    const CString left((const char*)YInputObj::KeyCodeToName(DIK_J));
+    const CString right((const char*)YInputObj::KeyCodeToName(DIK_RIGHT));
+    const CString fire((const char*)YInputObj::KeyCodeToName(DIK_SPACE));
+    const struct {
+        const char* script;
+        CString shown;
+    } rows[] = {
+        {"\"hold {tleft} or {tright}\"", "hold " + left + " or " + right},
+        {"\"{fire}{fire}\"", fire + fire},
+        {"\"{tleft}\"", left},
+        // Not a command, an empty name, a brace left open: kept as written.
+        {"\"{nothing} and {tleft}\"", "{nothing} and " + left},
+        {"\"{} {tright\"", "{} {tright"},
+        {"\"a } b {\"", "a } b {"},
+        {"\"no keys here\"", "no keys here"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.script);
+        EXPECT_STREQ(row.shown, setup.ResolveText(row.script, nullptr));
+    }
+    // A command with no key left says so, as its settings button would.
+    m_input->GetCommandByName("fire")->m_key = -1;
+    EXPECT_STREQ(YInputObj::KeyCodeToName(-1), setup.ResolveText("\"{fire}\"", nullptr));
+}
+
+}  // namespace

@@ -2,7 +2,8 @@
 // input is handed to the integer, float and text resolvers, without a group
 // and inside a group, over a small game state, once on a context without a
 // surface and once on a small surface; and to the setup screen's integer
-// resolver, which reads its own words and hands the rest on.
+// resolver, which reads its own words and hands the rest on.  A few keys are
+// bound, so that quoted texts name them.
 #include "tools/fuzz/FuzzGameState.h"
 #include "tools/fuzz/FuzzScratch.h"
 
@@ -13,6 +14,7 @@
 #include "graphics2d/YSurfaceDC.h"
 #include "gui/YDC.h"
 #include "gui/YLayoutGroup.h"
+#include "input/YInputObj.h"
 
 namespace {
 class ValueLayout : public YAppLayout {
@@ -29,6 +31,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz::EnterScratch("layout_values");
     fuzz::EnterGameState();
+    static YInputObj* input = [] {
+        YInputObj* made = new YInputObj(nullptr, nullptr);
+        made->SetCommand("tleft", "Bank left", 0, YInputObj::KeyNameToCode("left"), -1, -1);
+        made->SetCommand("fire", "Fire", 0, YInputObj::KeyNameToCode("space"), -1, -1);
+        made->SetCommand("view", "View", 0, -1, -1, -1);
+        YGameObjects* engine = YGameObjects::Instance();
+        if (!engine->m_input) engine->m_input = made;
+        return made;
+    }();
+    (void)input;
     static ValueLayout* layout = [] {
         ValueLayout* made = new ValueLayout;
         RECT screen = {0, 0, 640, 480};
