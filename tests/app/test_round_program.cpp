@@ -284,7 +284,12 @@ TEST_F(RoundProgram, PausesShowTheHudAndTheViewAndALeftRowIsNamedAce)
     ASSERT_EQ(640, ready.width);
     EXPECT_GT(PictureShown(ready, "portrait:0", 48, 48, 320 - 24, 230), 0.9);
 
-    // The celebrated round's row: the player's, left unnamed, keeps "ace".
+    // The level round was celebrated ("Well flown" in its framed box) when
+    // Escape came; the row it gave the player, left unnamed, keeps "ace".
+    const Frame celebrated = ReadDumpedFrame(m_dir / "frames", 390);
+    ASSERT_EQ(640, celebrated.width);
+    EXPECT_TRUE(Near(celebrated.At(320, 48), kWhite) && Near(celebrated.At(200, 74), kWhite) &&
+                Near(celebrated.At(439, 74), kWhite));
     const std::string saved = Read("config.cfg");
     int rows = 0;
     for (int row = 0; row < 5; ++row) {
