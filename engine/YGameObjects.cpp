@@ -994,6 +994,7 @@ void YGameObjects::StartGame(int type, int level, int practice)
 
 void YGameObjects::ReturnToSetup()
 {
+    if (m_rules) m_rules->GiveUpNameEntry();
     DeleteMember(m_rules);
     if (m_localClient) m_localClient->m_plane = nullptr;
     ExecuteCommand("layout s screen:gamesetup screens.scr:InterfaceGameBD");
@@ -1024,6 +1025,7 @@ YSMHandle* YGameObjects::ModelHandleByName(const char* group, const char* catego
 
 void YGameObjects::CreateRules()
 {
+    if (m_rules) m_rules->GiveUpNameEntry();
     DeleteMember(m_rules);
     const YString type = m_gameConfig ? m_gameConfig->m_gameType : YString();
     if (m_gameConfig && m_gameConfig->m_practice) m_rules = new YPracticeRules(type);

@@ -195,7 +195,7 @@ void YLayoutGame::StoreHighScoreName()
     const YString name = YConfigObject::CleanValue(typed);
     bool blank = true;
     for (int i = 0; i < name.GetLength(); ++i) blank = blank && name[i] == ' ';
-    entry.m_name = blank ? YString("ace") : name;
+    entry.m_name = blank ? YString(YGameRules::UnnamedEntry) : name;
     config->SetHighScore(mode, rank, entry);
 }
 

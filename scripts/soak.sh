@@ -96,7 +96,7 @@ for ((c = 0; c < cycles; ++c)); do
   fly $((t + 6 * passes_per_second))
   end=$((t + practice))
   key $((end - 80)) Escape 2            # the pause box
-  click $((end - 60)) 320 268           # End practice
+  click $((end - 60)) 120 268           # End practice
   click $((end - 40)) 320 328
   click $((end - 20)) 320 384
   t=$end

@@ -126,10 +126,10 @@ round() {
   shot "${name}_flight"
   key Escape
   shot "${name}_pause"
-  click 320 208
+  click 120 208
   shot "${name}_resumed"
   key Escape
-  click 320 308 2
+  click 120 308 2
   shot "${name}_ended"
 }
 round dogfight 100 208
@@ -144,10 +144,10 @@ sleep 7
 shot practice_flight
 key Escape
 shot practice_pause
-click 320 218
+click 120 218
 shot practice_resumed
 key Escape
-click 320 268 2
+click 120 268 2
 shot practice_ended
 
 # A balloon round in flight, ended from the pause box.

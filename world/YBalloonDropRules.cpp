@@ -109,6 +109,7 @@ void YBalloonDropRules::MidOver()
     if (ViewBalloons() < 1) {
         if (YGameObjects* engine = Engine()) engine->m_won = 0;
         m_outcome = OutcomeLost;
+        m_reason = ReasonNoBalloons;
         RoundOver();
         return;
     }

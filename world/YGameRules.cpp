@@ -25,7 +25,9 @@ const char* const YGameRules::BotPictures[5] = {"Interface2:char_icon_brannick",
 const char* const YGameRules::PlayerPicture = "Interface2:char_icon_user";
 const char* const YGameRules::LowGasSound = "Plane:pl-warn-low-gas";
 const char* const YGameRules::RoundOverScreen = "layout s screen:game screens.scr:roundover";
+const char* const YGameRules::UnnamedEntry = "ace";
 const char* const YGameRules::ResultWord = "roundresult";
+const char* const YGameRules::ReasonWord = "roundreason";
 const char* const YGameRules::ScoreWord = "roundscore";
 const char* const YGameRules::OpponentScoreWord = "roundoppscore";
 const char* const YGameRules::EpisodeWord = "roundepisode";
@@ -243,6 +245,7 @@ void YGameRules::PublishResult()
     YDataCollection* store = engine ? engine->m_layoutValues : nullptr;
     if (!store) return;
     store->SetInt(ResultWord, m_outcome);
+    store->SetInt(ReasonWord, m_reason);
     store->SetInt(EpisodeWord, Episode());
     store->SetInt(ScoreWord, PilotScore(LocalPlane()));
     store->SetInt(OpponentScoreWord, PilotScore(Opponent()));
@@ -266,8 +269,10 @@ void YGameRules::EnterRoundOver()
 
 void YGameRules::CommonPre(const char* screen)
 {
-    // A new round has no result yet.
+    // A new round has no result yet, and no tie left from the last one.
     m_outcome = OutcomeNone;
+    m_reason = ReasonNone;
+    if (YGameObjects* engine = Engine()) engine->m_tie = 0;
     PublishResult();
     SetOverlay(0.0f, 0.0f);
     StartPhase(StatePre, PhaseSeconds);
@@ -338,4 +343,20 @@ void YGameRules::UpdateHighScores(int table, int botScore, int playerScore)
         engine->EnableInput(0);
         Command(RoundOverScreen);
     }
+}
+
+void YGameRules::GiveUpNameEntry()
+{
+    YGameObjects* engine = Engine();
+    if (!engine) return;
+    const int row = engine->m_gameState.m_scoreRank - 1;
+    const int table = Episode() - 1;
+    YGameConfig* config = engine->m_gameConfig;
+    if (row < 0 || row >= YGameConfig::ScoreRows || table < 0 || !config) return;
+    engine->m_gameState.m_scoreRank = 0;
+    YHighScore entry;
+    config->GetHighScore(table, row, entry);
+    if (!entry.m_name.IsEmpty()) return;
+    entry.m_name = UnnamedEntry;
+    config->SetHighScore(table, row, entry);
 }

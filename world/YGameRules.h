@@ -36,6 +36,11 @@ public:
         OutcomeNobody = 4,
         OutcomeTieWon = 5,  // equal scores where a tie counts as the player's win
     };
+    // Why the round ended as it did, where the outcome alone does not say.
+    enum Reason {
+        ReasonNone = 0,
+        ReasonNoBalloons = 1,  // balloon drop: nothing taken in the first run to drop in the second
+    };
     enum {
         ResultRecordCount = 100,
         PhaseSeconds = 3,       // pre-round, post-round, mid-round
@@ -67,6 +72,9 @@ public:
     // Places the bot's and then the player's score in table 0..3 of the
     // game settings; the player's row gets an empty name for the score screen.
     virtual void UpdateHighScores(int table, int botScore, int playerScore);
+    // The round is left before its new row was named (Escape during the
+    // celebration, a restart): the row keeps the given-up entry's name.
+    void GiveUpNameEntry();
 
     // Flags the celebration, when there is one, for destruction.
     void FlagRemoval()
@@ -80,6 +88,8 @@ public:
     static const char* const PlayerPicture;
     static const char* const LowGasSound;
     static const char* const RoundOverScreen;
+    // The name of a high-score row whose entry was given up.
+    static const char* const UnnamedEntry;
 
     int32_t m_practice = 0;
     int32_t m_mode = ModeNone;
@@ -98,11 +108,14 @@ public:
     YActor* m_celebration = nullptr;
     int32_t m_timesUpPending = 0;
     int32_t m_outcome = OutcomeNone;
+    int32_t m_reason = ReasonNone;
 
     // The layout store's words for the last round's end: "roundresult" (an
-    // Outcome), "roundscore", "roundoppscore" and "roundepisode" (its game
-    // type, numbered as "interfaceepisode": 1 balloon drop to 4 Tunnix).
+    // Outcome), "roundreason" (a Reason), "roundscore", "roundoppscore" and
+    // "roundepisode" (its game type, numbered as "interfaceepisode": 1
+    // balloon drop to 4 Tunnix).
     static const char* const ResultWord;
+    static const char* const ReasonWord;
     static const char* const ScoreWord;
     static const char* const OpponentScoreWord;
     static const char* const EpisodeWord;

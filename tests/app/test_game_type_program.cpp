@@ -33,7 +33,7 @@ char ScreenOf(const Frame& f)
     if (Near(f.At(320, 358), kWhite) && Near(f.At(551, 370), kWhite)) return 'l';
     if (Near(f.At(160, 250), kOverFrame) && Near(f.At(479, 250), kOverFrame)) return 'o';
     if (Near(f.At(100, 250), kOverFrame) && Near(f.At(539, 250), kOverFrame)) return 'h';
-    if (Near(f.At(180, 240), kWhite) && (Near(f.At(320, 120), kWhite) || Near(f.At(320, 140), kWhite))) return 'p';
+    if (Near(f.At(48, 240), kWhite) && (Near(f.At(120, 140), kWhite) || Near(f.At(120, 150), kWhite))) return 'p';
     // Every round's HUD: the radar's green blip at (540, 375), or the fuel gauge.
     if ((Near(f.At(539, 380), Rgb(0, 255, 0)) && Near(f.At(540, 381), Rgb(0, 255, 0))) ||
         (Near(f.At(80, 425), Rgb(253, 45, 25)) && Near(f.At(150, 425), Rgb(31, 248, 96))))
@@ -48,6 +48,7 @@ struct TypeRow {
     int roundOver;         // a frame after the round's end by its rules
     bool named;            // the score enters the table: a name is typed
     const char* screens;   // the screens in turn
+    bool why;              // the round-over box's result line says why the round was lost
 };
 
 void PrintTo(const TypeRow& row, std::ostream* out) { *out << row.type; }
@@ -56,12 +57,30 @@ void PrintTo(const TypeRow& row, std::ostream* out) { *out << row.type; }
 // balloon drop loses at its mid-round, with no score, and Setup leads
 // straight to the setup screen.
 const TypeRow kTypes[] = {
-    {"balloon", 100, 172, 0, 620, false, "slros"},
-    {"dogfight", 100, 208, 1, 620, true, "slrhohs"},
-    {"airrace", 100, 244, 2, 620, true, "slrhohs"},
-    {"tunnix", 100, 280, 3, 620, true, "slrhohs"},
-    {"practice", 420, 428, -1, 400, false, "slrps"},
+    {"balloon", 100, 172, 0, 620, false, "slros", true},
+    {"dogfight", 100, 208, 1, 620, true, "slrhohs", false},
+    {"airrace", 100, 244, 2, 620, true, "slrhohs", false},
+    {"tunnix", 100, 280, 3, 620, true, "slrhohs", false},
+    {"practice", 420, 428, -1, 400, false, "slrps", false},
 };
+
+// The width of the round-over box's result line: from its first to its
+// last column of light text. "You lost" alone is short; with the reason
+// after it ("You lost: no balloon popped in part one") it spans most of the
+// box. 0 without text.
+int ResultLineWidth(const Frame& f)
+{
+    int first = -1, last = -1;
+    for (int x = 162; x < 478; ++x)
+        for (int y = 146; y < 168; ++y) {
+            const uint32_t c = f.At(x, y);
+            if (((c >> 16) & 0xFF) < 150 || ((c >> 8) & 0xFF) < 150 || (c & 0xFF) < 150) continue;
+            if (first < 0) first = x;
+            last = x;
+            break;
+        }
+    return first < 0 ? 0 : last - first + 1;
+}
 
 class GameTypeProgram : public ProgramTest, public ::testing::WithParamInterface<TypeRow> {
 protected:
@@ -79,7 +98,7 @@ protected:
         int at;
         if (row.table < 0) {
             in.Click(15, row.x, row.y).Key(150, "4").Key(200, "Left", 20).Key(240, "Down", 10).Key(280, "space");
-            in.Key(row.roundOver - 30, "Escape").Click(row.roundOver, 320, 268);  // the pause box's End
+            in.Key(row.roundOver - 30, "Escape").Click(row.roundOver, 120, 268);  // the pause box's End
             at = row.roundOver + 40;
         } else {
             in.Click(5, row.x, row.y).Click(20, 296, 428).Key(150, "4").Key(200, "Left", 20).Key(240, "Down", 10);
@@ -195,6 +214,21 @@ TEST_P(GameTypeProgram, ARoundFromTheSetupScreenToQuit)
     if (row.named) EXPECT_EQ(1, CheckGameOverReadsOnTheFade(first.frames)) << "the fade is seen";
     // The 8-bit primary's full scale is its top step, 127 x 256.
     EXPECT_LT(Peak(first.audio), 127 * 256) << "no sample of the round's mix at full scale";
+
+    // The round-over box as first shown: a balloon drop lost at its
+    // mid-round, with nothing popped to drop, says so.
+    for (const std::string& bytes : first.frames) {
+        const Frame f = ReadBmp(bytes);
+        if (ScreenOf(f) != 'o') continue;
+        const int width = ResultLineWidth(f);
+        EXPECT_GT(width, 0) << "the result line";
+        if (row.why) {
+            EXPECT_GT(width, 220) << "the reason after \"You lost\"";
+        } else {
+            EXPECT_LT(width, 220) << "no reason line";
+        }
+        break;
+    }
 
     if (row.named) {
         bool named = false;

@@ -11,8 +11,8 @@ namespace {
 const int kStepMs = 100;
 const int kFrames = 170;
 
-// The pilot's picture in the middle of "Get ready".
-bool GetReady(const Frame& f) { return Near(f.At(230, 240), Rgb(40, 90, 200)); }
+// The pilot's picture in the middle of "Get ready" (x 296 to 343).
+bool GetReady(const Frame& f) { return Near(f.At(306, 240), Rgb(40, 90, 200)); }
 // The round's fuel gauge, bottom left: its red and its green segment (the
 // labels beside it are see-through, so they take the ground's colour).
 bool Hud(const Frame& f) { return Near(f.At(80, 425), Rgb(253, 45, 25)) && Near(f.At(150, 425), Rgb(31, 248, 96)); }

@@ -2,8 +2,11 @@
 // the setup screen's Play (or Practice) loads "Meadow" behind the loading
 // screen, whose bar grows at each step; the round plays, Escape pauses it,
 // Escape again ends it through the "quit" screen back on the setup screen.
-// Seeded, two runs give the same frames.
+// Seeded, two runs give the same frames. Paused, a round keeps its HUD and
+// the view's middle in sight.
 #include "FrameBmp.h"
+#include "HudPicture.h"
+#include "InputScript.h"
 #include "ProgramRun.h"
 
 #include <string>
@@ -26,6 +29,38 @@ const char* const kRoundInput =
     "41 key up Escape\n"
     "60 key down Escape\n"
     "61 key up Escape\n";
+
+// The HUD items every round draws: the fuel gauge's red and green ends, and
+// the radar's green blip of the player's own plane near its centre.
+bool FuelAndRadar(const Frame& f)
+{
+    int blip = 0;
+    for (int y = 360; y < 390; ++y)
+        for (int x = 525; x < 555; ++x) blip += Near(f.At(x, y), Rgb(0, 255, 0));
+    return Near(f.At(80, 425), Rgb(253, 45, 25)) && Near(f.At(150, 425), Rgb(31, 248, 96)) && blip > 0;
+}
+
+// The round clock's yellow digits at the top.
+int ClockPixels(const Frame& f)
+{
+    int count = 0;
+    for (int y = 30; y < 64; ++y)
+        for (int x = 270; x < 370; ++x) {
+            const uint32_t c = f.At(x, y);
+            count += ((c >> 16) & 0xFF) > 200 && ((c >> 8) & 0xFF) > 180 && (c & 0xFF) < 100;
+        }
+    return count;
+}
+
+// Pixels of a box's dark fill in the view's middle, where the plane and
+// what lies ahead of it show.
+int BoxInTheMiddle(const Frame& f)
+{
+    int count = 0;
+    for (int y = 100; y < 380; ++y)
+        for (int x = 200; x < 440; ++x) count += Near(f.At(x, y), Rgb(0, 0, 40));
+    return count;
+}
 
 class RoundProgram : public ProgramTest {
 protected:
@@ -53,12 +88,12 @@ protected:
     }
     // The frame round the loading screen's bar: top and right edges.
     static bool Loading(const Frame& f) { return Near(f.At(320, 358), kWhite) && Near(f.At(551, 370), kWhite); }
-    // The pause box's top and left edges.
-    static bool Paused(const Frame& f) { return Near(f.At(320, 120), kWhite) && Near(f.At(180, 240), kWhite); }
+    // The pause box's top and left edges, at the left of the screen.
+    static bool Paused(const Frame& f) { return Near(f.At(120, 140), kWhite) && Near(f.At(48, 240), kWhite); }
     // The practice pause box ("practicepause"): its top edge lies lower.
     static bool PracticePaused(const Frame& f)
     {
-        return !Near(f.At(320, 120), kWhite) && Near(f.At(320, 140), kWhite) && Near(f.At(180, 240), kWhite);
+        return !Near(f.At(120, 140), kWhite) && Near(f.At(120, 150), kWhite) && Near(f.At(48, 240), kWhite);
     }
     // The setup screen's title box and the mode box.
     static bool Setup(const Frame& f) { return Near(f.At(5, 5), kPanel) && Near(f.At(230, 170), kPanel); }
@@ -113,9 +148,9 @@ TEST_F(RoundProgram, StartPauseEndAndBackToTheSetupScreen)
     // screen.
     EXPECT_EQ("slrpqs", Screens(frames));
     ExpectTheBarGrowsAtEachStep(frames);
-    // Paused, the box holds still over the world.
+    // Paused, the box and the world beside it hold still.
     for (int y = 120; y <= 360; y += 4)
-        for (int x = 180; x <= 460; x += 4) ASSERT_EQ(frames[44].At(x, y), frames[52].At(x, y)) << x << "," << y;
+        for (int x = 48; x <= 460; x += 4) ASSERT_EQ(frames[44].At(x, y), frames[52].At(x, y)) << x << "," << y;
 }
 
 TEST_F(RoundProgram, PracticePausesOnThePracticeScreenAndEndsTheSameWay)
@@ -178,4 +213,91 @@ TEST_F(RoundProgram, AMissingMapBringsBackTheSetupScreenWhichSaysSo)
     ASSERT_GE(afterPlay, 0);
     EXPECT_NE(before, described(frames[size_t(afterConsole)]));
     EXPECT_NE(before, described(frames[size_t(afterPlay)]));
+}
+
+// One run (50 ms steps), its frames dumped every tenth: a Tunnix round
+// paused with P mid-flight, then resumed; the round ends level against the
+// hardest pilot, whose defeat is celebrated, and Escape twice leaves it
+// there, before the new high score was named; then a practice round, its
+// "Get ready" screen and its pause. Each pause box sits aside: the HUD and
+// the view's middle stay in sight. The practice portrait stands alone in the
+// middle. The row the celebrated round entered keeps the name "ace".
+TEST_F(RoundProgram, PausesShowTheHudAndTheViewAndALeftRowIsNamedAce)
+{
+    // Short Tunnix rounds, the hardest pilot, and a Tunnix table that a
+    // level score of 0 enters.
+    for (int n = 0; n < 10; ++n) {
+        const std::string name = "tunnix" + std::to_string(n) + ".rcs";
+        const std::string script = Read(name.c_str());
+        ASSERT_FALSE(script.empty()) << name;
+        Write(name.c_str(), "8" + script.substr(script.find('\n')));
+    }
+    std::string config = Read("config.cfg") + "\nset sys_game_level 8\n";
+    for (int row = 0; row < 5; ++row) config += "set hs_val_e3_s" + std::to_string(row) + " \"-1\"\n";
+    Write("config.cfg", config);
+
+    // The frames looked at, each a tenth one, which the run dumps.
+    const int every = 10, tunnixPaused = 150, tunnixResumed = 170, practiceReady = 520, practicePaused = 730;
+    InputScript in;
+    in.Click(5, 100, 280).Click(20, 296, 428);         // Tunnix, Play
+    in.Key(tunnixPaused - 10, "P").Key(tunnixResumed - 10, "P");
+    in.Key(400, "Escape").Key(420, "Escape");          // during the celebration: pause, end
+    in.Click(440, 320, 384);                           // the scores' Back
+    in.Click(460, 420, 428);                           // Practice
+    in.Key(practicePaused - 10, "P");
+    in.Click(740, 120, 268);                           // End practice
+    in.Click(770, 100, 444).Click(790, 320, 240);      // Quit; the closing screen
+    Write("in.txt", in.Text());
+    std::filesystem::create_directories(m_dir / "frames");
+    const ProgramResult result = RunWith("RCV_FIXED_STEP_MS=50 RCV_INPUT_SCRIPT=in.txt RCV_SEED=7 RCV_FRAME_DUMP=frames "
+                                         "RCV_FRAME_DUMP_EVERY=" + std::to_string(every),
+                                         900, 120);
+    ASSERT_EQ(0, result.exitCode) << result.err;
+
+    const struct {
+        const char* what;
+        int frame;
+        bool (*box)(const Frame&);
+        bool clock;  // the round's HUD has a clock
+    } paused[] = {
+        {"Tunnix paused mid-round", tunnixPaused, Paused, true},
+        {"practice paused in flight", practicePaused, PracticePaused, false},
+    };
+    for (const auto& p : paused) {
+        SCOPED_TRACE(p.what);
+        const Frame f = ReadDumpedFrame(m_dir / "frames", p.frame);
+        ASSERT_EQ(640, f.width);
+        EXPECT_TRUE(p.box(f)) << "the pause box at the left";
+        EXPECT_TRUE(FuelAndRadar(f)) << "the HUD under the box";
+        if (p.clock) {
+            EXPECT_GT(ClockPixels(f), 40) << "the round clock";
+        }
+        EXPECT_EQ(0, BoxInTheMiddle(f)) << "the view's middle is clear";
+    }
+    const Frame resumed = ReadDumpedFrame(m_dir / "frames", tunnixResumed);
+    ASSERT_EQ(640, resumed.width);
+    EXPECT_FALSE(Paused(resumed) || PracticePaused(resumed)) << "P again takes the box away";
+    EXPECT_TRUE(FuelAndRadar(resumed));
+
+    // Alone on its "Get ready" screen, the player's portrait is in the middle.
+    const Frame ready = ReadDumpedFrame(m_dir / "frames", practiceReady);
+    ASSERT_EQ(640, ready.width);
+    EXPECT_GT(PictureShown(ready, "portrait:0", 48, 48, 320 - 24, 230), 0.9);
+
+    // The level round was celebrated ("Well flown" in its framed box) when
+    // Escape came; the row it gave the player, left unnamed, keeps "ace".
+    const Frame celebrated = ReadDumpedFrame(m_dir / "frames", 390);
+    ASSERT_EQ(640, celebrated.width);
+    EXPECT_TRUE(Near(celebrated.At(320, 48), kWhite) && Near(celebrated.At(200, 74), kWhite) &&
+                Near(celebrated.At(439, 74), kWhite));
+    const std::string saved = Read("config.cfg");
+    int rows = 0;
+    for (int row = 0; row < 5; ++row) {
+        const std::string suffix = "3_s" + std::to_string(row);
+        if (Setting(saved, "hs_pic_e" + suffix) != "Interface2:char_icon_user") continue;
+        ++rows;
+        EXPECT_EQ("ace", Setting(saved, "hs_nam_e" + suffix)) << saved;
+        EXPECT_EQ("0", Setting(saved, "hs_val_e" + suffix));
+    }
+    EXPECT_EQ(1, rows) << saved;
 }

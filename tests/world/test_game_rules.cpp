@@ -269,6 +269,31 @@ TEST_F(RulesFixture, AirRaceEnds)
     }
 }
 
+// Both planes finish together: a tie. The round played again (the session
+// restarts it through the same factory) runs out of time with neither
+// finished: nobody won, and the round-over box must not say "A tie".
+TEST_F(RulesFixture, ATieIsNotCarriedIntoTheNextRound)
+{
+    Start("airrace", 60);
+    Run(3000 + 1000, 100);
+    L().m_raceEnded = O().m_raceEnded = 1;
+    Run(100, 100);
+    ASSERT_EQ(YGameRules::StatePost, e->m_rules->m_state);
+    ASSERT_EQ(1, e->m_tie);
+    Run(3000, 100, YGameRules::StateOver);
+    ASSERT_EQ(YGameRules::OutcomeTie, e->m_layoutValues->GetInt(YGameRules::ResultWord));
+
+    // The new round's planes have not finished.
+    L().m_raceEnded = O().m_raceEnded = 0;
+    Start("airrace", 10);
+    Run(3000 + 10000, 100, YGameRules::StatePost);
+    ASSERT_EQ(YGameRules::StatePost, e->m_rules->m_state);
+    EXPECT_EQ(0, e->m_tie);
+    EXPECT_EQ(0, e->m_won);
+    Run(3000, 100, YGameRules::StateOver);
+    EXPECT_EQ(YGameRules::OutcomeNobody, e->m_layoutValues->GetInt(YGameRules::ResultWord));
+}
+
 TEST_F(RulesFixture, TimesUpOnceAndTheLowGasWarningsOfTheLastTenSeconds)
 {
     Start("tunnix", 45);
@@ -584,6 +609,9 @@ TEST_F(RulesFixture, BalloonDropWithNothingToDropEndsAfterTheMidRound)
     Run(3000, 100, YGameRules::StateOver);
     EXPECT_EQ(YGameRules::StateOver, e->m_rules->m_state);
     EXPECT_EQ(0, e->m_won);
+    // The round-over box says why: nothing was popped to drop.
+    EXPECT_EQ(YGameRules::OutcomeLost, e->m_layoutValues->GetInt(YGameRules::ResultWord));
+    EXPECT_EQ(YGameRules::ReasonNoBalloons, e->m_layoutValues->GetInt(YGameRules::ReasonWord));
     EXPECT_EQ((Strings{"preballoondrop", "balloondrop", "midballoondrop"}), Screens());
     EXPECT_EQ(1, Count("cmd session demo"));
     EXPECT_EQ(0, Count("music stop")) << "no post-round phase";
@@ -707,6 +735,41 @@ TEST_F(RulesFixture, WhileACelebrationRunsTheRoundOverWaits)
     Run(120000, 1000, YGameRules::StateOver);
     EXPECT_EQ(YGameRules::StateOver, e->m_rules->m_state);
     EXPECT_EQ(1, Count("cmd session demo"));
+}
+
+// A Tunnix round won with 600: the player's row heads the table, its name
+// still to be typed. Left before the score screen took a name (Escape twice
+// during the celebration ends the session; Restart plays again), the row
+// keeps the name a given-up entry gets, and no entry is pending any more.
+TEST_F(RulesFixture, ARowLeftUnnamedWhenTheRoundIsLeftIsAce)
+{
+    const struct {
+        const char* what;
+        bool restart;  // else back to the setup screen
+    } cases[] = {
+        {"back to the setup screen", false},
+        {"the round played again", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fresh();
+        Start("tunnix", 30);
+        L().m_score = 600;
+        Run(3000 + 3000, 100, YGameRules::StatePost);
+        ASSERT_EQ(YGameRules::StatePost, e->m_rules->m_state);
+        ASSERT_EQ(1, e->m_gameState.m_scoreRank);
+        YHighScore row;
+        m_config.GetHighScore(YGameRules::TableTunnix, 0, row);
+        ASSERT_STREQ("", row.m_name);
+        if (c.restart) Start("tunnix", 30);
+        else e->ReturnToSetup();
+        m_config.GetHighScore(YGameRules::TableTunnix, 0, row);
+        EXPECT_STREQ("ace", row.m_name);
+        EXPECT_STREQ("600", row.m_value);
+        EXPECT_EQ(0, e->m_gameState.m_scoreRank);
+        m_config.GetHighScore(YGameRules::TableTunnix, 1, row);
+        EXPECT_STREQ("Someone", row.m_name) << "the rows below keep theirs";
+    }
 }
 
 TEST_F(RulesFixture, ARoundWithoutTimeShowsNoRunScreen)
