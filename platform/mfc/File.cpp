@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <limits>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -75,12 +76,13 @@ BOOL CFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError)
             err = errno;
         } else {
             struct stat st;
-            if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+            const bool stated = ::fstat(fd, &st) == 0;
+            if (stated && S_ISDIR(st.st_mode)) {
                 ::close(fd);
                 fd = -1;
                 err = EISDIR;
             }
-            length = st.st_size;
+            if (stated) length = st.st_size;
         }
         // A missing folder on the way is a bad path, as on Windows.
         if (err == ENOENT) {
@@ -157,7 +159,8 @@ LONG CFile::Seek(LONG lOff, UINT nFrom)
         const off_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? m_pReadAhead->Position() : m_pReadAhead->Length();
         const off_t pos = base + static_cast<off_t>(lOff);
         if (pos < 0) AfxThrowFileException(CFileException::badSeek, 131, m_strFileName);
-        if (pos > LONG_MAX) AfxThrowFileException(CFileException::badSeek, 25, m_strFileName);
+        // Positions are 32-bit: one past them is refused, not cut short.
+        if (pos > std::numeric_limits<LONG>::max()) AfxThrowFileException(CFileException::badSeek, 25, m_strFileName);
         m_pReadAhead->SetPosition(pos);
         return static_cast<LONG>(pos);
     }
