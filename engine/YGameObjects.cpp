@@ -371,33 +371,32 @@ int YGameObjects::ClearPopulation()
 }
 
 template <class T>
-static void EmptyEntriesOf(T* list, YActor* actor)
+static void EmptyEntriesOf(T* list, const YActorSet& gone)
 {
     if (!list) return;
     for (POSITION at = list->GetHeadPosition(); at;) {
         POSITION here = at;
-        if (static_cast<YActor*>(list->GetNext(at)) == actor) list->SetAt(here, nullptr);
+        if (gone.Holds(static_cast<YActor*>(list->GetNext(at)))) list->SetAt(here, nullptr);
     }
 }
 
-void YGameObjects::ForgetActor(YActor* actor)
+void YGameObjects::ForgetActor(const YActorSet& gone)
 {
-    if (!actor) return;
-    if (m_gameServer) m_gameServer->ForgetActor(actor);
-    if (m_rules && m_rules->m_celebration == actor) m_rules->m_celebration = nullptr;
-    if (m_rules && static_cast<const void*>(m_rules->m_currentWaypoint) == static_cast<const void*>(actor))
-        m_rules->m_currentWaypoint = nullptr;
-    if (static_cast<const void*>(m_winnerPlane) == static_cast<const void*>(actor)) m_winnerPlane = nullptr;
-    if (m_directionArrow == actor) m_directionArrow = nullptr;
-    if (m_clients) m_clients->ForgetActor(actor);
+    if (gone.IsEmpty()) return;
+    if (m_gameServer) m_gameServer->ForgetActor(gone);
+    if (m_rules && gone.Holds(m_rules->m_celebration)) m_rules->m_celebration = nullptr;
+    if (m_rules && gone.Holds(m_rules->m_currentWaypoint)) m_rules->m_currentWaypoint = nullptr;
+    if (gone.Holds(m_winnerPlane)) m_winnerPlane = nullptr;
+    if (gone.Holds(m_directionArrow)) m_directionArrow = nullptr;
+    if (m_clients) m_clients->ForgetActor(gone);
     // The opponent plane is an actor of the world once planes are actors.
-    if (static_cast<const void*>(m_opponentPlane) == static_cast<const void*>(actor)) m_opponentPlane = nullptr;
-    EmptyEntriesOf(m_balloons, actor);
-    EmptyEntriesOf(m_tunnixes, actor);
-    EmptyEntriesOf(m_powerUps, actor);
-    EmptyEntriesOf(m_waypoints, actor);
-    EmptyEntriesOf(m_targets, actor);
-    EmptyEntriesOf(m_goals, actor);
+    if (gone.Holds(m_opponentPlane)) m_opponentPlane = nullptr;
+    EmptyEntriesOf(m_balloons, gone);
+    EmptyEntriesOf(m_tunnixes, gone);
+    EmptyEntriesOf(m_powerUps, gone);
+    EmptyEntriesOf(m_waypoints, gone);
+    EmptyEntriesOf(m_targets, gone);
+    EmptyEntriesOf(m_goals, gone);
 }
 
 void YGameObjects::ResetState()

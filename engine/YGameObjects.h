@@ -12,6 +12,7 @@
 #include <vector>
 
 class YActor;
+class YActorSet;
 class YVector;
 class YActorWorld;
 class YCatalog;
@@ -122,9 +123,9 @@ public:
     // (by its kind bits, and balloon strings) for destruction, empties the
     // lists and purges the world; the purge's result.
     int ClearPopulation();
-    // An actor is being deleted: every engine reference to it goes (its list
-    // entries become empty).
-    void ForgetActor(YActor* actor);
+    // Actors are being deleted: every engine reference to them goes (their
+    // list entries become empty).
+    void ForgetActor(const YActorSet& gone);
 
     // A new game of the type (0 balloon, 1 dogfight, 2 airrace, 3 tunnix)
     // and level (0..4) on "sys_map"; nothing when either is out of range.

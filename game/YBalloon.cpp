@@ -128,10 +128,9 @@ void YBalloon::Pop()
     }
 }
 
-void YBalloon::ForgetActor(YActor* actor)
+void YBalloon::ForgetActor(const YActorSet& gone)
 {
-    YSpriteActor::ForgetActor(actor);
-    if (!actor) return;
-    if (m_lastPlane == actor) m_lastPlane = nullptr;
-    if (static_cast<YActor*>(m_string) == actor) m_string = nullptr;
+    YSpriteActor::ForgetActor(gone);
+    if (gone.Holds(m_lastPlane)) m_lastPlane = nullptr;
+    if (gone.Holds(static_cast<YActor*>(m_string))) m_string = nullptr;
 }

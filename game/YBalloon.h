@@ -26,7 +26,7 @@ public:
     virtual bool IsHome();
     void Update(float dt) override;
     void Touch(YActor* other) override;
-    void ForgetActor(YActor* actor) override;
+    void ForgetActor(const YActorSet& gone) override;
 
     // Within max(0.375 x speed, 0.01) of the point, or nearly stopped.
     bool Reached(const YVector& point) const;

@@ -17,8 +17,8 @@ void YBalloonString::Update(float dt)
     if (m_fallTime <= 0.0f) MarkForDestruction();
 }
 
-void YBalloonString::ForgetActor(YActor* actor)
+void YBalloonString::ForgetActor(const YActorSet& gone)
 {
-    YSpriteActor::ForgetActor(actor);
-    if (actor && static_cast<YActor*>(m_balloon) == actor) m_balloon = nullptr;
+    YSpriteActor::ForgetActor(gone);
+    if (gone.Holds(static_cast<YActor*>(m_balloon))) m_balloon = nullptr;
 }

@@ -15,7 +15,7 @@ public:
     // Still while attached (the balloon moves it); once free it falls for
     // five seconds and goes.
     void Update(float dt) override;
-    void ForgetActor(YActor* actor) override;
+    void ForgetActor(const YActorSet& gone) override;
 
     YBalloon* m_balloon;  // reference, null once free
     float m_fallTime;     // seconds

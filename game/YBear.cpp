@@ -46,13 +46,13 @@ void YBear::DeleteBrain()
     m_maneuvers = nullptr;
 }
 
-void YBear::ForgetActor(YActor* actor)
+void YBear::ForgetActor(const YActorSet& gone)
 {
-    YActor::ForgetActor(actor);
-    if (!m_brain || !actor) return;
-    m_brain->ForgetActor(actor);
+    YActor::ForgetActor(gone);
+    if (!m_brain) return;
+    m_brain->ForgetActor(gone);
     // The bear itself stays its brain's body.
-    if (actor == this) m_brain->m_plane = this;
+    if (gone.Holds(static_cast<YActor*>(this))) m_brain->m_plane = this;
 }
 
 void YBear::Update(float dt)

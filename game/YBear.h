@@ -23,7 +23,7 @@ public:
     // One hit: pain while it lasts, a faint on the last one, nothing after.
     void Touch(YActor* other) override;
     // The brain lets go of the actor too.
-    void ForgetActor(YActor* actor) override;
+    void ForgetActor(const YActorSet& gone) override;
 
     uint32_t m_kind;
     int32_t m_health;

@@ -99,12 +99,11 @@ bool YBotAI::SeesPoint(const YVector& point, int range, uint32_t mask)
     return m_plane && m_plane->CanSeePoint(point, range, mask);
 }
 
-void YBotAI::ForgetActor(YActor* actor)
+void YBotAI::ForgetActor(const YActorSet& gone)
 {
-    if (!actor) return;
-    if (m_savedTarget == actor) m_savedTarget = nullptr;
-    if (m_target == actor) m_target = nullptr;
-    if (m_plane == actor) m_plane = nullptr;
+    if (gone.Holds(m_savedTarget)) m_savedTarget = nullptr;
+    if (gone.Holds(m_target)) m_target = nullptr;
+    if (gone.Holds(m_plane)) m_plane = nullptr;
 }
 
 int YBotAI::RulesState() const

@@ -10,6 +10,7 @@
 #include "foundation/YVector.h"
 
 class YActor;
+class YActorSet;
 class YManeuvers;
 class YPlane;
 
@@ -54,8 +55,8 @@ public:
     void Retarget();
     // The target update of the task, now.
     void UpdateTarget();
-    // Drops every reference to an actor that is going away.
-    void ForgetActor(YActor* actor);
+    // Drops every reference to the actors that are going away.
+    void ForgetActor(const YActorSet& gone);
 
     // The chased actor; the plane itself means none.  The waypoints move it
     // on along the course.

@@ -193,10 +193,10 @@ void YBotPlane::PostMove(float dt)
     m_velocity.SetLength(s);
 }
 
-void YBotPlane::ForgetActor(YActor* actor)
+void YBotPlane::ForgetActor(const YActorSet& gone)
 {
-    YPlane::ForgetActor(actor);
-    if (m_brain) m_brain->ForgetActor(actor);
-    if (m_pilot) m_pilot->ForgetActor(actor);
-    if (actor == this && m_brain) m_brain->m_plane = this;
+    YPlane::ForgetActor(gone);
+    if (m_brain) m_brain->ForgetActor(gone);
+    if (m_pilot) m_pilot->ForgetActor(gone);
+    if (gone.Holds(static_cast<YActor*>(this)) && m_brain) m_brain->m_plane = this;
 }

@@ -32,7 +32,7 @@ public:
     void Think() override;
     void PostMove(float dt) override;
     void Fly(float speed, float dt) override;
-    void ForgetActor(YActor* actor) override;
+    void ForgetActor(const YActorSet& gone) override;
 
     YBotAI* GetBrain() const { return m_brain; }
     int GetSkill() const;

@@ -37,10 +37,10 @@ YCelebration::~YCelebration()
     }
 }
 
-void YCelebration::ForgetActor(YActor* actor)
+void YCelebration::ForgetActor(const YActorSet& gone)
 {
-    YActor::ForgetActor(actor);
-    if (actor && static_cast<YActor*>(m_plane) == actor) m_plane = nullptr;
+    YActor::ForgetActor(gone);
+    if (gone.Holds(static_cast<YActor*>(m_plane))) m_plane = nullptr;
 }
 
 void YCelebration::HoldPlane()

@@ -21,7 +21,7 @@ public:
     // screen and plays the menu music.
     void Start(float seconds);
     void Update(float dt) override;
-    void ForgetActor(YActor* actor) override;
+    void ForgetActor(const YActorSet& gone) override;
 
     float m_holdTime;  // seconds
     uint8_t m_started;

@@ -66,13 +66,17 @@ void YClientInfo::Reset()
     m_auxPointerB = nullptr;
 }
 
-void YClientInfo::ForgetActor(YActor* actor)
+void YClientInfo::TakePlane(YPlane* plane)
 {
-    if (!actor) return;
-    YActor* plane = m_plane;
-    if (plane == actor) m_plane = nullptr;
-    YActor* controlled = m_controlledPlane;
-    if (controlled == actor) m_controlledPlane = nullptr;
+    m_plane = plane;
+    m_controlledPlane = plane;
+    m_aimActor = plane;
+}
+
+void YClientInfo::ForgetActor(const YActorSet& gone)
+{
+    if (gone.Holds(static_cast<YActor*>(m_plane))) m_plane = nullptr;
+    if (gone.Holds(static_cast<YActor*>(m_controlledPlane))) m_controlledPlane = nullptr;
     for (YActor** held : {&m_secondActor, &m_aimActor, &m_bodyActor, &m_furtherActor})
-        if (*held == actor) *held = nullptr;
+        if (gone.Holds(*held)) *held = nullptr;
 }

@@ -8,6 +8,7 @@
 #include "platform/mfc.h"
 
 class YActor;
+class YActorSet;
 class YPlane;
 
 class YClientInfo : public CObject {
@@ -23,8 +24,11 @@ public:
     // Every field back to its reset value; the owned objects are destroyed.
     // The name is kept.
     void Reset();
-    // Drops every pointer to an actor that is going away.
-    void ForgetActor(YActor* actor);
+    // Drops every pointer to the actors that are going away.
+    void ForgetActor(const YActorSet& gone);
+    // The pilot flies the plane: its own, the one the verbs steer, and the
+    // actor the pitch axis lifts on the ground.
+    void TakePlane(YPlane* plane);
     // The mean of the non-zero samples, recomputed only after they changed;
     // with none the previous mean stays.
     int32_t GetAveragePing();

@@ -25,8 +25,8 @@ POSITION YClientInfoList::AddTail(YClientInfo* record)
     return CTypedPtrList<CObList, YClientInfo*>::AddTail(record);
 }
 
-void YClientInfoList::ForgetActor(YActor* actor)
+void YClientInfoList::ForgetActor(const YActorSet& gone)
 {
     for (POSITION pos = GetHeadPosition(); pos;)
-        if (YClientInfo* record = GetNext(pos)) record->ForgetActor(actor);
+        if (YClientInfo* record = GetNext(pos)) record->ForgetActor(gone);
 }

@@ -7,6 +7,7 @@
 #include "platform/mfc.h"
 
 class YActor;
+class YActorSet;
 class YClientInfo;
 
 class YClientInfoList : public CTypedPtrList<CObList, YClientInfo*> {
@@ -21,5 +22,5 @@ public:
     POSITION AddTail(YClientInfo* record);
 
     // Every record drops its pointers to an actor that is going away.
-    void ForgetActor(YActor* actor);
+    void ForgetActor(const YActorSet& gone);
 };

@@ -161,13 +161,12 @@ float YPlane::ModelTaxiPitch() const
     return (wheels - body) * kTaxiPitchPerMetre;
 }
 
-void YPlane::ForgetActor(YActor* actor)
+void YPlane::ForgetActor(const YActorSet& gone)
 {
-    YActor::ForgetActor(actor);
-    if (!actor) return;
-    if (m_heldPowerUp == actor) m_heldPowerUp = nullptr;
-    if (m_directionArrow == actor) m_directionArrow = nullptr;
-    if (m_propeller == actor) m_propeller = nullptr;
+    YActor::ForgetActor(gone);
+    if (gone.Holds(m_heldPowerUp)) m_heldPowerUp = nullptr;
+    if (gone.Holds(m_directionArrow)) m_directionArrow = nullptr;
+    if (gone.Holds(static_cast<YActor*>(m_propeller))) m_propeller = nullptr;
 }
 
 void YPlane::ResetEffects()

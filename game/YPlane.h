@@ -44,7 +44,7 @@ public:
     // A command verb with its argument text and phase (1 press, 2 held,
     // 3 release); 1 when handled.
     virtual int OnCommand(int id, const char* argument, int phase);
-    void ForgetActor(YActor* actor) override;
+    void ForgetActor(const YActorSet& gone) override;
 
     // Engine level 0, the disruptor on for 100 s, smoke for 100 s and a
     // restart pending.

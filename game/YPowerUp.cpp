@@ -247,8 +247,8 @@ void YPowerUp::ApplyEffect()
     if (m_type == BBAmmo || m_type == StealPowerUp || m_type == StealTunnix) Consume();
 }
 
-void YPowerUp::ForgetActor(YActor* actor)
+void YPowerUp::ForgetActor(const YActorSet& gone)
 {
-    YSpriteActor::ForgetActor(actor);
-    if (actor && static_cast<YActor*>(m_owner) == actor) m_owner = nullptr;
+    YSpriteActor::ForgetActor(gone);
+    if (gone.Holds(static_cast<YActor*>(m_owner))) m_owner = nullptr;
 }

@@ -26,7 +26,7 @@ public:
     virtual void Init(const YVector& position, uint32_t type, bool resetNames);
     void Update(float dt) override;
     void Touch(YActor* other) override;
-    void ForgetActor(YActor* actor) override;
+    void ForgetActor(const YActorSet& gone) override;
     // The held power-up's use by its owner.
     void ApplyEffect();
 

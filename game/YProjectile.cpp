@@ -70,10 +70,10 @@ void YProjectile::SetSprite(const YVector& position, const char* key)
     if (m_world) m_world->AddActor(this, 1, -1);
 }
 
-void YProjectile::ForgetActor(YActor* actor)
+void YProjectile::ForgetActor(const YActorSet& gone)
 {
-    YSpriteActor::ForgetActor(actor);
-    if (actor && static_cast<YActor*>(m_owner) == actor) m_owner = nullptr;
+    YSpriteActor::ForgetActor(gone);
+    if (gone.Holds(static_cast<YActor*>(m_owner))) m_owner = nullptr;
 }
 
 void YProjectile::Update(float dt)

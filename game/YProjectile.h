@@ -30,7 +30,7 @@ public:
     void Touch(YActor* other) override;
     // Position, image and the active world, leaving the flags alone.
     void SetSprite(const YVector& position, const char* key) override;
-    void ForgetActor(YActor* actor) override;
+    void ForgetActor(const YActorSet& gone) override;
 
     // The hit record: its object is the struck actor (or null).
     virtual void TouchHit(YTraceResult& hit);

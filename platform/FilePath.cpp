@@ -129,8 +129,13 @@ std::string ResolvePath(const char* path)
     }
 
     std::string out = root;
+    // A path that exists as spelled needs no search, one call for all of it.
+    std::string spelled = root;
+    for (size_t i = 0; i < parts.size(); ++i) spelled = JoinPath(spelled, parts[i]);
+    struct stat st;
+    const bool asSpelled = !parts.empty() && lstat(spelled.c_str(), &st) == 0;
     bool exists = true;
-    for (size_t i = 0; i < parts.size(); ++i) {
+    for (size_t i = 0; i < parts.size() && !asSpelled; ++i) {
         std::string name = parts[i];
         if (exists && name != "..") {
             std::string onDisk;
@@ -140,6 +145,7 @@ std::string ResolvePath(const char* path)
         if (!out.empty() && out.back() != '/') out += '/';
         out += name;
     }
+    if (asSpelled) out = spelled;
     if (out.empty()) out = ".";
     if (trailingSeparator && out.back() != '/') out += '/';
     return out;

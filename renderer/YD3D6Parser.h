@@ -193,6 +193,7 @@ public:
     YSMHandle* CreateModelHandle(const char* path) override;
     // The catalog model table index of the type-19 item, or -1.
     int16_t FindOrAddModel(const char* name) override;
+    // Counts (fill 1) or places (fill 0) the map's trees into the cells.
     virtual void PlaceTrees(uint8_t fill);
     // How many trees the cells a path-tree record can reach hold at most.
     int64_t PathTreeRoom(const YMapVT3Tree& record, float scale) const;
@@ -226,6 +227,9 @@ public:
         kDayWord = 35,
     };
     enum { kMaxCellItems = 255, kMaxVertexItems = 255, kShadowSlots = 56, kWorkSlots = 3, kPlacedKind = 5 };
+    // The path trees a whole map may ask for (one record's most): the rows
+    // past it are cut, and the cut is said once.
+    enum { kMaxMapTrees = 65535 };
     static const int16_t kTextureNotLoaded = -100;
 
     struct TextureHandlerVariant {

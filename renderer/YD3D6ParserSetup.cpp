@@ -425,6 +425,7 @@ void YD3D6Parser::PlaceTrees(uint8_t fill)
         if (tag >= 0 && handle->m_model->GetTag(tag, &key, &value, &type)) clipToWater[i] = value.CompareNoCase("True") == 0;
     }
     const float scale = m_worldScale;
+    int64_t budget = kMaxMapTrees, leftOut = 0, cutRows = 0;
     for (const YMapVT3Tree& record : m_map->m_trees) {
         if (record.m_kind == YMapVT3Tree::kSingle) {
             const float x = float(record.m_singleValues[0]) * scale, z = float(record.m_singleValues[1]) * scale;
@@ -453,7 +454,14 @@ void YD3D6Parser::PlaceTrees(uint8_t fill)
         };
         auto key = [](int32_t a, int32_t b) { return uint64_t(uint32_t(a)) << 32 | uint32_t(b); };
         // No more trees than the cells within the path's reach can hold.
-        const int count = std::min<int64_t>(record.m_treeCount, PathTreeRoom(record, scale));
+        int count = static_cast<int>(std::min<int64_t>(record.m_treeCount, PathTreeRoom(record, scale)));
+        // The map's rows share one budget of trees.
+        if (count > budget) {
+            leftOut += count - budget;
+            ++cutRows;
+            count = static_cast<int>(budget);
+        }
+        budget -= count;
         for (int n = 0; n < count; ++n) {
             bool placed = false;
             YMapVT3TreePoint point;
@@ -549,6 +557,12 @@ void YD3D6Parser::PlaceTrees(uint8_t fill)
             }
             ++count;
         }
+    }
+    if (counting && leftOut > 0) {
+        CString message;
+        message.Format("The map asks for more than %d path trees: %lld trees of %lld rows were left out.",
+                       int(kMaxMapTrees), (long long)leftOut, (long long)cutRows);
+        AfxMessageBox(message);
     }
     if (!counting) {
         // A fill that wrote fewer items than counted keeps only those.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Two speed figures of the built game, headless, one run each:
 #  - start-up: from starting the program to its first presented frame (the
-#    setup screen), and to the end of a one-frame run;
+#    setup screen), and to the end of a one-frame run, and the system calls
+#    of that run (with strace);
 #  - a round: simulated seconds of a balloon drop against the computer pilot
 #    per real second, from two runs that differ only in how long they fly
 #    (the start, the loading and the shut-down cancel out).
@@ -37,6 +38,19 @@ while kill -0 "$pid" 2> /dev/null; do
 done
 wait "$pid"
 echo "start-up: first frame (the setup screen) after ${first:-?} ms; a one-frame run, start to end, ${ended} ms"
+
+# The system calls of a one-frame run: on a machine whose calls are slow
+# they, not the game's own work, set the start-up time.
+if command -v strace > /dev/null 2>&1; then
+  (cd "$scratch" && RCV_BACKEND=headless RCV_FIXED_STEP_MS=20 RCV_MAX_FRAMES=1 \
+     strace -f -c -o "$scratch/calls.txt" "$program" > /dev/null 2>&1)
+  total=$(awk '$NF == "total" { print $4 }' "$scratch/calls.txt")
+  most=$(awk '$1 ~ /^[0-9.]+$/ && $NF != "total" { print $4, $NF }' "$scratch/calls.txt" | sort -rn | head -5 |
+         awk '{ printf "%s%s %s", (NR > 1 ? ", " : ""), $2, $1 }')
+  echo "start-up: a one-frame run makes ${total:-?} system calls (most: $most)"
+else
+  echo "start-up: system calls not counted (strace is not installed)"
+fi
 
 # A round: Balloon drop, Play, then the player idles while the bot flies.
 step=50

@@ -539,17 +539,19 @@ int YActor::QueryRoot(int value)
     return m_parent ? m_parent->QueryRoot(value) : 0;
 }
 
-void YActor::ForgetActor(YActor* actor)
+void YActor::ForgetActor(const YActorSet& gone)
 {
-    if (!actor) return;
-    if (m_parent == actor) m_parent = nullptr;
-    if (m_target == actor) m_target = nullptr;
-    if (!HasChild(actor)) return;
+    if (gone.Holds(m_parent)) m_parent = nullptr;
+    if (gone.Holds(m_target)) m_target = nullptr;
+    if (!m_children) return;
+    bool removed = false;
     for (POSITION at = m_children->GetHeadPosition(); at;) {
         POSITION here = at;
-        if (m_children->GetNext(at) == actor) m_children->RemoveAt(here);
+        if (!gone.Holds(m_children->GetNext(at))) continue;
+        m_children->RemoveAt(here);
+        removed = true;
     }
-    RebuildChildRecords();
+    if (removed) RebuildChildRecords();
 }
 
 void YActor::Update(float) {}

@@ -10,6 +10,7 @@
 #include "foundation/YString.h"
 #include "foundation/YVector.h"
 #include "platform/mfc.h"
+#include "world/YActorSet.h"
 #include "world/YActorSound.h"
 #include "world/YRenderInstance.h"
 
@@ -149,8 +150,8 @@ public:
     virtual void CollectChildRecords();
     virtual YActorList* GetChildren() { return m_children; }
     virtual int QueryRoot(int value);
-    // Drops every reference to an actor that is going away.
-    virtual void ForgetActor(YActor* actor);
+    // Drops every reference to the actors that are going away.
+    virtual void ForgetActor(const YActorSet& gone);
     virtual void Update(float dt);
     virtual void Think();
     virtual void Touch(YActor* other);

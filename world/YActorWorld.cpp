@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cfloat>
 #include <cstring>
+#include <unordered_set>
+#include <vector>
 
 #include "assets3d/YSMHandle.h"
 #include "engine/YGameObjects.h"
@@ -256,6 +258,14 @@ YActor* YActorWorld::RemoveActorAt(int index, int force)
 
 YActor* YActorWorld::RemoveActor(YActor* actor, int force)
 {
+    std::vector<YActor*> dying;
+    YActor* kept = TakeOut(actor, force, dying);
+    DestroyActors(dying);
+    return kept;
+}
+
+YActor* YActorWorld::TakeOut(YActor* actor, int force, std::vector<YActor*>& dying)
+{
     if (!actor || IndexOf(actor) < 0) return nullptr;
     if (actor->GetParent()) actor->GetParent()->RemoveChild(actor);
     YActor* detached = Detach(actor, force);
@@ -265,18 +275,19 @@ YActor* YActorWorld::RemoveActor(YActor* actor, int force)
         return nullptr;
     }
     if (detached->m_keep) return detached;
-    DestroyActor(detached);
+    dying.push_back(detached);
     return nullptr;
 }
 
 void YActorWorld::Clear()
 {
+    std::vector<YActor*> dying, kept;
     // Those the grid still held: deleted once it lets them go.
     for (int i = static_cast<int>(m_pendingDelete.GetSize()) - 1; i >= 0; --i) {
         YActor* actor = m_pendingDelete[i];
         if (!UnplaceActor(actor) && actor->m_inGrid) continue;
         m_pendingDelete.RemoveAt(i);
-        DestroyActor(actor);
+        dying.push_back(actor);
     }
     UnplaceEach(0);
     if (m_topIndex >= 0) {
@@ -291,12 +302,16 @@ void YActorWorld::Clear()
                 actor->m_render.m_flags &= ~YActor::RenderViewActor;
                 m_viewActor = nullptr;
             }
-            if (actor->m_keep) continue;
+            if (actor->m_keep) {
+                kept.push_back(actor);
+                continue;
+            }
             actor->m_sounds.ForgetBuffers();
             if (actor->m_inGrid) m_pendingDelete.Add(actor);
-            else DestroyActor(actor);
+            else dying.push_back(actor);
         }
     }
+    DestroyActors(dying, kept);
     UnplaceAll();
     ResetFields();
 }
@@ -311,10 +326,12 @@ void YActorWorld::RemoveMarked()
 
 void YActorWorld::PurgeDestroyed()
 {
+    std::vector<YActor*> dying;
     for (int i = 0; i <= m_topIndex; ++i) {
         YActor* actor = GetActor(i);
-        if (actor && (actor->m_flagsA & YActor::FlagDestroyMe)) RemoveActorAt(i, 0);
+        if (actor && (actor->m_flagsA & YActor::FlagDestroyMe)) TakeOut(actor, 0, dying);
     }
+    DestroyActors(dying);
 }
 
 void YActorWorld::RemoveByName(const char* text)
@@ -325,22 +342,22 @@ void YActorWorld::RemoveByName(const char* text)
     }
 }
 
-void YActorWorld::ForgetHere(YActor* actor)
+void YActorWorld::ForgetHere(const YActorSet& gone)
 {
     for (int i = 0; i <= m_topIndex && i < m_actors.GetSize(); ++i)
-        if (m_actors[i] && m_actors[i] != actor) m_actors[i]->ForgetActor(actor);
+        if (m_actors[i] && !gone.Holds(m_actors[i])) m_actors[i]->ForgetActor(gone);
     for (int i = 0; i < m_pendingDelete.GetSize(); ++i)
-        if (m_pendingDelete[i] != actor) m_pendingDelete[i]->ForgetActor(actor);
-    if (m_viewActor == actor) m_viewActor = nullptr;
+        if (!gone.Holds(m_pendingDelete[i])) m_pendingDelete[i]->ForgetActor(gone);
+    if (gone.Holds(m_viewActor)) m_viewActor = nullptr;
 }
 
-void YActorWorld::ForgetEverywhere(YActor* actor)
+void YActorWorld::ForgetEverywhere(const YActorSet& gone)
 {
     YGameObjects* engine = YGameObjects::Existing();
     if (!engine) return;
-    if (engine->m_world) engine->m_world->ForgetHere(actor);
-    if (engine->m_world2 && engine->m_world2 != engine->m_world) engine->m_world2->ForgetHere(actor);
-    engine->ForgetActor(actor);
+    if (engine->m_world) engine->m_world->ForgetHere(gone);
+    if (engine->m_world2 && engine->m_world2 != engine->m_world) engine->m_world2->ForgetHere(gone);
+    engine->ForgetActor(gone);
 }
 
 void YActorWorld::DestroyActor(YActor* actor)
@@ -348,6 +365,19 @@ void YActorWorld::DestroyActor(YActor* actor)
     ForgetHere(actor);
     ForgetEverywhere(actor);
     delete actor;
+}
+
+void YActorWorld::DestroyActors(const std::vector<YActor*>& dying, const std::vector<YActor*>& told)
+{
+    if (dying.size() == 1 && told.empty()) return DestroyActor(dying[0]);
+    if (dying.empty()) return;
+    std::unordered_set<const void*> addresses(dying.begin(), dying.end());
+    const YActorSet gone(addresses);
+    for (YActor* actor : dying) actor->ForgetActor(gone);
+    for (YActor* actor : told) actor->ForgetActor(gone);
+    ForgetHere(gone);
+    ForgetEverywhere(gone);
+    for (YActor* actor : dying) delete actor;
 }
 
 void YActorWorld::UpdateCamera(float value)

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 #include "foundation/YMatrix.h"
 #include "foundation/YString.h"
@@ -13,6 +14,7 @@
 #include "platform/mfc.h"
 
 class YActor;
+class YActorSet;
 class YParser;
 class YSMHandle;
 struct YTraceResult;
@@ -164,8 +166,8 @@ public:
     float MapWidth() const;
     float MapHeight() const;
     float CellSize() const;
-    // Every actor of both engine worlds, and the engine, forget the actor.
-    static void ForgetEverywhere(YActor* actor);
+    // Every actor of both engine worlds, and the engine, forget the actors.
+    static void ForgetEverywhere(const YActorSet& gone);
 
     YParser* m_scene;
     void* m_sound;
@@ -187,11 +189,17 @@ public:
     YVector m_cameraAngleOffset;
 
 private:
-    // Every actor of this world (and those waiting to be deleted) forgets
-    // the actor; the view and the tether let it go.
-    void ForgetHere(YActor* actor);
+    // Every other actor of this world (and those waiting to be deleted)
+    // forgets the actors; the view lets them go.
+    void ForgetHere(const YActorSet& gone);
     // Forgets the actor everywhere, then deletes it.
     void DestroyActor(YActor* actor);
+    // The batch forgets itself, the told actors and everyone else forget it
+    // once, then each is deleted: linear in the actors however many go.
+    void DestroyActors(const std::vector<YActor*>& dying, const std::vector<YActor*>& told = {});
+    // Out of its slot as RemoveActor takes it: one to delete joins the
+    // batch; a kept actor is returned.
+    YActor* TakeOut(YActor* actor, int force, std::vector<YActor*>& dying);
     // The given matrix, else the actor's parent chain composed anew.
     YMatrix ParentMatrix(YActor* actor, const YMatrix* matrix);
     // The grid holds the actor nowhere any more (searched cell by cell).

@@ -246,10 +246,12 @@ void YGameServer::AddHole(YActor* hole)
     }
 }
 
-void YGameServer::ForgetActor(YActor* actor)
+void YGameServer::ForgetActor(const YActorSet& gone)
 {
-    if (m_watchedActor == actor) m_watchedActor = nullptr;
-    if (static_cast<YActor*>(m_element) == actor) m_element = nullptr;
-    for (int i = m_holes.GetSize() - 1; i >= 0; --i)
-        if (m_holes[i] == actor) m_holes.RemoveAt(i);
+    if (gone.Holds(m_watchedActor)) m_watchedActor = nullptr;
+    if (gone.Holds(static_cast<YActor*>(m_element))) m_element = nullptr;
+    int kept = 0;
+    for (int i = 0; i < m_holes.GetSize(); ++i)
+        if (!gone.Holds(m_holes[i])) m_holes[kept++] = m_holes[i];
+    m_holes.SetSize(kept);
 }

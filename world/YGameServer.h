@@ -13,6 +13,7 @@
 #include "world/YPlayerStart.h"
 
 class YActor;
+class YActorSet;
 class YCommandInterpreter;
 class YSoundAmbient;
 class YWeatherElement;
@@ -46,8 +47,8 @@ public:
     // A projectile's mark; the oldest goes once there are more than
     // "game_holes".
     virtual void AddHole(YActor* hole);
-    // An actor is being deleted: the server forgets it.
-    void ForgetActor(YActor* actor);
+    // Actors are being deleted: the server forgets them.
+    void ForgetActor(const YActorSet& gone);
 
     // The factor for a time of day in minutes after midnight.
     static float DayFactorAt(int minutes, int sunrise, int sunset);

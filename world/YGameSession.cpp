@@ -452,12 +452,7 @@ YPlane* YGameSession::CreateLocalPlane()
     plane->m_startAngles = angles;
     plane->m_angles = angles;
 
-    if (YClientInfo* record = engine->m_localClient) {
-        record->m_plane = plane;
-        record->m_controlledPlane = plane;
-        // The pitch axis lifts the nose of this actor on the ground.
-        record->m_aimActor = plane;
-    }
+    if (YClientInfo* record = engine->m_localClient) record->TakePlane(plane);
     YVector clear = position;
     if (engine->m_gameCommands) engine->m_gameCommands->FindClearStart(clear);
     if (world) world->MoveActor(plane, clear);

@@ -75,14 +75,13 @@ const char* YViewModel::RotateTypeName(int type)
     }
 }
 
-void YViewModel::ForgetActor(YActor* actor)
+void YViewModel::ForgetActor(const YActorSet& gone)
 {
-    YActor::ForgetActor(actor);
-    if (!actor) return;
-    if (m_owner == actor) m_owner = nullptr;
+    YActor::ForgetActor(gone);
+    if (gone.Holds(m_owner)) m_owner = nullptr;
     for (POSITION at = m_timeEvents.GetHeadPosition(); at;) {
         YVMTimeEvent* event = m_timeEvents.GetNext(at);
-        if (event->m_target == actor) event->m_target = nullptr;
+        if (gone.Holds(event->m_target)) event->m_target = nullptr;
     }
 }
 

@@ -30,7 +30,7 @@ public:
     void Describe(CStringList& lines) override;
     YRenderInstance* BuildRenderInstance() override;
     void Update(float dt) override;
-    void ForgetActor(YActor* actor) override;
+    void ForgetActor(const YActorSet& gone) override;
 
     // Whether the trigger fires now; its last seen frame is brought up to date.
     bool TestTrigger(YVMTrigger* trigger);

@@ -2,12 +2,14 @@
 
 #include <cerrno>
 #include <climits>
+#include <limits>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/FilePath.h"
+#include "platform/FileReadAhead.h"
 
 IMPLEMENT_DYNAMIC(CFile, CObject)
 IMPLEMENT_DYNAMIC(CMemFile, CFile)
@@ -29,11 +31,19 @@ CFile::CFile(LPCTSTR lpszFileName, UINT nOpenFlags) : m_hFile(kNoFile), m_bClose
 CFile::~CFile()
 {
     if (m_hFile != kNoFile && m_bCloseOnDelete) Abort();
+    DropReadAhead();
+}
+
+void CFile::DropReadAhead()
+{
+    delete m_pReadAhead;
+    m_pReadAhead = nullptr;
 }
 
 BOOL CFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError)
 {
     if (m_hFile != kNoFile && m_bCloseOnDelete) Abort();
+    DropReadAhead();
     m_hFile = kNoFile;
     m_bCloseOnDelete = FALSE;
     m_strFileName = lpszFileName;
@@ -56,6 +66,7 @@ BOOL CFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError)
 
     int err = 0;
     int fd = -1;
+    off_t length = 0;
     if (!lpszFileName || !*lpszFileName) {
         err = ENOENT;
     } else {
@@ -65,11 +76,13 @@ BOOL CFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError)
             err = errno;
         } else {
             struct stat st;
-            if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+            const bool stated = ::fstat(fd, &st) == 0;
+            if (stated && S_ISDIR(st.st_mode)) {
                 ::close(fd);
                 fd = -1;
                 err = EISDIR;
             }
+            if (stated) length = st.st_size;
         }
         // A missing folder on the way is a bad path, as on Windows.
         if (err == ENOENT) {
@@ -91,6 +104,7 @@ BOOL CFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError)
     }
     m_hFile = static_cast<UINT>(fd);
     m_bCloseOnDelete = TRUE;
+    if (flags == (O_RDONLY | O_CLOEXEC)) m_pReadAhead = new platform::FileReadAhead(fd, length);
     return TRUE;
 }
 
@@ -98,6 +112,11 @@ UINT CFile::Read(void* lpBuf, UINT nCount)
 {
     if (nCount == 0) return 0;
     if (m_hFile == kNoFile) AfxThrowFileException(CFileException::invalidFile, ERROR_INVALID_HANDLE, m_strFileName);
+    if (m_pReadAhead) {
+        const long long got = m_pReadAhead->Read(lpBuf, nCount);
+        if (got < 0) CFileException::ThrowErrno(errno, m_strFileName);
+        return static_cast<UINT>(got);
+    }
     UINT done = 0;
     BYTE* p = static_cast<BYTE*>(lpBuf);
     while (done < nCount) {
@@ -136,6 +155,15 @@ LONG CFile::Seek(LONG lOff, UINT nFrom)
     if (m_hFile == kNoFile) AfxThrowFileException(CFileException::invalidFile, ERROR_INVALID_HANDLE, m_strFileName);
     int whence = nFrom == begin ? SEEK_SET : nFrom == current ? SEEK_CUR : nFrom == end ? SEEK_END : -1;
     if (whence < 0) AfxThrowFileException(CFileException::badSeek, ERROR_INVALID_PARAMETER, m_strFileName);
+    if (m_pReadAhead) {
+        const off_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? m_pReadAhead->Position() : m_pReadAhead->Length();
+        const off_t pos = base + static_cast<off_t>(lOff);
+        if (pos < 0) AfxThrowFileException(CFileException::badSeek, 131, m_strFileName);
+        // Positions are 32-bit: one past them is refused, not cut short.
+        if (pos > std::numeric_limits<LONG>::max()) AfxThrowFileException(CFileException::badSeek, 25, m_strFileName);
+        m_pReadAhead->SetPosition(pos);
+        return static_cast<LONG>(pos);
+    }
     off_t pos = ::lseek(Fd(m_hFile), static_cast<off_t>(lOff), whence);
     if (pos < 0) {
         // EINVAL: before the start of the file.
@@ -149,6 +177,7 @@ LONG CFile::Seek(LONG lOff, UINT nFrom)
 DWORD CFile::GetPosition() const
 {
     if (m_hFile == kNoFile) AfxThrowFileException(CFileException::invalidFile, ERROR_INVALID_HANDLE, m_strFileName);
+    if (m_pReadAhead) return static_cast<DWORD>(m_pReadAhead->Position());
     off_t pos = ::lseek(Fd(m_hFile), 0, SEEK_CUR);
     if (pos < 0) CFileException::ThrowErrno(errno, m_strFileName);
     return static_cast<DWORD>(pos);
@@ -157,6 +186,7 @@ DWORD CFile::GetPosition() const
 DWORD CFile::GetLength() const
 {
     if (m_hFile == kNoFile) AfxThrowFileException(CFileException::invalidFile, ERROR_INVALID_HANDLE, m_strFileName);
+    if (m_pReadAhead) return static_cast<DWORD>(m_pReadAhead->Length());
     struct stat st;
     if (::fstat(Fd(m_hFile), &st) != 0) CFileException::ThrowErrno(errno, m_strFileName);
     return static_cast<DWORD>(st.st_size);
@@ -186,6 +216,7 @@ void CFile::Close()
     }
     m_hFile = kNoFile;
     m_bCloseOnDelete = FALSE;
+    DropReadAhead();
     if (failed) CFileException::ThrowErrno(err, m_strFileName);
 }
 
@@ -194,6 +225,7 @@ void CFile::Abort()
     if (m_hFile != kNoFile) ::close(Fd(m_hFile));
     m_hFile = kNoFile;
     m_bCloseOnDelete = FALSE;
+    DropReadAhead();
 }
 
 // Ranges are not locked: the game's files are its own.

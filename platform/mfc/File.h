@@ -1,5 +1,6 @@
-// CFile: unbuffered binary files over a POSIX descriptor, and CMemFile, a
-// file in memory.  Every name goes through platform::ResolvePath.
+// CFile: binary files over a POSIX descriptor, and CMemFile, a file in
+// memory.  Writes go straight to the system; a file opened for reading only
+// is read ahead in large pieces (platform::FileReadAhead).  Every name goes through platform::ResolvePath.
 // Positions and lengths are 32-bit, as in the original interface.
 #pragma once
 
@@ -7,6 +8,10 @@
 #include "platform/mfc/Object.h"
 #include "platform/mfc/Exceptions.h"
 #include "platform/mfc/String.h"
+
+namespace platform {
+class FileReadAhead;
+}
 
 class CFile : public CObject {
     DECLARE_DYNAMIC(CFile)
@@ -75,6 +80,11 @@ public:
 protected:
     BOOL m_bCloseOnDelete;
     CString m_strFileName;
+
+private:
+    void DropReadAhead();
+
+    platform::FileReadAhead* m_pReadAhead = nullptr;  // a file opened for reading only
 };
 
 class CMemFile : public CFile {

@@ -91,6 +91,8 @@ protected:
     }
 
     std::filesystem::path m_dir;
+    // A command the program runs under, e.g. "strace -f -c -o calls.txt".
+    std::string m_wrapper;
 
 private:
     // The setup screen opens after the start-up command file, and its layout
@@ -117,7 +119,7 @@ private:
     {
         std::string err = (m_dir / "stderr.txt").string();
         std::string command = "cd '" + m_dir.string() + "' && RCV_BACKEND=headless RCV_FIXED_STEP_MS=20 RCV_MAX_FRAMES=" +
-                              std::to_string(frames) + " " + environment + " timeout " + std::to_string(seconds * kProgramTimeScale) + " '" RCVOLARO_BIN +
+                              std::to_string(frames) + " " + environment + " timeout " + std::to_string(seconds * kProgramTimeScale) + " " + m_wrapper + " '" RCVOLARO_BIN +
                               "' > /dev/null 2> '" + err + "'";
         int status = std::system(command.c_str());
         ProgramResult result;

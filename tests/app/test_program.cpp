@@ -4,7 +4,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -33,6 +36,29 @@ TEST_F(Program, RunsFramesClosesAndWritesTheSettingsInForce)
     EXPECT_NE(config.find("-- Input settings"), std::string::npos);
     EXPECT_NE(config.find("-- Sound settings"), std::string::npos);
     EXPECT_FALSE(fs::exists(m_dir / "config.cfg.tmp"));
+}
+
+// Each file is read once, in large pieces: from start to the setup screen
+// and out again, a run of one frame makes few system calls (a slow kernel
+// would otherwise set the start-up time).
+TEST_F(Program, ReachesTheSetupScreenInFewSystemCalls)
+{
+    if (kProgramTimeScale > 1) GTEST_SKIP() << "the sanitizer's own calls would be counted";
+    ASSERT_EQ(0, std::system("strace -V > /dev/null 2>&1")) << "strace is missing: scripts/deps.sh installs it";
+    m_wrapper = "strace -f -c -o calls.txt";
+    Result result = Run("", 1);
+    if (result.err.find("Operation not permitted") != std::string::npos) GTEST_SKIP() << result.err;
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    // "% time  seconds  usecs/call  calls  [errors]  syscall" lines, then the total.
+    std::istringstream table(Read("calls.txt"));
+    long total = -1;
+    for (std::string line; std::getline(table, line);) {
+        std::istringstream fields(line);
+        std::vector<std::string> words{std::istream_iterator<std::string>(fields), {}};
+        if (words.size() >= 5 && words.back() == "total") total = std::stol(words[3]);
+    }
+    EXPECT_GT(total, 0) << Read("calls.txt");
+    EXPECT_LT(total, 1000) << Read("calls.txt");
 }
 
 TEST_F(Program, StartsWithoutASettingsFileAndWritesOne)

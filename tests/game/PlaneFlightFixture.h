@@ -47,9 +47,8 @@ public:
         m_plane->m_autoLevel = m_plane->m_autoPitch = 0;
         m_world.AddActor(m_plane);
         m_world.SetViewActor(m_plane);
-        m_record.m_controlledPlane = m_plane;
-        m_record.m_plane = m_plane;
-        m_record.m_aimActor = m_plane;
+        // The pilot takes the plane as the session gives it a round's plane.
+        m_record.TakePlane(m_plane);
         m_started = true;
     }
     void TearDown() override

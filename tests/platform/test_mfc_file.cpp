@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <utility>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -129,6 +131,53 @@ TEST_F(MfcFileTest, WriteSeekReadAndLength)
         e->Delete();
     }
     EXPECT_EQ(CFileException::accessDenied, cause);
+}
+
+// A file opened for reading only is read ahead in large pieces: reads and
+// seeks across the pieces give the file's own bytes, and a seek past the
+// 32-bit positions is refused rather than cut short.
+TEST_F(MfcFileTest, ReadOnlyFilesReadTheirBytesAcrossEveryPiece)
+{
+    std::string bytes(200000, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = char(i * 7 + i / 251);
+    MakeFile("big.bin", bytes);
+    CFile file(Path("big.bin").c_str(), CFile::modeRead);
+    EXPECT_EQ(bytes.size(), file.GetLength());
+    const struct {
+        LONG offset;
+        UINT from, count;
+        DWORD position;  // where the read starts
+    } steps[] = {
+        {0, CFile::begin, 10, 0},
+        {65530, CFile::begin, 20, 65530},      // across the first piece's end
+        {-5, CFile::current, 3, 65545},        // back into the piece just read
+        {-100, CFile::end, 500, 199900},       // short at the end
+        {1000, CFile::begin, 150000, 1000},    // larger than a piece
+        {-140000, CFile::current, 64, 11000},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.position);
+        EXPECT_EQ(LONG(s.position), file.Seek(s.offset, s.from));
+        std::string got(s.count, '\0');
+        const UINT n = file.Read(&got[0], s.count);
+        const UINT expected = UINT(std::min<size_t>(s.count, bytes.size() - s.position));
+        ASSERT_EQ(expected, n);
+        EXPECT_EQ(bytes.substr(s.position, n), got.substr(0, n));
+        EXPECT_EQ(s.position + n, file.GetPosition());
+    }
+    for (const auto& past : {std::make_pair(LONG(0x7FFFFFFF), UINT(CFile::end)), std::make_pair(LONG(-1), UINT(CFile::begin))}) {
+        int cause = -1;
+        try {
+            file.Seek(past.first, past.second);
+        } catch (CFileException* e) {
+            cause = e->m_cause;
+            e->Delete();
+        }
+        EXPECT_EQ(CFileException::badSeek, cause) << past.first;
+    }
+    EXPECT_EQ(LONG(0x7FFFFFFF), file.Seek(0x7FFFFFFF, CFile::begin));
+    char c;
+    EXPECT_EQ(0u, file.Read(&c, 1));
 }
 
 TEST_F(MfcFileTest, CreateTruncatesUnlessNoTruncate)

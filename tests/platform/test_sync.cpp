@@ -65,28 +65,37 @@ TEST(CSingleLockTest, WaiterGetsTheSectionWhenReleased)
     CCriticalSection section;
     auto holder = std::make_unique<CSingleLock>(&section, TRUE);
     std::atomic<bool> released{false};
+    std::atomic<bool> tried{false};
     std::atomic<bool> acquiredBeforeRelease{false};
-    BOOL got = FALSE;
+    BOOL got = FALSE, gotAtOnce = TRUE;
+    // The waiter first tries without waiting, which must fail while the
+    // section is held, and says so; only then is the section released.
     std::thread waiter([&] {
         CSingleLock lock(&section);
+        gotAtOnce = lock.Lock(0);
+        if (gotAtOnce) lock.Unlock();
+        tried = true;
         got = lock.Lock(INFINITE);
         acquiredBeforeRelease = !released.load();
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    while (!tried) std::this_thread::yield();
     released = true;
     holder.reset();  // the destructor unlocks
     waiter.join();
+    EXPECT_FALSE(gotAtOnce) << "the section was held";
     EXPECT_TRUE(got);
     EXPECT_FALSE(acquiredBeforeRelease);
 
     // A generous time-out succeeds once the section is free in time.
     holder = std::make_unique<CSingleLock>(&section, TRUE);
     BOOL timed = FALSE;
+    std::atomic<bool> waiting{false};
     std::thread timedWaiter([&] {
         CSingleLock lock(&section);
+        waiting = true;
         timed = lock.Lock(5000);
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    while (!waiting) std::this_thread::yield();
     holder->Unlock();
     EXPECT_FALSE(holder->IsLocked());
     timedWaiter.join();

@@ -339,6 +339,16 @@ public:
     using YParser::m_sessionMode;
 };
 
+// Counts the ground heights asked for: one for every tree tried on the grid.
+struct CountingTreeParser : TreeParser {
+    float GetGroundHeight(double x, double z) override
+    {
+        ++m_asked;
+        return TreeParser::GetGroundHeight(x, z);
+    }
+    long m_asked = 0;
+};
+
 YMapVT3Tree Row(std::initializer_list<YMapVT3TreePoint> points, WORD count)
 {
     YMapVT3Tree row;
@@ -409,14 +419,6 @@ TEST(TreePlacement, CountAndFillAgreeAndOnlyGridPointsCount)
 // can hold: every tree it tries asks the ground's height once.
 TEST(TreePlacement, ARecordTriesNoMoreTreesThanItsCellsHold)
 {
-    struct CountingTreeParser : TreeParser {
-        float GetGroundHeight(double x, double z) override
-        {
-            ++m_asked;
-            return TreeParser::GetGroundHeight(x, z);
-        }
-        long m_asked = 0;
-    };
     const struct {
         DWORD spread, shrink;
         long cells;  // within reach of the path from (12, 12) to (18, 18)
@@ -439,6 +441,46 @@ TEST(TreePlacement, ARecordTriesNoMoreTreesThanItsCellsHold)
         EXPECT_LE(parser.m_asked, r.cells * 255);
         // Without a spread every tree stands on the path: its cell is full.
         if (r.spread == 0) EXPECT_EQ(255u, parser.m_cells[9].m_items.size());
+    }
+}
+
+// Rows that each could fill every cell of the map share one budget of trees: the
+// rows within it keep all their trees, those past it are cut, and the cut
+// is said once with what was left out.
+TEST(TreePlacement, AMapsRowsShareOneBudgetOfTrees)
+{
+    // Along the diagonal without a spread: every cell is within the row's
+    // reach, and every tree it tries stands on the grid and asks its height.
+    YMapVT3Tree row = Row({{0, 0}, {79, 79}}, 65535);
+    const long room = long(YD3D6Parser::kMaxCellItems) * 64;  // the 8 x 8 cells
+    const long within = YD3D6Parser::kMaxMapTrees / room;     // rows kept whole
+    const struct {
+        int rows;
+        bool cut;
+    } cases[] = {{1, false}, {int(within), false}, {20, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rows);
+        CountingTreeParser parser;
+        for (int r = 0; r < c.rows; ++r) {
+            parser.m_map->m_trees.push_back(row);
+            parser.m_map->m_trees.back().m_seed = 100 + r;
+        }
+        const int said = platform::MessageBoxCount();
+        parser.PlaceTrees(1);
+        EXPECT_LE(parser.m_asked, long(YD3D6Parser::kMaxMapTrees));
+        parser.m_asked = 0;
+        parser.PlaceTrees(0);
+        EXPECT_LE(parser.m_asked, long(YD3D6Parser::kMaxMapTrees));
+        if (c.cut) EXPECT_EQ(long(YD3D6Parser::kMaxMapTrees), parser.m_asked) << "the budget is used up";
+        else EXPECT_EQ(room * c.rows, parser.m_asked) << "every row tries all its trees";
+        ASSERT_EQ(said + (c.cut ? 1 : 0), platform::MessageBoxCount());
+        if (!c.cut) continue;
+        const long leftOut = room * c.rows - YD3D6Parser::kMaxMapTrees;
+        const long cutRows = c.rows - within;
+        const std::string text = platform::LastMessageBox();
+        EXPECT_NE(std::string::npos, text.find(std::to_string(leftOut) + " trees of " + std::to_string(cutRows) +
+                                               " rows were left out"))
+            << text;
     }
 }
 

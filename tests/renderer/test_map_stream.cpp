@@ -407,6 +407,9 @@ TEST_F(MapStream, MalformedStreamsAreRefused)
              .Block(15, MapStreamBytes().U16(2).Str("only one"))},
         {"cell names a missing group",
          MapStreamBytes::Header(1, 1, 3).Block(16, vertices).Block(23, goodGroup).Block(18, MapStreamBytes().U32(0).U16(1).U32(1))},
+        // No groups at all: a check that let group 0 through would read the
+        // list's null storage, not whatever lies after it.
+        {"cell names a group of none", MapStreamBytes::Header(1, 1, 2).Block(16, vertices).Block(18, MapStreamBytes().U32(0).U16(1).U32(0))},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(0, Load(c.stream)) << c.what;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <new>
 #include <string>
 
 #include "ScratchFolder.h"
@@ -8,6 +11,28 @@
 #include "sound/YWave.h"
 
 using namespace wavebytes;
+
+// The program's array allocations, watched: the largest asked for since the
+// last reset, and anything past 64 MB refused outright (a loader that asked
+// for a wave's claimed size would otherwise zero gigabytes first).
+namespace {
+size_t g_largestArray = 0;
+void* WatchedArray(size_t size)
+{
+    g_largestArray = std::max(g_largestArray, size);
+    return size > (size_t(64) << 20) ? nullptr : std::malloc(size ? size : 1);
+}
+}  // namespace
+
+void* operator new[](size_t size)
+{
+    if (void* p = WatchedArray(size)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](size_t size, const std::nothrow_t&) noexcept { return WatchedArray(size); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete[](void* p, size_t) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 class Waves : public ::testing::Test {
@@ -131,6 +156,28 @@ TEST_F(Waves, HostileFilesAreRefused)
     YWave control;
     EXPECT_TRUE(control.LoadFromFile(File(good).c_str(), 1));
     EXPECT_FALSE(control.LoadFromFile((m_folder.Path() + "/missing.wav").c_str(), 1));
+}
+
+// A file of a few hundred bytes whose chunks claim sizes near 2 GB is
+// refused before anything of that size is asked for.
+TEST_F(Waves, ClaimedSizesAllocateNothingNearThem)
+{
+    const std::string pcmFormat = Chunk("fmt ", FormatBody(1, 1, 22050, 16, 2));
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"data claiming 2 GB", Riff(pcmFormat + Chunk("data", std::string(400, '\x10'), 0x7FFFFFF0))},
+        {"data claiming 4 GB", Riff(pcmFormat + Chunk("data", std::string(400, '\x10'), 0xFFFFFFF0))},
+        {"format claiming 2 GB", Riff(Chunk("fmt ", FormatBody(1, 1, 22050, 16, 2), 0x7FFFFFF0))},
+    };
+    for (const auto& c : cases) {
+        const std::string path = File(c.bytes);
+        g_largestArray = 0;
+        YWave wave;
+        EXPECT_FALSE(wave.LoadFromFile(path.c_str(), 1)) << c.what;
+        EXPECT_LT(g_largestArray, size_t(1) << 20) << c.what;
+    }
 }
 
 TEST_F(Waves, ResourceWavesAreReadFromTheProgram)

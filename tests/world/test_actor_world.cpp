@@ -352,6 +352,57 @@ TEST_F(ActorWorld, NoReferenceOutlivesItsActor)
     m_engine->m_gameServer = savedServer;
 }
 
+// A world full to its last slot lets its actors go, by a purge of some or
+// all of them or by a clear, in work linear in the actors: each holder is
+// asked to forget a batch a few times, not once for each actor in it, and
+// what survivors hold of each other is kept.
+TEST_F(ActorWorld, AFullWorldLetsItsActorsGoInLinearWork)
+{
+    struct AskedActor : CountedActor {
+        AskedActor(int* deleted, long* asked) : CountedActor(deleted), m_asked(asked) {}
+        void ForgetActor(const YActorSet& gone) override
+        {
+            ++*m_asked;
+            CountedActor::ForgetActor(gone);
+        }
+        long* m_asked;
+    };
+    enum Way { kPurgeEveryOther, kPurgeAll, kClear };
+    const struct {
+        const char* what;
+        Way way;
+    } cases[] = {{"a purge of every other actor", kPurgeEveryOther}, {"a purge of all", kPurgeAll}, {"a clear", kClear}};
+    const int n = YActorWorld::kMaxActors;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        long asked = 0;
+        m_deleted = 0;
+        std::vector<YActor*> actors;
+        for (int i = 0; i < n; ++i) {
+            actors.push_back(new AskedActor(&m_deleted, &asked));
+            ASSERT_EQ(i, m_world.AddActor(actors.back()));
+        }
+        // Each targets the next one round, but every fourth from slot 1 the
+        // one after it: a survivor of an every-other purge, as it is.
+        for (int i = 0; i < n; ++i) actors[i]->m_target = actors[(i + (i % 4 == 1 ? 2 : 1)) % n];
+        if (c.way == kClear) {
+            m_world.Clear();
+        } else {
+            for (int i = 0; i < n; ++i)
+                if (c.way == kPurgeAll || i % 2 == 0) actors[i]->MarkForDestruction();
+            m_world.Refresh();
+        }
+        const int gone = c.way == kPurgeEveryOther ? n / 2 : n;
+        EXPECT_EQ(gone, m_deleted);
+        EXPECT_LE(asked, 3L * n);
+        EXPECT_EQ(n - gone, m_world.GetCount());
+        // The survivors (odd slots) forgot the even ones and kept each other.
+        for (int i = 1; i < n && gone < n; i += 2)
+            ASSERT_EQ(i % 4 == 1 ? actors[(i + 2) % n] : nullptr, actors[i]->m_target) << i;
+        m_world.Clear();
+    }
+}
+
 TEST_F(ActorWorld, PendingAttachmentsBindAndLetGoBySlot)
 {
     YActor* parent = Add("parent");

@@ -1,9 +1,7 @@
 // The world's passes: the mechanical step's time slices, gravity, slopes on
 // "Ramp.zon", the map margin, what NoMech and NoUpdates stop, the think
 // time, the statistics, and a crowd on "Meadow.zon" for a simulated minute.
-#include <chrono>
 #include <random>
-#include <thread>
 
 #include "SampleMapWorld.h"
 #include "world/YMechanicalUpdater.h"
@@ -13,13 +11,14 @@
 namespace {
 const float kGravity = YMechanicalUpdater::kDefaultGravity;
 
-// Counts the per-frame calls the passes make.
+// Counts the per-frame calls the passes make; an update takes m_sleep
+// milliseconds of the program's clock (which the test steps by hand).
 class CountingActor : public YActor {
 public:
     void Update(float) override
     {
         ++m_updates;
-        if (m_sleep) std::this_thread::sleep_for(std::chrono::milliseconds(m_sleep));
+        platform::Clock::Advance(DWORD(m_sleep));
     }
     void Think() override { ++m_thinks; }
     void UpdateSounds(YActor*, float) override { ++m_sounds; }
@@ -161,6 +160,8 @@ TEST(UpdaterPasses, NoMechAndNoUpdatesStopDifferentPasses)
     YMechanicalUpdater mech;
     YSoundUpdater sound;
     YThinkUpdater think;
+    const bool manual = platform::Clock::IsManual();
+    platform::Clock::SetManual(true);
     mech.Update(&world, 1.0f);
     sound.Update(&world, 1.0f);
     think.Update(&world, 1.0f);
@@ -177,16 +178,20 @@ TEST(UpdaterPasses, NoMechAndNoUpdatesStopDifferentPasses)
         EXPECT_EQ(expected[i].sounds, actors[i]->m_sounds);
         EXPECT_EQ(1u, actors[i]->m_transformStamp) << "the stamp moves on for all";
     }
-    // The think pass's statistics name the slow actor.
-    EXPECT_GE(think.m_longestStep, 4u);
+    // The think pass's statistics name the slow actor: its 5 ms are the
+    // pass's longest step and the whole pass.
+    EXPECT_EQ(5u, think.m_longestStep);
     EXPECT_STREQ("Slow", think.m_slowestActor);
     EXPECT_STREQ("Slow", think.m_slowestActorEver);
-    EXPECT_GE(think.m_passTime, think.m_longestStep);
-    EXPECT_GE(think.m_longestPass, think.m_passTime);
+    EXPECT_EQ(5u, think.m_passTime);
+    EXPECT_EQ(5u, think.m_longestPass);
     actors[0]->m_sleep = 0;
     think.Update(&world, 1.0f);
-    EXPECT_LT(think.m_longestStep, 4u);
+    EXPECT_EQ(0u, think.m_longestStep);
+    EXPECT_EQ(0u, think.m_passTime);
+    EXPECT_EQ(5u, think.m_longestPass);
     EXPECT_STREQ("Slow", think.m_slowestActorEver);
+    platform::Clock::SetManual(manual);
     // An empty world ends the pass at once.
     YActorWorld empty;
     EXPECT_EQ(0u, mech.Update(&empty, 1.0f));

@@ -15,6 +15,7 @@
 #include "foundation/YCatalogItem.h"
 #include "foundation/YDataCollection.h"
 #include "gui/ReadScriptFile.h"
+#include "tools/YMapWriter.h"
 #include "gui/YComboBox.h"
 #include "gui/YDialog.h"
 #include "gui/YEditBox.h"
@@ -359,6 +360,22 @@ void MapSeeds(const std::string& data)
     std::remove("StripBank.bin");
     if (chdir(here) != 0 || !saved) std::exit(1);
     Seed("map_stream", "tiny-bank", std::string(1, '\1') + bank);
+    // Rows of trees corner to corner, each asking for the most trees a row
+    // holds: together far more than a map may place.
+    YMapVT3 rows;
+    if (!rows.LoadFile((data + "/maps/Tiny.zon").c_str(), nullptr)) std::exit(1);
+    YMapVT3Tree row;
+    row.m_kind = YMapVT3Tree::kPath;
+    row.m_treeCount = 65535;
+    row.m_value0 = 1500;
+    const float across = float(rows.m_gridWidth) * rows.m_cellSize;
+    row.m_points = {{0.0f, 0.0f}, {across, across}};
+    for (int i = 0; i < 40; ++i) {
+        row.m_seed = DWORD(i);
+        rows.m_trees.push_back(row);
+    }
+    const std::vector<BYTE> stream = YMapWriter::Write(rows);
+    Seed("map_setup", "tree rows across", std::string(stream.begin(), stream.end()));
 }
 // A point and two numbers (four words), then a control that holds a child.
 void ControlSeeds()
