@@ -18,11 +18,10 @@ const int kStepMs = 20;
 
 class ScreenPilotProgram : public ProgramTest {
 protected:
-    // Plays `seconds` of a round of `type` against the lowest level, with
-    // the screens before it; the pilot's log comes back in `log`.
+    // Plays `seconds` of a round of `type`, with the screens before it; the
+    // pilot's log comes back in `log`.
     PilotRun Fly(const char* type, long seconds, std::string& log)
     {
-        Write("config.cfg", Read("config.cfg") + "\nset sys_game_level 0\n");
         const long frames = (seconds + 10) * 1000 / kStepMs;
         PilotRun run;
         const std::string command = "cd '" + m_dir.string() + "' && RCV_BACKEND=headless RCV_FIXED_STEP_MS=" +
@@ -83,14 +82,14 @@ void ExpectAPersonsPace(const std::string& log)
 
 // Air race: from the start, by the radar's flashing objective, the horizon
 // and the yellow ring in the view, the pilot takes off, climbs to the
-// rings' height and flies through one waypoint after another: four in the
+// rings' height and flies through one waypoint after another: five in the
 // first five minutes, each scoring 100 on the HUD.
 TEST_F(ScreenPilotProgram, FliesThroughAirRaceWaypointsBySight)
 {
     std::string log;
     const PilotRun run = Fly("airrace", 300, log);
     EXPECT_EQ(0, run.exitCode) << Read("stderr.txt");
-    EXPECT_GE(LastCount(run.trace, "score").first, 400) << run.trace << Tail(log);
+    EXPECT_GE(LastCount(run.trace, "score").first, 500) << run.trace << Tail(log);
     ExpectAPersonsPace(log);
 }
 #endif
