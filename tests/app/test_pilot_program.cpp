@@ -5,54 +5,16 @@
 // HUD shows, the round-over box of a win, the name in the high-score table
 // of "config.cfg" after Quit.
 #include "FrameBmp.h"
+#include "PilotTrace.h"
 #include "ProgramRun.h"
 #include "HudPicture.h"
 
 #include <algorithm>
 #include <memory>
-#include <regex>
 #include <string>
 
 #if defined(TEST_PILOT_BIN)
 namespace {
-
-struct PilotRun {
-    int exitCode = -1;
-    std::string trace, config;
-    Frame roundOver;
-};
-
-// The last "WHAT local N bot M" line of the trace: {N, M}, {-1, -1} without one.
-std::pair<int, int> LastCount(const std::string& trace, const std::string& what)
-{
-    std::pair<int, int> last{-1, -1};
-    const std::regex line(what + " local (-?[0-9]+) bot (-?[0-9]+)");
-    for (std::sregex_iterator it(trace.begin(), trace.end(), line), end; it != end; ++it)
-        last = {std::stoi((*it)[1]), std::stoi((*it)[2])};
-    return last;
-}
-
-// The highest N of the trace's "WHAT local N bot M" lines.
-int MostLocal(const std::string& trace, const std::string& what)
-{
-    int most = -1;
-    const std::regex line(what + " local (-?[0-9]+) bot");
-    for (std::sregex_iterator it(trace.begin(), trace.end(), line), end; it != end; ++it)
-        most = std::max(most, std::stoi((*it)[1]));
-    return most;
-}
-
-// Bright text pixels in a band of the round-over box.
-int BrightIn(const Frame& f, int y0, int y1)
-{
-    int count = 0;
-    for (int y = y0; y < y1 && y < f.height; ++y)
-        for (int x = 170; x < 470 && x < f.width; ++x) {
-            const uint32_t c = f.At(x, y);
-            if (((c >> 16) & 0xFF) > 150 && ((c >> 8) & 0xFF) > 150 && (c & 0xFF) > 150) ++count;
-        }
-    return count;
-}
 
 class PilotProgram : public ProgramTest {
 protected:
@@ -73,20 +35,12 @@ protected:
         return run;
     }
 
-    // A won round as the player sees it at its end: the announcer's
-    // decision, the round-over box with its "You won!" line and the "Next
-    // opponent" button, the pilot's name in the type's high-score table.
+    // A won round as the player sees it at its end (ExpectRoundOverWon),
+    // from a plane that took off soon after the round began.
     void ExpectWon(const PilotRun& run, int table)
     {
         EXPECT_EQ(0, run.exitCode) << Read("stderr.txt");
-        EXPECT_NE(std::string::npos, run.trace.find("outcome won 1 tie 0")) << run.trace;
-        ASSERT_NE(std::string::npos, run.trace.find("roundover kept")) << "the round-over box is shown";
-        ASSERT_EQ(640, run.roundOver.width);
-        EXPECT_GT(BrightIn(run.roundOver, 142, 162), 40) << "the result line";
-        EXPECT_GT(BrightIn(run.roundOver, 243, 262), 40) << "the \"Next opponent\" button a win adds";
-        const std::string value = PilotsTableValue(run.config, table);
-        ASSERT_FALSE(value.empty()) << "the pilot's score in the high-score table";
-        EXPECT_GT(std::stoi(value), 0);
+        ExpectRoundOverWon(run, table);
         // The plane left the ground soon after the round began.
         const std::smatch start = Match(run.trace, "state 2 clock ([0-9]+)");
         const std::smatch airborne = Match(run.trace, "airborne ([0-9]+)");
@@ -106,23 +60,6 @@ protected:
         ASSERT_FALSE(shown.empty()) << run.trace;
         EXPECT_EQ(PilotsTableValue(run.config, 1), shown[1].str());
         EXPECT_EQ("0", shown[2].str());
-    }
-
-    // The value of the pilot's row in high-score table `table` of "config.cfg".
-    static std::string PilotsTableValue(const std::string& config, int table)
-    {
-        for (int r = 0; r < 5; ++r) {
-            const std::string suffix = std::to_string(table) + "_s" + std::to_string(r);
-            if (Setting(config, "hs_nam_e" + suffix) == "Pilot") return Setting(config, "hs_val_e" + suffix);
-        }
-        return "";
-    }
-
-    static std::smatch Match(const std::string& text, const char* pattern)
-    {
-        std::smatch m;
-        std::regex_search(text, m, std::regex(pattern));
-        return m;
     }
 };
 

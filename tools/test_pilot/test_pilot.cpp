@@ -33,14 +33,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "TestPilot.h"
-#include "tools/ScriptedProgramApp.h"
+#include "PilotRoundApp.h"
 #include "engine/YGameObjects.h"
-#include "foundation/YDataCollection.h"
 #include "game/YBotPlane.h"
 #include "game/YClientInfo.h"
 #include "game/YGameActors.h"
@@ -49,9 +48,6 @@
 #include "game/YTarget.h"
 #include "game/YTunnix.h"
 #include "game/YWaypoint.h"
-#include "gui/ReadScriptFile.h"
-#include "gui/YInterfaceMgr.h"
-#include "gui/YLayout.h"
 #include "platform/backend/HeadlessBackend.h"
 #include "world/YActorWorld.h"
 #include "world/YGameRules.h"
@@ -59,95 +55,7 @@
 
 namespace {
 
-enum class Type { Balloon, Dogfight, AirRace, Tunnix, Steal };
-
-struct TypeButton {
-    const char* name;
-    Type type;
-    int x, y;  // its button on the setup screen
-};
-const TypeButton kTypes[] = {
-    {"balloon", Type::Balloon, 100, 172}, {"dogfight", Type::Dogfight, 100, 208},
-    {"airrace", Type::AirRace, 100, 244}, {"tunnix", Type::Tunnix, 100, 280},
-    {"steal", Type::Steal, 100, 280},
-};
-
-// Input through the headless backend, as the keyboard and mouse give it.
-class Hands {
-public:
-    void Hold(const char* key, bool down)
-    {
-        bool& held = m_held[key];
-        if (held == down) return;
-        held = down;
-        Line(std::string(down ? "key down " : "key up ") + key);
-    }
-    void Tap(const char* key)
-    {
-        Line(std::string("key down ") + key);
-        Line(std::string("key up ") + key);
-    }
-    void Click(int x, int y)
-    {
-        Line("mouse move " + std::to_string(x - m_x) + " " + std::to_string(y - m_y));
-        Line("mouse button 1 down");
-        Line("mouse button 1 up");
-        m_x = x;
-        m_y = y;
-    }
-    void Type(const char* text) { Line(std::string("text ") + text); }
-    void LetGoAll()
-    {
-        for (auto& key : m_held)
-            if (key.second) Hold(key.first.c_str(), false);
-    }
-
-private:
-    // Due at once: the backend hands it to the program in this pass.
-    void Line(const std::string& event)
-    {
-        if (platform::HeadlessBackend* headless = platform::HeadlessBackend::Active())
-            headless->Script().Parse("0 " + event + "\n");
-    }
-    std::map<std::string, bool> m_held;
-    int m_x = 0, m_y = 0;
-};
-
-// The name of a screen by its script text, as "screens.scr" holds it.
-class ScreenNames {
-public:
-    ScreenNames()
-    {
-        for (const char* name : {"roundover", "celebration", "InterfaceScores", "InterfaceGameBD", "InterfaceGameDF",
-                                 "InterfaceGameAR", "InterfaceGameG", "InterfaceQuit3", "Opponent", "airrace",
-                                 "balloondrop", "dogfight", "tunnix", "midballoondrop", "postairrace",
-                                 "postballoondrop", "postdogfight", "posttunnix", "preairrace", "preballoondrop",
-                                 "predogfight", "pretunnix", "pause"}) {
-            std::vector<char> buffer(1 << 16);
-            if (ReadScriptSection("screens.scr", name, buffer.data(), static_cast<int>(buffer.size()), true) ==
-                ScriptRead)
-                m_screens.emplace_back(name, buffer.data());
-        }
-    }
-    std::string Name(const CString& text) const
-    {
-        for (const auto& screen : m_screens)
-            if (screen.second == (const char*)text) return screen.first;
-        return "other";
-    }
-
-private:
-    std::vector<std::pair<std::string, std::string>> m_screens;
-};
-
-// The frame last drawn, kept in the data folder as a BMP; false when none was.
-bool KeepFrame(const char* name)
-{
-    platform::HeadlessBackend* headless = platform::HeadlessBackend::Active();
-    const platform::HeadlessBackend::Frame* shot = headless ? headless->LastFrame() : nullptr;
-    if (shot) platform::HeadlessBackend::WriteBmp(*shot, name);
-    return shot != nullptr;
-}
+using Type = PilotRoundApp::Type;
 
 template <class T, class L>
 T* Nearest(L* list, const YVector& from, bool (*wanted)(T*))
@@ -175,7 +83,7 @@ public:
     bool Done() const { return m_tookDrawn; }
 
     // One pass of the round: the pilot looks and holds the keys.
-    void Fly(Hands& hands)
+    void Fly(PilotHands& hands)
     {
         YPlane* plane = Local();
         YGameRules* rules = m_engine->m_rules;
@@ -242,24 +150,17 @@ public:
         }
     }
 
-    // The HUD's counts, printed as they change.
+    // The power-up held, printed as it changes.
     void Watch()
     {
         if (m_keepAfterSteal > 0 && --m_keepAfterSteal == 0)
-            printf("kept steal_after %s\n", KeepFrame("steal_after.bmp") ? "drawn" : "not drawn");
+            printf("kept steal_after %s\n", PilotRoundApp::KeepFrame("steal_after.bmp") ? "drawn" : "not drawn");
         if (m_keepAfterTake > 0 && --m_keepAfterTake == 0) {
-            printf("kept took_after %s\n", KeepFrame("took_after.bmp") ? "drawn" : "not drawn");
+            printf("kept took_after %s\n", PilotRoundApp::KeepFrame("took_after.bmp") ? "drawn" : "not drawn");
             m_tookDrawn = true;
         }
         YPlane* local = Local();
-        YPlane* bot = m_engine->m_opponentPlane;
-        if (!local || !bot) return;
-        Count("score", local->m_score, bot->m_score, m_score);
-        Count("laps", local->m_lap, bot->m_lap, m_laps);
-        Count("pops", local->m_balloons, bot->m_balloons, m_pops);
-        Count("hits", local->m_hitCount, bot->m_hitCount, m_hits);
-        Count("carried", local->m_tunnixCount, bot->m_tunnixCount, m_carried);
-        Count("fired", local->m_paintballsFired, bot->m_paintballsFired, m_fired);
+        if (!local) return;
         const YPowerUp* held = dynamic_cast<const YPowerUp*>(local->m_heldPowerUp);
         const int kind = held ? static_cast<int>(held->m_type) : -1;
         if (kind != m_heldKind) {
@@ -271,7 +172,7 @@ public:
     }
 
 private:
-    YPlane* Local() const { return m_engine->m_localClient ? m_engine->m_localClient->m_plane : nullptr; }
+    YPlane* Local() const { return PilotRoundApp::LocalPlane(m_engine); }
 
     // Straight on, level, at a cruising height.
     YVector Ahead(const YPlane* plane) const
@@ -279,13 +180,6 @@ private:
         YVector ahead = YVector(0.0f, plane->m_angles.y, 0.0f).FromAngles() * 50.0f + plane->m_position;
         ahead.y = m_engine->m_world->TerrainHeightAt(ahead.x, ahead.z) + 15.0f;
         return ahead;
-    }
-
-    static void Count(const char* what, int local, int bot, std::pair<int, int>& last)
-    {
-        if (last.first == local && last.second == bot) return;
-        last = {local, bot};
-        printf("%s local %d bot %d\n", what, local, bot);
     }
 
     // Part one: the nearest balloon. Part two: the nearest target this
@@ -448,7 +342,7 @@ private:
         if (!powerUp) return otherwise;
         if (!m_keptBeforeTake && (powerUp->m_position - plane->m_position).Length() < kBeforeTake) {
             m_keptBeforeTake = true;
-            printf("kept took_before %s\n", KeepFrame("took_before.bmp") ? "drawn" : "not drawn");
+            printf("kept took_before %s\n", PilotRoundApp::KeepFrame("took_before.bmp") ? "drawn" : "not drawn");
         }
         return powerUp->m_position;
     }
@@ -494,7 +388,7 @@ private:
         if (bot->m_tunnixCount < 1) return TunnixGoal(plane);
         // The HUD's steal box lights within reach.
         if (plane->m_canUsePowerUp && !m_stealing) {
-            printf("kept steal_before %s\n", KeepFrame("steal_before.bmp") ? "drawn" : "not drawn");
+            printf("kept steal_before %s\n", PilotRoundApp::KeepFrame("steal_before.bmp") ? "drawn" : "not drawn");
             use = true;
             m_stealing = true;
             m_before = plane->m_tunnixCount;
@@ -555,96 +449,26 @@ private:
     YVector m_botSeen, m_botMotion;
     uint32_t m_botSeenClock = 0;
     int m_heldKind = -1;
-    std::pair<int, int> m_score{-1, -1}, m_laps{-1, -1}, m_pops{-1, -1}, m_hits{-1, -1}, m_carried{-1, -1};
-    std::pair<int, int> m_fired{-1, -1};
     const bool m_holdFire = getenv("TEST_PILOT_HOLD_FIRE") && atoi(getenv("TEST_PILOT_HOLD_FIRE")) != 0;
 };
 
-const TypeButton* g_type = nullptr;
-bool g_take = false;
+class TestPilotApp : public PilotRoundApp {
+public:
+    bool m_take = false;
 
-const char* Who(YGameObjects* engine, const YPlane* plane)
-{
-    if (!plane) return "none";
-    if (plane == engine->m_opponentPlane) return "bot";
-    return "local";
-}
-
-class TestPilotApp : public ScriptedProgramApp {
 private:
-    void Play(YGameObjects* engine) override
+    void Fly(YGameObjects* engine, PilotHands& hands) override
     {
-        Hands hands;
-        Flight flight(engine, g_type->type, g_take);
-        const ScreenNames names;
-        std::string shown;
-        int lastState = -1, frame = 0;
-        bool played = false, reported = false, quitting = false;
-        while (engine->m_running) {
-            if (frame == 5) hands.Click(g_type->x, g_type->y);
-            if (frame == 20) hands.Click(296, 428);  // Play
-            flight.Fly(hands);
-            if (!engine->RunPass()) break;
-            ++frame;
-            flight.Watch();
-            if (flight.Done()) break;
-            YGameRules* rules = engine->m_rules;
-            if (rules && rules->m_state != lastState) {
-                lastState = rules->m_state;
-                printf("state %d clock %u\n", lastState, engine->m_gameClock);
-                if (lastState >= YGameRules::StateRun) played = true;
-            }
-            if (rules && !reported && rules->m_state >= YGameRules::StatePost) {
-                reported = true;
-                printf("outcome won %d tie %d winner %s\n", engine->m_won, engine->m_tie,
-                       Who(engine, engine->m_winnerPlane));
-            }
-            const YActiveLayout* layer = engine->m_interfaceMgr ? engine->m_interfaceMgr->FindLayout("screen") : nullptr;
-            const std::string name = layer && layer->m_layout ? names.Name(layer->m_layout->GetScript()) : "none";
-            if (name != shown) {
-                shown = name;
-                printf("screen %s clock %u\n", name.c_str(), engine->m_gameClock);
-                React(engine, hands, name, played, quitting);
-            }
-            if (m_roundOverWait > 0 && --m_roundOverWait == 0) RoundOver(engine, hands);
-            fflush(stdout);
-        }
+        if (!m_flight) m_flight = std::make_unique<Flight>(engine, RoundType()->type, m_take);
+        m_flight->Fly(hands);
     }
-
-    // The round-over box as drawn is kept, with the scores it writes; then Setup.
-    void RoundOver(YGameObjects* engine, Hands& hands)
+    void Watch(YGameObjects*) override
     {
-        const YDataCollection* shown = engine->m_layoutValues;
-        printf("roundover %s you %d opponent %d\n", KeepFrame("roundover.bmp") ? "kept" : "not drawn",
-               shown ? shown->GetInt(YGameRules::ScoreWord) : -1,
-               shown ? shown->GetInt(YGameRules::OpponentScoreWord) : -1);
-        hands.Click(320, 328);  // Setup
+        if (m_flight) m_flight->Watch();
     }
+    bool Done() const override { return m_flight && m_flight->Done(); }
 
-    // What a player does on the screens after the round.
-    void React(YGameObjects* engine, Hands& hands, const std::string& name, bool played, bool& quitting)
-    {
-        if (name == "celebration") {
-            hands.Click(320, 428);  // Continue
-        } else if (name == "InterfaceScores") {
-            if (engine->m_gameState.m_scoreRank > 0) {
-                hands.Tap("Left");
-                hands.Type("Pilot");
-                hands.Tap("Return");
-            }
-            hands.Click(320, 384);  // Back
-        } else if (name == "roundover") {
-            // Read once the box has been drawn.
-            m_roundOverWait = 3;
-        } else if (played && !quitting && name.rfind("InterfaceGame", 0) == 0) {
-            quitting = true;
-            hands.Click(100, 444);  // Quit
-        } else if (name == "InterfaceQuit3") {
-            hands.Click(320, 240);
-        }
-    }
-
-    int m_roundOverWait = 0;
+    std::unique_ptr<Flight> m_flight;
 };
 
 TestPilotApp theApp;
@@ -652,13 +476,13 @@ TestPilotApp theApp;
 
 int main(int argc, char** argv)
 {
-    for (const TypeButton& type : kTypes)
-        if (argc >= 2 && strcmp(argv[1], type.name) == 0) g_type = &type;
-    g_take = argc == 3 && strcmp(argv[2], "take") == 0;
-    if (!g_type || argc > 3 || (argc == 3 && !g_take)) {
+    const PilotRoundApp::TypeButton* type = argc >= 2 ? PilotRoundApp::FindType(argv[1]) : nullptr;
+    theApp.m_take = argc == 3 && strcmp(argv[2], "take") == 0;
+    if (!type || argc > 3 || (argc == 3 && !theApp.m_take)) {
         fprintf(stderr, "usage: test_pilot balloon|dogfight|airrace|tunnix|steal [take]\n");
         return 2;
     }
+    theApp.SetType(type);
     int code = AfxWinMain();
     platform::Backend::Shutdown();
     return code;

@@ -1,0 +1,95 @@
+// The screen pilot (tools/screen_pilot) plays rounds in the real program
+// headless as a person at the screen does: it sees only the drawn frames
+// (the radar's blips, the horizon of the tail view, the objectives' colours
+// in the view, the throttle gauge) and presses only the bound keys, deciding
+// at most every 200 ms and holding each key at least 100 ms, at the 20 ms
+// steps of the tests.
+#include "PilotTrace.h"
+#include "ProgramRun.h"
+
+#include <map>
+#include <regex>
+#include <string>
+
+#if defined(SCREEN_PILOT_BIN)
+namespace {
+
+const int kStepMs = 20;
+
+class ScreenPilotProgram : public ProgramTest {
+protected:
+    // Plays `seconds` of a round of `type`, with the screens before it; the
+    // pilot's log comes back in `log`.
+    PilotRun Fly(const char* type, long seconds, std::string& log)
+    {
+        const long frames = (seconds + 10) * 1000 / kStepMs;
+        PilotRun run;
+        const std::string command = "cd '" + m_dir.string() + "' && RCV_BACKEND=headless RCV_FIXED_STEP_MS=" +
+                                    std::to_string(kStepMs) + " RCV_SEED=7 RCV_MAX_FRAMES=" + std::to_string(frames) +
+                                    " timeout " + std::to_string(900 * kProgramTimeScale) + " '" SCREEN_PILOT_BIN
+                                    "' " + type + " > trace.txt 2> stderr.txt";
+        const int status = std::system(command.c_str());
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.trace = Read("trace.txt");
+        run.config = Read("config.cfg");
+        log = Read("pilot.log");
+        return run;
+    }
+};
+
+// The last lines of the pilot's log: what it saw and did before the end.
+std::string Tail(const std::string& log, size_t lines = 60)
+{
+    size_t at = log.size();
+    for (size_t n = 0; n <= lines && at != std::string::npos && at > 0; ++n) at = log.rfind('\n', at - 1);
+    return at == std::string::npos ? log : log.substr(at);
+}
+
+// The pilot's pace as its log gives it: the game times of its looks, and of
+// each key's presses and releases.
+void ExpectAPersonsPace(const std::string& log)
+{
+    const std::regex look("(?:^|\n)look ([0-9]+) ");
+    long last = -1, looks = 0;
+    for (std::sregex_iterator it(log.begin(), log.end(), look), end; it != end; ++it) {
+        const long clock = std::stol((*it)[1]);
+        if (clock == last) continue;  // more lines of one look
+        if (last >= 0) {
+            EXPECT_GE(clock - last, 200) << "looks at " << last << " and " << clock;
+        }
+        last = clock;
+        ++looks;
+    }
+    EXPECT_GT(looks, 100);
+    const std::regex key("(?:^|\n)key ([0-9]+) (down|up) ([A-Za-z0-9]+)");
+    std::map<std::string, long> down;
+    long presses = 0;
+    for (std::sregex_iterator it(log.begin(), log.end(), key), end; it != end; ++it) {
+        const long clock = std::stol((*it)[1]);
+        const std::string name = (*it)[3];
+        if ((*it)[2] == "down") {
+            down[name] = clock;
+            ++presses;
+        } else {
+            ASSERT_TRUE(down.count(name)) << name << " let go unpressed at " << clock;
+            EXPECT_GE(clock - down[name], 100) << name << " held from " << down[name] << " to " << clock;
+        }
+    }
+    EXPECT_GT(presses, 20);
+}
+
+}  // namespace
+
+// Air race: from the start, by the radar's flashing objective, the horizon
+// and the yellow ring in the view, the pilot takes off, climbs to the
+// rings' height and flies through one waypoint after another: five in the
+// first five minutes, each scoring 100 on the HUD.
+TEST_F(ScreenPilotProgram, FliesThroughAirRaceWaypointsBySight)
+{
+    std::string log;
+    const PilotRun run = Fly("airrace", 300, log);
+    EXPECT_EQ(0, run.exitCode) << Read("stderr.txt");
+    EXPECT_GE(LastCount(run.trace, "score").first, 500) << run.trace << Tail(log);
+    ExpectAPersonsPace(log);
+}
+#endif

@@ -1,0 +1,192 @@
+#include "ScreenPilot.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+// The horizon's height in pixels when the nose is level, and pixels a degree
+// of pitch; the horizon's tilt a degree of bank (the camera banks with the
+// plane). The ground drawn ends in the haze: the higher the plane, the lower
+// the horizon seen, so holding the nose at a height over it holds a height
+// over the ground (kCruisePitch, degrees over the horizon seen).
+const float kDegrees = 57.29578f;
+const float kLevelHorizon = 243.0f;
+const float kPixelsPerDegree = 8.0f;
+const float kTiltPerBank = 1.0f;
+// Seconds of the round before the nose comes up (the plane rolls to speed),
+// and the climb after it.
+const uint32_t kRollMs = 5000;
+const uint32_t kClimbMs = 16000;
+const float kClimbPitch = 15.0f;
+const float kCruisePitch = 12.0f;
+const uint32_t kViewGlideMs = 2600;
+const int kPlaneLooks = 5;  // looks in a row the own plane is seen before V
+// Without the HUD this long the round is over (or begins again).
+const uint32_t kHudGoneMs = 2000;
+const float kMaxBank = 45.0f;
+// The nose's point in the tail view.
+const float kNoseX = 320.0f;
+// Degrees the view and the radar may differ on the objective's bearing.
+const float kViewAgrees = 25.0f;
+const float kMaxPitch = 25.0f;
+// Radar pixels: an objective more than kTooFarRound degrees off the nose
+// closer than kTurnRoom lies inside the turn; the pilot flies straight on
+// till it is kGoAround out and comes round.
+const float kTooFarRound = 80.0f;
+const float kTurnRoom = 25.0f;
+const float kGoAround = 45.0f;
+const float kRimPixels = 65.0f;
+// Degrees of bank a degree of bearing.
+const float kBankPerDegree = 2.0f;
+// Within these the keys are let go.
+const float kBankBand = 4.0f;
+const float kPitchBand = 2.5f;
+// Milliseconds a key is held a degree off.
+const float kRollMsPerDegree = 20.0f;
+const float kPitchMsPerDegree = 40.0f;
+
+float Clamp(float v, float limit) { return std::max(-limit, std::min(limit, v)); }
+}  // namespace
+
+ScreenPilot::Keys ScreenPilot::Look(const ScreenView::Pixels& frame, uint32_t clock)
+{
+    if (clock >= m_nextDecision) {
+        m_nextDecision = clock + kDecideMs;
+        m_view.Read(frame);
+        Decide(clock);
+    }
+    // Keys whose hold is over are let go.
+    if (m_keys.left && clock >= m_leftUntil) m_keys.left = false;
+    if (m_keys.right && clock >= m_rightUntil) m_keys.right = false;
+    if (m_keys.noseUp && clock >= m_upUntil) m_keys.noseUp = false;
+    if (m_keys.noseDown && clock >= m_downUntil) m_keys.noseDown = false;
+    if (m_keys.throttleHigh && clock >= m_throttleUntil) m_keys.throttleHigh = false;
+    if (m_keys.view && clock >= m_viewUntil) m_keys.view = false;
+    return m_keys;
+}
+
+void ScreenPilot::Press(bool& key, uint32_t& until, bool down, uint32_t ms, uint32_t clock)
+{
+    if (!down) return;  // let go once its hold is over
+    key = true;
+    until = clock + std::max(ms, kHoldMs);
+}
+
+float ScreenPilot::Bank() const { return m_view.m_tilt / kTiltPerBank; }
+// Square to the horizon from the screen's middle: banked, the horizon's
+// height straight down from the middle is longer.
+float ScreenPilot::Pitch() const
+{
+    return (m_view.m_horizonY - kLevelHorizon) * std::cos(m_view.m_tilt / kDegrees) / kPixelsPerDegree;
+}
+
+void ScreenPilot::Decide(uint32_t clock)
+{
+    if (!m_view.m_hud) {
+        if (m_inRound && clock >= m_hudSeen + kHudGoneMs) {
+            fprintf(m_log, "look %u no hud: round over\n", clock);
+            m_inRound = false;
+        }
+        return;
+    }
+    m_hudSeen = clock;
+    if (!m_inRound) {
+        m_inRound = true;
+        m_roundStart = clock;
+        fprintf(m_log, "look %u hud: round on\n", clock);
+    }
+    // The tail view (V twice from the chase view): the view turns with
+    // the plane, so the horizon shows its bank and pitch; the own plane is
+    // not drawn in it.
+    // Each V glides the view for a moment: the next is pressed after it.
+    // Only on the ground: in flight a ring close by can look like the plane.
+    m_planeSeen = m_view.m_ownPlane ? m_planeSeen + 1 : 0;
+    if (m_planeSeen >= kPlaneLooks && clock >= m_viewTapped + kViewGlideMs && clock < m_roundStart + kRollMs) {
+        Press(m_keys.view, m_viewUntil, true, kHoldMs, clock);
+        m_viewTapped = clock;
+    }
+    if (clock < m_viewTapped + kViewGlideMs) {
+        fprintf(m_log, "look %u %s: the view glides\n", clock, m_view.Describe().c_str());
+        return;
+    }
+    // The engine stopped: full throttle, and a take-off as at the start.
+    if (m_view.m_engineStopped) m_roundStart = clock;
+    if (clock >= m_throttleTapped + (m_view.m_engineStopped ? 1000u : 5000u)) {
+        Press(m_keys.throttleHigh, m_throttleUntil, true, kHoldMs, clock);
+        m_throttleTapped = clock;
+    }
+    const Want want = Steer(clock);
+    if (!want.hands) {
+        fprintf(m_log, "look %u %s want %s\n", clock, m_view.Describe().c_str(), want.why);
+        return;
+    }
+    const float bank = Bank(), pitch = Pitch();
+    const float bankOff = want.bank - bank, pitchOff = want.pitch - pitch;
+    if (std::fabs(bankOff) > kBankBand && m_view.m_horizon) {
+        const uint32_t ms = static_cast<uint32_t>(std::min(std::fabs(bankOff) * kRollMsPerDegree, 220.0f));
+        Press(bankOff > 0 ? m_keys.right : m_keys.left, bankOff > 0 ? m_rightUntil : m_leftUntil, true, ms, clock);
+    }
+    // The horizon out of sight: the nose is far up (all sky) or down (all
+    // ground), or the bank steep.
+    float pitchWanted = pitchOff;
+    if (!m_view.m_horizon) {
+        const bool sky = m_view.m_horizonLeft >= ScreenView::kViewBottom && m_view.m_horizonRight >= ScreenView::kViewBottom;
+        const bool ground = m_view.m_horizonLeft <= ScreenView::kViewTop && m_view.m_horizonRight <= ScreenView::kViewTop;
+        pitchWanted = sky ? -kPitchBand * 2 : ground ? kPitchBand * 2 : 0.0f;
+    }
+    if (std::fabs(pitchWanted) > kPitchBand) {
+        const uint32_t ms = static_cast<uint32_t>(std::min(std::fabs(pitchWanted) * kPitchMsPerDegree, 220.0f));
+        Press(pitchWanted > 0 ? m_keys.noseUp : m_keys.noseDown, pitchWanted > 0 ? m_upUntil : m_downUntil, true, ms,
+              clock);
+    }
+    fprintf(m_log, "look %u %s bank %.0f pitch %.0f want %s bank %.0f pitch %.0f keys %s%s%s%s\n", clock,
+            m_view.Describe().c_str(), bank, pitch, want.why, want.bank, want.pitch, m_keys.left ? "L" : "",
+            m_keys.right ? "R" : "", m_keys.noseUp ? "U" : "", m_keys.noseDown ? "D" : "");
+}
+
+ScreenPilot::Want ScreenPilot::Steer(uint32_t clock)
+{
+    Want want;
+    const uint32_t flown = clock - m_roundStart;
+    if (flown < kRollMs) {
+        want.why = "rolling";
+        want.hands = false;
+        return want;
+    }
+    if (flown < kRollMs + kClimbMs) {
+        want.why = "climbing";
+        want.pitch = kClimbPitch;
+        return want;
+    }
+    want.why = "cruise";
+    want.pitch = kCruisePitch;
+    float bearing = 0.0f;
+    if (m_view.m_objective) {
+        want.why = m_view.m_beyond ? "rim" : "blip";
+        bearing = m_view.m_bearing;
+        // Too close to turn onto it: straight on, and round again from further out.
+        const float out = m_view.m_beyond ? kRimPixels : m_view.m_blipDistance;
+        if (!m_goingAround && std::fabs(bearing) > kTooFarRound && out < kTurnRoom) m_goingAround = true;
+        if (m_goingAround && (out > kGoAround || std::fabs(bearing) < kTooFarRound / 2)) m_goingAround = false;
+        if (m_goingAround) {
+            want.why = "going around";
+            return want;
+        }
+    }
+    // The objective itself in the view, near where the radar puts it.
+    if (m_task == Task::AirRace && m_view.m_horizon) {
+        for (const ScreenView::Patch& patch : m_view.Find(ScreenView::Sight::Ring, 8)) {
+            float along = 0.0f, above = 0.0f;
+            m_view.Angles(patch.x, patch.y, kNoseX, kLevelHorizon, kPixelsPerDegree, along, above);
+            if (m_view.m_objective && std::fabs(along - m_view.m_bearing) > kViewAgrees) continue;
+            want.why = "ring";
+            bearing = along;
+            want.pitch = Clamp(above, kMaxPitch);
+            fprintf(m_log, "look %u ring at %.0f %.0f size %d: %.1f right %.1f up\n", clock, patch.x, patch.y,
+                    patch.size, along, above);
+            break;
+        }
+    }
+    want.bank = Clamp(bearing * kBankPerDegree, kMaxBank);
+    return want;
+}

@@ -1,0 +1,58 @@
+// A pilot that flies as a person at the screen does: it looks at the drawn
+// frame (through ScreenView) at most every kDecideMs of game time, decides
+// which bound keys to hold, and holds each at least kHoldMs. It knows the
+// round's type from the setup screen it clicked, and nothing of the world
+// but what the frame shows. Each decision is written to its log, with what
+// it saw.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "ScreenView.h"
+
+class ScreenPilot {
+public:
+    // The round's type: in the air race it also aims at the ring in the
+    // view; in every type it steers by the radar's objective.
+    enum class Task { AirRace, Dogfight, Balloon, Tunnix };
+    // The keys held this pass, by their bound names.
+    struct Keys {
+        bool left = false, right = false, noseUp = false, noseDown = false;
+        bool throttleHigh = false, view = false;
+    };
+
+    ScreenPilot(Task task, FILE* log) : m_task(task), m_log(log) {}
+
+    // One pass: the frame last drawn and the game clock in milliseconds.
+    Keys Look(const ScreenView::Pixels& frame, uint32_t clock);
+
+    static constexpr uint32_t kDecideMs = 200;
+    static constexpr uint32_t kHoldMs = 100;
+
+private:
+    struct Want {
+        float bank = 0.0f, pitch = 0.0f;
+        bool hands = true;  // false: hands off the stick
+        const char* why = "";
+    };
+    void Decide(uint32_t clock);
+    Want Steer(uint32_t clock);
+    // A key held from now for `ms`, or let go (after its least hold).
+    void Press(bool& key, uint32_t& until, bool down, uint32_t ms, uint32_t clock);
+    float Bank() const;
+    float Pitch() const;
+
+    Task m_task;
+    FILE* m_log;
+    ScreenView m_view;
+    Keys m_keys;
+    uint32_t m_leftUntil = 0, m_rightUntil = 0, m_upUntil = 0, m_downUntil = 0;
+    uint32_t m_throttleUntil = 0, m_viewUntil = 0;
+    uint32_t m_nextDecision = 0, m_roundStart = 0, m_throttleTapped = 0;
+    uint32_t m_viewTapped = 0;
+    int m_planeSeen = 0;
+    uint32_t m_hudSeen = 0;
+    bool m_inRound = false, m_goingAround = false;
+};
