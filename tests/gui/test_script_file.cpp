@@ -260,11 +260,12 @@ TEST_F(ScriptFile, IncludesRepeatingEachOtherEndWithinTheirFilesTextTimesAFactor
 }
 
 // Each include used to zero a scratch buffer as large as its caller's:
-// 100,000 includes into a 16 MB buffer took minutes.
+// 100,000 includes into a 16 MB buffer took minutes, 10,000 into 64 MB a
+// minute.
 TEST_F(ScriptFile, ManyIncludesIntoALargeBufferReadInTimeProportionalToTheirText)
 {
-    const int includes = 100000;
-    const int size = 16 << 20;
+    const int includes = 10000;
+    const int size = 64 << 20;
     m_scratch.Write("empty.scr", "");
     m_scratch.Write("one.scr", "a\n");
     m_scratch.Write("parts.scr", "b {\n#include one.scr\n}\n");
