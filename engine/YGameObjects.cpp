@@ -489,6 +489,12 @@ bool YGameObjects::RecoverConfig(const char* fileName)
     DWORD whole = 0;
     try {
         CFile file(pending, CFile::modeReadWrite | CFile::typeBinary);
+        // The game makes it a file of its own: a link there is none of its saves.
+        if (!platform::IsOpenOn(static_cast<int>(file.m_hFile), (const char*)pending)) {
+            file.Close();
+            DeleteFileA(pending);
+            return false;
+        }
         const DWORD length = file.GetLength();
         char buffer[4096];
         DWORD at = 0;
@@ -527,8 +533,16 @@ void YGameObjects::SaveConfig(YConfigObject* object, const char* fileName)
     // A linked file is written where the link leads, and the link stays.
     const YString target = platform::FollowLinks(fileName).c_str();
     const YString temporary = target + SaveSuffix;
+    // What lies where the temporary file goes (a save that never finished,
+    // or a link put there) is no part of the settings: the temporary file is
+    // made afresh and written only once it is known to be that very file.
+    DeleteFileA(temporary);
+    if (const int error = platform::CreateNewFile((const char*)temporary))
+        return refuse(CFileException::ErrnoToException(error));
     try {
-        CStdioFile file(temporary, CFile::modeCreate | CFile::modeWrite | CFile::typeText);
+        CStdioFile file(temporary, CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite | CFile::typeText);
+        if (!platform::IsOpenOn(static_cast<int>(file.m_hFile), (const char*)temporary))
+            AfxThrowFileException(CFileException::accessDenied, ERROR_ACCESS_DENIED, temporary);
         object->Save(file);
         if (object == m_configData) WriteFileSettings(file);
         file.Close();

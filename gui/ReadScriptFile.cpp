@@ -4,7 +4,6 @@
 #include <cstring>
 #include <set>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -49,6 +48,20 @@ public:
     }
     // The end mark fits.
     bool Close() const { return m_buffer && m_used < m_size; }
+    // Where an included text is read in place: the space left.
+    char* Tail() const { return m_buffer ? m_buffer + m_used : nullptr; }
+    int TailSize() const { return m_buffer ? m_size - m_used : 0; }
+    // The text read into the tail is appended as a line would be; after a
+    // failed read, or a text too long for a line, the buffer ends where it did.
+    bool TakeTail(bool read)
+    {
+        if (!m_buffer || m_used >= m_size) return false;
+        const int length = read ? static_cast<int>(strnlen(m_buffer + m_used, size_t(m_size - m_used))) : 0;
+        const bool fits = read && m_size - m_used > length + 1;
+        if (fits) m_used += length;
+        m_buffer[m_used] = '\0';
+        return fits;
+    }
 
 private:
     char* m_buffer;
@@ -107,14 +120,15 @@ bool CountLine(const CString& line, const CString& path)
     return false;
 }
 
-// A content line: an include is replaced by the included text, then the line
-// is appended.  ScriptRead or the error that stops the reading.
-int TakeLine(CString line, const CString& path, Output& out, std::vector<char>& scratch, bool stripComments, int depth)
+// A content line: an include is replaced by the included text (read straight
+// into the space left), else the line is appended.  ScriptRead or the error
+// that stops the reading.
+int TakeLine(const CString& line, const CString& path, Output& out, bool stripComments, int depth)
 {
     if (!line.IsEmpty() && line.Find(kInclude) >= 0) {
-        int result = ReadIncluded(path, line, scratch.data(), static_cast<int>(scratch.size()), stripComments, depth + 1);
-        if (result != ScriptRead) return result;
-        line = scratch.data();
+        const int result = ReadIncluded(path, line, out.Tail(), out.TailSize(), stripComments, depth + 1);
+        const bool taken = out.TakeTail(result == ScriptRead);
+        return result != ScriptRead || taken ? result : ScriptBufferTooSmall;
     }
     return out.Append(line) ? ScriptRead : ScriptBufferTooSmall;
 }
@@ -127,7 +141,6 @@ int ReadSection(const char* fileName, const char* section, char* buffer, int siz
     if (!fileName || !FindScriptFile(fileName, file, path)) return ScriptRead;
     WorkScope scope;
     CountFile(path, file);
-    std::vector<char> scratch(static_cast<size_t>(size > 0 ? size : 1));
     int result = ScriptRead;
     bool found = false, inside = false, wanted = false;
     CString line, previous, name;
@@ -160,7 +173,7 @@ int ReadSection(const char* fileName, const char* section, char* buffer, int siz
                 line.TrimRight();
                 const bool ends = !line.IsEmpty() && line[line.GetLength() - 1] == '}';
                 if (ends) line = line.Left(line.GetLength() - 1);
-                if (wanted) result = TakeLine(line, path, out, scratch, stripComments, depth);
+                if (wanted) result = TakeLine(line, path, out, stripComments, depth);
                 if (ends) {
                     found = wanted;
                     inside = false;
@@ -185,7 +198,6 @@ int ReadFile(const char* fileName, char* buffer, int size, bool stripComments, i
     if (!fileName || !FindScriptFile(fileName, file, path)) return ScriptRead;
     WorkScope scope;
     CountFile(path, file);
-    std::vector<char> scratch(static_cast<size_t>(size > 0 ? size : 1));
     int result = ScriptRead;
     CString line;
     try {
@@ -195,7 +207,7 @@ int ReadFile(const char* fileName, char* buffer, int size, bool stripComments, i
                 break;
             }
             CutComment(line, stripComments);
-            if (!line.IsEmpty()) result = TakeLine(line, path, out, scratch, stripComments, depth);
+            if (!line.IsEmpty()) result = TakeLine(line, path, out, stripComments, depth);
         }
     } catch (CFileException* e) {
         e->Delete();

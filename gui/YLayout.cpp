@@ -1,5 +1,6 @@
 #include "gui/YLayout.h"
 
+#include <unordered_set>
 #include <vector>
 
 #include "foundation/YCatalog.h"
@@ -176,14 +177,30 @@ void YLayout::DeleteItems()
         m_items.RemoveAll();
         return;
     }
-    for (POSITION at = m_items.GetHeadPosition(); at;) delete ItemAt(at, m_items);
-    m_items.RemoveAll();
+    DeleteAll(m_items);
 }
 
-void YLayout::DeleteRetiredItems()
+void YLayout::DeleteRetiredItems() { DeleteAll(m_retiredItems); }
+
+void YLayout::DeleteAll(CObList& items)
 {
-    for (POSITION at = m_retiredItems.GetHeadPosition(); at;) delete ItemAt(at, m_retiredItems);
-    m_retiredItems.RemoveAll();
+    // A control the items took keeps its record, but the record no longer
+    // names a deleted item (a purge reads its owner's context).
+    std::unordered_set<const YLayoutItem*> gone;
+    std::vector<const CObList*> pending{&items};
+    while (!pending.empty()) {
+        const CObList* list = pending.back();
+        pending.pop_back();
+        for (POSITION at = list->GetHeadPosition(); at;) {
+            const YLayoutItem* item = static_cast<const YLayoutItem*>(list->GetNext(at));
+            if (!item || !gone.insert(item).second) continue;
+            if (const YLayoutGroup* group = dynamic_cast<const YLayoutGroup*>(item)) pending.push_back(&group->m_children);
+        }
+    }
+    m_ownSet.ForgetOwners(gone);
+    if (m_activeSet != &m_ownSet) m_activeSet->ForgetOwners(gone);
+    for (POSITION at = items.GetHeadPosition(); at;) delete ItemAt(at, items);
+    items.RemoveAll();
 }
 
 void YLayout::ClearItems()

@@ -147,6 +147,8 @@ private:
     // Items replaced while the layout draws are kept until the draw ends.
     void DeleteItems();
     void DeleteRetiredItems();
+    // Deletes the items (a block's with its children) and empties the list.
+    void DeleteAll(CObList& items);
     // The cached resource of a list, else the catalog's of "catalog:entry".
     template <class T>
     T* CatalogGet(CObList& list, int type, const char* name, bool* created);

@@ -224,6 +224,20 @@ void YLayoutResSet::PurgeUnused()
     m_clean = more ? 0 : 1;
 }
 
+void YLayoutResSet::ForgetOwners(const std::unordered_set<const YLayoutItem*>& items)
+{
+    if (items.empty()) return;
+    auto forget = [&](CObList& list) {
+        for (POSITION at = list.GetHeadPosition(); at;) {
+            YLayoutRes* record = RecordAt(at, list);
+            if (record->m_owner && items.count(record->m_owner)) record->m_owner = nullptr;
+        }
+    };
+    for (CObList& list : m_controls) forget(list);
+    for (CObList& list : m_resources) forget(list);
+    forget(m_surfaces);
+}
+
 CObject* YLayoutResSet::FindControl(CObList& list, const char* name, YLayoutItem* owner, CObject** templateOut)
 {
     const uint8_t hash = HashName(name);

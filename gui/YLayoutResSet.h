@@ -4,6 +4,8 @@
 // longer asked for.
 #pragma once
 
+#include <unordered_set>
+
 #include "platform/mfc.h"
 
 class YCatalog;
@@ -36,6 +38,8 @@ public:
     // Deletes the records not in use, with their resources; numbers the
     // controls kept and checks a radio button where none of them is.
     virtual void PurgeUnused();
+    // No record names any of these items as its owner any more.
+    void ForgetOwners(const std::unordered_set<const YLayoutItem*>& items);
     // The first control of that name free or owned by owner, taken for
     // owner; templateOut gets the first control of that name if still null.
     virtual CObject* FindControl(CObList& list, const char* name, YLayoutItem* owner, CObject** templateOut);

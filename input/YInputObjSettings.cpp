@@ -151,6 +151,10 @@ int YInputObjSettings::SetCommand(const char* name, const char* description, int
 {
     int i = FindCommand(name);
     if (i < 0) {
+        // Grown by half again each time: a long list of aliases is copied a
+        // few times, not once per thousand.
+        const int count = m_commands.GetSize();
+        m_commands.SetSize(count, std::max(1024, count / 2));
         i = m_commands.Add(YInputObjCommand());
         if (name && *name) m_firstByName.emplace(CaseBlindKey(name), i);
     }

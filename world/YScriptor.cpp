@@ -5,8 +5,10 @@
 #include <cstring>
 
 #include "engine/YGameObjects.h"
+#include "foundation/YUtility.h"
 #include "game/YGameActors.h"
 #include "platform/FilePath.h"
+#include "renderer/YParser.h"
 #include "world/YActorWorld.h"
 #include "world/YGameRules.h"
 
@@ -15,6 +17,22 @@ namespace {
 const char* const kStartBanner = "Waypoint-start_banner--24-0";
 const char* const kFinishBanner = "Waypoint-finish_banner--24-0";
 const float kBannerScale = 40.5f;
+
+// Metres an entry may lie from the origin; with a map loaded, x and z may
+// lie at most one map size beyond its edges.
+const float kFarthest = 1.0e6f;
+
+bool FarOffTheMap(const YVector& p)
+{
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return true;
+    if (std::fabs(p.x) > kFarthest || std::fabs(p.y) > kFarthest || std::fabs(p.z) > kFarthest) return true;
+    YGameObjects* engine = YGameObjects::Existing();
+    YParser* scene = engine ? engine->m_renderer : nullptr;
+    if (!scene || scene->GetSessionMode() != 2) return false;
+    const float width = scene->GetGridWidth() * scene->GetCellSize();
+    const float height = scene->GetGridHeight() * scene->GetCellSize();
+    return p.x < -width || p.x > 2.0f * width || p.z < -height || p.z > 2.0f * height;
+}
 
 bool Contains(const char* text, const char* part) { return std::strstr(text, part) != nullptr; }
 
@@ -126,9 +144,18 @@ void YScriptor::ReadAndSpawn()
     }
     char kind[WordLength + 1], word[WordLength + 1], label[LabelLength + 1];
     YVector position;
+    int far = 0;
     while (ReadEntry(kind, word, position, label)) {
-        if (!std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(position.z)) continue;
+        if (FarOffTheMap(position)) {
+            ++far;
+            continue;
+        }
         Spawn(kind, word, position, label);
+    }
+    if (far) {
+        YString text;
+        text.Format("[YScriptor::ReadAndSpawn] %d entries lie far off the map and are skipped", far);
+        DebugLog(text);
     }
 }
 

@@ -358,3 +358,20 @@ TEST_F(ConsoleBindingTest, FiftyThousandBindsReadInLinearTime)
     EXPECT_EQ(8, m_inputObj->FindCommand("CMD8"));
     EXPECT_EQ("tleft;tleft", Run("alias cmd8"));
 }
+
+TEST_F(ConsoleBindingTest, ASettingsFileOfManyAliasesRunsInTimeProportionalToItsLines)
+{
+    // The command list used to grow a thousand records at a time, each time
+    // copying every record: 200,000 aliases took half a minute to start.
+    const int count = 200000;
+    std::string text;
+    for (int i = 0; i < count; ++i) text += "alias a" + std::to_string(i) + " \"forward;tleft\"\n";
+    const std::string path = WriteFile("aliases.cfg", text);
+    YString output;
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_TRUE(m_interpreter->ExecFile(path.c_str(), &output, false));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+    EXPECT_EQ(m_inputObj->FindCommand("a0") + count - 1, m_inputObj->FindCommand(("a" + std::to_string(count - 1)).c_str()));
+    EXPECT_EQ("forward;tleft", Run("alias a" + std::to_string(count - 1)));
+    EXPECT_EQ("forward;tleft", Run("alias a0"));
+}

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <thread>
 
@@ -326,4 +327,51 @@ TEST_F(SettingsFileTest, ALeftoverSaveIsTakenUpOnlyWhenTheFileIsGoneAndOnlyItsWh
         EXPECT_EQ(row.old != nullptr, std::filesystem::exists(m_dir / pending)) << row.leftover;
         std::filesystem::remove(m_dir / pending);
     }
+}
+
+TEST_F(SettingsFileTest, ASaveNeverWritesThroughWhatLiesWhereItsTemporaryFileGoes)
+{
+    // Whatever sits at "config.cfg.tmp" (planted or left over) is not
+    // written into or followed: the settings land in "config.cfg" itself,
+    // a file of its own, and the other file keeps its bytes.
+    const std::string victim = (m_dir / "victim.txt").string();
+    const std::string absent = (m_dir / "absent.txt").string();
+    const struct {
+        const char* what;
+        std::function<void(const std::string&)> plant;
+    } rows[] = {
+        {"a link to another file", [&](const std::string& at) { std::filesystem::create_symlink(victim, at); }},
+        {"a relative link", [&](const std::string& at) { std::filesystem::create_symlink("victim.txt", at); }},
+        {"a link leading nowhere yet", [&](const std::string& at) { std::filesystem::create_symlink(absent, at); }},
+        {"a save that never finished", [&](const std::string& at) { std::ofstream(at) << "set sys_map Half"; }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string path = WriteFile("config.cfg", "old contents\n");
+        WriteFile("victim.txt", "the player's own text\n");
+        const std::string pending = path + YGameObjects::SaveSuffix;
+        row.plant(pending);
+        m_engine->SaveConfig(m_config, path.c_str());
+        EXPECT_EQ("the player's own text\n", ReadFile(victim));
+        EXPECT_FALSE(std::filesystem::exists(absent));
+        EXPECT_FALSE(std::filesystem::is_symlink(path));
+        EXPECT_EQ(Golden(), ReadFile(path));
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(pending)));
+    }
+}
+
+TEST_F(SettingsFileTest, ALinkLeftWhereTheSaveGoesIsNeverTakenUpAsTheSettings)
+{
+    // With "config.cfg" gone, a "config.cfg.tmp" that is a link is no save
+    // the game left: the file it leads to is neither cut nor moved in.
+    const std::string pending = std::string("config.cfg") + YGameObjects::SaveSuffix;
+    WriteFile("victim.txt", "set sys_map Victim\nnot a whole line");
+    std::filesystem::create_symlink("victim.txt", m_dir / pending);
+    WorkingFolder folder(m_dir);
+    m_game->m_map = "";
+    m_engine->LoadConfig();
+    EXPECT_STREQ("", m_game->m_map);
+    EXPECT_EQ("set sys_map Victim\nnot a whole line", ReadFile((m_dir / "victim.txt").string()));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(m_dir / "config.cfg")));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(m_dir / pending)));
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,6 +17,8 @@
 #include "graphics2d/YDXSurface.h"
 #include "graphics2d/YSurfaceDC.h"
 #include "gui/YInterfaceMgr.h"
+#include "gui/YLayoutGroup.h"
+#include "gui/YLayoutRes.h"
 #include "gui/YLayoutResSet.h"
 
 namespace {
@@ -277,6 +280,55 @@ TEST(InterfaceManager, ALayoutRefreshedFromInsideItsOwnDrawKeepsDrawingItsOldIte
     EXPECT_EQ(layout, LayoutOf(manager.FindLayout("a"))) << "the same layout, refreshed";
     Apply(manager, "draw");
     EXPECT_EQ((std::vector<std::string>{"draw one", "hide two", "draw three", "draw new"}), layout->m_log);
+}
+
+// Every item of the layout, blocks' children included.
+void CollectItems(const CObList& items, std::set<const YLayoutItem*>& out)
+{
+    for (POSITION at = items.GetHeadPosition(); at;) {
+        const YLayoutItem* item = static_cast<const YLayoutItem*>(items.GetNext(at));
+        out.insert(item);
+        if (const YLayoutGroup* group = dynamic_cast<const YLayoutGroup*>(item)) CollectItems(group->m_children, out);
+    }
+}
+
+TEST(InterfaceManager, ALayoutRefreshedFromInsideItsOwnDrawLeavesNoRecordNamingAnOldItem)
+{
+    // The old items still draw after the refresh and take their controls;
+    // once they are deleted no control record may name them (the purge
+    // reads its owner's context number).
+    const struct {
+        const char* script;
+    } cases[] = {
+        {"if(refresh) edit(open, 0, 0, 100, 20, say, Hello) endif"},
+        {"if(refresh) probe(x) endif edit(open, 0, 0, 100, 20, say, Hello)"},
+        {"if(refresh) group(0, 0, 90, 90) edit(open, 0, 0, 50, 20, say, Hi) endgroup endif"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        TestFactory factory;
+        YInterfaceMgr manager(&factory);
+        manager.SetLayout("a", c.script, YInterfaceMgr::LayoutShow, "");
+        CountingLayout* layout = LayoutOf(manager.FindLayout("a"));
+        layout->m_values["refresh"] = 1;
+        layout->m_onValue = [&]() {
+            layout->m_onValue = nullptr;
+            manager.SetLayout("a", "probe(new)", YInterfaceMgr::LayoutShow, "");
+        };
+        Apply(manager, "draw");
+        std::set<const YLayoutItem*> live;
+        CollectItems(layout->GetItems(), live);
+        int records = 0;
+        for (CObList& list : factory.m_set.m_controls)
+            for (POSITION at = list.GetHeadPosition(); at;) {
+                const YLayoutRes* record = static_cast<const YLayoutRes*>(list.GetNext(at));
+                ++records;
+                EXPECT_TRUE(!record->m_owner || live.count(record->m_owner)) << "a control names a deleted item";
+            }
+        EXPECT_GT(records, 0) << "the old items took no control";
+        Apply(manager, "draw");
+        Apply(manager, "step");
+    }
 }
 
 TEST(InterfaceManager, ModalLayerTakesEveryMessage)

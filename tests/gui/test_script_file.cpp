@@ -259,6 +259,37 @@ TEST_F(ScriptFile, IncludesRepeatingEachOtherEndWithinTheirFilesTextTimesAFactor
     EXPECT_EQ(40, std::count(read.second.begin(), read.second.end(), 'b'));
 }
 
+// Each include used to zero a scratch buffer as large as its caller's:
+// 100,000 includes into a 16 MB buffer took minutes, 10,000 into 64 MB a
+// minute.
+TEST_F(ScriptFile, ManyIncludesIntoALargeBufferReadInTimeProportionalToTheirText)
+{
+    const int includes = 10000;
+    const int size = 64 << 20;
+    m_scratch.Write("empty.scr", "");
+    m_scratch.Write("one.scr", "a\n");
+    m_scratch.Write("parts.scr", "b {\n#include one.scr\n}\n");
+    const struct {
+        const char* what;
+        const char* line;
+        std::string text;
+    } rows[] = {
+        {"an empty file", "#include empty.scr\n", ""},
+        {"a file of one line", "#include one.scr\n", std::string(includes, 'a')},
+        {"a section that includes again", "#include parts.scr:b\n", std::string(includes, 'a')},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::string page;
+        for (int i = 0; i < includes; ++i) page += row.line;
+        m_scratch.Write("page.scr", page);
+        const auto started = std::chrono::steady_clock::now();
+        const auto read = File("page.scr", size);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+        EXPECT_EQ(std::make_pair(int(ScriptRead), row.text), read);
+    }
+}
+
 TEST_F(ScriptFile, LinesComeWholeAndTheLastWithoutItsLineFeed)
 {
     m_scratch.Write("l.txt", "one\r\n\ntwo\nthree");

@@ -2,6 +2,7 @@
 // script input that must not hurt (no trailer, long labels, non-numbers).
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -193,6 +194,7 @@ TEST_F(PopulationScript, BrokenInputIsReadSafely)
         {"empty", "", 0, 5},
         {"CR LF", "30\r\nballoon red 1 10 1\r\nNULL\r\nballoon red 2 10 1\r\nNULL\r\n", 2, 30},
     };
+    ScratchFolder here(ScratchFolder::Enter);  // its own "Debug.log"
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         e->m_roundSeconds = 5;
@@ -243,6 +245,45 @@ TEST_F(PopulationScript, WritersRecordEveryKindAndNothingWhenClosed)
     EXPECT_EQ(Count(e->m_targets), 2);
     EXPECT_EQ(Count(e->m_goals), 1);
     EXPECT_EQ(Count(e->m_waypoints), 3);
+}
+
+TEST_F(PopulationScript, EntriesFarOffTheMapAreSkippedAndSaidOnce)
+{
+    // A computer pilot heading for a waypoint at 1e30 m measures distances
+    // no integer holds: such entries never become actors.
+    const struct {
+        const char* what;
+        const char* entries;
+        int skipped;
+    } rows[] = {
+        {"waypoints at 1e30", "waypoint on 1e30 20 5\nNULL\nwaypoint on -1e30 20 -1e30\nNULL\n", 2},
+        {"a balloon high above", "balloon red 10 3e6 10\nNULL\n", 1},
+        {"a power-up just beyond the farthest", "powerup fuel 1000001 10 1\nNULL\n", 1},
+        {"not finite", "balloon red nan 10 1\nNULL\ntarget 1 1 10 inf\nNULL\n", 2},
+        {"far but in reach", "waypoint on 999999 -999999 999999\nNULL\n", 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        ScratchFolder here(ScratchFolder::Enter);
+        Read(std::string("60\nballoon blue 1 10 1\nNULL\n") + row.entries + "file done -1 -1 -1\nNULL\n");
+        const int made = Count(e->m_balloons) + Count(e->m_waypoints) + Count(e->m_powerUps) + Count(e->m_targets);
+        std::ifstream log("Debug.log");
+        std::stringstream lines;
+        lines << log.rdbuf();
+        const std::string said = lines.str();
+        const std::string message = std::to_string(row.skipped) + " entries lie far off the map and are skipped";
+        if (row.skipped) {
+            EXPECT_NE(std::string::npos, said.find(message)) << said;
+            EXPECT_EQ(said.find("far off the map"), said.rfind("far off the map")) << "said once";
+        } else {
+            EXPECT_EQ(std::string::npos, said.find("far off the map")) << said;
+        }
+        // Every entry in reach is made; the far ones are not.
+        int entries = 0;
+        for (const char* at = row.entries; (at = std::strchr(at, '\n')); ++at) ++entries;
+        EXPECT_EQ(1 + entries / 2 - row.skipped, made);
+        e->ClearPopulation();
+    }
 }
 
 TEST_F(PopulationScript, AHugeScriptFillsTheWorldToItsLastSlotAndSaysSoOnce)
