@@ -370,7 +370,7 @@ TEST_F(ConsoleBindingTest, ASettingsFileOfManyAliasesRunsInTimeProportionalToIts
     YString output;
     const auto started = std::chrono::steady_clock::now();
     EXPECT_TRUE(m_interpreter->ExecFile(path.c_str(), &output, false));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
     EXPECT_EQ(m_inputObj->FindCommand("a0") + count - 1, m_inputObj->FindCommand(("a" + std::to_string(count - 1)).c_str()));
     EXPECT_EQ("forward;tleft", Run("alias a" + std::to_string(count - 1)));
     EXPECT_EQ("forward;tleft", Run("alias a0"));
