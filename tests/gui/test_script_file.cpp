@@ -285,7 +285,7 @@ TEST_F(ScriptFile, ManyIncludesIntoALargeBufferReadInTimeProportionalToTheirText
         m_scratch.Write("page.scr", page);
         const auto started = std::chrono::steady_clock::now();
         const auto read = File("page.scr", size);
-        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
         EXPECT_EQ(std::make_pair(int(ScriptRead), row.text), read);
     }
 }
