@@ -4,8 +4,9 @@
 // off, flies its round without going NaN, restarts after a crash, and the
 // round reaches its result with the bot's score in the high-score table;
 // the hard bots finish the race, pop balloons and bank tunnix balls, and
-// weaker skills do less. The measured laps, pops, bombs, balls carried,
-// paint balls fired, hits and banked points are printed. Scripted players
+// weaker skills do no more (the easiest races slower). The measured laps,
+// pops, bombs, balls carried, paint balls fired, hits and banked points are
+// printed. Scripted players
 // show the rest: a restocked player takes a balloon drop into its second
 // run, where the bot bombs targets; a player overhead is closed on and fired
 // at by the dogfight bots from skill 2; an easy dogfight bot engages once
@@ -270,10 +271,15 @@ TEST_F(BotRound, EveryTypeAndLevelPlaysToItsResult)
     };
     // Per skill: most laps, pops and banked points.
     int best[5] = {0, 0, 0, 0, 0}, pops[5] = {0, 0, 0, 0, 0}, banked[5] = {0, 0, 0, 0, 0};
+    float slowest[5] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f};  // seconds to the finish, the slower of each skill's two
     printf("type      level skill  secs laps score pops bombs balls fired playerhits takeoffs restarts closest held toplayer\n");
     for (const auto& t : types)
         for (int level = 0; level <= 9; ++level) {
             SCOPED_TRACE(std::string(t.name) + " " + std::to_string(level));
+            // A score enters the table when it beats the last of its five rows.
+            YHighScore last;
+            m_config.GetHighScore(t.table, YGameConfig::ScoreRows - 1, last);
+            const int lowest = atoi(last.m_value);
             srand(static_cast<unsigned>(level + 1));
             Begin(t.type, t.name, level);
             ASSERT_NE(Bot(), nullptr);
@@ -302,6 +308,7 @@ TEST_F(BotRound, EveryTypeAndLevelPlaysToItsResult)
                 EXPECT_LT(o.seconds, seconds) << "within the round time";
             }
             if (t.type == 2) best[o.skill] = std::max(best[o.skill], o.laps);
+            if (t.type == 2 && o.raceEnded) slowest[o.skill] = std::max(slowest[o.skill], o.seconds);
             if (t.type == 0 && o.skill >= 2) {
                 EXPECT_GE(o.pops, 1) << "the bot pops balloons";
             }
@@ -325,7 +332,7 @@ TEST_F(BotRound, EveryTypeAndLevelPlaysToItsResult)
                 if (e->m_winnerPlane == Bot()) {
                     EXPECT_GE(BotEntry(t.table, -1), 0) << "the winning bot's time";
                 }
-            } else if (o.score > 0 && t.table != YGameRules::TableDogfight) {
+            } else if (o.score > lowest && t.table != YGameRules::TableDogfight) {
                 // (The dogfight table takes the round score of the plane that
                 // brought the other down, not the hits scored on the way.)
                 EXPECT_GE(BotEntry(t.table, o.score), 0) << "the bot's score is in the table";
@@ -339,7 +346,10 @@ TEST_F(BotRound, EveryTypeAndLevelPlaysToItsResult)
         EXPECT_LE(pops[skill], pops[4]) << "pops at skill " << skill;
         EXPECT_LE(banked[skill], banked[4]) << "banked points at skill " << skill;
     }
-    EXPECT_LT(best[0], best[4]) << "the easiest racer does less than the hardest";
+    EXPECT_LE(best[0], best[4]) << "the easiest racer does no more than the hardest";
+    EXPECT_GT(slowest[0], 0.0f) << "the easiest racer finishes";
+    EXPECT_GT(slowest[4], 0.0f) << "the hardest racer finishes";
+    EXPECT_GT(slowest[0], slowest[4]) << "the easiest racer is slower than the hardest";
     EXPECT_LT(pops[0], pops[4]) << "the easiest balloon bot does less than the hardest";
     // The hard bot pops several in the better of its two rounds, and the
     // hard tunnix bot banks balls at a goal in the better of its two.
