@@ -6,7 +6,8 @@
 # test_game, which also holds the table's shape): for each "sys_game_level"
 # a balloon drop (the player restocks, which takes it into its second run),
 # a 900 s air race, a Tunnix round and two 2-minute dogfights against a
-# player flown by the test pilot, on straight legs and in circles. It prints
+# player flown by the test pilot, on straight legs at medium throttle and in
+# circles at full throttle. It prints
 # one row a level: the balloons popped and ground targets struck, the
 # waypoints passed, laps and seconds to the finish (-1 unfinished), the
 # points banked, and the paint balls fired and hits landed on each player.
