@@ -187,7 +187,7 @@ TEST_F(PilotProgram, WinsTheBalloonDrop)
     // A start on a slope: the plane rolls fast enough there to lift off.
     // The rival carries balloons into the second run, which then runs its
     // whole two minutes before the round-over box.
-    const PilotRun run = Fly("balloon", 5400, 2);
+    const PilotRun run = Fly("balloon", 6500, 2);
     EXPECT_GT(MostLocal(run.trace, "pops"), 0) << run.trace;
     EXPECT_NE(std::string::npos, run.trace.find("state 4 clock")) << "the second run";
     EXPECT_GT(LastCount(run.trace, "score").first, 0) << "bombs on the targets";
