@@ -283,7 +283,7 @@ TEST_F(PilotProgram, ShowsThePowerUpCarriedInBalloonDropAndAirRace)
         SCOPED_TRACE(type);
         std::filesystem::remove(m_dir / "took_before.bmp");
         std::filesystem::remove(m_dir / "took_after.bmp");
-        const PilotRun run = Fly(type, 1200);
+        const PilotRun run = Fly(type, 2200);
         EXPECT_EQ(0, run.exitCode) << Read("stderr.txt");
         const std::smatch took = Match(run.trace, "took ([0-9]+)");
         ASSERT_FALSE(took.empty()) << run.trace;
