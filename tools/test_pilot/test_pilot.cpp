@@ -10,8 +10,8 @@
 // Usage: test_pilot balloon|dogfight|airrace|tunnix|steal [take]
 // ("steal": a tunnix round in which the pilot takes a steal power-up and
 // steals the balls the other plane carries; "take": the pilot flies first
-// through the power-up nearest the start, holds it, and the run ends once
-// the HUD has been drawn with it.)
+// through the nearest power-up the other plane is not heading for, holds
+// it, and the run ends once the HUD has been drawn with it.)
 // With TEST_PILOT_HOLD_FIRE=1 in the environment the pilot never fires: the
 // other plane's shooting at a plane that flies on and does not shoot back.
 // The pilot reads only what the screen shows: its plane's place, heading,
