@@ -3,6 +3,7 @@
 // terrain look-ahead.  Degrees, metres, seconds; the clock in ms.
 #include "game/YBotAI.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -27,6 +28,7 @@ const float kNearSq = 122500.0f;  // 350 m
 const float kCloseSq = 2500.0f;   // 50 m
 const float kTurnAroundCloseSq = 900.0f;  // 30 m
 const float kPullBand = 15.0f;  // degrees either side of a vertical bank
+const float kEaseShare = 0.5f;  // of the angle to the aim, a second, for each skill
 const DWORD kProbeFlags = 0x15C;
 const DWORD kHitActor = 40;
 
@@ -390,19 +392,28 @@ void YBotAI::Steer(int turn, int climb)
     m_manoeuvreSide = -1;
     m_lastRandomSide = -1;
     const float dt = m_frameTime;
-    if (turn == TurnNone && climb == ClimbNone) {
+    // The wings come level for a climb or a dive straight ahead as well: left
+    // banked from the last turn, a pull to climb or dive only swings the nose
+    // round, and the bot circles above or below its target for ever.
+    if (turn == TurnNone) {
         const float r = angles.z;
         if (r > -180.0f && r < -5.0f) {
             m_maneuvers->TLeft(dt);
         } else if (r > 5.0f && r < 180.0f) {
             m_maneuvers->TRight(dt);
-        } else {
+        } else if (climb == ClimbNone) {
             if (GetTarget() != m_plane) {
+                // Half the remaining angle a second trails a target that
+                // turns by more than that (a plane circling at 3 degrees a
+                // second stays 6 degrees off the nose, outside every fire
+                // cone but the easiest's): each skill above the easiest
+                // eases another half.
+                const float ease = dt * kEaseShare * static_cast<float>(m_skill + 1);
                 m_plane->m_angles.z = 0.0f;
                 if (std::fabs(m_pitchToAim) < 10.0f)
-                    m_plane->m_angles.x = WrapAngle360(m_plane->m_angles.x + dt * m_pitchToAim * 0.5f);
+                    m_plane->m_angles.x = WrapAngle360(m_plane->m_angles.x + ease * m_pitchToAim);
                 if (std::fabs(m_yawToAim) < 10.0f)
-                    m_plane->m_angles.y = WrapAngle360(m_plane->m_angles.y + dt * m_yawToAim * 0.5f);
+                    m_plane->m_angles.y = WrapAngle360(m_plane->m_angles.y + ease * m_yawToAim);
             }
             m_rollSide = -1;
         }
@@ -596,7 +607,12 @@ void YBotAI::SkillTryFire(bool planesOnly)
     YActor* target = GetTarget();
     if (!plane || !target || target == m_plane) return;
     if (planesOnly && !dynamic_cast<YPlane*>(target)) return;
-    if (std::fabs(m_yawToAim) < Row().fireCone && plane->m_position.FastDistance(target->m_position) < Row().fireRange)
+    // The paint ball flies where the nose points: the target lies within the
+    // cone above and below the nose as well as either side of it (in a turn
+    // the nose rides well above a target that is level in yaw).
+    const float cone = Row().fireCone;
+    if (std::fabs(m_yawToAim) < cone && std::fabs(m_pitchToAim) < cone &&
+        plane->m_position.FastDistance(target->m_position) < Row().fireRange)
         plane->FirePaintball();
 }
 
@@ -605,11 +621,21 @@ void YBotAI::SkillSetThrottle()
     YPlane* plane = FlownPlane();
     if (!plane || m_takingOff) return;
     if (m_manoeuvreSide != -1) {
-        plane->SetEngineLevel(kManoeuvreLevel);
+        // The manoeuvre level slows the plane to its least control speed,
+        // where a pull hardly moves the nose and a turn never ends: no
+        // slower than the skill's own level, as the hard class keeps to the
+        // cruise level.
+        plane->SetEngineLevel(std::max(kManoeuvreLevel, Row().throttle));
         return;
     }
     if (m_task == TaskDogfight) {
-        plane->SetEngineLevel(Row().throttle);
+        // Its own level while the target plane is in reach of its paint
+        // balls; flat out to close on it from further off, as the hard class
+        // does, or a plane flying away at full throttle is never reached.
+        YActor* target = GetTarget();
+        const bool far = IsPlaneActor(target) && target != m_plane &&
+                         plane->m_position.FastDistance(target->m_position) >= Row().fireRange;
+        plane->SetEngineLevel(far ? kFullLevel : Row().throttle);
         return;
     }
     YPlane* local = YActorServices::LocalPlane();
@@ -625,7 +651,9 @@ void YBotAI::HardSetThrottle()
     if (m_manoeuvreSide != -1) {
         plane->SetEngineLevel(kManoeuvreLevel);
     } else if (!m_evadeWanted && !m_randomWanted && target != m_plane && IsPlaneActor(target) &&
-               plane->m_position.FastDistance(target->m_position) < 50.0f) {
+               plane->m_position.FastDistance(target->m_position) < Row().fireRange) {
+        // Matched from 50 m, it would hold a slower plane at 50 m, twice
+        // as far as its paint balls reach: it matches once in reach.
         plane->SetEngineLevel(static_cast<YPlane*>(target)->m_throttle);
     } else {
         plane->SetEngineLevel(kFullLevel);
@@ -656,8 +684,11 @@ uint32_t YBotAI::TerrainLookAhead()
         stopped = world->LineTrace(plane, from, to, 0.0f, 0.0f, kProbeFlags) == 0;
         if (!stopped) return false;
         // Terrain and trees name no object but block all the same; only a
-        // sprite actor (a pick-up) lets the probe through.
+        // sprite actor (a pick-up) lets the probe through, and the actor the
+        // bot is after: it flies at its target (a plane to shoot, a goal, a
+        // board to bomb), never away from it.
         const YTraceResult* hit = world->GetTraceHit();
+        if (hit && hit->m_hitObject && hit->m_hitObject == m_target && m_target != plane) return false;
         if (hit && hit->m_hitObject && hit->m_hitCode == kHitActor) {
             const YActor* actor = static_cast<const YActor*>(hit->m_hitObject);
             if (world->IndexOf(actor) >= 0 && (actor->m_flagsA & YActor::FlagSpriteActor)) return false;
@@ -724,6 +755,10 @@ void YBotAI::Retarget()
     const uint32_t clock = engine ? engine->m_gameClock : 0;
     if (clock < m_nextRetarget) return;
     m_nextRetarget = clock + 500;
-    if (m_skill >= 4 || rand() % (5 - m_skill) == 0) m_manoeuvreAllowed = 1;
+    // Every skill re-arms the manoeuvres here, as the hard one does: re-armed
+    // by a 1-in-(5 - skill) draw, the easier bots froze after each change of
+    // roll side (for 2.5 s on average at skill 0) and circled their balloons,
+    // balls and waypoints without reaching them.
+    m_manoeuvreAllowed = 1;
     UpdateTarget();
 }

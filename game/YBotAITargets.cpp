@@ -18,6 +18,7 @@ const DWORD kDetourMask = 0x15B;
 const int kKeepRange = 50;
 const int kSearchRange = 350;
 const int kBallsToBank = 5;
+const float kMissed = 90.0f;  // degrees off the nose
 
 bool IsPlaneActor(const YActor* actor) { return actor && (actor->m_flagsB & YActor::FlagPlaneKind); }
 
@@ -193,8 +194,14 @@ bool YBotAI::PowerUpDetour()
     for (POSITION at = list ? list->GetHeadPosition() : nullptr; at;) {
         YPowerUp* p = list->GetNext(at);
         if (!IsAvailable(p)) continue;
-        if (p == target) return true;
         const YVector aim = AimAngles(m_plane->m_position, m_plane->m_angles, p->m_position);
+        // A power-up flown past (behind the plane) is given up: chased for
+        // ever, a small pick-up the bot keeps missing held a racer circling
+        // it for the whole round.
+        if (p == target) {
+            if (aim.y > -kMissed && aim.y < kMissed) return true;
+            continue;
+        }
         if (aim.x > -10.0f && aim.x < 10.0f && aim.y > -20.0f && aim.y < 20.0f &&
             Sees(p, range, kDetourMask)) {
             SetTarget(p);

@@ -1,5 +1,6 @@
 #include "game/YManeuvers.h"
 
+#include "engine/YGameObjects.h"
 #include "game/YClientInfo.h"
 #include "game/YPlane.h"
 #include "world/YActor.h"
@@ -22,5 +23,9 @@ YManeuvers::~YManeuvers()
 bool YManeuvers::Press(int verb, float value)
 {
     if (!m_actor || !m_pilot || !m_table || !m_table->m_handler) return false;
-    return DispatchControlVerb(verb, 0, value, m_pilot, "", 1, m_table);
+    // The game clock, as the bindings hand it: the bot's roll share grows
+    // with the time since its last pitch press, which a clock stuck at 0
+    // would hold at a quarter for ever.
+    YGameObjects* engine = YGameObjects::Existing();
+    return DispatchControlVerb(verb, engine ? engine->m_gameClock : 0, value, m_pilot, "", 1, m_table);
 }

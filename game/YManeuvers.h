@@ -19,8 +19,8 @@ public:
     YManeuvers(const YManeuvers&) = delete;
     YManeuvers& operator=(const YManeuvers&) = delete;
 
-    // One first-press call of the verb's handler, clock 0, the value as the
-    // frame time; never a release.
+    // One first-press call of the verb's handler at the game clock, the
+    // value as the frame time; never a release.
     void TRight(float value) { Press(VerbRollRight, value); }
     void TLeft(float value) { Press(VerbRollLeft, value); }
     void LUp(float value) { Press(VerbPitchUp, value); }

@@ -1,25 +1,56 @@
 #!/usr/bin/env bash
-# Plays every competitive game type against the computer pilot at each
-# "sys_game_level" 0..9 in the real program (headless, fixed step, seeded),
-# with an idle player, each round to its result, and prints a table:
-# type, level, bot skill, winner, both scores, the bot's laps, pops, the
-# player's hits taken, the bot's banked points (tunnix) and the seconds played.
+# The computer pilot's strength by level and game type.
 #
-# Usage: bash scripts/bot_matrix.sh [BUILD_DIR]   (default: build)
-# Environment: BOT_MATRIX_TYPES (default "balloon dogfight airrace tunnix"),
-# BOT_MATRIX_LEVELS (default "0 1 2 3 4 5 6 7 8 9"), BOT_MATRIX_JOBS (rounds
-# played at once, default 2), RCV_SEED (default 7), RCV_FIXED_STEP_MS
-# (default 20, the step of the in-process rounds).
+# By default the rounds are played in process through the real session,
+# rules and world (the test BotRound.TheRivalGrowsStrongerWithItsLevel of
+# test_game, which also holds the table's shape): for each "sys_game_level"
+# a balloon drop (the player restocks, which takes it into its second run),
+# a 900 s air race, a Tunnix round and two 2-minute dogfights against a
+# player flown by the test pilot, on straight legs at medium throttle and in
+# circles at full throttle. It prints
+# one row a level: the balloons popped and ground targets struck, the
+# waypoints passed, laps and seconds to the finish (-1 unfinished), the
+# points banked, and the paint balls fired and hits landed on each player.
+#
+# With --program it plays every competitive type at each level in the real
+# program instead (headless, fixed step, seeded), with an idle player, each
+# round to its result, and prints a table: type, level, bot skill, winner,
+# both scores, the bot's laps, pops, the player's hits taken, the bot's
+# banked points (tunnix) and the seconds played.
+#
+# Usage: bash scripts/bot_matrix.sh [--program] [BUILD_DIR]   (default: build)
+# Environment: BOT_MATRIX_LEVELS (default "0 1 2 3 4 5 6 7 8 9"); with
+# --program also BOT_MATRIX_TYPES (default "balloon dogfight airrace tunnix"),
+# BOT_MATRIX_JOBS (rounds played at once, default 2), RCV_SEED (default 7),
+# RCV_FIXED_STEP_MS (default 20, the step of the in-process rounds).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+program=0
+if [[ ${1:-} == --program ]]; then
+    program=1
+    shift
+fi
 build=${1:-$root/build}
 [[ $build = /* ]] || build="$root/$build"
+levels=${BOT_MATRIX_LEVELS:-"0 1 2 3 4 5 6 7 8 9"}
+if ((!program)); then
+    tests="$build/tests/test_game"
+    [[ -x $tests ]] || cmake --build "$build" -j2 --target test_game
+    out=$(mktemp)
+    trap 'rm -f "$out"' EXIT
+    status=0
+    (cd "$build/tests" && BOT_MATRIX_LEVELS="$levels" RCV_BACKEND=headless \
+        "$tests" --gtest_filter=BotRound.TheRivalGrowsStrongerWithItsLevel >"$out" 2>&1) || status=$?
+    # The table, then any broken expectation.
+    sed -n '/^level skill/,/^\[/p' "$out" | grep -v '^\['
+    grep -B1 -A3 'Failure' "$out" || true
+    exit $status
+fi
 bin="$build/round_script"
 if [[ ! -x $bin || ! -d $build/data ]]; then
     cmake --build "$build" -j2 --target round_script
 fi
 types=${BOT_MATRIX_TYPES:-"balloon dogfight airrace tunnix"}
-levels=${BOT_MATRIX_LEVELS:-"0 1 2 3 4 5 6 7 8 9"}
 seed=${RCV_SEED:-7}
 step=${RCV_FIXED_STEP_MS:-20}
 jobs=${BOT_MATRIX_JOBS:-2}

@@ -122,7 +122,9 @@ TEST_F(PilotProgram, WinsTheDogfightAgainstTheHardestPilot)
 TEST_F(PilotProgram, WinsTheBalloonDrop)
 {
     // A start on a slope: the plane rolls fast enough there to lift off.
-    const PilotRun run = Fly("balloon", 5000, 2);
+    // The rival carries balloons into the second run, which then runs its
+    // whole two minutes before the round-over box.
+    const PilotRun run = Fly("balloon", 6500, 2);
     EXPECT_GT(MostLocal(run.trace, "pops"), 0) << run.trace;
     EXPECT_NE(std::string::npos, run.trace.find("state 4 clock")) << "the second run";
     EXPECT_GT(LastCount(run.trace, "score").first, 0) << "bombs on the targets";
@@ -201,7 +203,7 @@ TEST_F(PilotProgram, ShowsThePowerUpCarriedInBalloonDropAndAirRace)
         SCOPED_TRACE(type);
         std::filesystem::remove(m_dir / "took_before.bmp");
         std::filesystem::remove(m_dir / "took_after.bmp");
-        const PilotRun run = Fly(type, 1200);
+        const PilotRun run = Fly(type, 2200);
         EXPECT_EQ(0, run.exitCode) << Read("stderr.txt");
         const std::smatch took = Match(run.trace, "took ([0-9]+)");
         ASSERT_FALSE(took.empty()) << run.trace;

@@ -4,8 +4,9 @@
 // off, flies its round without going NaN, restarts after a crash, and the
 // round reaches its result with the bot's score in the high-score table;
 // the hard bots finish the race, pop balloons and bank tunnix balls, and
-// weaker skills do less. The measured laps, pops, bombs, balls carried,
-// paint balls fired, hits and banked points are printed. Scripted players
+// weaker skills do no more (the easiest races slower). The measured laps,
+// pops, bombs, balls carried, paint balls fired, hits and banked points are
+// printed. Scripted players
 // show the rest: a restocked player takes a balloon drop into its second
 // run, where the bot bombs targets; a player overhead is closed on and fired
 // at by the dogfight bots from skill 2; an easy dogfight bot engages once
@@ -16,15 +17,19 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "TestPilot.h"
 #include "engine/YHighScore.h"
 #include "game/YBotAI.h"
 #include "game/YBotPlane.h"
+#include "game/YControlVerbs.h"
 #include "game/YGameActors.h"
 #include "game/YTarget.h"
+#include "game/YWaypoint.h"
 #include "world/SessionFixture.h"
 #include "world/YDogFightRules.h"
 
@@ -156,6 +161,100 @@ protected:
 // The "restock" command of the plane's command set.
 const int kBotRoundRestock = 59;
 
+// The player's plane flown by a test pilot through the control verbs its
+// keys press (bank, nose) and the throttle command its key gives: straight
+// legs across the map and back at medium throttle, or circles over a point
+// ahead of its start at full throttle.
+class PlayerFlight {
+public:
+    enum Kind { Straight, Circle };
+    PlayerFlight(YGameObjects* engine, Kind kind) : e(engine), m_kind(kind)
+    {
+        m_pilot.m_turnRoom = 0.0f;
+        m_pilot.m_maxPitch = 15.0f;
+    }
+    // Each session tick, before it runs.
+    void Step()
+    {
+        YPlane* plane = e->m_localClient ? e->m_localClient->m_plane : nullptr;
+        if (!plane || !e->m_rules || !e->m_world || e->m_rules->m_state != YGameRules::StateRun) {
+            LetGo();
+            return;
+        }
+        if (!m_started) {
+            m_started = true;
+            m_start = plane->m_position;
+            m_heading = YVector(0.0f, plane->m_angles.y, 0.0f).FromAngles();
+            m_centre = m_start + m_heading * kCircleAhead;
+        }
+        // The throttle high to take off, again after a restart; up there the
+        // straight flier cruises at medium.
+        const float height = plane->m_position.y - e->m_world->TerrainHeightAt(plane->m_position.x, plane->m_position.z);
+        const bool cruise = m_kind == Straight && !plane->IsOnGround() && height > kCruiseHeight;
+        if (plane->m_throttle != (cruise ? kMediumLevel : 255) && e->m_gameClock >= m_throttleAt) {
+            plane->OnCommand(cruise ? kThrottleMedium : kThrottleHigh, "", 1);
+            m_throttleAt = e->m_gameClock + 1000;
+        }
+        YVector goal;
+        if (m_kind == Straight) {
+            const YVector ends[2] = {m_start + m_heading * kLegStart, m_start + m_heading * kLegEnd};
+            if (TestPilot::Distance2D(plane->m_position, ends[m_leg]) < kLegTurn) m_leg = 1 - m_leg;
+            goal = ends[m_leg];
+        } else {
+            // A point a little further round the circle than the plane.
+            const YVector from = plane->m_position - m_centre;
+            const float round = std::atan2(from.x, from.z) + kCircleLead;
+            goal = m_centre + YVector(std::sin(round), 0.0f, std::cos(round)) * kCircleRadius;
+        }
+        goal.y = e->m_world->TerrainHeightAt(goal.x, goal.z) + kHeight;
+        const float ground = e->m_world->TerrainHeightAt(plane->m_position.x, plane->m_position.z);
+        const TestPilot::Keys keys = m_pilot.Steer(*plane, goal, ground, e->m_gameClock, kClearance);
+        const bool down[4] = {keys.left, keys.right, keys.noseUp, keys.noseDown};
+        for (int key = 0; key < 4; ++key) Hold(key, down[key]);
+    }
+
+private:
+    static constexpr float kLegStart = 100.0f, kLegEnd = 1000.0f, kLegTurn = 90.0f;  // metres from the start
+    static constexpr float kCircleAhead = 120.0f, kCircleRadius = 70.0f, kCircleLead = 0.6f;  // radians
+    static constexpr float kHeight = 20.0f, kClearance = 8.0f, kCruiseHeight = 10.0f;
+    static constexpr int kThrottleMedium = 16, kMediumLevel = 175, kThrottleHigh = 17;
+    // "tleft", "tright", "ldown" (nose up) and "lup" (nose down), as an
+    // active verb runs them: first press, held each tick, release.
+    static constexpr int kVerbs[4] = {9, 8, 11, 10};
+    void Hold(int key, bool down)
+    {
+        if (!down && !m_held[key]) return;
+        const int phase = !down ? 3 : m_held[key] ? 2 : 1;
+        DispatchControlVerb(kVerbs[key], e->m_gameClock, e->m_frameTime, e->m_localClient, "", phase);
+        m_held[key] = down;
+    }
+    void LetGo()
+    {
+        for (int key = 0; key < 4; ++key) Hold(key, false);
+    }
+    YGameObjects* e;
+    Kind m_kind;
+    TestPilot m_pilot;
+    bool m_started = false;
+    bool m_held[4] = {false, false, false, false};
+    YVector m_start, m_heading, m_centre;
+    int m_leg = 1;
+    uint32_t m_throttleAt = 0;
+};
+
+// The levels the growth test plays: BOT_MATRIX_LEVELS ("0 4 9 ...") or all.
+std::vector<int> GrowthLevels()
+{
+    std::vector<int> levels;
+    if (const char* text = getenv("BOT_MATRIX_LEVELS")) {
+        std::istringstream words(text);
+        for (int level; words >> level;)
+            if (level >= 0 && level <= 9) levels.push_back(level);
+    }
+    if (levels.empty()) levels = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    return levels;
+}
+
 }  // namespace
 
 TEST_F(BotRound, EveryTypeAndLevelPlaysToItsResult)
@@ -172,10 +271,15 @@ TEST_F(BotRound, EveryTypeAndLevelPlaysToItsResult)
     };
     // Per skill: most laps, pops and banked points.
     int best[5] = {0, 0, 0, 0, 0}, pops[5] = {0, 0, 0, 0, 0}, banked[5] = {0, 0, 0, 0, 0};
+    float slowest[5] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f};  // seconds to the finish, the slower of each skill's two
     printf("type      level skill  secs laps score pops bombs balls fired playerhits takeoffs restarts closest held toplayer\n");
     for (const auto& t : types)
         for (int level = 0; level <= 9; ++level) {
             SCOPED_TRACE(std::string(t.name) + " " + std::to_string(level));
+            // A score enters the table when it beats the last of its five rows.
+            YHighScore last;
+            m_config.GetHighScore(t.table, YGameConfig::ScoreRows - 1, last);
+            const int lowest = atoi(last.m_value);
             srand(static_cast<unsigned>(level + 1));
             Begin(t.type, t.name, level);
             ASSERT_NE(Bot(), nullptr);
@@ -204,6 +308,7 @@ TEST_F(BotRound, EveryTypeAndLevelPlaysToItsResult)
                 EXPECT_LT(o.seconds, seconds) << "within the round time";
             }
             if (t.type == 2) best[o.skill] = std::max(best[o.skill], o.laps);
+            if (t.type == 2 && o.raceEnded) slowest[o.skill] = std::max(slowest[o.skill], o.seconds);
             if (t.type == 0 && o.skill >= 2) {
                 EXPECT_GE(o.pops, 1) << "the bot pops balloons";
             }
@@ -227,7 +332,7 @@ TEST_F(BotRound, EveryTypeAndLevelPlaysToItsResult)
                 if (e->m_winnerPlane == Bot()) {
                     EXPECT_GE(BotEntry(t.table, -1), 0) << "the winning bot's time";
                 }
-            } else if (o.score > 0 && t.table != YGameRules::TableDogfight) {
+            } else if (o.score > lowest && t.table != YGameRules::TableDogfight) {
                 // (The dogfight table takes the round score of the plane that
                 // brought the other down, not the hits scored on the way.)
                 EXPECT_GE(BotEntry(t.table, o.score), 0) << "the bot's score is in the table";
@@ -241,7 +346,10 @@ TEST_F(BotRound, EveryTypeAndLevelPlaysToItsResult)
         EXPECT_LE(pops[skill], pops[4]) << "pops at skill " << skill;
         EXPECT_LE(banked[skill], banked[4]) << "banked points at skill " << skill;
     }
-    EXPECT_LT(best[0], best[4]) << "the easiest racer does less than the hardest";
+    EXPECT_LE(best[0], best[4]) << "the easiest racer does no more than the hardest";
+    EXPECT_GT(slowest[0], 0.0f) << "the easiest racer finishes";
+    EXPECT_GT(slowest[4], 0.0f) << "the hardest racer finishes";
+    EXPECT_GT(slowest[0], slowest[4]) << "the easiest racer is slower than the hardest";
     EXPECT_LT(pops[0], pops[4]) << "the easiest balloon bot does less than the hardest";
     // The hard bot pops several in the better of its two rounds, and the
     // hard tunnix bot banks balls at a goal in the better of its two.
@@ -449,6 +557,147 @@ TEST_F(BotRound, ACrashedBotRestartsAndCarriesOn)
         EXPECT_GT(highestAfter, 5.0f) << "and flies on";
         EXPECT_TRUE(chasingAfter) << "after its target";
         m_session.Action(YGameSession::ActionEnd);
+    }
+}
+// The rival at each level plays every type: the balloon bot pops balloons
+// and the racer passes waypoints at every level; against a player who flies
+// straight legs at medium throttle, and one who circles at full throttle,
+// the dogfight bots from level 4 up fire and level 9 hits each at least
+// three times; the hardest skill races three laps, banks Tunnix balls and,
+// in the better of its two levels, does no less than any other level and
+// more than the easiest. The player restocks in the balloon drop, which
+// takes it into its second run where the bots bomb ground targets. Prints
+// the table that scripts/bot_matrix.sh shows.
+TEST_F(BotRound, TheRivalGrowsStrongerWithItsLevel)
+{
+    struct Row {
+        int level = 0, skill = -1;
+        int pops = 0, struck = 0;           // balloon drop
+        int waypoints = 0, laps = 0;        // air race
+        float raceSeconds = -1.0f;          // from the start signal to the finish; -1 unfinished
+        int banked = 0;                     // Tunnix
+        int fired[2] = {0, 0}, hits[2] = {0, 0};  // dogfight: straight, circling player
+    };
+    enum Round { Balloon, Race, Tunnix, FightStraight, FightCircle };
+    const struct {
+        Round round;
+        int type;
+        const char* name;
+    } rounds[] = {
+        {Balloon, 0, "balloon"},         {Race, 2, "airrace"},           {Tunnix, 3, "tunnix"},
+        {FightStraight, 1, "dogfight"}, {FightCircle, 1, "dogfight"},
+    };
+    std::vector<Row> rows;
+    for (int level : GrowthLevels()) {
+        Row row;
+        row.level = level;
+        for (const auto& r : rounds) {
+            SCOPED_TRACE(std::string(r.name) + " " + std::to_string(level) + " round " + std::to_string(r.round));
+            srand(static_cast<unsigned>(level + 1));
+            Begin(r.type, r.name, level);
+            YBotPlane* bot = Bot();
+            ASSERT_NE(bot, nullptr);
+            row.skill = bot->GetSkill();
+            std::unique_ptr<PlayerFlight> flight;
+            if (r.round == FightStraight) flight.reset(new PlayerFlight(e, PlayerFlight::Straight));
+            if (r.round == FightCircle) flight.reset(new PlayerFlight(e, PlayerFlight::Circle));
+            const float seconds = RoundSeconds(std::string(r.name) + std::to_string(level) + ".rcs");
+            const int steps = static_cast<int>(((r.round == Balloon ? 2.0f : 1.0f) * seconds + 60.0f) * 50.0f);
+            bool restocked = false, over = false;
+            uint32_t startClock = 0;
+            for (int i = 0; i < steps && e->m_rules && Bot(); ++i) {
+                platform::Clock::Advance(20);
+                if (flight) flight->Step();
+                m_session.Tick();
+                if (!e->m_rules || !Bot()) break;
+                bot = Bot();
+                YPlane* player = LocalPlane();
+                const int state = e->m_rules->m_state;
+                if (state == YGameRules::StateRun && !startClock) startClock = e->m_gameClock;
+                if (r.round == Balloon && !restocked && state == YGameRules::StateRun && player) {
+                    player->OnCommand(kBotRoundRestock, "", 1);
+                    EXPECT_EQ(player->m_balloons, 5) << "a restock gives five balloon units";
+                    restocked = true;
+                }
+                if (r.round == Balloon) {
+                    if (state < YGameRules::StateSecondRun) row.pops = std::max(row.pops, bot->m_balloons);
+                    row.struck = std::max(row.struck, TargetsStruckByBot());
+                }
+                if (r.round == Race) {
+                    row.waypoints = bot->m_waypointsPassed;
+                    row.laps = bot->m_lap;
+                    if (bot->m_raceEnded && row.raceSeconds < 0.0f)
+                        row.raceSeconds = (e->m_gameClock - startClock) * 0.001f;
+                }
+                if (r.round == Tunnix) row.banked = bot->m_score;
+                if (r.round == FightStraight || r.round == FightCircle) {
+                    const int who = r.round == FightStraight ? 0 : 1;
+                    row.fired[who] = bot->m_paintballsFired;
+                    if (player) row.hits[who] = std::max(row.hits[who], player->m_hitCount);
+                }
+                if (state >= YGameRules::StateOver || e->m_celebrating) {
+                    over = true;
+                    break;
+                }
+            }
+            EXPECT_TRUE(over) << "the round reaches its result";
+            flight.reset();
+            m_session.Action(YGameSession::ActionEnd);
+        }
+        rows.push_back(row);
+    }
+    printf("level skill  pops struck  waypoints laps  race_s  banked  straight_fired hits  circle_fired hits\n");
+    for (const Row& row : rows)
+        printf("%5d %5d %5d %6d %10d %4d %7.1f %7d %15d %4d %13d %4d\n", row.level, row.skill, row.pops, row.struck,
+               row.waypoints, row.laps, row.raceSeconds, row.banked, row.fired[0], row.hits[0], row.fired[1],
+               row.hits[1]);
+    for (const Row& row : rows) {
+        SCOPED_TRACE("level " + std::to_string(row.level));
+        EXPECT_EQ(row.skill, row.level / 2);
+        EXPECT_GE(row.pops, 1) << "every level pops balloons";
+        EXPECT_GE(row.waypoints, 1) << "every level passes waypoints";
+        if (row.level >= 4) {
+            EXPECT_GE(row.fired[0], 1) << "it fires at a player flying straight";
+            EXPECT_GE(row.fired[1], 1) << "and at one circling";
+        }
+        if (row.skill == 4) {
+            EXPECT_EQ(row.laps, 3) << "the hardest races three laps";
+            EXPECT_GT(row.raceSeconds, 0.0f) << "and finishes";
+        }
+        if (row.level == 9) {
+            EXPECT_GE(row.hits[0], 3) << "the hardest hits a player flying straight";
+            EXPECT_GE(row.hits[1], 3) << "and one circling";
+        }
+    }
+    // The hardest skill, in the better of its two levels, does no less than
+    // any other level, and more than the easiest level played.
+    Row best;
+    best.skill = -1;
+    for (const Row& row : rows) {
+        if (row.skill != 4) continue;
+        best.skill = 4;
+        best.pops = std::max(best.pops, row.pops);
+        best.struck = std::max(best.struck, row.struck);
+        best.waypoints = std::max(best.waypoints, row.waypoints);
+        best.banked = std::max(best.banked, row.banked);
+        for (int who = 0; who < 2; ++who) best.hits[who] = std::max(best.hits[who], row.hits[who]);
+    }
+    if (best.skill == 4) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE("level " + std::to_string(row.level));
+            EXPECT_GE(best.pops, row.pops);
+            EXPECT_GE(best.struck, row.struck);
+            EXPECT_GE(best.waypoints, row.waypoints);
+            EXPECT_GE(best.banked, row.banked);
+            EXPECT_GE(best.hits[0], row.hits[0]);
+            EXPECT_GE(best.hits[1], row.hits[1]);
+        }
+        const Row& easiest = rows.front();
+        if (easiest.skill < 4) {
+            EXPECT_GT(best.pops, easiest.pops);
+            EXPECT_GT(best.hits[0] + best.hits[1], easiest.hits[0] + easiest.hits[1]);
+        }
+        EXPECT_GT(best.banked, 0) << "the hardest banks Tunnix balls";
     }
 }
 #endif

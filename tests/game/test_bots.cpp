@@ -91,7 +91,7 @@ protected:
 
 // ---------------------------------------------------------------- the manoeuvre set
 
-TEST_F(Bots, ManoeuvreSetPressesOnceWithClockZeroAndNoRelease)
+TEST_F(Bots, ManoeuvreSetPressesOnceAtTheGameClockAndNoRelease)
 {
     YPlane* plane = Plane();
     YManeuvers set(plane);
@@ -110,12 +110,42 @@ TEST_F(Bots, ManoeuvreSetPressesOnceWithClockZeroAndNoRelease)
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(g_presses[i].verb, verbs[i]);
         EXPECT_FLOAT_EQ(g_presses[i].value, values[i]);
-        EXPECT_EQ(g_presses[i].clock, 0u);
+        EXPECT_EQ(g_presses[i].clock, e->m_gameClock);
         EXPECT_EQ(g_presses[i].phase, 1);
         EXPECT_EQ(g_presses[i].argument, "");
     }
     EXPECT_FALSE(set.Press(77, 0.1f)) << "a verb missing from the table";
     EXPECT_EQ(g_presses.size(), 4u);
+}
+
+// A bot's roll press turns at a quarter of its rate within 300 ms of its
+// last pitch press, and at the whole rate from 600 ms: the presses carry the
+// game clock.
+TEST_F(Bots, RollShareGrowsWithTheTimeSinceTheLastPitchPress)
+{
+    const struct {
+        uint32_t since;  // ms from the pitch press to the roll press
+        float share;
+    } rows[] = {{0, 0.25f}, {100, 0.25f}, {450, 0.625f}, {700, 1.0f}, {5000, 1.0f}};
+    float whole = 0.0f;
+    for (int pass = 0; pass < 2; ++pass)
+        for (const auto& row : rows) {
+            SCOPED_TRACE(row.since);
+            YBotPlane* bot = Bot(YBotAI::TaskAirRace, 8);
+            bot->m_maneuvers->m_table = g_controlVerbs;
+            e->m_gameClock = 20000;
+            bot->m_maneuvers->LDown(0.02f);
+            e->m_gameClock += row.since;
+            bot->m_vectorB.z = 0.0f;
+            bot->m_maneuvers->TRight(0.02f);
+            const float rate = bot->m_vectorB.z;
+            ASSERT_NE(rate, 0.0f);
+            // The first pass finds the whole rate; the second checks each share.
+            if (pass == 0 && row.since == 5000) whole = rate;
+            if (pass == 1) {
+                EXPECT_NEAR(rate / whole, row.share, 1e-3f);
+            }
+        }
 }
 
 TEST_F(Bots, ManoeuvreSetWithoutActorHasNoPilotAndPressesNothing)
@@ -146,10 +176,10 @@ TEST_F(Bots, SkillTablePerClass)
         float deadBand;
         int rearmOneIn;
     } rows[] = {
-        {0, typeid(YBotAIEasy), 66.0f, 76, 10.0f, 5.0f, 127, 500, 6.0f, 5},
-        {1, typeid(YBotAIEasyMedium), 72.0f, 78, 8.0f, 10.0f, 153, 400, 5.0f, 4},
-        {2, typeid(YBotAIMedium), 78.0f, 81, 6.0f, 15.0f, 179, 300, 4.0f, 3},
-        {3, typeid(YBotAIMediumHard), 84.0f, 84, 4.0f, 20.0f, 205, 200, 3.0f, 2},
+        {0, typeid(YBotAIEasy), 66.0f, 76, 10.0f, 5.0f, 127, 500, 6.0f, 1},
+        {1, typeid(YBotAIEasyMedium), 72.0f, 78, 8.0f, 10.0f, 153, 400, 5.0f, 1},
+        {2, typeid(YBotAIMedium), 78.0f, 81, 6.0f, 15.0f, 179, 300, 4.0f, 1},
+        {3, typeid(YBotAIMediumHard), 84.0f, 84, 4.0f, 20.0f, 205, 200, 3.0f, 1},
         {4, typeid(YBotAIHard), 90.0f, 87, 2.0f, 25.0f, -1, 100, 2.0f, 1},
     };
     for (const auto& row : rows) {
@@ -206,14 +236,21 @@ TEST_F(Bots, SkillTablePerClass)
         brain->TryFire();
         EXPECT_EQ(bot->m_paintballsFired, before + 1) << "outside the cone or the range";
 
-        // Throttle of the dogfight.
+        // Throttle of the dogfight: flat out beyond its fire range, its own
+        // level within it.
         brain->m_manoeuvreSide = -1;
         brain->m_takingOff = 0;
         brain->SetThrottle();
-        if (row.throttle >= 0) EXPECT_EQ(bot->m_engineLevel, row.throttle);
+        EXPECT_EQ(bot->m_engineLevel, 255) << "beyond its fire range it closes";
+        enemy->m_position = bot->m_position + YVector(0.0f, 0.0f, row.range - 0.5f);
+        brain->SetThrottle();
+        if (row.throttle >= 0) {
+            EXPECT_EQ(bot->m_engineLevel, row.throttle);
+        }
         brain->m_manoeuvreSide = 1;
         brain->SetThrottle();
-        EXPECT_EQ(bot->m_engineLevel, row.skill == 4 ? 170 : 100) << "manoeuvre level (hard: never below cruise)";
+        EXPECT_EQ(bot->m_engineLevel, row.skill == 4 ? 170 : row.throttle)
+            << "manoeuvre level: never below its own level (hard: the cruise level)";
 
         // Look-ahead period.
         brain->m_nextLookAhead = 0;
@@ -234,7 +271,7 @@ TEST_F(Bots, SkillTablePerClass)
         brain->Choose(turn, climb, false);
         EXPECT_EQ(climb, YBotAI::ClimbDown);
 
-        // Re-arm chance of the 500 ms update: 1 in 5 - skill.
+        // The 500 ms update re-arms the manoeuvres at every skill.
         int rearmed = 0;
         srand(99);
         for (int i = 0; i < 2000; ++i) {
@@ -638,8 +675,10 @@ TEST_F(Bots, NearTargetByteFollowsTheNearerPlaneWithin350Metres)
 
 // The engine levels of the skills outside a manoeuvre: the easier four run
 // flat out while trailing the player on score in the race, else at their
-// own level; the hard bot matches a target plane within 50 m and never drops
-// below the cruise level.
+// own level, and in the dogfight at their own level once the target plane is
+// in their fire range, flat out to close on it from further; the hard bot
+// matches a target plane within its fire range (25 m) and never drops below
+// the cruise level.
 TEST_F(Bots, ThrottleFollowsScoreAndTheOpponent)
 {
     const struct {
@@ -653,8 +692,9 @@ TEST_F(Bots, ThrottleFollowsScoreAndTheOpponent)
         {0, YBotAI::TaskAirRace, 0, 100, 100.0f, 0, false, 255},  {0, YBotAI::TaskAirRace, 100, 100, 100.0f, 0, false, 127},
         {0, YBotAI::TaskAirRace, 200, 100, 100.0f, 0, false, 127}, {6, YBotAI::TaskAirRace, 0, 100, 100.0f, 0, false, 255},
         {6, YBotAI::TaskAirRace, 300, 100, 100.0f, 0, false, 205}, {4, YBotAI::TaskDogfight, 0, 100, 10.0f, 0, false, 179},
-        {8, YBotAI::TaskDogfight, 0, 0, 40.0f, 200, false, 200},   {8, YBotAI::TaskDogfight, 0, 0, 40.0f, 60, false, 170},
-        {8, YBotAI::TaskDogfight, 0, 0, 60.0f, 60, false, 255},    {8, YBotAI::TaskDogfight, 0, 0, 40.0f, 200, true, 255},
+        {8, YBotAI::TaskDogfight, 0, 0, 20.0f, 200, false, 200},   {8, YBotAI::TaskDogfight, 0, 0, 20.0f, 60, false, 170},
+        {8, YBotAI::TaskDogfight, 0, 0, 60.0f, 60, false, 255},    {8, YBotAI::TaskDogfight, 0, 0, 20.0f, 200, true, 255},
+        {8, YBotAI::TaskDogfight, 0, 0, 40.0f, 60, false, 255},    {4, YBotAI::TaskDogfight, 0, 100, 40.0f, 0, false, 255},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(std::to_string(row.level) + " task " + std::to_string(row.task) + " score " +

@@ -20,6 +20,10 @@ const float kPitchCoast = 0.4f;
 // gaining speed (metres a second, metres a second each second).
 const float kRolling = 0.5f;
 const float kStillGaining = 0.05f;
+// Just off the wheels, pointing the nose at a goal far off (which points
+// it barely up), it climbs at least this steeply (degrees) till it is
+// `clearance` over the ground.
+const float kClimbOut = 20.0f;
 // Metres over the ground below which it does not bank.
 const float kWingsLevelHeight = 1.5f;
 
@@ -78,10 +82,13 @@ TestPilot::Keys TestPilot::Steer(const YPlane& plane, const YVector& goal, float
     }
     // Height: climb or sink toward the goal, never below the clearance.
     const float height = std::max(goal.y, ground + clearance);
-    const float pitchWanted =
+    if (plane.IsOnGround()) m_climbingOut = true;
+    else if (plane.m_position.y > ground + clearance) m_climbingOut = false;
+    float pitchWanted =
         Clamp(m_pointNose ? std::atan2(height - plane.m_position.y, std::max(distance, 1.0f)) * kDegrees
                           : (height - plane.m_position.y) * m_pitchPerMetre,
               m_maxPitch);
+    if (m_climbingOut && m_pointNose) pitchWanted = std::max(pitchWanted, kClimbOut);
     const float comingPitch = pitch + pitchRate * kPitchCoast;
     const float band = m_pointNose ? kAimPitchBand : kPitchBand;
     const float speed = plane.GetSpeed();

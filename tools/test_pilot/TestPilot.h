@@ -49,7 +49,7 @@ public:
     float m_goAround = 90.0f;
 
 private:
-    bool m_goingAround = false;
+    bool m_goingAround = false, m_climbingOut = false;
     float m_lastBank = 0.0f, m_lastPitch = 0.0f, m_lastSpeed = 0.0f, m_lastSight = 0.0f, m_sightRate = 0.0f;
     uint32_t m_lastClock = 0;
 };

@@ -10,8 +10,8 @@
 // Usage: test_pilot balloon|dogfight|airrace|tunnix|steal [take]
 // ("steal": a tunnix round in which the pilot takes a steal power-up and
 // steals the balls the other plane carries; "take": the pilot flies first
-// through the power-up nearest the start, holds it, and the run ends once
-// the HUD has been drawn with it.)
+// through the nearest power-up the other plane is not heading for, holds
+// it, and the run ends once the HUD has been drawn with it.)
 // With TEST_PILOT_HOLD_FIRE=1 in the environment the pilot never fires: the
 // other plane's shooting at a plane that flies on and does not shoot back.
 // The pilot reads only what the screen shows: its plane's place, heading,
@@ -334,17 +334,55 @@ private:
         return nullptr;
     }
 
-    // Through the power-up close by before what the round asks for; the HUD
-    // is kept as the pilot closes on it.
+    // Through a power-up before what the round asks for; the HUD is kept as
+    // the pilot closes on it. It goes for the nearest one the other plane is
+    // not heading for (nearer to it and about in front of it, that plane
+    // gets there first), and for another when the other plane takes it.
     YVector TakeGoal(const YPlane* plane, const YVector& otherwise)
     {
-        YPowerUp* powerUp = CloseBy(plane);
-        if (!powerUp) return otherwise;
-        if (!m_keptBeforeTake && (powerUp->m_position - plane->m_position).Length() < kBeforeTake) {
+        if (!Lying(m_takeTarget)) m_takeTarget = ToTake(plane);
+        if (!m_takeTarget) return otherwise;
+        if (!m_keptBeforeTake && (m_takeTarget->m_position - plane->m_position).Length() < kBeforeTake) {
             m_keptBeforeTake = true;
             printf("kept took_before %s\n", PilotRoundApp::KeepFrame("took_before.bmp") ? "drawn" : "not drawn");
         }
-        return powerUp->m_position;
+        return m_takeTarget->m_position;
+    }
+
+    // Still lying where it was, not taken.
+    bool Lying(const YPowerUp* powerUp) const
+    {
+        if (!powerUp || !m_engine->m_powerUps) return false;
+        for (POSITION at = m_engine->m_powerUps->GetHeadPosition(); at;)
+            if (m_engine->m_powerUps->GetNext(at) == powerUp)
+                return (powerUp->m_flagsA & YActor::FlagVisible) != 0 && !powerUp->m_owner;
+        return false;
+    }
+
+    // The nearest power-up lying about that the other plane is not heading
+    // for; the nearest of all when it heads for each.
+    YPowerUp* ToTake(const YPlane* plane) const
+    {
+        const YPlane* bot = m_engine->m_opponentPlane;
+        YPowerUp *best = nullptr, *nearest = nullptr;
+        float bestDistance = 1e30f, nearestDistance = 1e30f;
+        if (!m_engine->m_powerUps) return nullptr;
+        for (POSITION at = m_engine->m_powerUps->GetHeadPosition(); at;) {
+            YPowerUp* p = m_engine->m_powerUps->GetNext(at);
+            if (!p || p->IsMarkedForDestruction() || !(p->m_flagsA & YActor::FlagVisible) || p->m_owner) continue;
+            const float d = TestPilot::Distance2D(p->m_position, plane->m_position);
+            if (d < nearestDistance) {
+                nearestDistance = d;
+                nearest = p;
+            }
+            const bool botsOwn = bot && TestPilot::Distance2D(p->m_position, bot->m_position) < d &&
+                                 std::fabs(TestPilot::Bearing(*bot, p->m_position)) < kBotHeadingFor;
+            if (!botsOwn && d < bestDistance) {
+                bestDistance = d;
+                best = p;
+            }
+        }
+        return best ? best : nearest;
     }
 
     // Balls until it carries three (or none is left), then the goal.
@@ -419,6 +457,8 @@ private:
     static constexpr float kTargetReach = 400.0f;
     static constexpr float kPowerUpReach = 300.0f;
     static constexpr float kBeforeTake = 25.0f;
+    static constexpr float kBotHeadingFor = 60.0f;  // degrees off its nose
+    YPowerUp* m_takeTarget = nullptr;
     static constexpr int kHitsWanted = 2;  // then the rest go, to end the round
     int m_targetsHit = 0;
     static constexpr float kRunHeight = 4.5f;    // over the board's foot; its top is at 3.5
