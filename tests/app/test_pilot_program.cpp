@@ -190,10 +190,11 @@ TEST_F(PilotProgram, StealsTheOtherPlanesBalls)
 }
 
 // The power-up a plane carries shows on the balloon drop's and the air
-// race's HUD as on the dogfight's: the pilot flies through the power-up
-// lying nearest its start ("balloon0.rcs": the wildcard by the start seed 7
-// picks, which gives a signal disruptor; "airrace0.rcs": a signal disruptor
-// behind the start), and the HUD drawn just after shows the icon of the kind
+// race's HUD as on the dogfight's: the pilot flies through the nearest
+// power-up the rival is not heading for ("balloon0.rcs": the wildcard by the
+// start seed 7 picks, which gives a signal disruptor; "airrace0.rcs": the BB
+// ammo, as the rival takes the disruptor behind the start), and the HUD
+// drawn just after shows the icon of the kind
 // it holds (where the layout puts "powerup"), framed by the range box; 25 m
 // short of it, neither.
 TEST_F(PilotProgram, ShowsThePowerUpCarriedInBalloonDropAndAirRace)
