@@ -96,21 +96,20 @@ void YCatalog::DeleteItems()
     // Items reached only through related lists go last, like the rest.
     m_items->AddTail(&m_unlisted);
     m_unlisted.RemoveAll();
-    // An item listed twice is deleted once, where it is first listed.
-    std::unordered_set<YCatalogItem*> listed;
-    for (POSITION pos = m_items->GetHeadPosition(); pos;) {
-        POSITION current = pos;
-        if (!listed.insert(m_items->GetNext(pos)).second) m_items->RemoveAt(current);
-    }
-    // No resource still listed keeps a reference to one already deleted:
-    // each drops them all just before its own item goes.
-    std::unordered_set<const YResource*> gone;
     while (!m_items->IsEmpty()) {
         YCatalogItem* item = m_items->RemoveHead();
+        POSITION pos = m_items->GetHeadPosition();
+        while (pos) {
+            POSITION current = pos;
+            if (m_items->GetNext(pos) == item) m_items->RemoveAt(current);
+        }
         YResource* resource = item ? item->GetResource() : nullptr;
         if (resource) {
-            gone.insert(resource);
-            resource->RemoveReferences(gone);
+            resource->RemoveReference(resource);
+            for (pos = m_items->GetHeadPosition(); pos;) {
+                YCatalogItem* later = m_items->GetNext(pos);
+                if (later && later->GetResource()) later->GetResource()->RemoveReference(resource);
+            }
         }
         delete item;
     }

@@ -37,12 +37,6 @@ int YResource::RemoveReference(YResource* resource)
     return 1;
 }
 
-void YResource::RemoveReferences(const std::unordered_set<const YResource*>& resources)
-{
-    for (int i = 0; i < m_dependents->GetSize(); ++i)
-        if (resources.count(m_dependents->GetAt(i))) m_dependents->SetAt(i, nullptr);
-}
-
 BOOL YResource::LoadFromDirectories(CStringArray*, DWORD_PTR) { return TRUE; }
 BOOL YResource::LoadFromPath(const CString&, DWORD_PTR) { return TRUE; }
 BOOL YResource::Draw(YDXSurface*) { return TRUE; }

@@ -1,8 +1,6 @@
 // Base of everything a resource catalog holds.
 #pragma once
 
-#include <unordered_set>
-
 #include "platform/mfc.h"
 #include "foundation/YResourceArray.h"
 
@@ -26,8 +24,6 @@ public:
     virtual void OnNotify2(DWORD value, DWORD extra);
     // Nulls every dependents entry equal to resource; always 1.
     virtual int RemoveReference(YResource* resource);
-    // Nulls every dependents entry that is one of resources.
-    virtual void RemoveReferences(const std::unordered_set<const YResource*>& resources);
     // The context word comes unchanged from the catalog look-up; it is
     // pointer-sized, since callers hand the display through it, and is
     // never stored in a file.

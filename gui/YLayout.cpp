@@ -147,6 +147,8 @@ YLayout::YLayout()
 YLayout::~YLayout()
 {
     m_drawDepth = 0;
+    // A shared set may already be gone; only the own set is told.
+    m_activeSet = &m_ownSet;
     DeleteItems();
     DeleteRetiredItems();
     // The own set's controls are deleted with it; they leave the tree first.

@@ -494,12 +494,6 @@ int YWindow::RemoveReference(YResource* resource)
     return 1;
 }
 
-void YWindow::RemoveReferences(const std::unordered_set<const YResource*>& resources)
-{
-    YResource::RemoveReferences(resources);
-    for (POSITION at = m_children->GetHeadPosition(); at;) ChildAt(at, m_children)->RemoveReferences(resources);
-}
-
 YResource* YWindow::LoadResourceFile(const CString& base, const CString& path)
 {
     try {

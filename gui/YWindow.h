@@ -41,7 +41,6 @@ public:
     YResource* CopyTo(YResource* target) override;
     // Clears the resource here and in every descendant.
     int RemoveReference(YResource* resource) override;
-    void RemoveReferences(const std::unordered_set<const YResource*>& resources) override;
     // Loads the named resources, files searched in the directories in order.
     virtual int LoadFromFile(const CStringArray& directories, int flag);
     // Loads the named resources, files under the one directory.

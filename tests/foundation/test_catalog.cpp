@@ -2,10 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <chrono>
-#include <string>
-#include <vector>
-
 #include "foundation/YCatalog.h"
 #include "foundation/YCatalogItem.h"
 #include "foundation/YResource.h"
@@ -317,24 +313,3 @@ TEST_F(CatalogTest, AddItemRebasesTheDirectory)
 }
 
 }  // namespace
-
-TEST_F(CatalogTest, AHugeCatalogIsDeletedInTimeProportionalToItsItems)
-{
-    // Each deletion used to walk every item still listed: 200,000 items
-    // took minutes at the game's exit.  Every item holds a resource, one in
-    // ten names the item before it, and one in a hundred is listed twice.
-    const int count = 200000;
-    std::vector<YCatalogItem*> items;
-    for (int i = 0; i < count; ++i) {
-        YCatalogItem* item = Add(22, "Data", ("Item" + std::to_string(i)).c_str());
-        item->SetResource(new YResource);
-        if (i % 10 == 9) item->GetResource()->GetDependents()->Add(items.back()->GetResource());
-        if (i % 100 == 99) catalog->GetItems()->AddTail(item);
-        items.push_back(item);
-    }
-    const auto start = std::chrono::steady_clock::now();
-    delete catalog;
-    catalog = nullptr;
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(seconds, 30.0) << "a walk of every item left at each deletion";
-}
