@@ -27,9 +27,7 @@ run_under_xvfb "$0" 600
 make_scratch rcv_game
 dir=$scratch
 cp -r "$build/data/." "$dir"
-# Dogfight rounds last 20 seconds, and its table starts low so that the
-# round's score enters it.
-for n in 0 1 2 3 4 5 6 7 8 9; do echo 20 > "$dir/dogfight$n.rcs"; done
+# The dogfight's table starts low so that the last round's score enters it.
 for row in 0 1 2 3 4; do echo "set hs_val_e1_s$row \"-1\"" >> "$dir/config.cfg"; done
 
 (cd "$dir" && RCV_BACKEND=sdl RCV_SEED=5 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$dir/sound.raw" \
@@ -104,6 +102,8 @@ click 400 167
 shot options
 click 460 408
 shot back_from_options
+click 240 160
+shot setup_after_settings
 
 # The console over the setup screen, and closed again.
 key F2
@@ -155,7 +155,9 @@ round balloon 100 172
 
 # A dogfight to its end: the clock runs out, the new score takes a name on
 # the scores screen, Back leads to the round-over screen, and Setup to the
-# setup screen, which opens on the scores.
+# setup screen, which opens on the scores. That round lasts 20 seconds (a
+# round reads its script as it loads, so the earlier rounds keep theirs).
+for n in 0 1 2 3 4 5 6 7 8 9; do sed -i "1s/.*/20/" "$dir/dogfight$n.rcs"; done
 click 100 208
 click 296 428 5
 shot dogfight_to_the_end
