@@ -138,11 +138,16 @@ protected:
         const DDPIXELFORMAT& f = m_target->GetDescription().ddpfPixelFormat;
         const uint32_t mask = f.dwRBitMask | f.dwGBitMask | f.dwBBitMask, want = PixelOf(*m_target, c);
         const std::vector<uint32_t> p = SurfacePixels::Read(*m_target);
-        auto at = [&](int x, int y) { return x >= 0 && y >= 0 && x < 640 && y < 480 && (p[y * 640 + x] & mask) == want; };
+        const uint32_t* px = p.data();
         Spots spots;
         for (int y = 0; y < 480; ++y)
-            for (int x = 0; x < 640; ++x)
-                if (at(x, y) && !at(x - 1, y) && !at(x, y - 1)) spots.push_back({x, y});
+            for (int x = 0; x < 640; ++x) {
+                const uint32_t* at = px + y * 640 + x;
+                if ((*at & mask) != want) continue;
+                if (x > 0 && (at[-1] & mask) == want) continue;
+                if (y > 0 && (at[-640] & mask) == want) continue;
+                spots.push_back({x, y});
+            }
         return spots;
     }
     int Count(COLORREF c)

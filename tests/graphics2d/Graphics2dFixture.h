@@ -37,20 +37,30 @@ protected:
     }
     void TearDown() override { unsetenv("RCV_FORCE"); }
 
+    // Row by row through raw pointers: the tests' code is unoptimised and
+    // reads whole surfaces thousands of times.
     static std::vector<uint32_t> Read(YDXSurface& s)
     {
         DDSURFACEDESC2 desc;
         memset(&desc, 0, sizeof desc);
         std::vector<uint32_t> out;
         if (!s.Lock(&desc)) return out;
-        int bytes = static_cast<int>(desc.ddpfPixelFormat.dwRGBBitCount / 8);
-        for (DWORD y = 0; y < desc.dwHeight; ++y)
-            for (DWORD x = 0; x < desc.dwWidth; ++x) {
-                const uint8_t* p = static_cast<uint8_t*>(desc.lpSurface) + y * desc.lPitch + x * bytes;
-                uint32_t v = 0;
-                for (int i = 0; i < bytes; ++i) v |= static_cast<uint32_t>(p[i]) << (8 * i);
-                out.push_back(v);
+        const int bytes = static_cast<int>(desc.ddpfPixelFormat.dwRGBBitCount / 8);
+        out.resize(static_cast<size_t>(desc.dwWidth) * desc.dwHeight);
+        uint32_t* to = out.data();
+        for (DWORD y = 0; y < desc.dwHeight; ++y) {
+            const uint8_t* row = static_cast<uint8_t*>(desc.lpSurface) + y * desc.lPitch;
+            if (bytes == 4) {
+                memcpy(to, row, desc.dwWidth * 4u);
+                to += desc.dwWidth;
+                continue;
             }
+            for (DWORD x = 0; x < desc.dwWidth; ++x, row += bytes) {
+                uint32_t v = 0;
+                for (int i = 0; i < bytes; ++i) v |= static_cast<uint32_t>(row[i]) << (8 * i);
+                *to++ = v;
+            }
+        }
         s.Unlock();
         return out;
     }
@@ -59,12 +69,18 @@ protected:
         DDSURFACEDESC2 desc;
         memset(&desc, 0, sizeof desc);
         ASSERT_EQ(1, s.Lock(&desc));
-        int bytes = static_cast<int>(desc.ddpfPixelFormat.dwRGBBitCount / 8);
-        for (DWORD y = 0; y < desc.dwHeight; ++y)
-            for (DWORD x = 0; x < desc.dwWidth; ++x) {
-                uint8_t* p = static_cast<uint8_t*>(desc.lpSurface) + y * desc.lPitch + x * bytes;
-                for (int i = 0; i < bytes; ++i) p[i] = static_cast<uint8_t>(pixels[y * desc.dwWidth + x] >> (8 * i));
+        const int bytes = static_cast<int>(desc.ddpfPixelFormat.dwRGBBitCount / 8);
+        const uint32_t* from = pixels.data();
+        for (DWORD y = 0; y < desc.dwHeight; ++y) {
+            uint8_t* row = static_cast<uint8_t*>(desc.lpSurface) + y * desc.lPitch;
+            if (bytes == 4) {
+                memcpy(row, from, desc.dwWidth * 4u);
+                from += desc.dwWidth;
+                continue;
             }
+            for (DWORD x = 0; x < desc.dwWidth; ++x, row += bytes, ++from)
+                for (int i = 0; i < bytes; ++i) row[i] = static_cast<uint8_t>(*from >> (8 * i));
+        }
         s.Unlock();
     }
 
