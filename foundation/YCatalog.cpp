@@ -354,12 +354,18 @@ YCatalogItem* YCatalog::HolderOf(const YResource* resource)
     auto found = m_holders.find(resource);
     if (fresh && found != m_holders.end() && found->second->GetResource() == resource) return found->second;
     // While the items are deleted the index follows every change: a miss
-    // there is no holder.  Elsewhere an item may have loaded its resource
-    // since the index was made.
+    // there is no holder.
     if (fresh && m_deleting && found == m_holders.end()) return nullptr;
-    IndexHolders();
-    found = m_holders.find(resource);
-    return found != m_holders.end() ? found->second : nullptr;
+    // Elsewhere an item may have loaded its resource since the index was
+    // made: the walk answers, and the index is made again when it missed
+    // a holder.  Resources the catalog never held cost the walk alone.
+    YCatalogItem* holder = nullptr;
+    for (POSITION pos = m_items->GetHeadPosition(); pos && !holder;) {
+        YCatalogItem* item = m_items->GetNext(pos);
+        if (item && item->GetResource() == resource) holder = item;
+    }
+    if (holder || !fresh || found != m_holders.end()) IndexHolders();
+    return holder;
 }
 
 void YCatalog::IndexHolders()

@@ -10,6 +10,7 @@
 
 #include "ScratchFolder.h"
 #include "foundation/YCatalog.h"
+#include "foundation/YCatalogItem.h"
 #include "foundation/YResourceFactory.h"
 #include "gui/YDC.h"
 #include "gui/YWindow.h"
