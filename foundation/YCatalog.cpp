@@ -57,7 +57,7 @@ void YCatalog::NoteItemGone(YCatalogItem* item)
 
 YCatalog::YCatalog()
     : m_headerWord(0), m_mode(0), m_closing(0), m_version(2), m_items(new YCatalogItemList(10)), m_unlisted(10),
-      m_read(10)
+      m_read(10), m_indexedCount(-1), m_deleting(false)
 {
     ClearTypeCache();
 }
@@ -96,23 +96,53 @@ void YCatalog::DeleteItems()
     // Items reached only through related lists go last, like the rest.
     m_items->AddTail(&m_unlisted);
     m_unlisted.RemoveAll();
-    while (!m_items->IsEmpty()) {
-        YCatalogItem* item = m_items->RemoveHead();
-        POSITION pos = m_items->GetHeadPosition();
-        while (pos) {
-            POSITION current = pos;
-            if (m_items->GetNext(pos) == item) m_items->RemoveAt(current);
+    // An item listed twice is deleted once, where it is first listed.
+    std::unordered_set<const YCatalogItem*> seen;
+    for (POSITION pos = m_items->GetHeadPosition(); pos;) {
+        POSITION current = pos;
+        if (!seen.insert(m_items->GetNext(pos)).second) m_items->RemoveAt(current);
+    }
+    IndexHolders();
+    // The resources naming each resource, so that a resource about to go is
+    // first cleared from every one still here: none is left naming it.
+    std::unordered_map<const YResource*, std::vector<YResource*>> namedBy;
+    std::vector<YResource*> named;
+    for (const auto& held : m_holders) {
+        named.clear();
+        held.first->ListReferences(named);
+        for (YResource* resource : named) {
+            std::vector<YResource*>& by = namedBy[resource];
+            if (by.empty() || by.back() != held.second->GetResource()) by.push_back(held.second->GetResource());
         }
+    }
+    m_deleting = true;
+    while (!m_items->IsEmpty()) {
+        const bool indexed = m_indexedCount == m_items->GetCount();
+        YCatalogItem* item = m_items->RemoveHead();
         YResource* resource = item ? item->GetResource() : nullptr;
+        if (indexed) {
+            m_indexedCount = m_items->GetCount();
+            m_listed.erase(item);
+            auto at = resource ? m_holders.find(resource) : m_holders.end();
+            if (at != m_holders.end() && at->second == item) m_holders.erase(at);
+        } else {
+            IndexHolders();
+        }
         if (resource) {
             resource->RemoveReference(resource);
-            for (pos = m_items->GetHeadPosition(); pos;) {
-                YCatalogItem* later = m_items->GetNext(pos);
-                if (later && later->GetResource()) later->GetResource()->RemoveReference(resource);
+            auto by = namedBy.find(resource);
+            if (by != namedBy.end()) {
+                for (YResource* later : by->second)
+                    if (later != resource && HolderOf(later)) later->RemoveReference(resource);
+                namedBy.erase(by);
             }
         }
         delete item;
     }
+    m_deleting = false;
+    m_listed.clear();
+    m_holders.clear();
+    m_indexedCount = -1;
     ClearTypeCache();
 }
 
@@ -284,6 +314,7 @@ YResource* YCatalog::AcquireItem(YCatalogItem* item, DWORD_PTR context)
     if (!item) return nullptr;
     if (item->AddRef() >= 2 && item->GetResource()) return item->GetResource();
     item->Load(context);
+    NoteHolder(item);
     return item->GetResource();
 }
 
@@ -291,17 +322,14 @@ YResource* YCatalog::LoadItem(YCatalogItem* item, DWORD_PTR context)
 {
     if (!item) return nullptr;
     item->Load(context);
+    NoteHolder(item);
     return item->GetResource();
 }
 
 BOOL YCatalog::ReleaseResource(YResource* resource)
 {
     if (!resource || !m_items || m_items->IsEmpty()) return FALSE;
-    YCatalogItem* holder = nullptr;
-    for (POSITION pos = m_items->GetHeadPosition(); pos && !holder;) {
-        YCatalogItem* item = m_items->GetNext(pos);
-        if (item->GetResource() == resource) holder = item;
-    }
+    YCatalogItem* holder = HolderOf(resource);
     if (!holder) return FALSE;
     if (m_closing) return TRUE;
     if (holder->DropRef() > 0) return TRUE;
@@ -311,14 +339,54 @@ BOOL YCatalog::ReleaseResource(YResource* resource)
 
 void YCatalog::DetachResource(YResource* resource)
 {
-    if (!resource) return;
+    YCatalogItem* item = HolderOf(resource);
+    if (!item) return;
+    item->DropRef();
+    m_holders.erase(resource);
+    item->SetResource(resource->CopyTo(nullptr));
+    NoteHolder(item);
+}
+
+YCatalogItem* YCatalog::HolderOf(const YResource* resource)
+{
+    if (!resource || !m_items) return nullptr;
+    const bool fresh = m_indexedCount == m_items->GetCount();
+    auto found = m_holders.find(resource);
+    if (fresh && found != m_holders.end() && found->second->GetResource() == resource) return found->second;
+    // While the items are deleted the index follows every change: a miss
+    // there is no holder.
+    if (fresh && m_deleting && found == m_holders.end()) return nullptr;
+    // Elsewhere an item may have loaded its resource since the index was
+    // made: the walk answers, and the index is made again when it missed
+    // a holder.  Resources the catalog never held cost the walk alone.
+    YCatalogItem* holder = nullptr;
+    for (POSITION pos = m_items->GetHeadPosition(); pos && !holder;) {
+        YCatalogItem* item = m_items->GetNext(pos);
+        if (item && item->GetResource() == resource) holder = item;
+    }
+    if (holder || !fresh || found != m_holders.end()) IndexHolders();
+    return holder;
+}
+
+void YCatalog::IndexHolders()
+{
+    m_listed.clear();
+    m_holders.clear();
     for (POSITION pos = m_items->GetHeadPosition(); pos;) {
         YCatalogItem* item = m_items->GetNext(pos);
-        if (item->GetResource() != resource) continue;
-        item->DropRef();
-        item->SetResource(resource->CopyTo(nullptr));
-        return;
+        if (!item) continue;
+        m_listed.insert(item);
+        // The first listed holder answers.
+        if (item->GetResource()) m_holders.emplace(item->GetResource(), item);
     }
+    m_indexedCount = m_items->GetCount();
+}
+
+void YCatalog::NoteHolder(YCatalogItem* item)
+{
+    if (!item || !item->GetResource() || m_indexedCount != m_items->GetCount() || !m_listed.count(item)) return;
+    auto at = m_holders.emplace(item->GetResource(), item).first;
+    if (at->second->GetResource() != item->GetResource()) at->second = item;
 }
 
 int YCatalog::FindFile(LPCTSTR fileName, LPTSTR buffer, int bufferSize) const
@@ -339,7 +407,13 @@ int YCatalog::FindFile(LPCTSTR fileName, LPTSTR buffer, int bufferSize) const
 
 int YCatalog::AddItem(YCatalogItem* item)
 {
+    const bool indexed = m_indexedCount == m_items->GetCount();
     m_items->AddTail(item);
+    if (indexed) {
+        m_indexedCount = m_items->GetCount();
+        m_listed.insert(item);
+        NoteHolder(item);
+    }
     item->SetCatalog(this);
     CString directory = item->GetDirectory0();
     CString name = item->GetName();

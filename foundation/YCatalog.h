@@ -2,6 +2,8 @@
 // handed out by name with reference counts.
 #pragma once
 
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/mfc.h"
@@ -82,6 +84,12 @@ private:
     // Takes every item read so far that the list does not hold.
     void AdoptUnlisted();
     POSITION StartOf(int type);
+    // The first listed item holding the resource, or null.
+    YCatalogItem* HolderOf(const YResource* resource);
+    // Indexes the listed items and their resources afresh.
+    void IndexHolders();
+    // Indexes an item's resource when the item is known to be listed.
+    void NoteHolder(YCatalogItem* item);
 
     BYTE m_mode;
     BYTE m_closing;
@@ -98,4 +106,11 @@ private:
     std::vector<int> m_embeddedOrder;
     POSITION m_typeCache[kTypeCacheSize];
     CString m_overrideDirectory;
+    // Listed items and their resources, so that a release finds its item at
+    // once; m_indexedCount is the list's length when they were made, -1 when
+    // there is no index.
+    std::unordered_set<const YCatalogItem*> m_listed;
+    std::unordered_map<const YResource*, YCatalogItem*> m_holders;
+    int m_indexedCount;
+    bool m_deleting;
 };

@@ -37,6 +37,12 @@ int YResource::RemoveReference(YResource* resource)
     return 1;
 }
 
+void YResource::ListReferences(std::vector<YResource*>& out) const
+{
+    for (int i = 0; i < m_dependents->GetSize(); ++i)
+        if (YResource* resource = m_dependents->GetAt(i)) out.push_back(resource);
+}
+
 BOOL YResource::LoadFromDirectories(CStringArray*, DWORD_PTR) { return TRUE; }
 BOOL YResource::LoadFromPath(const CString&, DWORD_PTR) { return TRUE; }
 BOOL YResource::Draw(YDXSurface*) { return TRUE; }

@@ -1,6 +1,8 @@
 // Base of everything a resource catalog holds.
 #pragma once
 
+#include <vector>
+
 #include "platform/mfc.h"
 #include "foundation/YResourceArray.h"
 
@@ -24,6 +26,8 @@ public:
     virtual void OnNotify2(DWORD value, DWORD extra);
     // Nulls every dependents entry equal to resource; always 1.
     virtual int RemoveReference(YResource* resource);
+    // Adds every resource that RemoveReference would clear here.
+    virtual void ListReferences(std::vector<YResource*>& out) const;
     // The context word comes unchanged from the catalog look-up; it is
     // pointer-sized, since callers hand the display through it, and is
     // never stored in a file.

@@ -494,6 +494,13 @@ int YWindow::RemoveReference(YResource* resource)
     return 1;
 }
 
+void YWindow::ListReferences(std::vector<YResource*>& out) const
+{
+    YResource::ListReferences(out);
+    if (!m_children) return;
+    for (POSITION at = m_children->GetHeadPosition(); at;) ChildAt(at, m_children)->ListReferences(out);
+}
+
 YResource* YWindow::LoadResourceFile(const CString& base, const CString& path)
 {
     try {

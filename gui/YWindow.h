@@ -41,6 +41,7 @@ public:
     YResource* CopyTo(YResource* target) override;
     // Clears the resource here and in every descendant.
     int RemoveReference(YResource* resource) override;
+    void ListReferences(std::vector<YResource*>& out) const override;
     // Loads the named resources, files searched in the directories in order.
     virtual int LoadFromFile(const CStringArray& directories, int flag);
     // Loads the named resources, files under the one directory.

@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "foundation/YCatalog.h"
 #include "foundation/YCatalogItem.h"
@@ -377,6 +379,95 @@ TEST_F(CatalogOwnershipTest, AFileFinderOfAnotherHandlerIsRefused)
     twice.NewClass(1, "YFileFinder").Str("a").Str("a.tex").I32(0).I32(0).I32(0);
     twice.ObjectRef(4).U16(0).U16(0);
     EXPECT_TRUE(LoadFails(twice));
+}
+
+// A resource that, like a window, names the resource loaded before it and
+// hands back through the catalog what it still names when it goes.
+class NamingBody : public YResource {
+    DECLARE_SERIAL(NamingBody)
+public:
+    NamingBody() { live.insert(this); }
+    ~NamingBody() override
+    {
+        live.erase(this);
+        // Whatever named this one and is still here no longer does.
+        if (namedBy && live.count(namedBy))
+            for (int i = 0; i < namedBy->GetDependents()->GetSize(); ++i)
+                if (namedBy->GetDependents()->GetAt(i) == this) ++stillNamed;
+        for (int i = 0; i < GetDependents()->GetSize(); ++i) {
+            YResource* resource = GetDependents()->GetAt(i);
+            if (resource && !catalog->ReleaseResource(resource)) ++refused;
+        }
+    }
+    BOOL LoadFromDirectories(CStringArray*, DWORD_PTR) override
+    {
+        if (last) {
+            GetDependents()->Add(last);
+            last->namedBy = this;
+        }
+        last = this;
+        return TRUE;
+    }
+    NamingBody* namedBy = nullptr;
+    static std::unordered_set<const NamingBody*> live;
+    static NamingBody* last;
+    static YCatalog* catalog;
+    static int stillNamed;
+    static int refused;
+};
+IMPLEMENT_SERIAL(NamingBody, YResource, 1)
+std::unordered_set<const NamingBody*> NamingBody::live;
+NamingBody* NamingBody::last = nullptr;
+YCatalog* NamingBody::catalog = nullptr;
+int NamingBody::stillNamed = 0;
+int NamingBody::refused = 0;
+
+// A catalog of many items is read, every resource handed out and handed
+// back, and the catalog deleted, each in time proportional to its items:
+// a release used to walk the list to find its item, and each deletion every
+// item still listed (200,000 items took minutes at the game's exit).  No
+// resource still here is left naming one already gone.
+TEST(CatalogFile, AHugeCatalogIsHandedOutReleasedAndDeletedInLinearTime)
+{
+    const int Count = 200000;
+    const LONG Type = 8;
+    YResourceFactory::RegisterType(Type, RUNTIME_CLASS(NamingBody));
+    ArchiveBytes b = Header(2);
+    b.U16(0).U16(0xFFFF).U32(Count);
+    // Fields, body, no strings, no related items.
+    const ArchiveBytes record = ItemFields(Type, "Anim", "N").I32(1).U16(0).U16(0);
+    b.NewClass(3, "YCatalogItem").Add(record);
+    for (int i = 1; i < Count; ++i) b.ClassRef(1).Add(record);
+    TempFolder folder;
+    NamingBody::live.clear();
+    NamingBody::last = nullptr;
+    NamingBody::stillNamed = NamingBody::refused = 0;
+
+    const auto start = std::chrono::steady_clock::now();
+    YCatalog* catalog = LoadBytes(folder, b);
+    NamingBody::catalog = catalog;
+    // The first half is handed out in its order, each naming the one
+    // before it; the second half from its end, each naming the one after.
+    std::vector<YCatalogItem*> items;
+    for (POSITION pos = catalog->GetItems()->GetHeadPosition(); pos;) items.push_back(catalog->GetItems()->GetNext(pos));
+    ASSERT_EQ(items.size(), size_t(Count));
+    std::vector<YResource*> handedOut;
+    for (int i = 0; i < Count / 2; ++i) handedOut.push_back(catalog->AcquireItem(items[i], 0));
+    for (int i = Count - 1; i >= Count / 2; --i) handedOut.push_back(catalog->AcquireItem(items[i], 0));
+    int released = 0;
+    for (auto at = handedOut.rbegin(); at != handedOut.rend(); ++at) released += catalog->ReleaseResource(*at);
+    int held = 0;
+    for (const YCatalogItem* item : items) held += item->GetRefCount() != 0;
+    delete catalog;
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    YResourceFactory::RegisterType(Type, nullptr);
+
+    EXPECT_LT(seconds, 30.0) << "a walk of every item per release or per deletion";
+    EXPECT_EQ(released, Count);
+    EXPECT_EQ(held, 0);
+    EXPECT_TRUE(NamingBody::live.empty());
+    EXPECT_EQ(NamingBody::stillNamed, 0);
+    EXPECT_EQ(NamingBody::refused, 0);
 }
 
 TEST(CatalogFile, StoringAnItemOfAClasslessTypeWritesNoBody)

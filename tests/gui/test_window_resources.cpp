@@ -10,6 +10,7 @@
 
 #include "ScratchFolder.h"
 #include "foundation/YCatalog.h"
+#include "foundation/YCatalogItem.h"
 #include "foundation/YResourceFactory.h"
 #include "gui/YDC.h"
 #include "gui/YWindow.h"
@@ -380,6 +381,67 @@ TEST_F(WindowLoading, ReleaseHandsBackDeletesWhatTheCatalogDoesNotTakeAndLeavesT
     plain.AddResource(kept.get(), false);
     plain.Release();
     EXPECT_EQ(0, deleted);
+}
+
+namespace {
+
+// A picture that counts its deletions.
+class CountedPicture : public FilePicture {
+    DECLARE_DYNCREATE(CountedPicture)
+public:
+    ~CountedPicture() override { ++deleted; }
+    static int deleted;
+};
+IMPLEMENT_DYNCREATE(CountedPicture, FilePicture)
+int CountedPicture::deleted = 0;
+
+// A catalog window whose child names a catalog picture by its key, loaded
+// through the catalog as a screen's windows are.
+class PictureWindow : public YWindow {
+    DECLARE_DYNCREATE(PictureWindow)
+public:
+    PictureWindow()
+    {
+        YWindow* child = new YWindow;
+        child->SetParent(this);
+        child->AddResourceName("id;Interface-a--1-0");
+    }
+    using YWindow::LoadFromFile;
+    BOOL LoadFromFile(CFile&) override { return TRUE; }
+    BOOL LoadFromDirectories(CStringArray*, DWORD_PTR) override { return LoadFromCatalog("", 0); }
+};
+IMPLEMENT_DYNCREATE(PictureWindow, YWindow)
+
+}  // namespace
+
+// The catalog goes item by item: a picture going first is no longer named
+// by the child of a window still there, so the child does not hand it back
+// (nor delete it) when its own window goes.
+TEST_F(WindowLoading, ACatalogWindowsChildNoLongerNamesAPictureThatWentFirst)
+{
+    CRuntimeClass* button = YResourceFactory::GetRegisteredClass(9);
+    YResourceFactory::RegisterType(1, RUNTIME_CLASS(CountedPicture));
+    YResourceFactory::RegisterType(9, RUNTIME_CLASS(PictureWindow));
+    m_scratch.Write("art/Main.but", "window");
+    CountedPicture::deleted = 0;
+    YCatalog* catalog = new YCatalog;
+    catalog->GetSearchDirectories().Add("art");
+    catalog->AddItem(new YCatalogItem(1, "Interface", "a", "", 0, "", nullptr));
+    catalog->AddItem(new YCatalogItem(9, "Screens", "Main", "", 0, "", nullptr));
+    YWindow::SetResourceCatalog(catalog);
+
+    YResource* screen = catalog->GetResource(9, "Screens", "Main", 0);
+    ASSERT_NE(nullptr, screen);
+    ASSERT_TRUE(screen->IsKindOf(RUNTIME_CLASS(PictureWindow)));
+    YWindow* child = static_cast<YWindow*>(screen)->GetChild(0);
+    ASSERT_NE(nullptr, child);
+    ASSERT_EQ(1, child->GetResourceCount());
+    EXPECT_EQ(catalog->FindItem("Interface", "a", 1)->GetResource(), child->GetResourceAt(0));
+    EXPECT_EQ(1, catalog->FindItem("Interface", "a", 1)->GetRefCount());
+
+    delete catalog;
+    YResourceFactory::RegisterType(9, button);
+    EXPECT_EQ(1, CountedPicture::deleted);
 }
 
 TEST(WindowResources, CreateMovesAWindowOutOfItsOldParent)
