@@ -64,7 +64,10 @@ TEST_F(Program, ReachesTheSetupScreenInFewSystemCalls)
     }
     EXPECT_GT(total, 0) << Read("calls.txt");
     EXPECT_LT(total, 1000) << Read("calls.txt");
-    EXPECT_EQ(1, layoutOpens) << "the layout script, its sections and includes, read once";
+    // Once for the start's screen and once as the setup screen shows its game
+    // type: each read finds its sections and includes in the text it read.
+    EXPECT_LE(layoutOpens, 2);
+    EXPECT_GT(layoutOpens, 0) << Read("calls.txt");
 }
 
 TEST_F(Program, StartsWithoutASettingsFileAndWritesOne)
