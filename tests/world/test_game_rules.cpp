@@ -226,7 +226,7 @@ TEST_F(RulesFixture, AirRaceEnds)
 {
     const struct {
         const char* what;
-        bool local, opponent;  // RaceEnded set
+        bool local, opponent;  // flown to the finish banner
         bool opponentPresent;
         int event;             // -1 none
         const char* announce;
