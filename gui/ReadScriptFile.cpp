@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 
@@ -71,14 +72,25 @@ private:
 
 int ReadIncluded(const char* including, const char* line, char* buffer, int size, bool stripComments, int depth);
 
+// A file's path and whole text, read once.
+struct ScriptText {
+    CString path;
+    std::string text;
+    bool read = false;  // false: a file error while reading it
+};
+
 // The work of one read, includes and all: every file it opens adds
 // ScriptIncludeWork times its size to what may be read, once however often
-// it is included, so that includes repeating each other end in time.
+// it is included, so that includes repeating each other end in time.  The
+// files' texts are kept until the outermost read ends: an included section
+// of a file already open is found in its text, not read again.
 struct Work {
     int readers = 0;  // reads under way, the outermost one first
     long long allowed = 0, done = 0;
     std::set<std::string> files;
     bool said = false;
+    std::map<std::string, ScriptText> texts;         // by path
+    std::map<std::string, const ScriptText*> names;  // the names asked for and their paths: nullptr, none found
 };
 
 Work& TheWork()
@@ -95,13 +107,64 @@ public:
         Work& w = TheWork();
         if (w.readers++ == 0) w = Work{1};
     }
-    ~WorkScope() { --TheWork().readers; }
+    ~WorkScope()
+    {
+        Work& w = TheWork();
+        if (--w.readers == 0) {
+            w.texts.clear();
+            w.names.clear();
+        }
+    }
 };
 
-void CountFile(const CString& path, CFile& file)
+void CountFile(const ScriptText& file)
 {
     Work& w = TheWork();
-    if (w.files.insert(std::string(path)).second) w.allowed += (long long)(file.GetLength() + 1) * ScriptIncludeWork;
+    if (w.files.insert(std::string(file.path)).second)
+        w.allowed += (long long)(file.text.size() + 1) * ScriptIncludeWork;
+}
+
+// The whole file of that name, read once in the outermost read; nullptr
+// when no file is found.
+const ScriptText* Load(const char* fileName)
+{
+    Work& w = TheWork();
+    auto known = w.names.find(fileName);
+    if (known != w.names.end()) return known->second;
+    const ScriptText*& named = w.names[fileName];
+    CFile file;
+    CString path;
+    if (!FindScriptFile(fileName, file, path)) return named = nullptr;
+    ScriptText& loaded = w.texts[std::string(path)];
+    named = &loaded;
+    w.names[std::string(path)] = &loaded;
+    if (!loaded.path.IsEmpty()) return &loaded;
+    loaded.path = path;
+    try {
+        char chunk[65536];
+        while (const UINT got = file.Read(chunk, sizeof chunk)) loaded.text.append(chunk, got);
+        loaded.read = true;
+    } catch (CFileException* e) {
+        e->Delete();
+        loaded.text.clear();
+    }
+    return &loaded;
+}
+
+// The next line of the text from at, without its line end; false at the end.
+bool NextLine(const std::string& text, size_t& at, CString& line)
+{
+    if (at >= text.size()) {
+        line.Empty();
+        return false;
+    }
+    size_t end = text.find('\n', at);
+    const size_t next = end == std::string::npos ? text.size() : end + 1;
+    if (end == std::string::npos) end = text.size();
+    else if (end > at && text[end - 1] == '\r') --end;
+    line = CString(text.data() + at, static_cast<int>(end - at));
+    at = next;
+    return true;
 }
 
 // False once the read has done its share: said once.
@@ -136,54 +199,52 @@ int TakeLine(const CString& line, const CString& path, Output& out, bool stripCo
 int ReadSection(const char* fileName, const char* section, char* buffer, int size, bool stripComments, int depth)
 {
     Output out(buffer, size);
-    CFile file;
-    CString path;
-    if (!fileName || !FindScriptFile(fileName, file, path)) return ScriptRead;
+    if (!fileName) return ScriptRead;
     WorkScope scope;
-    CountFile(path, file);
+    const ScriptText* file = Load(fileName);
+    if (!file) return ScriptRead;
+    if (!file->read) return ScriptSectionMissing;
+    CountFile(*file);
+    const CString& path = file->path;
     int result = ScriptRead;
     bool found = false, inside = false, wanted = false;
     CString line, previous, name;
-    try {
-        while (result == ScriptRead && !found && ReadScriptLine(file, line)) {
-            if (!CountLine(line, path)) {
-                result = ScriptIncludeFailed;
-                break;
-            }
-            CutComment(line, stripComments);
-            const CString read = line;
-            if (!inside) {
-                line.TrimLeft();
-                line.TrimRight();
-                int brace = line.Find('{');
-                if (!line.IsEmpty() && line.Find("//") != 0 && brace >= 0) {
-                    name = line.Left(brace);
-                    name.TrimRight();
-                    if (name.IsEmpty()) {
-                        name = previous;
-                        name.TrimLeft();
-                        name.TrimRight();
-                    }
-                    inside = true;
-                    wanted = section && name.CompareNoCase(section) == 0;
-                    line = line.Mid(brace + 1);
-                }
-            }
-            if (inside) {
-                line.TrimRight();
-                const bool ends = !line.IsEmpty() && line[line.GetLength() - 1] == '}';
-                if (ends) line = line.Left(line.GetLength() - 1);
-                if (wanted) result = TakeLine(line, path, out, stripComments, depth);
-                if (ends) {
-                    found = wanted;
-                    inside = false;
-                }
-            }
-            previous = read;
+    size_t at = 0;
+    while (result == ScriptRead && !found && NextLine(file->text, at, line)) {
+        if (!CountLine(line, path)) {
+            result = ScriptIncludeFailed;
+            break;
         }
-    } catch (CFileException* e) {
-        e->Delete();
-        return ScriptSectionMissing;
+        CutComment(line, stripComments);
+        const CString read = line;
+        if (!inside) {
+            line.TrimLeft();
+            line.TrimRight();
+            int brace = line.Find('{');
+            if (!line.IsEmpty() && line.Find("//") != 0 && brace >= 0) {
+                name = line.Left(brace);
+                name.TrimRight();
+                if (name.IsEmpty()) {
+                    name = previous;
+                    name.TrimLeft();
+                    name.TrimRight();
+                }
+                inside = true;
+                wanted = section && name.CompareNoCase(section) == 0;
+                line = line.Mid(brace + 1);
+            }
+        }
+        if (inside) {
+            line.TrimRight();
+            const bool ends = !line.IsEmpty() && line[line.GetLength() - 1] == '}';
+            if (ends) line = line.Left(line.GetLength() - 1);
+            if (wanted) result = TakeLine(line, path, out, stripComments, depth);
+            if (ends) {
+                found = wanted;
+                inside = false;
+            }
+        }
+        previous = read;
     }
     if (!out.Close()) return ScriptBufferTooSmall;
     if (result == ScriptRead && !found) result = ScriptSectionMissing;
@@ -193,25 +254,23 @@ int ReadSection(const char* fileName, const char* section, char* buffer, int siz
 int ReadFile(const char* fileName, char* buffer, int size, bool stripComments, int depth)
 {
     Output out(buffer, size);
-    CFile file;
-    CString path;
-    if (!fileName || !FindScriptFile(fileName, file, path)) return ScriptRead;
+    if (!fileName) return ScriptRead;
     WorkScope scope;
-    CountFile(path, file);
+    const ScriptText* file = Load(fileName);
+    if (!file) return ScriptRead;
+    if (!file->read) return ScriptSectionMissing;
+    CountFile(*file);
+    const CString& path = file->path;
     int result = ScriptRead;
     CString line;
-    try {
-        while (result == ScriptRead && ReadScriptLine(file, line)) {
-            if (!CountLine(line, path)) {
-                result = ScriptIncludeFailed;
-                break;
-            }
-            CutComment(line, stripComments);
-            if (!line.IsEmpty()) result = TakeLine(line, path, out, stripComments, depth);
+    size_t at = 0;
+    while (result == ScriptRead && NextLine(file->text, at, line)) {
+        if (!CountLine(line, path)) {
+            result = ScriptIncludeFailed;
+            break;
         }
-    } catch (CFileException* e) {
-        e->Delete();
-        return ScriptSectionMissing;
+        CutComment(line, stripComments);
+        if (!line.IsEmpty()) result = TakeLine(line, path, out, stripComments, depth);
     }
     if (!out.Close()) return ScriptBufferTooSmall;
     return result;

@@ -47,20 +47,27 @@ TEST_F(Program, ReachesTheSetupScreenInFewSystemCalls)
     GTEST_SKIP() << "the sanitizer's own calls would be counted, and its leak check does not run under strace";
 #endif
     ASSERT_EQ(0, std::system("strace -V > /dev/null 2>&1")) << "strace is missing: scripts/deps.sh installs it";
-    m_wrapper = "strace -f -c -o calls.txt";
+    m_wrapper = "strace -f -C -o calls.txt";
     Result result = Run("", 1);
     if (result.err.find("Operation not permitted") != std::string::npos) GTEST_SKIP() << result.err;
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    // "% time  seconds  usecs/call  calls  [errors]  syscall" lines, then the total.
+    // The calls one a line, then "% time  seconds  usecs/call  calls  [errors]
+    // syscall" lines and the total.
     std::istringstream table(Read("calls.txt"));
     long total = -1;
+    int layoutOpens = 0;
     for (std::string line; std::getline(table, line);) {
+        if (line.find("openat(") != std::string::npos && line.find("screens.scr\"") != std::string::npos) ++layoutOpens;
         std::istringstream fields(line);
         std::vector<std::string> words{std::istream_iterator<std::string>(fields), {}};
         if (words.size() >= 5 && words.back() == "total") total = std::stol(words[3]);
     }
     EXPECT_GT(total, 0) << Read("calls.txt");
     EXPECT_LT(total, 1000) << Read("calls.txt");
+    // Once for the start's screen and once as the setup screen shows its game
+    // type: each read finds its sections and includes in the text it read.
+    EXPECT_LE(layoutOpens, 2);
+    EXPECT_GT(layoutOpens, 0) << Read("calls.txt");
 }
 
 TEST_F(Program, StartsWithoutASettingsFileAndWritesOne)

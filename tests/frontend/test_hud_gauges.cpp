@@ -249,19 +249,22 @@ TEST_F(HudGauges, PowerUpIconsAndRangeBox)
     opponent.m_heldPowerUp = held;
     struct Row {
         uint32_t type;
-        uint8_t visible, usable;
+        uint8_t visible;
+        float apart;  // the opponent's distance, m: a steal reaches 50
         COLORREF icon;  // 0 none
         COLORREF boxColour;
     };
     const Row rows[] = {
-        {7, 1, 1, steal, box}, {7, 1, 0, steal, 0}, {7, 0, 1, 0, box}, {9, 1, 1, 0, 0},
-        {11, 1, 1, generic, 0},  // its generic box is missing here
-        {0, 1, 1, 0, 0},       {15, 1, 1, 0, 0},
+        {7, 1, 20, steal, box}, {7, 1, 60, steal, 0}, {7, 0, 20, 0, box}, {9, 1, 20, 0, 0},
+        {11, 1, 60, generic, 0},  // its generic box is missing here
+        {0, 1, 20, 0, 0},       {15, 1, 20, 0, 0},
     };
+    e->m_opponentPlane = &opponent;
     for (const Row& r : rows) {
         held->m_type = r.type;
         held->m_flicker = r.visible;
-        m_plane->m_canUsePowerUp = r.usable;
+        opponent.m_position = m_plane->m_position + YVector(r.apart, 0.0f, 0.0f);
+        m_plane->UpdatePowerUpReadiness();  // as the plane's update does
         Clear();
         Item("powerup", {"30", "40"})->Draw(m_dc.get());
         Item("poweruprangebox", {"130", "40"})->Draw(m_dc.get());

@@ -139,9 +139,12 @@ TEST_F(HudRadar, AnOpponentBeyondTheRangeGetsTheRimArrowOnly)
 TEST_F(HudRadar, AirRaceFlashesTheCurrentWaypoint)
 {
     Mode(YGameRules::ModeAirRace);
-    YWaypoint* next = PutAs<YWaypoint>(100.0f, 0.0f);
-    YWaypoint* other = PutAs<YWaypoint>(-100.0f, 0.0f);
-    m_rules.m_currentWaypoint = next;
+    // The course as the population reader lays it: the start banner, no
+    // gate itself, then the gates; the first gate is the one to fly.
+    YWaypoint* start = new YWaypoint(YVector(0.0f, 0.0f, 0.0f), -1, "Waypoint-start_banner--24-0", true);
+    start->m_flagsB &= ~YWaypoint::FlagWaypointKind;
+    YWaypoint* next = new YWaypoint(YVector(100.0f, 0.0f, 0.0f), 0, "", false);
+    YWaypoint* other = new YWaypoint(YVector(-100.0f, 0.0f, 0.0f), 0, "", false);
     Frame();
     EXPECT_EQ(next, m_plane->m_target);
     EXPECT_TRUE(Blip(129, 103, kPurple)) << "flash off";

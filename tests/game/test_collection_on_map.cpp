@@ -82,7 +82,6 @@ TEST_F(Collection, FlyingThroughCollectsEachKind)
              m_engine->m_waypoints->AddTail(new YWaypoint(at + YVector(0.0f, 500.0f, 0.0f), 1, "", false));
              m_engine->m_waypoints->AddTail(
                  new YWaypoint(at + YVector(0.0f, 600.0f, 0.0f), -1, "Waypoint-finish_banner--24-0", false));
-             m_rules.m_currentWaypoint = first;
              return first;
          },
          [&](YPlane* plane, YActor* actor) {

@@ -136,6 +136,14 @@ protected:
         held->m_owner = owner;
         return held;
     }
+    // The target put that far ahead of the owner, and the owner's update
+    // tells whether its held steal reaches it.
+    void Apart(float metres)
+    {
+        m_owner->m_position = YVector(10.0f, 20.0f, 30.0f);
+        m_target->m_position = m_owner->m_position + YVector(0.0f, 0.0f, metres);
+        m_owner->UpdatePowerUpReadiness();
+    }
     YPlane* m_owner = nullptr;
     YPlane* m_target = nullptr;
 };
@@ -203,11 +211,17 @@ TEST_F(PowerUpUse, EachKindActsOnItsPlane)
 
 TEST_F(PowerUpUse, StealPowerUpTakesTheOtherOnesWhileInRange)
 {
-    for (uint8_t inRange : {0, 1}) {
-        SCOPED_TRACE(int(inRange));
+    const struct {
+        float metres;
+        bool inRange;
+    } rows[] = {{300.0f, false}, {50.5f, false}, {49.5f, true}, {5.0f, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.metres);
+        const bool inRange = row.inRange;
         YPowerUp* steal = Held(YPowerUp::StealPowerUp, m_owner);
         YPowerUp* theirs = Held(YPowerUp::Tornado, m_target);
-        m_owner->m_stealInRange = inRange;
+        Apart(row.metres);
+        EXPECT_EQ(m_owner->m_canUsePowerUp, inRange) << "usable only in range";
         steal->ApplyEffect();
         EXPECT_TRUE(steal->IsMarkedForDestruction()) << "consumed either way";
         EXPECT_EQ(m_owner->m_heldPowerUp, inRange ? theirs : nullptr);
@@ -241,8 +255,8 @@ TEST_F(PowerUpUse, StealTunnixMovesFilledSlotsOnly)
         m_target->m_tunnixCount = row.theirCount;
         m_owner->m_tunnixCount = row.myCount;
         const int32_t before = m_owner->GetCarried(-1), theirsBefore = m_target->GetCarried(-1);
-        m_owner->m_stealInRange = 1;
         YPowerUp* steal = Held(YPowerUp::StealTunnix, m_owner);
+        Apart(20.0f);
         steal->ApplyEffect();
         EXPECT_EQ(m_owner->GetCarried(-1), before + row.movedSum);
         EXPECT_EQ(m_target->GetCarried(-1), theirsBefore - row.movedSum);
@@ -261,7 +275,7 @@ TEST_F(PowerUpUse, BalloonStealMovesUpToFive)
     m_target->m_balloons = 7;
     m_owner->m_balloons = 1;
     YPowerUp* steal = Held(YPowerUp::BalloonSteal, m_owner);
-    m_owner->m_stealInRange = 1;
+    Apart(20.0f);
     steal->ApplyEffect();
     EXPECT_EQ(m_target->m_balloons, 2);
     EXPECT_EQ(m_owner->m_balloons, 6);

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
+#include <fstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -13,6 +18,28 @@ using Clock = std::chrono::steady_clock;
 long ElapsedMs(Clock::time_point since)
 {
     return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count());
+}
+
+pid_t ThreadId()
+{
+    return static_cast<pid_t>(syscall(SYS_gettid));
+}
+
+// The kernel's state letter of a thread of this process: 'S' while it sleeps
+// (as in a lock's wait), '?' when it cannot be read.
+char ThreadState(pid_t thread)
+{
+    std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t name = text.rfind(')');
+    return name != std::string::npos && name + 2 < text.size() ? text[name + 2] : '?';
+}
+
+// Returns once the thread sleeps, having said it was about to wait, or has
+// said it is done: no sleep decides how long the holder keeps the section.
+void UntilAsleepOrDone(const std::atomic<pid_t>& thread, const std::atomic<bool>& done)
+{
+    while (!done && (thread == 0 || ThreadState(thread) != 'S')) std::this_thread::yield();
 }
 
 TEST(CCriticalSectionTest, IsRecursiveForItsOwner)
@@ -65,20 +92,24 @@ TEST(CSingleLockTest, WaiterGetsTheSectionWhenReleased)
     CCriticalSection section;
     auto holder = std::make_unique<CSingleLock>(&section, TRUE);
     std::atomic<bool> released{false};
-    std::atomic<bool> tried{false};
+    std::atomic<pid_t> waiting{0};
+    std::atomic<bool> returned{false};
     std::atomic<bool> acquiredBeforeRelease{false};
     BOOL got = FALSE, gotAtOnce = TRUE;
     // The waiter first tries without waiting, which must fail while the
-    // section is held, and says so; only then is the section released.
+    // section is held, then waits. The section is released only once the
+    // waiter sleeps in its wait; a lock that let it through while held
+    // brings it back first, the section still held.
     std::thread waiter([&] {
         CSingleLock lock(&section);
         gotAtOnce = lock.Lock(0);
         if (gotAtOnce) lock.Unlock();
-        tried = true;
+        waiting = ThreadId();
         got = lock.Lock(INFINITE);
         acquiredBeforeRelease = !released.load();
+        returned = true;
     });
-    while (!tried) std::this_thread::yield();
+    UntilAsleepOrDone(waiting, returned);
     released = true;
     holder.reset();  // the destructor unlocks
     waiter.join();
@@ -89,13 +120,15 @@ TEST(CSingleLockTest, WaiterGetsTheSectionWhenReleased)
     // A generous time-out succeeds once the section is free in time.
     holder = std::make_unique<CSingleLock>(&section, TRUE);
     BOOL timed = FALSE;
-    std::atomic<bool> waiting{false};
+    std::atomic<pid_t> timedWaiting{0};
+    std::atomic<bool> timedReturned{false};
     std::thread timedWaiter([&] {
         CSingleLock lock(&section);
-        waiting = true;
+        timedWaiting = ThreadId();
         timed = lock.Lock(5000);
+        timedReturned = true;
     });
-    while (!waiting) std::this_thread::yield();
+    UntilAsleepOrDone(timedWaiting, timedReturned);
     holder->Unlock();
     EXPECT_FALSE(holder->IsLocked());
     timedWaiter.join();

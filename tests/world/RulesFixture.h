@@ -19,6 +19,7 @@
 #include "game/YGameActors.h"
 #include "game/YPlane.h"
 #include "game/YVoiceOvers.h"
+#include "game/YWaypoint.h"
 #include "renderer/YD3D6Parser.h"
 #include "world/YActorWorld.h"
 #include "world/YGameCommands.h"
@@ -214,6 +215,39 @@ protected:
         float a, b, c, d;
         m_parser.GetOverlayColor(&a, &b, &c, &d);
         return a;
+    }
+
+    // A course as the population reader lays it: the start banner (no gate
+    // of its own), three gates and the finish banner.
+    void LayCourse()
+    {
+        YWaypoint* start = new YWaypoint(YVector(0.0f, 10.0f, 0.0f), -1, "Waypoint-start_banner--24-0", true);
+        start->m_flagsB &= ~YWaypoint::FlagWaypointKind;
+        e->m_waypoints->AddHead(start);
+        for (int i = 1; i <= 3; ++i) e->m_waypoints->AddTail(new YWaypoint(YVector(100.0f * i, 10.0f, 0.0f), 0, "", false));
+        e->m_waypoints->AddTail(new YWaypoint(YVector(0.0f, 10.0f, 100.0f), -1, "Waypoint-finish_banner--24-0", false));
+    }
+
+    // The plane flies the laps to the finish banner, touching each gate it is
+    // sent to as the collision pass does: the local plane the rules' current
+    // one, the computer pilot's plane its target.
+    void FlyTheCourse(YPlane& plane)
+    {
+        if (e->m_waypoints->IsEmpty()) LayCourse();
+        const bool local = &plane == m_local.get();
+        if (!local) {
+            plane.m_botFlown = 1;
+            plane.m_target = e->m_waypoints->GetAt(e->m_waypoints->FindIndex(1));  // the first gate
+        }
+        // The gates' sounds and voice events are theirs, not the rules'.
+        const size_t logged = rules_test::Log().size();
+        for (int i = 0; i < 40 && !plane.m_raceEnded; ++i) {
+            YActor* next = local ? e->m_rules->m_currentWaypoint : plane.m_target;
+            ASSERT_NE(nullptr, next) << i;
+            next->Touch(&plane);
+        }
+        rules_test::Log().resize(logged);
+        ASSERT_EQ(1, plane.m_raceEnded);
     }
 
     static void Down(YPlane& plane)

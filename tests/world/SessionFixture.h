@@ -64,7 +64,6 @@ protected:
         e->m_dataDir = RCV_DATA_DIR;
         m_config.m_gameType = "balloon";
         m_config.m_plane = "biplane";
-        m_config.m_gameLevel = -1;
         e->CreatePopulationLists();
         e->m_gameClock = 0;
         e->m_frameCount = 0;

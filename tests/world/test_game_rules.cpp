@@ -178,7 +178,7 @@ TEST_F(RulesFixture, AirRaceTimelineWonByTheLocalPlane)
     EXPECT_EQ(1, Count("music play 0"));
     EXPECT_EQ(1, e->m_rules->m_timesUpPending);
     Run(10000, 100);
-    L().m_raceEnded = 1;
+    FlyTheCourse(L());
     Run(100, 100);
     EXPECT_EQ(YGameRules::StatePost, e->m_rules->m_state);
     EXPECT_EQ((Strings{"0", "1", "2"}), Lines("event "));
@@ -226,7 +226,7 @@ TEST_F(RulesFixture, AirRaceEnds)
 {
     const struct {
         const char* what;
-        bool local, opponent;  // RaceEnded set
+        bool local, opponent;  // flown to the finish banner
         bool opponentPresent;
         int event;             // -1 none
         const char* announce;
@@ -246,8 +246,8 @@ TEST_F(RulesFixture, AirRaceEnds)
         if (!c.opponentPresent) e->m_opponentPlane = nullptr;
         Start("airrace", 60);
         Run(3000 + 11000, 100);
-        L().m_raceEnded = c.local;
-        O().m_raceEnded = c.opponent;
+        if (c.local) FlyTheCourse(L());
+        if (c.opponent) FlyTheCourse(O());
         Run(60000, 100, YGameRules::StatePost);
         EXPECT_EQ(YGameRules::StatePost, e->m_rules->m_state);
         const Strings events = Lines("event ");
@@ -276,7 +276,8 @@ TEST_F(RulesFixture, ATieIsNotCarriedIntoTheNextRound)
 {
     Start("airrace", 60);
     Run(3000 + 1000, 100);
-    L().m_raceEnded = O().m_raceEnded = 1;
+    FlyTheCourse(L());
+    FlyTheCourse(O());
     Run(100, 100);
     ASSERT_EQ(YGameRules::StatePost, e->m_rules->m_state);
     ASSERT_EQ(1, e->m_tie);

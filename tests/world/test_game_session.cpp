@@ -155,6 +155,28 @@ TEST_F(GameSession, PopulationScriptNames)
     }
 }
 
+// The settings as made, with no "sys_game_level" line read: the script is
+// the one of the level the setup screen starts the round with.
+TEST_F(GameSession, FreshSettingsLeaveTheScriptToTheLevelTheRoundStartsWith)
+{
+    e->m_renderer = nullptr;  // the round itself does not load
+    const struct {
+        int level;
+        std::set<std::string> names;
+    } cases[] = {
+        {0, {"tunnix0.rcs", "tunnix1.rcs"}},
+        {2, {"tunnix4.rcs", "tunnix5.rcs"}},
+        {4, {"tunnix8.rcs", "tunnix9.rcs"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        e->StartGame(3, c.level, 0);
+        std::set<std::string> seen;
+        for (int i = 0; i < 40; ++i) seen.insert(std::string(m_session.ChoosePopulationScript()));
+        EXPECT_EQ(c.names, seen);
+    }
+}
+
 TEST_F(GameSession, ScriptHeaderGivesTheRoundTime)
 {
     ScratchFolder scratch(ScratchFolder::Enter);

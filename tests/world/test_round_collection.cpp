@@ -110,7 +110,7 @@ TEST_F(RoundCollection, ThreeLapsOfTheSampleCourse)
 {
     for (int n : {2, 3}) CopyScript("airrace" + std::to_string(n) + ".rcs");
     m_config.m_map = "Flat";
-    m_config.m_gameLevel = -1;
+    m_config.m_gameLevel = YGameConfig().m_gameLevel;  // the settings' own: the level chosen
     e->StartGame(2, 1, 0);
     ASSERT_EQ(m_session.m_state, YGameSession::Playing);
     ASSERT_NE(e->m_rules, nullptr);
