@@ -67,7 +67,10 @@ void YD3D6Parser::RenderFlaresAndOverlay()
         const float exponent = e.m_valuesB[2] * m_glareScales[2];
         // The direction points at the source.
         const float d = forward[0] * e.m_direction[0] + forward[1] * e.m_direction[1] + forward[2] * e.m_direction[2];
-        const float alpha = GlareAlpha(d, reach, exponent, strength);
+        // The weather's light dims the glare as it dims the sky: an overcast
+        // sun glows faintly, in the storm's own colour.
+        const float* weather = m_environmentLight;
+        const float alpha = GlareAlpha(d, reach, exponent, strength) * (weather[0] + weather[1] + weather[2]) / 3.0f;
         if (!(alpha > 0.0f)) continue;
         const float farDistance = m_projection[3];
         const float sky[3] = {saved.position[0] + farDistance * e.m_direction[0],
@@ -78,9 +81,10 @@ void YD3D6Parser::RenderFlaresAndOverlay()
             marksCleared = true;
         }
         if (TraceWorld(sky, saved.position, 0.0f, 0.0f, kSightFlags) == 0) continue;
-        const uint32_t colour = Byte(alpha) << 24 | Byte(m_glareColourScales[0] * e.m_valuesC[0] * 255.0f) << 16 |
-                                Byte(m_glareColourScales[1] * e.m_valuesC[1] * 255.0f) << 8 |
-                                Byte(m_glareColourScales[2] * e.m_valuesC[2] * 255.0f);
+        const uint32_t colour = Byte(alpha) << 24 |
+                                Byte(m_glareColourScales[0] * e.m_valuesC[0] * weather[0] * 255.0f) << 16 |
+                                Byte(m_glareColourScales[1] * e.m_valuesC[1] * weather[1] * 255.0f) << 8 |
+                                Byte(m_glareColourScales[2] * e.m_valuesC[2] * weather[2] * 255.0f);
         DrawScreenWash(colour);
     }
 

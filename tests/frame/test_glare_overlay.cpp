@@ -114,6 +114,24 @@ TEST_F(GlareStage, TheGlareScalesApply)
     EXPECT_EQ(0x7FFF003Fu, colours[0]);
 }
 
+TEST_F(GlareStage, AStormDimsTheGlareAsItDimsTheSky)
+{
+    // The rain's light factors, as the weather leaves them in the renderer.
+    Camera(60.0f, 20.0f, 10.0f, 0.0f, 0.0f);
+    Sun(0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f);
+    const float rain[3] = {0.3f, 0.3f, 0.6f};
+    for (int i = 0; i < 3; ++i) parser->GetEnvironmentLight()[i] = rain[i];
+    const std::vector<uint32_t> colours = Run();
+    ASSERT_EQ(1u, colours.size());
+    // Alpha 255 x the mean light 0.4; each channel x its own factor.
+    EXPECT_EQ(0x664C4C99u, colours[0]);
+    // Under a clear sky the same sun glares at full strength and in white.
+    for (int i = 0; i < 3; ++i) parser->GetEnvironmentLight()[i] = 1.0f;
+    const std::vector<uint32_t> clear = Run();
+    ASSERT_EQ(1u, clear.size());
+    EXPECT_EQ(0xFFFFFFFFu, clear[0]);
+}
+
 TEST_F(GlareStage, NoGlareFacingAwayOrTooFarOff)
 {
     Camera(60.0f, 20.0f, 10.0f, 0.0f, 3.14159265f);
