@@ -135,7 +135,7 @@ void ScreenPilot::Decide(uint32_t clock)
         const bool ground = m_view.m_horizonLeft <= ScreenView::kViewTop && m_view.m_horizonRight <= ScreenView::kViewTop;
         pitchWanted = sky ? -kPitchBand * 2 : ground ? kPitchBand * 2 : 0.0f;
     }
-    if (m_view.m_onEdge) pitchWanted = 0.0f;  // level the wings first
+    if (m_view.m_onEdge) pitchWanted = 0.0f;  // the pitch is not seen: the bank first
     if (std::fabs(pitchWanted) > kPitchBand) {
         const uint32_t ms = static_cast<uint32_t>(std::min(std::fabs(pitchWanted) * kPitchMsPerDegree, 220.0f));
         Press(pitchWanted > 0 ? m_keys.noseUp : m_keys.noseDown, pitchWanted > 0 ? m_upUntil : m_downUntil, true, ms,
