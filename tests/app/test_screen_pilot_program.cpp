@@ -82,14 +82,15 @@ void ExpectAPersonsPace(const std::string& log)
 
 // Air race: from the start, by the radar's flashing objective, the horizon
 // and the yellow ring in the view, the pilot takes off, climbs to the
-// rings' height and flies through one waypoint after another: five in the
-// first five minutes, each scoring 100 on the HUD.
+// rings' height and flies through one waypoint after another: nine in the
+// first five minutes, each scoring 100 on the HUD. Its turns bank steeply,
+// read from the horizon running up the view.
 TEST_F(ScreenPilotProgram, FliesThroughAirRaceWaypointsBySight)
 {
     std::string log;
     const PilotRun run = Fly("airrace", 300, log);
     EXPECT_EQ(0, run.exitCode) << Read("stderr.txt");
-    EXPECT_GE(LastCount(run.trace, "score").first, 500) << run.trace << Tail(log);
+    EXPECT_GE(LastCount(run.trace, "score").first, 900) << run.trace << Tail(log);
     ExpectAPersonsPace(log);
 }
 #endif

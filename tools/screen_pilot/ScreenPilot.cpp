@@ -23,7 +23,8 @@ const uint32_t kViewGlideMs = 2600;
 const int kPlaneLooks = 5;  // looks in a row the own plane is seen before V
 // Without the HUD this long the round is over (or begins again).
 const uint32_t kHudGoneMs = 2000;
-const float kMaxBank = 45.0f;
+// Steeper than the half-minute circle: a ring met close by is turned onto.
+const float kMaxBank = 60.0f;
 // The nose's point in the tail view.
 const float kNoseX = 320.0f;
 // Degrees the view and the radar may differ on the objective's bearing.
@@ -37,7 +38,7 @@ const float kTurnRoom = 25.0f;
 const float kGoAround = 45.0f;
 const float kRimPixels = 65.0f;
 // Degrees of bank a degree of bearing.
-const float kBankPerDegree = 2.0f;
+const float kBankPerDegree = 3.0f;
 // Within these the keys are let go.
 const float kBankBand = 4.0f;
 const float kPitchBand = 2.5f;
@@ -134,6 +135,7 @@ void ScreenPilot::Decide(uint32_t clock)
         const bool ground = m_view.m_horizonLeft <= ScreenView::kViewTop && m_view.m_horizonRight <= ScreenView::kViewTop;
         pitchWanted = sky ? -kPitchBand * 2 : ground ? kPitchBand * 2 : 0.0f;
     }
+    if (m_view.m_onEdge) pitchWanted = 0.0f;  // the pitch is not seen: the bank first
     if (std::fabs(pitchWanted) > kPitchBand) {
         const uint32_t ms = static_cast<uint32_t>(std::min(std::fabs(pitchWanted) * kPitchMsPerDegree, 220.0f));
         Press(pitchWanted > 0 ? m_keys.noseUp : m_keys.noseDown, pitchWanted > 0 ? m_upUntil : m_downUntil, true, ms,
@@ -174,7 +176,7 @@ ScreenPilot::Want ScreenPilot::Steer(uint32_t clock)
         }
     }
     // The objective itself in the view, near where the radar puts it.
-    if (m_task == Task::AirRace && m_view.m_horizon) {
+    if (m_task == Task::AirRace && m_view.m_horizon && !m_view.m_onEdge) {
         for (const ScreenView::Patch& patch : m_view.Find(ScreenView::Sight::Ring, 8)) {
             float along = 0.0f, above = 0.0f;
             m_view.Angles(patch.x, patch.y, kNoseX, kLevelHorizon, kPixelsPerDegree, along, above);

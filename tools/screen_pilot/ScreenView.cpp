@@ -97,7 +97,7 @@ void ScreenView::Read(const Pixels& frame)
 {
     m_frame = frame;
     m_hud = false;
-    m_objective = m_beyond = m_horizon = false;
+    m_objective = m_beyond = m_horizon = m_onEdge = false;
     m_arrowLeft = m_arrowRight = m_arrowUp = m_arrowDown = false;
     if (!frame.rgb || frame.width != 640 || frame.height != 480) return;
     int green = 0;
@@ -202,6 +202,33 @@ void ScreenView::ReadHorizon()
         m_tilt = std::atan2(at[0] - at[1], static_cast<float>(pair[1] - pair[0])) * kDegrees;
         m_horizon = seen == 2;
         if (m_horizon) return;
+    }
+    // Banked steeply: the horizon runs up the view, the ground on the side
+    // the plane banks to and sky on the other, along rows over and under
+    // the middle; where it crosses them gives its tilt.
+    auto ground = [this](int x, int y) {
+        int n = 0;
+        for (int i = x; i < x + 8; ++i) n += Ground(m_frame.rgb[y * m_frame.width + i]);
+        return n >= 6;
+    };
+    const int rows[2] = {150, 290};
+    const int x0 = 52, x1 = 580;
+    int left = 0, right = 0;
+    float cross[2] = {0.0f, 0.0f};
+    for (int k = 0; k < 2; ++k) {
+        const bool groundLeft = ground(x0, rows[k]), groundRight = ground(x1, rows[k]);
+        left += groundLeft && !groundRight;
+        right += groundRight && !groundLeft;
+        int x = x0;
+        while (x < x1 && ground(x, rows[k]) == groundLeft) x += 4;
+        cross[k] = static_cast<float>(x);
+    }
+    if (left == 2 || right == 2) {
+        const float rise = static_cast<float>(rows[1] - rows[0]);
+        m_horizonY = (kViewTop + kViewBottom) * 0.5f;
+        m_tilt = right == 2 ? std::atan2(rise, cross[0] - cross[1]) * kDegrees
+                            : -std::atan2(rise, cross[1] - cross[0]) * kDegrees;
+        m_horizon = m_onEdge = true;
     }
 }
 

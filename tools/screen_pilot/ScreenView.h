@@ -41,6 +41,9 @@ public:
     // (at the columns m_leftX and m_rightX), the slope in degrees (positive
     // when the right side is higher), their mean height.
     bool m_horizon = false;
+    // The horizon runs up the view, read from rows rather than columns:
+    // banked steeply, m_tilt is read, the pitch is not.
+    bool m_onEdge = false;
     int m_leftX = kLeftColumn, m_rightX = kRightColumn;
     float m_horizonLeft = 0.0f, m_horizonRight = 0.0f, m_tilt = 0.0f, m_horizonY = 0.0f;
     // The throttle gauge shows none: the engine is stopped (the round's
