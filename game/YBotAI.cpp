@@ -17,7 +17,6 @@
 #include "renderer/YTraceResult.h"
 #include "world/YActorWorld.h"
 #include "world/YGameRules.h"
-#include "world/YMechanicalUpdater.h"
 
 namespace {
 
@@ -29,7 +28,6 @@ const float kNearSq = 122500.0f;  // 350 m
 const float kCloseSq = 2500.0f;   // 50 m
 const float kTurnAroundCloseSq = 900.0f;  // 30 m
 const float kPullBand = 15.0f;  // degrees either side of a vertical bank
-const float kHalfSecond = 0.5f;
 const float kEaseShare = 0.5f;  // of the angle to the aim, a second, for each skill
 const DWORD kProbeFlags = 0x15C;
 const DWORD kHitActor = 40;
@@ -75,7 +73,6 @@ void YBotAI::Init(YActor* plane, int task, YManeuvers* maneuvers)
     m_nextLookAhead = m_nextRetarget = 0;
     m_takeOffs = 0;
     m_reserved[0] = m_reserved[1] = 0;
-    m_releaseError = 0;
     m_bombed.clear();
 }
 
@@ -742,8 +739,6 @@ uint32_t YBotAI::TerrainLookAhead()
     return bits;
 }
 
-void YBotAI::DrawReleaseError() { m_releaseError = rand() % (11 - 2 * m_skill) - (5 - m_skill); }
-
 bool YBotAI::ReleaseTest()
 {
     YActor* target = GetTarget();
@@ -753,17 +748,10 @@ bool YBotAI::ReleaseTest()
         const float dz = target->m_position.z - m_plane->m_position.z;
         h = std::sqrt(dx * dx + dz * dz);
     }
-    // The error is drawn while the target lies behind and held for the run
-    // at it (drawn afresh each frame, the first draw at the far end of the
-    // spread released every bomb there, short of the target), and taken
-    // around the bomb's own fall from the plane's height over the target
-    // rather than half a second.
-    if (target && std::fabs(m_yawToAim) >= 90.0f) DrawReleaseError();
-    const int e = m_releaseError;
+    const int spread = 5 - m_skill;
+    const int e = rand() % (11 - 2 * m_skill) - spread;
     const float speed = m_plane ? m_plane->m_velocity.Length() : 0.0f;
-    const float drop = target && m_plane ? m_plane->m_position.y - target->m_position.y : 0.0f;
-    const float fall = drop > 0.0f ? std::sqrt(2.0f * drop / YMechanicalUpdater::kDefaultGravity) : kHalfSecond;
-    return speed * (fall + 0.1f * static_cast<float>(e)) > h;
+    return speed * (0.5f + 0.1f * static_cast<float>(e)) > h;
 }
 
 void YBotAI::Retarget()

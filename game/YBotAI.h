@@ -83,7 +83,6 @@ public:
     void EvasivePitchUp(float v, const YVector& angles);
     // Degrees from the nose to the point (pitch, yaw, 0); 0 for a zero direction.
     static YVector AimAngles(const YVector& position, const YVector& angles, const YVector& point);
-    void DrawReleaseError();
     bool ReleaseTest();
     void UsePowerUp();
     // The plane's height above the ground under it.
@@ -140,9 +139,7 @@ public:
     uint32_t m_nextRetarget = 0;
     int32_t m_takeOffs = 0;
     int32_t m_reserved[2] = {0, 0};
-    // Balloon drop: the release error of the run at the target (drawn while
-    // the target lies behind), and the targets a balloon was released on.
-    int32_t m_releaseError = 0;
+    // Balloon drop: the targets a balloon was released on.
     std::vector<const YActor*> m_bombed;
 
 protected:

@@ -104,7 +104,6 @@ void YBotAI::EndChoice(YActor* previous)
         } else if (target != previous) {
             m_targetAltitude = HeightAboveGround(target);
             m_released = 0;
-            DrawReleaseError();
         }
     }
     m_plane->m_vectorA = target->m_position;

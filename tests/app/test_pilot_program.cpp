@@ -191,9 +191,8 @@ TEST_F(PilotProgram, StealsTheOtherPlanesBalls)
 
 // The power-up a plane carries shows on the balloon drop's and the air
 // race's HUD as on the dogfight's: the pilot flies through the nearest
-// power-up the rival is not heading for ("balloon0.rcs", with a BB ammo and
-// a wildcard laid by the start for the test, since the sample balloon drop
-// has none: the wildcard seed 7 picks, which gives a signal disruptor; "airrace0.rcs": the BB
+// power-up the rival is not heading for ("balloon0.rcs": the wildcard by the
+// start seed 7 picks, which gives a signal disruptor; "airrace0.rcs": the BB
 // ammo, as the rival takes the disruptor behind the start), and the HUD
 // drawn just after shows the icon of the kind
 // it holds (where the layout puts "powerup"), framed by the range box; 25 m
@@ -201,9 +200,6 @@ TEST_F(PilotProgram, StealsTheOtherPlanesBalls)
 TEST_F(PilotProgram, ShowsThePowerUpCarriedInBalloonDropAndAirRace)
 {
     Write("config.cfg", Read("config.cfg") + "\nset sys_game_level 0\n");
-    Write("balloon0.rcs", Read("balloon0.rcs") +
-                                         "powerup bbammo 235.441254 11.332348 326.712006\nNULL\n"
-                                         "powerup randombad 301.037445 11.000000 210.839737\nNULL\n");
     for (const char* type : {"balloon take", "airrace take"}) {
         SCOPED_TRACE(type);
         std::filesystem::remove(m_dir / "took_before.bmp");
