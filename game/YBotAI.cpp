@@ -73,6 +73,7 @@ void YBotAI::Init(YActor* plane, int task, YManeuvers* maneuvers)
     m_nextLookAhead = m_nextRetarget = 0;
     m_takeOffs = 0;
     m_reserved[0] = m_reserved[1] = 0;
+    m_bombed.clear();
 }
 
 const YBotSkill& YBotAI::Row() const
@@ -106,6 +107,9 @@ void YBotAI::ForgetActor(const YActorSet& gone)
     if (gone.Holds(m_savedTarget)) m_savedTarget = nullptr;
     if (gone.Holds(m_target)) m_target = nullptr;
     if (gone.Holds(m_plane)) m_plane = nullptr;
+    m_bombed.erase(std::remove_if(m_bombed.begin(), m_bombed.end(),
+                                  [&](const YActor* a) { return gone.Holds(const_cast<YActor*>(a)); }),
+                   m_bombed.end());
 }
 
 int YBotAI::RulesState() const
@@ -246,6 +250,7 @@ bool YBotAI::Decide(int& turn, int& climb)
             plane) {
             plane->ReleaseBalloon();
             m_released = 1;
+            m_bombed.push_back(target);
         }
         return chose;
     }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "foundation/YVector.h"
 
@@ -138,6 +139,8 @@ public:
     uint32_t m_nextRetarget = 0;
     int32_t m_takeOffs = 0;
     int32_t m_reserved[2] = {0, 0};
+    // Balloon drop: the targets a balloon was released on.
+    std::vector<const YActor*> m_bombed;
 
 protected:
     const YBotSkill& Row() const;

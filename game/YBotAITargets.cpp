@@ -2,6 +2,7 @@
 // ground target, a race waypoint, a power-up, the player's plane, a Tunnix
 // ball or a goal) and the aim point the steering reads (the plane's
 // vectorA).  Emptied list entries (actors already taken) are skipped.
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/YGameObjects.h"
@@ -19,6 +20,7 @@ const int kKeepRange = 50;
 const int kSearchRange = 350;
 const int kBallsToBank = 5;
 const float kMissed = 90.0f;  // degrees off the nose
+const float kBankMargin = 20.0f;  // seconds to turn onto a goal and fly through it
 
 bool IsPlaneActor(const YActor* actor) { return actor && (actor->m_flagsB & YActor::FlagPlaneKind); }
 
@@ -170,6 +172,19 @@ void YBotAI::ChooseTunnix()
         SetTarget(NearestGoal());
         return;
     }
+    // Balls still carried when the round ends are worth nothing: a bot too
+    // slow to gather five in the round banks what it holds while the time
+    // left still takes it to a goal.
+    if (plane->m_tunnixCount >= 1) {
+        YActor* goal = NearestGoal();
+        YGameRules* rules = YActorServices::Rules();
+        const float speed = std::max(plane->GetSpeed(), 1.0f);
+        if (goal && rules && rules->m_state == YGameRules::StateRun &&
+            static_cast<float>(rules->m_secondsLeft) < plane->m_position.FastDistance(goal->m_position) / speed + kBankMargin) {
+            SetTarget(goal);
+            return;
+        }
+    }
     YActor* b = NearestTunnix();
     if (!b) b = NearestGoal();
     const YPowerUp* held = dynamic_cast<const YPowerUp*>(plane->m_heldPowerUp);
@@ -251,18 +266,30 @@ YActor* YBotAI::NearestTarget()
 {
     YGameObjects* engine = YGameObjects::Existing();
     YTargetList* list = engine ? engine->m_targets : nullptr;
+    // A target bombed once is left (one balloon a target), struck or not.
+    auto bombed = [&](const YActor* actor) {
+        return std::find(m_bombed.begin(), m_bombed.end(), actor) != m_bombed.end();
+    };
     auto open = [&](YActor* actor) {
         const YTarget* t = static_cast<const YTarget*>(actor);
-        return !t->m_hitByBot && SeesPoint(t->m_position, kKeepRange, kSightMask);
+        return !t->m_hitByBot && !bombed(actor) && SeesPoint(t->m_position, kKeepRange, kSightMask);
     };
     YActor* target = GetTarget();
     if (InList(list, target) && open(target)) return target;
     YActor* best = Scan(list, m_plane,
                         [&](YActor* actor) {
                             const YTarget* t = static_cast<const YTarget*>(actor);
-                            return !t->m_hitByBot && SeesPoint(t->m_position, kSearchRange, kSightMask);
+                            return !t->m_hitByBot && !bombed(actor) &&
+                                   SeesPoint(t->m_position, kSearchRange, kSightMask);
                         },
                         true);
+    // With none in sight (one just flown over is behind the plane) the
+    // nearest target left, not the list's first, which may lie across the
+    // map: a bomb that missed sent the bot there for the rest of the round.
+    if (!best)
+        best = Scan(list, m_plane,
+                    [&](YActor* actor) { return !static_cast<const YTarget*>(actor)->m_hitByBot && !bombed(actor); },
+                    true);
     return best ? best : FirstLive(list);
 }
 
@@ -272,8 +299,10 @@ YActor* YBotAI::NearestGoal()
     YGoalList* list = engine ? engine->m_goals : nullptr;
     YActor* target = GetTarget();
     if (InList(list, target) && Sees(target, kKeepRange, kSightMask)) return target;
-    YActor* best =
-        Scan(list, m_plane, [&](YActor* g) { return Sees(g, kSearchRange, kSightMask); }, false);
+    YActor* best = Scan(list, m_plane, [&](YActor* g) { return Sees(g, kSearchRange, kSightMask); }, true);
+    // With none in sight, the nearest goal: the list's first may lie across
+    // the map.
+    if (!best) best = Scan(list, m_plane, [](YActor*) { return true; }, true);
     return best ? best : FirstLive(list);
 }
 

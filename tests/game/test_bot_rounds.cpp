@@ -559,8 +559,10 @@ TEST_F(BotRound, ACrashedBotRestartsAndCarriesOn)
         m_session.Action(YGameSession::ActionEnd);
     }
 }
-// The rival at each level plays every type: the balloon bot pops balloons
-// and the racer passes waypoints at every level; against a player who flies
+// The rival at each level plays every type: the balloon bot pops balloons,
+// the racer passes waypoints and the Tunnix bot banks balls at every level,
+// and from level 4 up the balloon bot strikes a ground target; against a
+// player who flies
 // straight legs at medium throttle, and one who circles at full throttle,
 // the dogfight bots from level 4 up fire and level 9 hits each at least
 // three times; the hardest skill races three laps, banks Tunnix balls and,
@@ -656,6 +658,8 @@ TEST_F(BotRound, TheRivalGrowsStrongerWithItsLevel)
         EXPECT_EQ(row.skill, row.level / 2);
         EXPECT_GE(row.pops, 1) << "every level pops balloons";
         EXPECT_GE(row.waypoints, 1) << "every level passes waypoints";
+        EXPECT_GE(row.banked, 1) << "every level banks Tunnix balls";
+        if (row.level >= 4) EXPECT_GE(row.struck, 1) << "it strikes a ground target";
         if (row.level >= 4) {
             EXPECT_GE(row.fired[0], 1) << "it fires at a player flying straight";
             EXPECT_GE(row.fired[1], 1) << "and at one circling";

@@ -385,13 +385,41 @@ private:
         return best ? best : nearest;
     }
 
-    // Balls until it carries three (or none is left), then the goal.
+    // The ball soonest reached: one behind takes a turn first, so it
+    // counts further than one as near ahead.
+    YTunnix* SoonestBall(const YPlane* plane) const
+    {
+        const YVector nose = YVector(0.0f, plane->m_angles.y, 0.0f).FromAngles();
+        YTunnix* best = nullptr;
+        float bestCost = 1e30f;
+        for (POSITION at = m_engine->m_tunnixes ? m_engine->m_tunnixes->GetHeadPosition() : nullptr; at;) {
+            YTunnix* ball = m_engine->m_tunnixes->GetNext(at);
+            if (!ball || ball->IsMarkedForDestruction()) continue;
+            const YVector d = ball->m_position - plane->m_position;
+            const float flat = std::hypot(d.x, d.z);
+            const float ahead = flat > 0.0f ? (d.x * nose.x + d.z * nose.z) / flat : 1.0f;
+            const float cost = d.Length() * (2.0f - ahead);
+            if (cost < bestCost) {
+                bestCost = cost;
+                best = ball;
+            }
+        }
+        return best;
+    }
+
+    // Balls until it carries three (or none is left, or the time left
+    // barely takes it to a goal), then the goal.
     YVector TunnixGoal(YPlane* plane)
     {
         // The map rings each start with goals: the nearest one, not the first listed.
         YGoal* goal = Nearest(m_engine->m_goals, plane->m_position, +[](YGoal*) { return true; });
-        YTunnix* ball = Nearest(m_engine->m_tunnixes, plane->m_position, +[](YTunnix*) { return true; });
-        if (goal && (plane->m_tunnixCount >= 3 || (!ball && plane->m_tunnixCount > 0))) return goal->m_position;
+        YTunnix* ball = SoonestBall(plane);
+        const YGameRules* rules = m_engine->m_rules;
+        const bool late = goal && rules &&
+                          static_cast<float>(rules->m_secondsLeft) <
+                              plane->m_position.FastDistance(goal->m_position) / std::max(plane->GetSpeed(), 1.0f) +
+                                  kBankSeconds;
+        if (goal && plane->m_tunnixCount > 0 && (plane->m_tunnixCount >= 3 || !ball || late)) return goal->m_position;
         return ball ? ball->m_position : Ahead(plane);
     }
 
@@ -448,6 +476,8 @@ private:
     static constexpr float kBreakOff = 6.0f;
     static constexpr float kTurnIn = 20.0f;
     static constexpr float kTooFarRound = 60.0f;
+    static constexpr float kBankSeconds = 45.0f;
+    static constexpr float kDegrees = 57.29578f;  // to turn onto a goal, climb to it and fly through
     static constexpr float kComeBack = 35.0f;
     static constexpr uint32_t kExtendMs = 10000;  // and at the latest after this long
     static constexpr const char* kThrottleHigh = "4";
