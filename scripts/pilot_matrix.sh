@@ -2,15 +2,16 @@
 # Plays the test pilot (tools/test_pilot) against the computer pilot at each
 # "sys_game_level" 0..9 in the real program (headless, fixed step, seeded),
 # each round to its result, and prints a table: type, level, bot skill,
-# winner, both scores, both planes' laps (air race), most balloons carried
+# seed, winner, both scores, both planes' laps (air race), most balloons carried
 # at once (balloon), hits scored on the other and paint balls fired
 # (dogfight), banked points (tunnix) and the seconds the round ran.
 #
 # Usage: bash scripts/pilot_matrix.sh [BUILD_DIR]   (default: build)
 # Environment: PILOT_MATRIX_TYPES (default "airrace balloon tunnix dogfight"),
 # PILOT_MATRIX_LEVELS (default "0 1 2 3 4 5 6 7 8 9"), PILOT_MATRIX_JOBS
-# (rounds played at once, default 2), RCV_SEED (default 7; the balloon drop
-# takes 2, the start its program test flies), RCV_FIXED_STEP_MS (default 50,
+# (rounds played at once, default 2), PILOT_MATRIX_SEEDS (the seeds each
+# type and level is played with, default RCV_SEED, else 7 and the balloon
+# drop 2, the start its program test flies), RCV_FIXED_STEP_MS (default 50,
 # the step of the test pilot's program tests), TEST_PILOT_HOLD_FIRE (1: the
 # pilot never fires, to see the bot shoot at a plane that does not shoot back).
 set -euo pipefail
@@ -42,16 +43,14 @@ most_count() {
 }
 clock_of_state() { sed -n "s/^state $2 clock \([0-9]*\)$/\1/p" "$1" | head -n1; }
 
-row() { printf '%-9s %5s %5s %-7s %8s %8s %11s %6s %s\n' "$@"; }
+row() { printf '%-9s %5s %5s %4s %-7s %8s %8s %-24s %6s %s\n' "$@"; }
 
 play() {
-    local type=$1 level=$2 dir seconds frames seed trace outcome winner tie start end measure
-    dir="$work/$type$level"
+    local type=$1 level=$2 seed=$3 dir seconds frames trace outcome winner tie start end measure
+    dir="$work/$type$level-$seed"
     cp -r "$build/data" "$dir"
     printf '\nset sys_map "Meadow"\nset sys_game_level "%d"\n' "$level" >>"$dir/config.cfg"
     seconds=$(round_seconds "$type" "$level")
-    seed=${RCV_SEED:-7}
-    [[ $type == balloon && -z ${RCV_SEED:-} ]] && seed=2
     # Both runs of a balloon drop, the screens before and after.
     frames=$(((seconds * 2 + 90) * 1000 / step))
     (cd "$dir" && RCV_BACKEND=headless RCV_FIXED_STEP_MS=$step RCV_SEED=$seed RCV_MAX_FRAMES=$frames \
@@ -59,7 +58,7 @@ play() {
     trace="$dir/trace.txt"
     outcome=$(grep -m1 '^outcome' "$trace" || true)
     if [[ -z $outcome ]]; then
-        row "$type" "$level" $((level / 2)) - - - - - "no result" >"$work/rows/$type-$level"
+        row "$type" "$level" $((level / 2)) "$seed" - - - - - "no result" >"$work/rows/$type-$level-$seed"
         return
     fi
     # The rules name a winning plane in the air race only: the won flag
@@ -89,26 +88,47 @@ play() {
         ;;
     tunnix) measure="banked $(last_count "$trace" score 1)/$(last_count "$trace" score 2)" ;;
     esac
-    row "$type" "$level" $((level / 2)) "$winner" "$(last_count "$trace" score 1)" "$(last_count "$trace" score 2)" \
+    row "$type" "$level" $((level / 2)) "$seed" "$winner" "$(last_count "$trace" score 1)" "$(last_count "$trace" score 2)" \
         "$measure" "$(awk -v a="${start:-0}" -v b="${end:-0}" 'BEGIN { printf "%.1f", (b - a) / 1000 }')" \
-        "in time" >"$work/rows/$type-$level"
+        "in time" >"$work/rows/$type-$level-$seed"
+}
+
+# The seeds a type is played with.
+seeds_of() {
+    if [[ -n ${PILOT_MATRIX_SEEDS:-} ]]; then echo "$PILOT_MATRIX_SEEDS"
+    elif [[ -n ${RCV_SEED:-} ]]; then echo "$RCV_SEED"
+    elif [[ $1 == balloon ]]; then echo 2
+    else echo 7
+    fi
 }
 
 mkdir -p "$work/rows"
 for type in $types; do
     for level in $levels; do
-        while (($(jobs -rp | wc -l) >= jobs)); do wait -n || true; done
-        play "$type" "$level" &
+        for seed in $(seeds_of "$type"); do
+            while (($(jobs -rp | wc -l) >= jobs)); do wait -n || true; done
+            play "$type" "$level" "$seed" &
+        done
     done
 done
 wait
 echo "(measure: pilot/bot; hits are the hits each scored on the other, shots the paint balls each fired)"
-row type level skill winner plr_scr bot_scr measure secs result
+row type level skill seed winner plr_scr bot_scr measure secs result
 failures=0
 for type in $types; do
     for level in $levels; do
-        cat "$work/rows/$type-$level"
-        grep -q "no result" "$work/rows/$type-$level" && failures=$((failures + 1))
+        for seed in $(seeds_of "$type"); do
+            cat "$work/rows/$type-$level-$seed"
+            grep -q "no result" "$work/rows/$type-$level-$seed" && failures=$((failures + 1))
+        done
+    done
+done
+# Each type and level: the seeds the pilot won.
+echo
+for type in $types; do
+    for level in $levels; do
+        won=$(cat "$work/rows/$type-$level"-* | awk '$5 == "pilot" { print $4 }' | sort -n | tr '\n' ' ')
+        printf '%-9s level %s: pilot won on seeds %s\n' "$type" "$level" "${won:-none}"
     done
 done
 exit $((failures > 0))

@@ -385,41 +385,79 @@ private:
         return best ? best : nearest;
     }
 
-    // The ball soonest reached: one behind takes a turn first, so it
-    // counts further than one as near ahead.
-    YTunnix* SoonestBall(const YPlane* plane) const
+    // The ball worth most for the time it takes: its points over the
+    // flight to it, where one behind takes a turn first and so counts
+    // further than one as near ahead. A ball that cannot be carried on to a
+    // goal before the round ends is worth nothing.
+    YTunnix* BestBall(const YPlane* plane) const
     {
-        const YVector nose = YVector(0.0f, plane->m_angles.y, 0.0f).FromAngles();
+        const YGameRules* rules = m_engine->m_rules;
+        const float speed = std::max(plane->GetSpeed(), kCruise);
         YTunnix* best = nullptr;
-        float bestCost = 1e30f;
+        float bestWorth = 0.0f;
         for (POSITION at = m_engine->m_tunnixes ? m_engine->m_tunnixes->GetHeadPosition() : nullptr; at;) {
             YTunnix* ball = m_engine->m_tunnixes->GetNext(at);
             if (!ball || ball->IsMarkedForDestruction()) continue;
-            const YVector d = ball->m_position - plane->m_position;
-            const float flat = std::hypot(d.x, d.z);
-            const float ahead = flat > 0.0f ? (d.x * nose.x + d.z * nose.z) / flat : 1.0f;
-            const float cost = d.Length() * (2.0f - ahead);
-            if (cost < bestCost) {
-                bestCost = cost;
+            const float cost = Reach(*plane, ball->m_position);
+            const YGoal* goal = Nearest(m_engine->m_goals, ball->m_position, +[](YGoal*) { return true; });
+            const float onward = goal ? (goal->m_position - ball->m_position).Length() : 0.0f;
+            if (rules && (cost + onward) / speed + kBankMargin > static_cast<float>(rules->m_secondsLeft)) continue;
+            const float worth = static_cast<float>(ball->Points()) / (cost + kBallTurn);
+            if (worth > bestWorth) {
+                bestWorth = worth;
                 best = ball;
             }
         }
         return best;
     }
 
+    // Metres flown to reach a point: one behind takes a turn first, and
+    // one inside the circle the plane turns on is flown past and come
+    // round to again.
+    static float Reach(const YPlane& plane, const YVector& point)
+    {
+        const YVector nose = YVector(0.0f, plane.m_angles.y, 0.0f).FromAngles();
+        const YVector d = point - plane.m_position;
+        const float flat = std::hypot(d.x, d.z);
+        const float ahead = flat > 0.0f ? (d.x * nose.x + d.z * nose.z) / flat : 1.0f;
+        const float off = std::sqrt(std::max(0.0f, 1.0f - ahead * ahead));
+        const bool inside = flat < 2.0f * kTurnRadius * off;
+        return d.Length() * (2.0f - ahead) + (inside ? kComeRound : 0.0f);
+    }
+
+    // The goal soonest reached; the one flown at stays unless another is
+    // much sooner.
+    YGoal* GoalToBank(const YPlane* plane)
+    {
+        const bool kept = m_bankGoal && !m_bankGoal->IsMarkedForDestruction();
+        float bestCost = kept ? Reach(*plane, m_bankGoal->m_position) * kKeepGoal : 1e30f;
+        YGoal* best = kept ? m_bankGoal : nullptr;
+        for (POSITION at = m_engine->m_goals ? m_engine->m_goals->GetHeadPosition() : nullptr; at;) {
+            YGoal* goal = m_engine->m_goals->GetNext(at);
+            if (!goal || goal->IsMarkedForDestruction()) continue;
+            const float cost = Reach(*plane, goal->m_position);
+            if (cost < bestCost) {
+                bestCost = cost;
+                best = goal;
+            }
+        }
+        return m_bankGoal = best;
+    }
+
     // Balls until it carries three (or none is left, or the time left
     // barely takes it to a goal), then the goal.
     YVector TunnixGoal(YPlane* plane)
     {
-        // The map rings each start with goals: the nearest one, not the first listed.
-        YGoal* goal = Nearest(m_engine->m_goals, plane->m_position, +[](YGoal*) { return true; });
-        YTunnix* ball = SoonestBall(plane);
+        // The map rings each start with goals.
+        YGoal* goal = GoalToBank(plane);
+        YTunnix* ball = BestBall(plane);
         const YGameRules* rules = m_engine->m_rules;
         const bool late = goal && rules &&
                           static_cast<float>(rules->m_secondsLeft) <
                               plane->m_position.FastDistance(goal->m_position) / std::max(plane->GetSpeed(), 1.0f) +
                                   kBankSeconds;
         if (goal && plane->m_tunnixCount > 0 && (plane->m_tunnixCount >= 3 || !ball || late)) return goal->m_position;
+        m_bankGoal = nullptr;
         return ball ? ball->m_position : Ahead(plane);
     }
 
@@ -477,6 +515,13 @@ private:
     static constexpr float kTurnIn = 20.0f;
     static constexpr float kTooFarRound = 60.0f;
     static constexpr float kBankSeconds = 45.0f;
+    static constexpr float kBankMargin = 10.0f;  // seconds to spare at the goal
+    static constexpr float kBallTurn = 20.0f;  // metres: even a ball close by takes a turn onto it
+    static constexpr float kCruise = 7.0f;  // metres a second, flying
+    static constexpr float kTurnRadius = 22.0f;  // metres, banked steeply at full throttle
+    static constexpr float kComeRound = 150.0f;  // metres flown on and back to a point inside the turn
+    static constexpr float kKeepGoal = 0.7f;
+    YGoal* m_bankGoal = nullptr;
     static constexpr float kDegrees = 57.29578f;  // to turn onto a goal, climb to it and fly through
     static constexpr float kComeBack = 35.0f;
     static constexpr uint32_t kExtendMs = 10000;  // and at the latest after this long
