@@ -48,13 +48,14 @@ protected:
         EXPECT_LT(std::stol(airborne[1]) - std::stol(start[1]), 20000);
     }
 
-    // Five hits on the other plane, fewer taken; the round-over box gives the
-    // score the high-score table took, and the rival, shot down, none.
-    void ExpectDogfightWon(const PilotRun& run)
+    // Five hits on the other plane, fewer than `taken` taken; the round-over
+    // box gives the score the high-score table took, and the rival, shot
+    // down, none.
+    void ExpectDogfightWon(const PilotRun& run, int taken = 5)
     {
         const std::pair<int, int> hits = LastCount(run.trace, "hits");
         EXPECT_EQ(5, hits.second) << run.trace;
-        EXPECT_LT(hits.first, 5);
+        EXPECT_LT(hits.first, taken);
         ExpectWon(run, 1);
         const std::smatch shown = Match(run.trace, "roundover kept you ([0-9]+) opponent ([0-9]+)");
         ASSERT_FALSE(shown.empty()) << run.trace;
@@ -107,7 +108,9 @@ TEST_F(PilotProgram, WinsTheDogfight)
 
 // The same against the hardest pilot: its defeat is celebrated, and the
 // celebration's Continue leads on to the name entry and the round-over box,
-// which tell the win and its score as after any other round.
+// which tell the win and its score as after any other round. Head on, the
+// pilot's balls reach from further than the rival's: it lands its first hits
+// before the rival fires, and wins by more than a shot.
 TEST_F(PilotProgram, WinsTheDogfightAgainstTheHardestPilot)
 {
     Write("config.cfg", Read("config.cfg") + "\nset sys_game_level 8\n");
@@ -115,7 +118,7 @@ TEST_F(PilotProgram, WinsTheDogfightAgainstTheHardestPilot)
     const size_t celebrated = run.trace.find("screen celebration");
     ASSERT_NE(std::string::npos, celebrated) << run.trace;
     EXPECT_LT(celebrated, run.trace.find("screen roundover"));
-    ExpectDogfightWon(run);
+    ExpectDogfightWon(run, 4);
 }
 
 // Balloons popped in the first run, dropped on the targets in the second.
@@ -137,6 +140,18 @@ TEST_F(PilotProgram, WinsTunnix)
     const PilotRun run = Fly("tunnix", 3000);
     EXPECT_GT(MostLocal(run.trace, "carried"), 0) << run.trace;
     EXPECT_GT(LastCount(run.trace, "score").first, 0) << "balls banked";
+    ExpectWon(run, 3);
+}
+
+// Against the hardest pilot too: the balls worth most for the flight to
+// them first (a yellow one is worth four blue), carried to the goal soonest
+// reached, not one inside the turn it would circle.
+TEST_F(PilotProgram, WinsTunnixAgainstTheHardestPilot)
+{
+    Write("config.cfg", Read("config.cfg") + "\nset sys_game_level 9\n");
+    const PilotRun run = Fly("tunnix", 3000);
+    const std::pair<int, int> score = LastCount(run.trace, "score");
+    EXPECT_GT(score.first, score.second) << run.trace;
     ExpectWon(run, 3);
 }
 

@@ -208,13 +208,9 @@ private:
         }
         const YVector foot = target->m_position;
         const float side = plane->m_position.z < foot.z ? -1.0f : 1.0f;
-        // Boards come in three sizes: the run is a metre over this one's top.
-        const float size = target->m_scale / kBigBoard;
-        const float top = kBigBoardTop * size;
-        const float runHeight = top + 1.0f;
-        clearance = top;
+        clearance = kRunHeight - 1.0f;
         if (!m_lined) {
-            const YVector entry = foot + YVector(0.0f, runHeight, side * kRunLength);
+            const YVector entry = foot + YVector(0.0f, kRunHeight, side * kRunLength);
             m_lined = TestPilot::Distance2D(entry, plane->m_position) < 20.0f;
             m_runSide = side;
             return entry;
@@ -223,10 +219,10 @@ private:
         const float along = (plane->m_position.z - foot.z) * m_runSide;
         if (along < 0.0f) {
             m_lined = false;  // passed it: round again
-            return foot + YVector(0.0f, runHeight, side * kRunLength);
+            return foot + YVector(0.0f, kRunHeight, side * kRunLength);
         }
         m_pilot.m_turnRoom = 0.0f;
-        const YVector carrot = foot + YVector(0.0f, runHeight, m_runSide * std::max(along - kCarrot, 0.0f));
+        const YVector carrot = foot + YVector(0.0f, kRunHeight, m_runSide * std::max(along - kCarrot, 0.0f));
         // Where the bomb meets the board's plane, falling from the wheels.
         const YVector v = plane->m_velocity;
         if (std::fabs(v.z) > 1.0f) {
@@ -234,7 +230,7 @@ private:
             if (t > 0.0f) {
                 const float x = plane->m_position.x + v.x * t - foot.x;
                 const float y = plane->m_position.y - 0.3f + v.y * t - 0.5f * kBombFall * t * t - foot.y;
-                drop = std::fabs(x) < kBigBoardHalfWidth * size && y > 0.23f * top && y < 0.86f * top;
+                drop = std::fabs(x) < 1.3f && y > 0.8f && y < 3.0f;
             }
         }
         return carrot;
@@ -540,9 +536,7 @@ private:
     YPowerUp* m_takeTarget = nullptr;
     static constexpr int kHitsWanted = 2;  // then the rest go, to end the round
     int m_targetsHit = 0;
-    static constexpr float kBigBoard = 4.5f;  // the largest board's scale
-    static constexpr float kBigBoardTop = 3.5f;  // metres over its foot
-    static constexpr float kBigBoardHalfWidth = 1.3f;  // metres either side of its middle a bomb surely strikes
+    static constexpr float kRunHeight = 4.5f;    // over the board's foot; its top is at 3.5
     static constexpr float kRunLength = 100.0f;
     static constexpr float kCarrot = 30.0f;
     static constexpr float kBombFall = 30.0f;  // a bomb falls fast: metres a second, each second
