@@ -288,7 +288,9 @@ private:
             on.y = aim.y;
             return on;
         }
-        fire = !plane->IsOnGround() && range < kShotRange && Miss(plane, bot->m_position, botVelocity) < kShotReach;
+        // Not at a plane shot down (its damage row on the HUD full), gliding down.
+        fire = !plane->IsOnGround() && bot->m_hitCount < kShotDown && range < kShotRange &&
+               Miss(plane, bot->m_position, botVelocity) < kShotReach;
         // Close behind it, as slow as it is, not to shoot past.
         if (range < kTrailing && std::fabs(bearing) < 30.0f && plane->GetSpeed() > botVelocity.Length())
             throttle = kThrottleLow;
@@ -508,6 +510,7 @@ private:
     static constexpr float kShotSpeed = 100.0f;  // a ball leaves this much faster than the plane
     static constexpr float kShotRange = 60.0f;  // a ball flies straight: head on, it hits from afar
     static constexpr float kTrailing = 12.0f;
+    static constexpr int kShotDown = 5;  // hits
     // Closer than this it breaks off; closer than kTurnIn (across the
     // ground) with the other plane more than kTooFarRound degrees off the
     // nose it cannot turn onto it; it comes round again kComeBack away.
