@@ -112,7 +112,10 @@ public:
             break;
         case Type::Balloon: goal = BalloonGoal(plane, rules, fire, clearance); break;
         case Type::Dogfight: goal = DogfightGoal(plane, fire, use, throttle); break;
-        case Type::Tunnix: goal = TunnixGoal(plane); break;
+        case Type::Tunnix:
+            goal = TunnixGoal(plane);
+            use = UseInTunnix(plane);
+            break;
         case Type::Steal: goal = StealGoal(plane, use); break;
         }
         if (m_take && !plane->m_heldPowerUp) goal = TakeGoal(plane, goal);
@@ -461,6 +464,17 @@ private:
         if (goal && plane->m_tunnixCount > 0 && (plane->m_tunnixCount >= 3 || !ball || late)) return goal->m_position;
         m_bankGoal = nullptr;
         return ball ? ball->m_position : Ahead(plane);
+    }
+
+    // A power-up taken on the way: a steal once the HUD's steal box lights
+    // while the other plane carries balls, any other kind at once.
+    bool UseInTunnix(const YPlane* plane) const
+    {
+        const YPowerUp* held = dynamic_cast<const YPowerUp*>(plane->m_heldPowerUp);
+        if (!held) return false;
+        if (held->m_type != YPowerUp::StealTunnix) return true;
+        const YPlane* bot = m_engine->m_opponentPlane;
+        return bot && bot->m_tunnixCount > 0 && plane->m_canUsePowerUp;
     }
 
     // A steal power-up first: the nearest one lying about (a wildcard may
