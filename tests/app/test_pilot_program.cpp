@@ -145,11 +145,12 @@ TEST_F(PilotProgram, WinsTunnix)
 
 // Against the hardest pilot too: the balls worth most for the flight to
 // them first (a yellow one is worth four blue), carried to the goal soonest
-// reached, not one inside the turn it would circle.
+// reached, not one inside the turn it would circle. Seed 1: a round in
+// which the rival banks its balls (on seed 7 it banks none).
 TEST_F(PilotProgram, WinsTunnixAgainstTheHardestPilot)
 {
     Write("config.cfg", Read("config.cfg") + "\nset sys_game_level 9\n");
-    const PilotRun run = Fly("tunnix", 3000);
+    const PilotRun run = Fly("tunnix", 3000, 1);
     const std::pair<int, int> score = LastCount(run.trace, "score");
     EXPECT_GT(score.first, score.second) << run.trace;
     ExpectWon(run, 3);
