@@ -664,13 +664,32 @@ TEST_F(BotRound, TheRivalGrowsStrongerWithItsLevel)
             EXPECT_GE(row.fired[0], 1) << "it fires at a player flying straight";
             EXPECT_GE(row.fired[1], 1) << "and at one circling";
         }
-        if (row.skill == 4) {
-            EXPECT_EQ(row.laps, 3) << "the hardest races three laps";
+        if (row.level >= 4) {
+            EXPECT_EQ(row.laps, 3) << "it races three laps";
             EXPECT_GT(row.raceSeconds, 0.0f) << "and finishes";
         }
         if (row.level == 9) {
             EXPECT_GE(row.hits[0], 3) << "the hardest hits a player flying straight";
             EXPECT_GE(row.hits[1], 3) << "and one circling";
+        }
+    }
+    // Each level does no less than every level of the skill below it (the
+    // two levels of one skill may come either way round): it pops, strikes,
+    // passes, banks and hits no less, and finishes the race no later.
+    for (const Row& low : rows) {
+        for (const Row& high : rows) {
+            if (high.skill != low.skill + 1) continue;
+            SCOPED_TRACE("level " + std::to_string(high.level) + " against level " + std::to_string(low.level));
+            EXPECT_GE(high.pops, low.pops) << "pops";
+            EXPECT_GE(high.struck, low.struck) << "targets struck";
+            EXPECT_GE(high.waypoints, low.waypoints) << "waypoints passed";
+            EXPECT_GE(high.banked, low.banked) << "points banked";
+            EXPECT_GE(high.hits[0], low.hits[0]) << "hits on a player flying straight";
+            EXPECT_GE(high.hits[1], low.hits[1]) << "hits on a player circling";
+            if (low.raceSeconds > 0.0f) {
+                EXPECT_GT(high.raceSeconds, 0.0f) << "it finishes the race the level below finishes";
+                EXPECT_LE(high.raceSeconds, low.raceSeconds) << "and no later";
+            }
         }
     }
     // The hardest skill, in the better of its two levels, does no less than
