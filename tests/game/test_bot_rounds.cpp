@@ -568,9 +568,9 @@ TEST_F(BotRound, ACrashedBotRestartsAndCarriesOn)
 // skill, in the better of its two levels, strikes, passes and hits a
 // circling player no less than the skill below; the hardest banks Tunnix
 // balls and, in the better of its two levels, does no less than any other
-// level and more than the easiest. The player restocks in the balloon drop, which takes it into its second run
-// where the bots bomb ground targets. Prints the table that
-// scripts/bot_matrix.sh shows.
+// level and more than the easiest. The player restocks in the balloon drop,
+// which takes it into its second run where the bots bomb ground targets.
+// Prints the table that scripts/bot_matrix.sh shows.
 TEST_F(BotRound, TheRivalGrowsStrongerWithItsLevel)
 {
     struct Row {
