@@ -74,6 +74,8 @@ void YBotAI::Init(YActor* plane, int task, YManeuvers* maneuvers)
     m_takeOffs = 0;
     m_reserved[0] = m_reserved[1] = 0;
     m_bombed.clear();
+    m_releaseError = 0;
+    m_releaseGap = kFar;
 }
 
 const YBotSkill& YBotAI::Row() const
@@ -748,10 +750,25 @@ bool YBotAI::ReleaseTest()
         const float dz = target->m_position.z - m_plane->m_position.z;
         h = std::sqrt(dx * dx + dz * dz);
     }
-    const int spread = 5 - m_skill;
-    const int e = rand() % (11 - 2 * m_skill) - spread;
     const float speed = m_plane ? m_plane->m_velocity.Length() : 0.0f;
-    return speed * (0.5f + 0.1f * static_cast<float>(e)) > h;
+    // The error is the run's, not a new draw each frame: drawn every frame,
+    // the earliest draw of the spread always came first, and every skill
+    // released at the early end of it.
+    const bool due = speed * (0.5f + 0.1f * static_cast<float>(m_releaseError)) > h;
+    // A late error may never come due (a pass to the side, or no lead at
+    // all): once past the target within the skill's furthest lead the
+    // balloon goes, late.
+    const float reach = speed * (0.5f + 0.1f * static_cast<float>(5 - m_skill));
+    const bool passed = h < kFar && h > m_releaseGap && m_releaseGap < reach;
+    m_releaseGap = h;
+    return due || passed;
+}
+
+void YBotAI::NewBombingRun()
+{
+    const int spread = 5 - m_skill;
+    m_releaseError = rand() % (11 - 2 * m_skill) - spread;
+    m_releaseGap = kFar;
 }
 
 void YBotAI::Retarget()

@@ -84,6 +84,8 @@ public:
     // Degrees from the nose to the point (pitch, yaw, 0); 0 for a zero direction.
     static YVector AimAngles(const YVector& position, const YVector& angles, const YVector& point);
     bool ReleaseTest();
+    // Draws the release error of a new run at the target.
+    void NewBombingRun();
     void UsePowerUp();
     // The plane's height above the ground under it.
     float HeightAboveGround(const YActor* actor) const;
@@ -141,6 +143,10 @@ public:
     int32_t m_reserved[2] = {0, 0};
     // Balloon drop: the targets a balloon was released on.
     std::vector<const YActor*> m_bombed;
+    // Balloon drop: the release error of the run at the current target
+    // (tenths of a second, drawn once a run) and the last horizontal gap to it.
+    int32_t m_releaseError = 0;
+    float m_releaseGap = kFar;
 
 protected:
     const YBotSkill& Row() const;

@@ -104,6 +104,7 @@ void YBotAI::EndChoice(YActor* previous)
         } else if (target != previous) {
             m_targetAltitude = HeightAboveGround(target);
             m_released = 0;
+            NewBombingRun();
         }
     }
     m_plane->m_vectorA = target->m_position;

@@ -562,14 +562,15 @@ TEST_F(BotRound, ACrashedBotRestartsAndCarriesOn)
 // The rival at each level plays every type: the balloon bot pops balloons,
 // the racer passes waypoints and the Tunnix bot banks balls at every level,
 // and from level 4 up the balloon bot strikes a ground target; against a
-// player who flies
-// straight legs at medium throttle, and one who circles at full throttle,
-// the dogfight bots from level 4 up fire and level 9 hits each at least
-// three times; the hardest skill races three laps, banks Tunnix balls and,
-// in the better of its two levels, does no less than any other level and
-// more than the easiest. The player restocks in the balloon drop, which
-// takes it into its second run where the bots bomb ground targets. Prints
-// the table that scripts/bot_matrix.sh shows.
+// player who flies straight legs at medium throttle, and one who circles at
+// full throttle, the dogfight bots from level 4 up fire and level 9 hits
+// each at least three times; the hardest skill races three laps; each
+// skill, in the better of its two levels, strikes, passes and hits a
+// circling player no less than the skill below; the hardest banks Tunnix
+// balls and, in the better of its two levels, does no less than any other
+// level and more than the easiest. The player restocks in the balloon drop,
+// which takes it into its second run where the bots bomb ground targets.
+// Prints the table that scripts/bot_matrix.sh shows.
 TEST_F(BotRound, TheRivalGrowsStrongerWithItsLevel)
 {
     struct Row {
@@ -672,6 +673,29 @@ TEST_F(BotRound, TheRivalGrowsStrongerWithItsLevel)
             EXPECT_GE(row.hits[0], 3) << "the hardest hits a player flying straight";
             EXPECT_GE(row.hits[1], 3) << "and one circling";
         }
+    }
+    // Each skill, in the better of its two levels, does no less than the
+    // skill below it in its better one: it strikes, passes and hits a
+    // circling player no less.
+    struct Best {
+        bool played = false;
+        int struck = 0, waypoints = 0, circleHits = 0;
+    } bySkill[5];
+    for (const Row& row : rows) {
+        if (row.skill < 0 || row.skill > 4) continue;
+        Best& b = bySkill[row.skill];
+        b.played = true;
+        b.struck = std::max(b.struck, row.struck);
+        b.waypoints = std::max(b.waypoints, row.waypoints);
+        b.circleHits = std::max(b.circleHits, row.hits[1]);
+    }
+    for (int skill = 1; skill <= 4; ++skill) {
+        const Best &low = bySkill[skill - 1], &high = bySkill[skill];
+        if (!low.played || !high.played) continue;
+        SCOPED_TRACE("skill " + std::to_string(skill) + " against skill " + std::to_string(skill - 1));
+        EXPECT_GE(high.struck, low.struck) << "targets struck";
+        EXPECT_GE(high.waypoints, low.waypoints) << "waypoints passed";
+        EXPECT_GE(high.circleHits, low.circleHits) << "hits on a player circling";
     }
     // The hardest skill, in the better of its two levels, does no less than
     // any other level, and more than the easiest level played.

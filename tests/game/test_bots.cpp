@@ -621,19 +621,69 @@ TEST_F(Bots, ReleaseTestBounds)
         const float always = v * (0.5f - 0.1f * spread) - 0.01f;
         const float never = v * (0.5f + 0.1f * spread) + 0.01f;
         int yes = 0;
+        // Each position is a run of its own, with its own error.
         for (int seed = 0; seed < 100; ++seed) {
             srand(seed);
+            brain->NewBombingRun();
             target->m_position = bot->m_position + YVector(always, -30.0f, 0.0f);
             if (always > 0.0f) EXPECT_TRUE(brain->ReleaseTest()) << skill;
             else brain->ReleaseTest();
+            brain->NewBombingRun();
             target->m_position = bot->m_position + YVector(0.0f, 10.0f, never);
             EXPECT_FALSE(brain->ReleaseTest()) << skill;
+            brain->NewBombingRun();
             target->m_position = bot->m_position + YVector(0.0f, 0.0f, v * 0.5f - 0.01f);
             yes += brain->ReleaseTest();
         }
         EXPECT_GT(yes, 0);
         bot->GetBrain()->m_target = nullptr;
         EXPECT_FALSE(brain->ReleaseTest()) << "no target: 999999 m away";
+    }
+}
+
+// A bombing run holds one release error, drawn when the target is taken:
+// flown in at 20 m/s, a run releases anywhere across the skill's spread (not
+// always at its early end, as a new draw each frame would), and a run whose
+// error never comes due (no lead, or the target passed to the side) still
+// releases once past the target.
+TEST_F(Bots, ABombingRunReleasesAtItsOwnErrorAndAlwaysReleases)
+{
+    const struct {
+        int skill;
+        float side;  // metres the target lies to the side of the track
+    } cases[] = {{0, 0.0f}, {0, 3.0f}, {2, 0.0f}, {2, 3.0f}, {4, 0.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("skill " + std::to_string(c.skill) + ", side " + std::to_string(c.side));
+        YBotPlane* bot = Bot(YBotAI::TaskBalloonDrop, c.skill * 2);
+        YBotAI* brain = bot->GetBrain();
+        YTarget* target = new YTarget;
+        m_world.AddActor(target);
+        brain->m_target = target;
+        const float v = 20.0f, step = v * 0.02f;
+        bot->m_velocity = YVector(0.0f, 0.0f, v);
+        const int spread = 5 - c.skill;
+        int late = 0, released = 0;
+        const int runs = 200;
+        for (int run = 0; run < runs; ++run) {
+            srand(static_cast<unsigned>(run));
+            brain->NewBombingRun();
+            // From 30 m ahead to 30 m behind, a frame at a time.
+            for (float ahead = 30.0f; ahead > -30.0f; ahead -= step) {
+                target->m_position = bot->m_position + YVector(c.side, -5.0f, ahead);
+                if (!brain->ReleaseTest()) continue;
+                ++released;
+                late += ahead < v * 0.5f;
+                EXPECT_LE(ahead, v * (0.5f + 0.1f * spread) + step) << "no earlier than the spread allows";
+                break;
+            }
+        }
+        EXPECT_EQ(released, runs) << "every run releases";
+        if (c.side == 0.0f && spread > 0) {
+            // The draws below the centre of the spread: spread of 2 * spread + 1.
+            const float share = static_cast<float>(spread) / static_cast<float>(2 * spread + 1);
+            EXPECT_GT(late, runs * share * 0.6f) << "the late end of the spread is reached";
+        }
+        brain->m_target = nullptr;
     }
 }
 
