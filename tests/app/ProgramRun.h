@@ -75,6 +75,13 @@ protected:
     }
 
     void Write(const char* name, const std::string& text) { std::ofstream(m_dir / name, std::ios::binary) << text; }
+    // Every level's population script of the type places nothing: a round
+    // of 120 s, whatever the sample scripts hold, and no power-up's draw of
+    // rand() comes before the choice of the start.
+    void PlaceNothing(const std::string& type)
+    {
+        for (int level = 0; level < 10; ++level) Write((type + std::to_string(level) + ".rcs").c_str(), "120\r\n");
+    }
     std::string Read(const char* name) const
     {
         std::ifstream in(m_dir / name, std::ios::binary);

@@ -64,6 +64,9 @@ protected:
         config += "set sys_plane \"p40plane\"\nset sys_game_type \"practice\"\n"
                   "set logfile \"watch.log\"\nset trace 1\n";
         Write("config.cfg", config);
+        // Practice flies the balloon map: empty, so that seed 4 starts the
+        // plane at (1228.8, 1228.8), facing the middle of the map.
+        PlaceNothing("balloon");
         Write("keys.txt", std::string(prefix) + keys);
         ProgramResult result = RunWith("RCV_INPUT_SCRIPT=keys.txt RCV_SEED=4 " + environment, frames, 300);
         EXPECT_EQ(0, result.exitCode) << result.err;

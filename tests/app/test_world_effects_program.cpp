@@ -112,6 +112,8 @@ TEST_F(WorldEffectsProgram, ABombFromTheParkedPlaneSplatsTheGroundUnderIt)
     keys.Click(5, 296, 428);
     Console(keys, 300, {"+restock", "-restock"});
     keys.Key(319, "Space");
+    // Nothing placed: seed 4 parks the plane at (1228.8, 1228.8), on grass.
+    PlaceNothing("balloon");
     Play(keys, "", "", 345);
 
     // The paint balloon falling from the wheels, a pink disc in the frame

@@ -409,6 +409,9 @@ TEST_F(BotRound, BalloonBotBombsTargetsInTheSecondRun)
         std::vector<const YActor*> releasedOn;  // the bot's target at each release
         const int steps = static_cast<int>((2.0f * seconds + 60.0f) * 50.0f);
         for (int i = 0; i < steps && e->m_rules && Bot(); ++i) {
+            // A release belongs to the target flown at into the tick: the
+            // brain may choose the next one in the tick it releases.
+            const YActor* flownAt = bot->GetBrain()->m_target;
             platform::Clock::Advance(20);
             m_session.Tick();
             if (!e->m_rules || !Bot()) break;
@@ -424,7 +427,7 @@ TEST_F(BotRound, BalloonBotBombsTargetsInTheSecondRun)
                 carried = bot->m_balloons;
             }
             if (bot->m_balloonsDropped > seenDropped) {
-                releasedOn.push_back(bot->GetBrain()->m_target);
+                releasedOn.push_back(flownAt);
                 seenDropped = bot->m_balloonsDropped;
             }
             secondRun = secondRun || state == YGameRules::StateSecondRun;

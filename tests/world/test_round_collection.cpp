@@ -1,7 +1,7 @@
 // A round started as the console starts it ("session init" on a sample map,
 // the game type's script by the settings): the population is in the world, and the local
-// plane flown by the session's own tick pops a balloon, takes a power-up and
-// banks a Tunnix ball at a goal.
+// plane flown by the session's own tick pops a balloon, takes a dogfight's
+// power-up and banks a Tunnix ball at a goal.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -77,7 +77,6 @@ TEST_F(RoundCollection, ScriptedFlightsCollectInARound)
     Init("balloon");
     ASSERT_EQ(m_session.m_state, YGameSession::Playing);
     ASSERT_FALSE(e->m_balloons->IsEmpty());
-    ASSERT_FALSE(e->m_powerUps->IsEmpty());
     e->CreateRulesAndStart();
     e->m_rules->m_state = YGameRules::StateRun;
 
@@ -85,6 +84,10 @@ TEST_F(RoundCollection, ScriptedFlightsCollectInARound)
     EXPECT_TRUE(FlyThrough(balloon, [&] { return LocalPlane()->m_balloons == 1; }));
     EXPECT_EQ(e->m_balloons->GetHead(), nullptr) << "the popped balloon's entry is empty";
 
+    // Power-ups lie about a dogfight's meadow.
+    Init("dogfight");
+    ASSERT_EQ(m_session.m_state, YGameSession::Playing);
+    ASSERT_FALSE(e->m_powerUps->IsEmpty());
     YPowerUp* powerUp = FirstOf(e->m_powerUps);
     // Taken: held, or a bad kind (reversed controls, control loss) at once.
     EXPECT_TRUE(FlyThrough(powerUp, [&] {
