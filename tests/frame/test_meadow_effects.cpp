@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -153,9 +154,8 @@ TEST_F(MeadowEffects, TheGlareWashesTheViewFacingTheSunAndNotFacingAway)
     EXPECT_EQ(0, Changed(away, awayPlain));
 }
 
-// Early on a clear morning and late in the afternoon, looking toward the
-// low sun over the lake and its shore: the glare brightens the view but
-// leaves the water and the land their colours, not washed grey.
+// Late in a clear afternoon, looking toward the low sun over the ground:
+// the glare brightens the view but leaves the meadow green, not washed.
 TEST_F(MeadowEffects, ALowSunsGlareLeavesTheGroundItsColour)
 {
     MapSession();
