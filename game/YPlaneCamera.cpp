@@ -8,6 +8,7 @@
 #include "engine/YGameObjects.h"
 #include "game/YClientPhysics.h"
 #include "game/YPlane.h"
+#include "renderer/YTraceResult.h"
 #include "world/YActorWorld.h"
 
 namespace {
@@ -23,6 +24,9 @@ const float kShortest = 1e-4f;     // shorter than this does not normalise
 const uint32_t kBlendMs = 2000;
 const uint32_t kChaseBlendMs = 1000;
 const float kRadians = 0.017453292f;
+const DWORD kEyeTraceFlags = 0x28;  // the faces of model actors
+const float kEyeClearance = 0.3f;  // metres the eye keeps on the plane's side of a face
+const int kEyeRetraces = 4;
 
 uint32_t Clock()
 {
@@ -50,6 +54,31 @@ void KeepAboveGround(YActorWorld* world, YVector& eye)
     if (eye.y < floor) eye.y = floor;
 }
 
+// The chase eye on the plane's side of a model actor the line from the
+// plane to it crosses: flown through a target board, the eye would follow
+// into the board and fill the view with it. A face is met from its front
+// only, so the line is traced both ways, and again from each new eye.
+void KeepOutOfActors(YActorWorld* world, YActor* plane, YVector& eye)
+{
+    if (!world) return;
+    auto clip = [&](YVector from, const YVector& to) {
+        if (world->LineTrace(plane, from, to, 0.0f, 0.0f, kEyeTraceFlags, false)) return false;
+        const YTraceResult* hit = world->GetTraceHit();
+        YActor* struck = hit ? static_cast<YActor*>(hit->m_hitObject) : nullptr;
+        if (!struck || world->IndexOf(struck) < 0 || (struck->m_flagsA & YActor::FlagSpriteActor)) return false;
+        const YVector at =
+            YVector(hit->m_hitPoint[0], hit->m_hitPoint[1], hit->m_hitPoint[2]) * YActorWorld::kMetresPerUnit;
+        YVector back = plane->m_position - at;
+        const float room = back.Length();
+        if (!(room > kShortest)) return false;
+        back.SetLength(std::fmin(kEyeClearance, room));
+        eye = at + back;
+        return true;
+    };
+    clip(plane->m_position, eye);
+    for (int i = 0; i < kEyeRetraces && clip(eye, plane->m_position); ++i) {
+    }
+}
 }  // namespace
 
 void YPlane::ModeView(int mode, YVector& eye, YVector& angles)
@@ -125,6 +154,7 @@ void YPlane::ModeView(int mode, YVector& eye, YVector& angles)
         eye = m_position - angles.FromAngles() * kChaseBack;
         eye.y += kChaseLift;
         KeepAboveGround(world, eye);
+        KeepOutOfActors(world, this, eye);
         break;
     }
     }

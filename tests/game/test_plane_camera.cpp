@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "PlaneFlightFixture.h"
 #include "assets3d/YSMHandle.h"
 #include "game/YClientPhysics.h"
+#include "renderer/YTraceResult.h"
+#include "world/YScriptor.h"
 
 namespace {
 
@@ -184,5 +188,56 @@ TEST_F(PlaneCamera, LiveryFrames)
         EXPECT_EQ(plane->GetModelInstance()->GetFrame(), 1);
         plane->PlaneModelDisplayName(0);
         EXPECT_EQ(plane->GetModelInstance()->GetFrame(), 0);
+    }
+}
+
+// Flown level through a balloon drop's target board, stood 30 m ahead by a
+// population script line as a round stands it: once the plane is through,
+// the chase eye is through too, never left behind in the board.
+TEST_F(PlaneCamera, ChaseEyeStaysOutOfABoardThePlaneFliesThrough)
+{
+    struct Row {
+        const char* size;  // the script's target size word
+        float height;      // the plane's height over the ground
+    } rows[] = {{"1", 2.0f}, {"2", 3.0f}, {"3", 6.0f}};
+    Fly();
+    const float yaw = m_plane->m_angles.y;
+    const YVector way = m_plane->m_forward;
+    const YVector side(way.z, 0.0f, -way.x);
+    m_plane->m_cameraMode = 3;
+    Throttle(ThrottleHigh);
+    for (size_t r = 0; r < std::size(rows); ++r) {
+        const Row& row = rows[r];
+        SCOPED_TRACE(row.size);
+        // Each run on its own line, 40 m beside the last.
+        const YVector start = m_at + side * (40.0f * static_cast<float>(r));
+        m_world.UnplaceActor(m_plane);
+        Place(start, yaw, row.height, 15.0f);
+        YVector ground = start + way * 30.0f;
+        ground.y = m_world.TerrainHeightAt(ground.x, ground.z);
+        const std::string script = testing::TempDir() + "board.rcs";
+        FILE* file = fopen(script.c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        fprintf(file, "120\ntarget %s %f %f %f\nNULL\n", row.size, ground.x, ground.y, ground.z);
+        fclose(file);
+        const int before = m_world.GetCount();
+        YScriptor scriptor;
+        ASSERT_TRUE(scriptor.Open(script.c_str(), YScriptor::ModeRead));
+        scriptor.ReadAndSpawn();
+        ASSERT_EQ(m_world.GetCount(), before + 1) << "the board stands";
+        int through = 0, behind = 0;
+        for (int i = 0; i < static_cast<int>(3.0f / kStep); ++i) {
+            Tick();
+            // From a step past the board's middle on.
+            if ((m_plane->m_position - start).Dot(way) < 31.0f) continue;
+            ++through;
+            // The board between the eye and the plane, or the eye in it.
+            YVector eye = m_plane->m_viewPosition;
+            if (m_world.LineTrace(m_plane, eye, m_plane->m_position, 0.0f, 0.0f, 0x28, false)) continue;
+            const YTraceResult* hit = m_world.GetTraceHit();
+            if (hit && hit->m_hitObject && m_world.IndexOf(static_cast<YActor*>(hit->m_hitObject)) >= 0) ++behind;
+        }
+        EXPECT_GT(through, 10) << "the plane flew through";
+        EXPECT_EQ(behind, 0) << "ticks the eye stayed behind the board's face";
     }
 }
