@@ -24,18 +24,27 @@ const int kPlaneLooks = 5;  // looks in a row the own plane is seen before V
 // Without the HUD this long the round is over (or begins again).
 const uint32_t kHudGoneMs = 2000;
 // Steeper than the half-minute circle: a ring met close by is turned onto.
-const float kMaxBank = 60.0f;
+const float kMaxBank = 75.0f;
 // The nose's point in the tail view.
 const float kNoseX = 320.0f;
 // Degrees the view and the radar may differ on the objective's bearing.
 const float kViewAgrees = 25.0f;
 const float kMaxPitch = 25.0f;
-// Radar pixels: an objective more than kTooFarRound degrees off the nose
-// closer than kTurnRoom lies inside the turn; the pilot flies straight on
-// till it is kGoAround out and comes round.
-const float kTooFarRound = 80.0f;
-const float kTurnRoom = 25.0f;
-const float kGoAround = 45.0f;
+// Radar pixels: the steepest turn's circle is kTurnRoom across, so an
+// objective more than kTooFarRound degrees off the nose and closer than
+// kTurnRoom times the sine of its bearing lies inside it; the pilot flies
+// straight on till it is kGoAround further out and comes round.
+const float kTooFarRound = 40.0f;
+const float kTurnRoom = 24.0f;
+const float kGoAround = 8.0f;
+// The reticle, where a paint ball flies; a plane this near it and this
+// wide in pixels is hit; shots at least kShotGapMs apart.
+const float kReticleX = 320.0f, kReticleY = 240.0f;
+const float kAimPixels = 6.0f;
+const int kShotWidth = 14;
+const uint32_t kShotGapMs = 800;
+// The ring flashes dark for half a second.
+const uint32_t kRingFlashMs = 600;
 const float kRimPixels = 65.0f;
 // Degrees of bank a degree of bearing.
 const float kBankPerDegree = 3.0f;
@@ -63,6 +72,7 @@ ScreenPilot::Keys ScreenPilot::Look(const ScreenView::Pixels& frame, uint32_t cl
     if (m_keys.noseDown && clock >= m_downUntil) m_keys.noseDown = false;
     if (m_keys.throttleHigh && clock >= m_throttleUntil) m_keys.throttleHigh = false;
     if (m_keys.view && clock >= m_viewUntil) m_keys.view = false;
+    if (m_keys.fire && clock >= m_fireUntil) m_keys.fire = false;
     return m_keys;
 }
 
@@ -117,6 +127,10 @@ void ScreenPilot::Decide(uint32_t clock)
         m_throttleTapped = clock;
     }
     const Want want = Steer(clock);
+    if (want.fire && clock >= m_fired + kShotGapMs) {
+        Press(m_keys.fire, m_fireUntil, true, kHoldMs, clock);
+        m_fired = clock;
+    }
     if (!want.hands) {
         fprintf(m_log, "look %u %s want %s\n", clock, m_view.Describe().c_str(), want.why);
         return;
@@ -163,13 +177,19 @@ ScreenPilot::Want ScreenPilot::Steer(uint32_t clock)
     want.why = "cruise";
     want.pitch = kCruisePitch;
     float bearing = 0.0f;
-    if (m_view.m_objective) {
-        want.why = m_view.m_beyond ? "rim" : "blip";
-        bearing = m_view.m_bearing;
+    // The dogfight's objective is the other plane: its cross on the radar,
+    // or the rim arrow beyond the range.
+    const bool rival = m_task == Task::Dogfight && m_view.m_rival;
+    const bool objective = rival || (m_view.m_objective && (m_task != Task::Dogfight || m_view.m_beyond));
+    const float radarBearing = rival ? m_view.m_rivalBearing : m_view.m_bearing;
+    if (objective) {
+        want.why = rival ? "rival" : m_view.m_beyond ? "rim" : "blip";
+        bearing = radarBearing;
         // Too close to turn onto it: straight on, and round again from further out.
-        const float out = m_view.m_beyond ? kRimPixels : m_view.m_blipDistance;
-        if (!m_goingAround && std::fabs(bearing) > kTooFarRound && out < kTurnRoom) m_goingAround = true;
-        if (m_goingAround && (out > kGoAround || std::fabs(bearing) < kTooFarRound / 2)) m_goingAround = false;
+        const float out = rival ? m_view.m_rivalDistance : m_view.m_beyond ? kRimPixels : m_view.m_blipDistance;
+        const float inside = kTurnRoom * std::sin(std::min(std::fabs(bearing), 90.0f) / kDegrees);
+        if (!m_goingAround && std::fabs(bearing) > kTooFarRound && out < inside) m_goingAround = true;
+        if (m_goingAround && (out > inside + kGoAround || std::fabs(bearing) < kTooFarRound / 2)) m_goingAround = false;
         if (m_goingAround) {
             want.why = "going around";
             return want;
@@ -177,6 +197,7 @@ ScreenPilot::Want ScreenPilot::Steer(uint32_t clock)
     }
     // The objective itself in the view, near where the radar puts it.
     if (m_task == Task::AirRace && m_view.m_horizon && !m_view.m_onEdge) {
+        bool seen = false;
         for (const ScreenView::Patch& patch : m_view.Find(ScreenView::Sight::Ring, 8)) {
             float along = 0.0f, above = 0.0f;
             m_view.Angles(patch.x, patch.y, kNoseX, kLevelHorizon, kPixelsPerDegree, along, above);
@@ -184,8 +205,36 @@ ScreenPilot::Want ScreenPilot::Steer(uint32_t clock)
             want.why = "ring";
             bearing = along;
             want.pitch = Clamp(above, kMaxPitch);
+            m_ring = {true, clock, along, above};
+            seen = true;
             fprintf(m_log, "look %u ring at %.0f %.0f size %d: %.1f right %.1f up\n", clock, patch.x, patch.y,
                     patch.size, along, above);
+            break;
+        }
+        // The ring flashes: in its dark phase it is flown at as last seen.
+        if (!seen && m_ring.seen && clock < m_ring.clock + kRingFlashMs &&
+            (!m_view.m_objective || std::fabs(m_ring.along - m_view.m_bearing) < kViewAgrees)) {
+            want.why = "ring seen";
+            bearing = m_ring.along;
+            want.pitch = Clamp(m_ring.above, kMaxPitch);
+        }
+    }
+    // The other plane in the view: the nose at it, and a shot when it sits
+    // on the reticle close enough.
+    if (m_task == Task::Dogfight && m_view.m_horizon && !m_view.m_onEdge) {
+        for (const ScreenView::Patch& patch : m_view.Find(ScreenView::Sight::Plane, 4)) {
+            float along = 0.0f, above = 0.0f;
+            m_view.Angles(patch.x, patch.y, kNoseX, kLevelHorizon, kPixelsPerDegree, along, above);
+            if (objective && std::fabs(along - radarBearing) > kViewAgrees) continue;
+            want.why = "plane";
+            bearing = along;
+            want.pitch = Clamp(above, kMaxPitch);
+            const float offX = patch.x - kReticleX, offY = patch.y - kReticleY;
+            const bool onIt = std::fabs(offX) < std::max(kAimPixels, patch.width * 0.5f) &&
+                              std::fabs(offY) < std::max(kAimPixels, patch.height * 0.5f);
+            want.fire = onIt && patch.width >= kShotWidth;
+            fprintf(m_log, "look %u plane at %.0f %.0f size %d width %d: %.1f right %.1f up%s\n", clock, patch.x,
+                    patch.y, patch.size, patch.width, along, above, want.fire ? ", fire" : "");
             break;
         }
     }

@@ -20,7 +20,7 @@ public:
     // The keys held this pass, by their bound names.
     struct Keys {
         bool left = false, right = false, noseUp = false, noseDown = false;
-        bool throttleHigh = false, view = false;
+        bool throttleHigh = false, view = false, fire = false;
     };
 
     ScreenPilot(Task task, FILE* log) : m_task(task), m_log(log) {}
@@ -35,6 +35,7 @@ private:
     struct Want {
         float bank = 0.0f, pitch = 0.0f;
         bool hands = true;  // false: hands off the stick
+        bool fire = false;
         const char* why = "";
     };
     void Decide(uint32_t clock);
@@ -44,6 +45,13 @@ private:
     float Bank() const;
     float Pitch() const;
 
+    // The ring last seen in the view: its bearing and height in degrees.
+    struct Sighting {
+        bool seen = false;
+        uint32_t clock = 0;
+        float along = 0.0f, above = 0.0f;
+    };
+
     Task m_task;
     FILE* m_log;
     ScreenView m_view;
@@ -51,8 +59,9 @@ private:
     uint32_t m_leftUntil = 0, m_rightUntil = 0, m_upUntil = 0, m_downUntil = 0;
     uint32_t m_throttleUntil = 0, m_viewUntil = 0;
     uint32_t m_nextDecision = 0, m_roundStart = 0, m_throttleTapped = 0;
-    uint32_t m_viewTapped = 0;
+    uint32_t m_viewTapped = 0, m_fireUntil = 0, m_fired = 0;
     int m_planeSeen = 0;
     uint32_t m_hudSeen = 0;
+    Sighting m_ring;
     bool m_inRound = false, m_goingAround = false;
 };
