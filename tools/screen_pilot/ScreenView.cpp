@@ -16,6 +16,8 @@ const float kRim = 52.0f;    // a wide patch this far out is the rim arrow
 // middle lies right and down of a blip's drawn at the same place.
 const int kCrossPixels = 60, kLitPixels = 24;
 const float kPlusOffset = 5.0f;
+// The dogfight's BB gauge: its first tick.
+const int kTicksX = 100, kTicksY = 56;
 
 int R(uint32_t c) { return (c >> 16) & 0xFF; }
 int G(uint32_t c) { return (c >> 8) & 0xFF; }
@@ -26,11 +28,12 @@ bool Purple(uint32_t c) { return Is(c, 237, 77, 164); }
 // Grass, sand and trees are less blue than green; water is darker than the sky.
 bool Ground(uint32_t c) { return (B(c) + 20 < G(c) && R(c) + G(c) + B(c) < 600) || R(c) + G(c) + B(c) < 330; }
 
-// The rings' yellow, lit or in haze; the planes' near black.
+// The rings' yellow, lit or in haze; the planes' and the finish banner's
+// near black.
 bool Hue(uint32_t c, ScreenView::Sight sight)
 {
     const int r = R(c), g = G(c), b = B(c);
-    if (sight == ScreenView::Sight::Plane) return std::max({r, g, b}) < 60;
+    if (sight == ScreenView::Sight::Plane || sight == ScreenView::Sight::Banner) return std::max({r, g, b}) < 60;
     if (std::max({r, g, b}) - std::min({r, g, b}) < 90) return false;
     return r > 170 && g > 140 && b < 90 && std::abs(r - g) < 70;
 }
@@ -124,6 +127,7 @@ void ScreenView::Read(const Pixels& frame)
     if (!m_hud) return;
     ReadRadar();
     ReadRival();
+    ReadBalls();
     ReadHorizon();
     ReadArrows();
     ReadOwnPlane();
@@ -199,8 +203,16 @@ void ScreenView::ReadRival()
     const std::vector<Blob> red =
         Blobs(m_frame, x0, y0, x1, y1, 1, [](int, int, uint32_t c) { return Is(c, 255, 0, 0); });
     const Blob* found = nullptr;
-    for (const Blob& blob : red)
+    m_powerUp = false;
+    for (const Blob& blob : red) {
         if (blob.size >= kLitPixels && (!found || blob.size > found->size)) found = &blob;
+        const float distance = DistanceOf(blob.X(), blob.Y());
+        if (blob.size < kLitPixels && blob.size >= 8 && (!m_powerUp || distance < m_powerUpDistance)) {
+            m_powerUp = true;
+            m_powerUpBearing = BearingOf(blob.X(), blob.Y());
+            m_powerUpDistance = distance;
+        }
+    }
     m_rivalLit = found != nullptr;
     for (const Blob& blob : white)
         if (!found && blob.size >= kCrossPixels && blob.maxX - blob.minX < 18 && blob.maxY - blob.minY < 18) found = &blob;
@@ -208,6 +220,19 @@ void ScreenView::ReadRival()
     m_rival = true;
     m_rivalBearing = BearingOf(found->X() - kPlusOffset, found->Y() - kPlusOffset);
     m_rivalDistance = DistanceOf(found->X() - kPlusOffset, found->Y() - kPlusOffset);
+}
+
+void ScreenView::ReadBalls()
+{
+    // One white tick a ball, 18 pixels apart, right of the gauge's icon.
+    m_balls = 0;
+    for (int k = 0; k < 5; ++k) {
+        int white = 0;
+        for (int y = kTicksY; y < kTicksY + 12; ++y)
+            for (int x = kTicksX + 18 * k; x < kTicksX + 18 * k + 12; ++x)
+                white += m_frame.rgb[y * m_frame.width + x] == 0xFFFFFF;
+        if (white >= 20) m_balls = k + 1;
+    }
 }
 
 void ScreenView::ReadHorizon()
@@ -322,9 +347,9 @@ void ScreenView::Angles(float x, float y, float fromX, float fromY, float pixels
 std::string ScreenView::Describe() const
 {
     char text[320];
-    snprintf(text, sizeof text, "hud %d engine %s plane %d radar %s bearing %.0f blip %.0f rival %s %.0f %.0f horizon %s %.0f/%.0f tilt %.1f arrows %s%s%s%s",
+    snprintf(text, sizeof text, "hud %d engine %s plane %d radar %s bearing %.0f blip %.0f rival %s %.0f %.0f balls %d horizon %s %.0f/%.0f tilt %.1f arrows %s%s%s%s",
              m_hud, m_engineStopped ? "off" : "on", m_ownPlane, m_objective ? (m_beyond ? "rim" : "blip") : "none", m_bearing, m_blipDistance,
-             m_rival ? (m_rivalLit ? "lit" : "cross") : "none", m_rivalBearing, m_rivalDistance,
+             m_rival ? (m_rivalLit ? "lit" : "cross") : "none", m_rivalBearing, m_rivalDistance, m_balls,
              m_horizon ? "seen" : "lost", m_horizonLeft, m_horizonRight, m_tilt, m_arrowLeft ? "L" : "",
              m_arrowRight ? "R" : "", m_arrowUp ? "U" : "", m_arrowDown ? "D" : "");
     return text;

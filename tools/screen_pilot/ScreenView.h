@@ -18,7 +18,8 @@ public:
         const uint32_t* rgb = nullptr;  // 0x00RRGGBB, rows width apart
     };
     // The colours of what a round asks for, as the 3D view draws them.
-    enum class Sight { Ring, Plane };
+    // The planes and the finish banner's checks are near black.
+    enum class Sight { Ring, Plane, Banner };
     struct Patch {
         bool seen = false;
         float x = 0.0f, y = 0.0f;  // its middle, screen pixels
@@ -42,6 +43,11 @@ public:
     // as the objective's.
     bool m_rival = false, m_rivalLit = false;
     float m_rivalBearing = 0.0f, m_rivalDistance = 0.0f;
+    // The nearest power-up's red blip on the radar: bearing and distance.
+    bool m_powerUp = false;
+    float m_powerUpBearing = 0.0f, m_powerUpDistance = 0.0f;
+    // The paint balls left: the BB gauge's ticks.
+    int m_balls = 0;
     // The horizon: left and right heights in pixels where the ground starts
     // (at the columns m_leftX and m_rightX), the slope in degrees (positive
     // when the right side is higher), their mean height.
@@ -80,6 +86,7 @@ private:
     float m_rememberedX = 0.0f, m_rememberedY = 0.0f;
     void ReadRadar();
     void ReadRival();
+    void ReadBalls();
     void ReadHorizon();
     void ReadArrows();
     void ReadOwnPlane();

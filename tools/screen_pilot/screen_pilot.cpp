@@ -42,6 +42,7 @@ private:
         Hold(hands, "Down", keys.noseUp, clock);
         Hold(hands, "Up", keys.noseDown, clock);
         Hold(hands, "Space", keys.fire, clock);
+        Hold(hands, "U", keys.use, clock);
     }
 
     // The scores as the HUD counts them, and when, in the log beside the
