@@ -59,9 +59,7 @@ const float kPlaneSpan = 650.0f;
 // A plane lost from the view is followed as last seen this long.
 const uint32_t kPlaneLostMs = 1000;
 const uint32_t kShotGapMs = 800;
-// No ring seen this long, the finish banner is looked for: its checks
-// together at least this many pixels.
-const uint32_t kNoRingMs = 8000;
+// The finish banner's checks together: at least this many pixels.
 const int kBannerPixels = 12;
 // The ring flashes dark for half a second.
 const uint32_t kRingFlashMs = 600;
@@ -267,10 +265,10 @@ ScreenPilot::Want ScreenPilot::Steer(uint32_t clock)
             want.pitch = Clamp(m_ring.above, kMaxPitch);
             seen = true;
         }
-        // No ring where the radar points for a while: the last waypoint is
-        // the finish banner, black and white checks.
+        // No ring where the radar points: the last waypoint is the finish
+        // banner, black and white checks.
         for (const ScreenView::Patch& patch : m_view.Find(ScreenView::Sight::Banner, kBannerPixels)) {
-            if (seen || !m_ring.seen || clock < m_ring.clock + kNoRingMs) break;
+            if (seen || !m_ring.seen) break;
             float along = 0.0f, above = 0.0f;
             m_view.Angles(patch.x, patch.y, kNoseX, kLevelHorizon, kPixelsPerDegree, along, above);
             if (!m_view.m_objective || std::fabs(along - m_view.m_bearing) > kViewAgrees) continue;
