@@ -14,8 +14,9 @@
 
 class ScreenPilot {
 public:
-    // The round's type: in the air race it also aims at the ring in the
-    // view; in every type it steers by the radar's objective.
+    // The round's type: in the air race it also aims at the ring (or the
+    // finish banner) in the view, in the dogfight at the other plane, and
+    // fires; in every type it steers by the radar's objective.
     enum class Task { AirRace, Dogfight, Balloon, Tunnix };
     // The keys held this pass, by their bound names.
     struct Keys {
