@@ -18,20 +18,23 @@ const int kStepMs = 20;
 
 class ScreenPilotProgram : public ProgramTest {
 protected:
-    // Plays `seconds` of a round of `type`, with the screens before it; the
+    // Plays `seconds` of a round of `type`, with the screens before it (a
+    // round over sooner is left for the screens after it and Quit); the
     // pilot's log comes back in `log`.
-    PilotRun Fly(const char* type, long seconds, std::string& log)
+    PilotRun Fly(const char* type, long seconds, std::string& log, int seed = 7)
     {
         const long frames = (seconds + 10) * 1000 / kStepMs;
         PilotRun run;
         const std::string command = "cd '" + m_dir.string() + "' && RCV_BACKEND=headless RCV_FIXED_STEP_MS=" +
-                                    std::to_string(kStepMs) + " RCV_SEED=7 RCV_MAX_FRAMES=" + std::to_string(frames) +
+                                    std::to_string(kStepMs) + " RCV_SEED=" + std::to_string(seed) +
+                                    " RCV_MAX_FRAMES=" + std::to_string(frames) +
                                     " timeout " + std::to_string(900 * kProgramTimeScale) + " '" SCREEN_PILOT_BIN
                                     "' " + type + " > trace.txt 2> stderr.txt";
         const int status = std::system(command.c_str());
         run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         run.trace = Read("trace.txt");
         run.config = Read("config.cfg");
+        run.roundOver = ReadBmpFile(m_dir / "roundover.bmp");
         log = Read("pilot.log");
         return run;
     }
@@ -43,6 +46,21 @@ std::string Tail(const std::string& log, size_t lines = 60)
     size_t at = log.size();
     for (size_t n = 0; n <= lines && at != std::string::npos && at > 0; ++n) at = log.rfind('\n', at - 1);
     return at == std::string::npos ? log : log.substr(at);
+}
+
+// The pilot's score by `seconds` into the round, from the log's score lines
+// (game clock, the local and the other plane's scores) and its first look
+// of the round.
+int ScoreBy(const std::string& log, long seconds)
+{
+    const std::smatch start = Match(log, "look ([0-9]+) hud: round on");
+    if (start.empty()) return -1;
+    const long end = std::stol(start[1]) + seconds * 1000;
+    int score = 0;
+    const std::regex line("(?:^|\n)score ([0-9]+) local (-?[0-9]+) bot");
+    for (std::sregex_iterator it(log.begin(), log.end(), line), last; it != last; ++it)
+        if (std::stol((*it)[1]) <= end) score = std::stoi((*it)[2]);
+    return score;
 }
 
 // The pilot's pace as its log gives it: the game times of its looks, and of
@@ -84,13 +102,17 @@ void ExpectAPersonsPace(const std::string& log)
 // and the yellow ring in the view, the pilot takes off, climbs to the
 // rings' height and flies through one waypoint after another: nine in the
 // first five minutes, each scoring 100 on the HUD. Its turns bank steeply,
-// read from the horizon running up the view.
-TEST_F(ScreenPilotProgram, FliesThroughAirRaceWaypointsBySight)
+// read from the horizon running up the view. It flies the three laps
+// before the computer pilot of the lowest level, within ten minutes: the
+// round-over box tells the win, and the high-score table takes its name.
+TEST_F(ScreenPilotProgram, WinsTheAirRaceBySight)
 {
     std::string log;
-    const PilotRun run = Fly("airrace", 300, log);
+    const PilotRun run = Fly("airrace", 600, log);
     EXPECT_EQ(0, run.exitCode) << Read("stderr.txt");
-    EXPECT_GE(LastCount(run.trace, "score").first, 900) << run.trace << Tail(log);
+    EXPECT_GE(ScoreBy(log, 300), 900) << run.trace << Tail(log);
+    EXPECT_EQ(3, MostLocal(run.trace, "laps")) << run.trace << Tail(log);
+    ExpectRoundOverWon(run, 2);
     ExpectAPersonsPace(log);
 }
 #endif

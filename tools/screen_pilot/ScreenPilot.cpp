@@ -24,18 +24,45 @@ const int kPlaneLooks = 5;  // looks in a row the own plane is seen before V
 // Without the HUD this long the round is over (or begins again).
 const uint32_t kHudGoneMs = 2000;
 // Steeper than the half-minute circle: a ring met close by is turned onto.
-const float kMaxBank = 60.0f;
+const float kMaxBank = 75.0f;
 // The nose's point in the tail view.
 const float kNoseX = 320.0f;
 // Degrees the view and the radar may differ on the objective's bearing.
 const float kViewAgrees = 25.0f;
 const float kMaxPitch = 25.0f;
-// Radar pixels: an objective more than kTooFarRound degrees off the nose
-// closer than kTurnRoom lies inside the turn; the pilot flies straight on
-// till it is kGoAround out and comes round.
-const float kTooFarRound = 80.0f;
-const float kTurnRoom = 25.0f;
-const float kGoAround = 45.0f;
+// Radar pixels: the steepest turn's circle is kTurnRoom across, so an
+// objective more than kTooFarRound degrees off the nose and closer than
+// kTurnRoom times the sine of its bearing lies inside it; the pilot flies
+// straight on till it is kGoAround further out and comes round.
+const float kTooFarRound = 40.0f;
+const float kTurnRoom = 24.0f;
+const float kGoAround = 8.0f;
+// The reticle, where a paint ball flies; a plane this near it and this
+// wide in pixels is hit; shots at least kShotGapMs apart.
+const float kReticleX = 320.0f, kReticleY = 240.0f;
+const float kAimPixels = 6.0f;
+const int kShotWidth = 18;
+// Looks ahead a ball is aimed (a ball flies a few tenths of a second).
+const float kLeadLooks = 1.5f;
+// Out of paint balls: Use tapped this often, and the nose this far over the
+// horizon on the way to a power-up (they float low).
+const uint32_t kUseGapMs = 2000;
+const float kPowerUpPitch = 6.0f;
+// Banked steeper than this when the horizon went out of sight, the wings
+// come level before the nose moves.
+const float kLostInBank = 40.0f;
+const float kUnbankPerLook = 10.0f;  // about what a key's least hold rolls
+// The dogfight radar's metres a pixel; a plane's width in pixels times its
+// distance in metres, and half as much again.
+const float kMetresPerRadarPixel = 150.0f / 65.0f;
+const float kPlaneSpan = 650.0f;
+// A plane lost from the view is followed as last seen this long.
+const uint32_t kPlaneLostMs = 1000;
+const uint32_t kShotGapMs = 800;
+// The finish banner's checks together: at least this many pixels.
+const int kBannerPixels = 12;
+// The ring flashes dark for half a second.
+const uint32_t kRingFlashMs = 600;
 const float kRimPixels = 65.0f;
 // Degrees of bank a degree of bearing.
 const float kBankPerDegree = 3.0f;
@@ -45,6 +72,7 @@ const float kPitchBand = 2.5f;
 // Milliseconds a key is held a degree off.
 const float kRollMsPerDegree = 20.0f;
 const float kPitchMsPerDegree = 40.0f;
+const float kNudgeMsPerDegree = 20.0f;  // aiming: finer
 
 float Clamp(float v, float limit) { return std::max(-limit, std::min(limit, v)); }
 }  // namespace
@@ -63,6 +91,8 @@ ScreenPilot::Keys ScreenPilot::Look(const ScreenView::Pixels& frame, uint32_t cl
     if (m_keys.noseDown && clock >= m_downUntil) m_keys.noseDown = false;
     if (m_keys.throttleHigh && clock >= m_throttleUntil) m_keys.throttleHigh = false;
     if (m_keys.view && clock >= m_viewUntil) m_keys.view = false;
+    if (m_keys.fire && clock >= m_fireUntil) m_keys.fire = false;
+    if (m_keys.use && clock >= m_useUntil) m_keys.use = false;
     return m_keys;
 }
 
@@ -117,6 +147,14 @@ void ScreenPilot::Decide(uint32_t clock)
         m_throttleTapped = clock;
     }
     const Want want = Steer(clock);
+    if (want.use && clock >= m_used + kUseGapMs) {
+        Press(m_keys.use, m_useUntil, true, kHoldMs, clock);
+        m_used = clock;
+    }
+    if (want.fire && clock >= m_fired + kShotGapMs) {
+        Press(m_keys.fire, m_fireUntil, true, kHoldMs, clock);
+        m_fired = clock;
+    }
     if (!want.hands) {
         fprintf(m_log, "look %u %s want %s\n", clock, m_view.Describe().c_str(), want.why);
         return;
@@ -134,10 +172,22 @@ void ScreenPilot::Decide(uint32_t clock)
         const bool sky = m_view.m_horizonLeft >= ScreenView::kViewBottom && m_view.m_horizonRight >= ScreenView::kViewBottom;
         const bool ground = m_view.m_horizonLeft <= ScreenView::kViewTop && m_view.m_horizonRight <= ScreenView::kViewTop;
         pitchWanted = sky ? -kPitchBand * 2 : ground ? kPitchBand * 2 : 0.0f;
+        // Lost in a steep bank: the nose keys would turn, not climb or
+        // sink; the wings come level first.
+        if (std::fabs(m_lastBank) > kLostInBank) {
+            pitchWanted = 0.0f;
+            Press(m_lastBank > 0 ? m_keys.left : m_keys.right, m_lastBank > 0 ? m_leftUntil : m_rightUntil, true,
+                  kHoldMs, clock);
+            m_lastBank -= m_lastBank > 0 ? kUnbankPerLook : -kUnbankPerLook;
+        }
+    } else {
+        m_lastBank = bank;
     }
     if (m_view.m_onEdge) pitchWanted = 0.0f;  // the pitch is not seen: the bank first
+    if (want.nudge) pitchWanted = want.pitch;
     if (std::fabs(pitchWanted) > kPitchBand) {
-        const uint32_t ms = static_cast<uint32_t>(std::min(std::fabs(pitchWanted) * kPitchMsPerDegree, 220.0f));
+        const float perDegree = want.nudge ? kNudgeMsPerDegree : kPitchMsPerDegree;
+        const uint32_t ms = static_cast<uint32_t>(std::min(std::fabs(pitchWanted) * perDegree, 220.0f));
         Press(pitchWanted > 0 ? m_keys.noseUp : m_keys.noseDown, pitchWanted > 0 ? m_upUntil : m_downUntil, true, ms,
               clock);
     }
@@ -163,13 +213,29 @@ ScreenPilot::Want ScreenPilot::Steer(uint32_t clock)
     want.why = "cruise";
     want.pitch = kCruisePitch;
     float bearing = 0.0f;
-    if (m_view.m_objective) {
-        want.why = m_view.m_beyond ? "rim" : "blip";
-        bearing = m_view.m_bearing;
+    // Out of paint balls: through the nearest power-up, and use it.
+    if (m_task == Task::Dogfight && m_view.m_balls == 0) {
+        want.use = true;
+        if (m_view.m_powerUp) {
+            want.why = "power-up";
+            want.bank = Clamp(m_view.m_powerUpBearing * kBankPerDegree, kMaxBank);
+            want.pitch = kPowerUpPitch;
+            return want;
+        }
+    }
+    // The dogfight's objective is the other plane: its cross on the radar,
+    // or the rim arrow beyond the range.
+    const bool rival = m_task == Task::Dogfight && m_view.m_rival;
+    const bool objective = rival || (m_view.m_objective && (m_task != Task::Dogfight || m_view.m_beyond));
+    const float radarBearing = rival ? m_view.m_rivalBearing : m_view.m_bearing;
+    if (objective) {
+        want.why = rival ? "rival" : m_view.m_beyond ? "rim" : "blip";
+        bearing = radarBearing;
         // Too close to turn onto it: straight on, and round again from further out.
-        const float out = m_view.m_beyond ? kRimPixels : m_view.m_blipDistance;
-        if (!m_goingAround && std::fabs(bearing) > kTooFarRound && out < kTurnRoom) m_goingAround = true;
-        if (m_goingAround && (out > kGoAround || std::fabs(bearing) < kTooFarRound / 2)) m_goingAround = false;
+        const float out = rival ? m_view.m_rivalDistance : m_view.m_beyond ? kRimPixels : m_view.m_blipDistance;
+        const float inside = kTurnRoom * std::sin(std::min(std::fabs(bearing), 90.0f) / kDegrees);
+        if (!m_goingAround && std::fabs(bearing) > kTooFarRound && out < inside) m_goingAround = true;
+        if (m_goingAround && (out > inside + kGoAround || std::fabs(bearing) < kTooFarRound / 2)) m_goingAround = false;
         if (m_goingAround) {
             want.why = "going around";
             return want;
@@ -177,6 +243,7 @@ ScreenPilot::Want ScreenPilot::Steer(uint32_t clock)
     }
     // The objective itself in the view, near where the radar puts it.
     if (m_task == Task::AirRace && m_view.m_horizon && !m_view.m_onEdge) {
+        bool seen = false;
         for (const ScreenView::Patch& patch : m_view.Find(ScreenView::Sight::Ring, 8)) {
             float along = 0.0f, above = 0.0f;
             m_view.Angles(patch.x, patch.y, kNoseX, kLevelHorizon, kPixelsPerDegree, along, above);
@@ -184,9 +251,78 @@ ScreenPilot::Want ScreenPilot::Steer(uint32_t clock)
             want.why = "ring";
             bearing = along;
             want.pitch = Clamp(above, kMaxPitch);
+            m_ring = {true, clock, along, above};
+            seen = true;
             fprintf(m_log, "look %u ring at %.0f %.0f size %d: %.1f right %.1f up\n", clock, patch.x, patch.y,
                     patch.size, along, above);
             break;
+        }
+        // The ring flashes: in its dark phase it is flown at as last seen.
+        if (!seen && m_ring.seen && clock < m_ring.clock + kRingFlashMs &&
+            (!m_view.m_objective || std::fabs(m_ring.along - m_view.m_bearing) < kViewAgrees)) {
+            want.why = "ring seen";
+            bearing = m_ring.along;
+            want.pitch = Clamp(m_ring.above, kMaxPitch);
+            seen = true;
+        }
+        // No ring where the radar points: the last waypoint is the finish
+        // banner, black and white checks.
+        for (const ScreenView::Patch& patch : m_view.Find(ScreenView::Sight::Banner, kBannerPixels)) {
+            if (seen || !m_ring.seen) break;
+            float along = 0.0f, above = 0.0f;
+            m_view.Angles(patch.x, patch.y, kNoseX, kLevelHorizon, kPixelsPerDegree, along, above);
+            if (!m_view.m_objective || std::fabs(along - m_view.m_bearing) > kViewAgrees) continue;
+            want.why = "banner";
+            bearing = along;
+            want.pitch = Clamp(above, kMaxPitch);
+            seen = true;
+            fprintf(m_log, "look %u banner at %.0f %.0f size %d: %.1f right %.1f up\n", clock, patch.x, patch.y,
+                    patch.size, along, above);
+        }
+    }
+    // The other plane in the view: the nose at it, and a shot when it sits
+    // on the reticle close enough. Its height is aimed at from the reticle,
+    // the horizon seen or not (after a climbing plane the view shows only
+    // sky).
+    if (m_task == Task::Dogfight && !m_view.m_onEdge) {
+        bool seen = false;
+        for (const ScreenView::Patch& patch : m_view.Find(ScreenView::Sight::Plane, 4)) {
+            // Where it will be when a ball gets there, from how it moved
+            // since the last look.
+            float along = (patch.x - kReticleX) / kPixelsPerDegree, above = 0.0f;
+            if (m_view.m_horizon) m_view.Angles(patch.x, patch.y, kNoseX, kLevelHorizon, kPixelsPerDegree, along, above);
+            if (objective && std::fabs(along - radarBearing) > kViewAgrees) continue;
+            // No wider than a plane as far off as the radar puts it.
+            const float metres = (rival ? m_view.m_rivalDistance : kRimPixels) * kMetresPerRadarPixel;
+            if (objective && patch.width > kPlaneSpan / std::max(metres, 1.0f) + kAimPixels) continue;
+            float x = patch.x, y = patch.y;
+            if (m_plane.seen && clock - m_plane.clock <= kDecideMs) {
+                x += (patch.x - m_planeX) * kLeadLooks;
+                y += (patch.y - m_planeY) * kLeadLooks;
+            }
+            m_planeX = patch.x, m_planeY = patch.y;
+            const float offX = x - kReticleX, offY = y - kReticleY;
+            want.why = "plane";
+            bearing = along;
+            want.pitch = -offY / kPixelsPerDegree;
+            want.nudge = true;
+            m_plane = {true, clock, along, want.pitch};
+            seen = true;
+            const bool onIt = std::fabs(offX) < std::max(kAimPixels, patch.width * 0.5f) &&
+                              std::fabs(offY) < std::max(kAimPixels, patch.height * 0.5f);
+            want.fire = onIt && patch.width >= kShotWidth;
+            fprintf(m_log, "look %u plane at %.0f %.0f size %d width %d: %.1f right %.1f up%s\n", clock, patch.x,
+                    patch.y, patch.size, patch.width, along, above, want.fire ? ", fire" : "");
+            break;
+        }
+        // Lost from the view close by: above or below the view's edge, as
+        // last seen.
+        if (!seen && m_plane.seen && clock < m_plane.clock + kPlaneLostMs &&
+            (!objective || std::fabs(m_plane.along - radarBearing) < kViewAgrees)) {
+            want.why = "plane seen";
+            bearing = m_plane.along;
+            want.pitch = m_plane.above;
+            want.nudge = true;
         }
     }
     want.bank = Clamp(bearing * kBankPerDegree, kMaxBank);

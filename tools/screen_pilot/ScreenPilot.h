@@ -14,13 +14,14 @@
 
 class ScreenPilot {
 public:
-    // The round's type: in the air race it also aims at the ring in the
-    // view; in every type it steers by the radar's objective.
+    // The round's type: in the air race it also aims at the ring (or the
+    // finish banner) in the view, in the dogfight at the other plane, and
+    // fires; in every type it steers by the radar's objective.
     enum class Task { AirRace, Dogfight, Balloon, Tunnix };
     // The keys held this pass, by their bound names.
     struct Keys {
         bool left = false, right = false, noseUp = false, noseDown = false;
-        bool throttleHigh = false, view = false;
+        bool throttleHigh = false, view = false, fire = false, use = false;
     };
 
     ScreenPilot(Task task, FILE* log) : m_task(task), m_log(log) {}
@@ -35,6 +36,8 @@ private:
     struct Want {
         float bank = 0.0f, pitch = 0.0f;
         bool hands = true;  // false: hands off the stick
+        bool fire = false, use = false;
+        bool nudge = false;  // `pitch` is from the nose, not the horizon
         const char* why = "";
     };
     void Decide(uint32_t clock);
@@ -44,6 +47,13 @@ private:
     float Bank() const;
     float Pitch() const;
 
+    // The ring or plane last seen in the view: its bearing and height in degrees.
+    struct Sighting {
+        bool seen = false;
+        uint32_t clock = 0;
+        float along = 0.0f, above = 0.0f;
+    };
+
     Task m_task;
     FILE* m_log;
     ScreenView m_view;
@@ -51,8 +61,11 @@ private:
     uint32_t m_leftUntil = 0, m_rightUntil = 0, m_upUntil = 0, m_downUntil = 0;
     uint32_t m_throttleUntil = 0, m_viewUntil = 0;
     uint32_t m_nextDecision = 0, m_roundStart = 0, m_throttleTapped = 0;
-    uint32_t m_viewTapped = 0;
+    uint32_t m_viewTapped = 0, m_fireUntil = 0, m_fired = 0, m_useUntil = 0, m_used = 0;
     int m_planeSeen = 0;
+    float m_lastBank = 0.0f;  // as last read from the horizon
+    float m_planeX = 0.0f, m_planeY = 0.0f;  // the plane's patch last seen
     uint32_t m_hudSeen = 0;
+    Sighting m_ring, m_plane;
     bool m_inRound = false, m_goingAround = false;
 };

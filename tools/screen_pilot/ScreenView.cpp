@@ -12,6 +12,12 @@ const int kOwnX = 538, kOwnY = 379;
 const float kRadarX = kOwnX + 1.5f, kRadarY = kOwnY + 1.5f;
 const int kRadarReach = 76;  // pixels around it searched: the rim and its arrow
 const float kRim = 52.0f;    // a wide patch this far out is the rim arrow
+// The planes' cross and lit disc: their least pixels, and how far their
+// middle lies right and down of a blip's drawn at the same place.
+const int kCrossPixels = 60, kLitPixels = 24;
+const float kPlusOffset = 5.0f;
+// The dogfight's BB gauge: its first tick.
+const int kTicksX = 100, kTicksY = 56;
 
 int R(uint32_t c) { return (c >> 16) & 0xFF; }
 int G(uint32_t c) { return (c >> 8) & 0xFF; }
@@ -22,10 +28,12 @@ bool Purple(uint32_t c) { return Is(c, 237, 77, 164); }
 // Grass, sand and trees are less blue than green; water is darker than the sky.
 bool Ground(uint32_t c) { return (B(c) + 20 < G(c) && R(c) + G(c) + B(c) < 600) || R(c) + G(c) + B(c) < 330; }
 
-// The rings' yellow, lit or in haze.
-bool Hue(uint32_t c, ScreenView::Sight)
+// The rings' yellow, lit or in haze; the planes' and the finish banner's
+// near black.
+bool Hue(uint32_t c, ScreenView::Sight sight)
 {
     const int r = R(c), g = G(c), b = B(c);
+    if (sight == ScreenView::Sight::Plane || sight == ScreenView::Sight::Banner) return std::max({r, g, b}) < 60;
     if (std::max({r, g, b}) - std::min({r, g, b}) < 90) return false;
     return r > 170 && g > 140 && b < 90 && std::abs(r - g) < 70;
 }
@@ -118,6 +126,8 @@ void ScreenView::Read(const Pixels& frame)
     m_hud = green >= 12 || black >= 30;
     if (!m_hud) return;
     ReadRadar();
+    ReadRival();
+    ReadBalls();
     ReadHorizon();
     ReadArrows();
     ReadOwnPlane();
@@ -178,6 +188,51 @@ void ScreenView::ReadRadar()
     m_remembered = !m_beyond;
     m_rememberedX = found->X();
     m_rememberedY = found->Y();
+}
+
+void ScreenView::ReadRival()
+{
+    // A plane's blip is a white cross, bigger than the compass's letters;
+    // lit as the objective, a red disc in a white ring, bigger than the
+    // power-ups' red blips.
+    m_rival = m_rivalLit = false;
+    const int x0 = kOwnX - kRadarReach, y0 = kOwnY - kRadarReach;
+    const int x1 = kOwnX + kRadarReach + 4, y1 = kOwnY + kRadarReach + 4;
+    const std::vector<Blob> white =
+        Blobs(m_frame, x0, y0, x1, y1, 1, [](int, int, uint32_t c) { return R(c) > 235 && G(c) > 235 && B(c) > 235; });
+    const std::vector<Blob> red =
+        Blobs(m_frame, x0, y0, x1, y1, 1, [](int, int, uint32_t c) { return Is(c, 255, 0, 0); });
+    const Blob* found = nullptr;
+    m_powerUp = false;
+    for (const Blob& blob : red) {
+        if (blob.size >= kLitPixels && (!found || blob.size > found->size)) found = &blob;
+        const float distance = DistanceOf(blob.X(), blob.Y());
+        if (blob.size < kLitPixels && blob.size >= 8 && (!m_powerUp || distance < m_powerUpDistance)) {
+            m_powerUp = true;
+            m_powerUpBearing = BearingOf(blob.X(), blob.Y());
+            m_powerUpDistance = distance;
+        }
+    }
+    m_rivalLit = found != nullptr;
+    for (const Blob& blob : white)
+        if (!found && blob.size >= kCrossPixels && blob.maxX - blob.minX < 18 && blob.maxY - blob.minY < 18) found = &blob;
+    if (!found) return;
+    m_rival = true;
+    m_rivalBearing = BearingOf(found->X() - kPlusOffset, found->Y() - kPlusOffset);
+    m_rivalDistance = DistanceOf(found->X() - kPlusOffset, found->Y() - kPlusOffset);
+}
+
+void ScreenView::ReadBalls()
+{
+    // One white tick a ball, 18 pixels apart, right of the gauge's icon.
+    m_balls = 0;
+    for (int k = 0; k < 5; ++k) {
+        int white = 0;
+        for (int y = kTicksY; y < kTicksY + 12; ++y)
+            for (int x = kTicksX + 18 * k; x < kTicksX + 18 * k + 12; ++x)
+                white += m_frame.rgb[y * m_frame.width + x] == 0xFFFFFF;
+        if (white >= 20) m_balls = k + 1;
+    }
 }
 
 void ScreenView::ReadHorizon()
@@ -291,9 +346,10 @@ void ScreenView::Angles(float x, float y, float fromX, float fromY, float pixels
 
 std::string ScreenView::Describe() const
 {
-    char text[256];
-    snprintf(text, sizeof text, "hud %d engine %s plane %d radar %s bearing %.0f blip %.0f horizon %s %.0f/%.0f tilt %.1f arrows %s%s%s%s",
+    char text[320];
+    snprintf(text, sizeof text, "hud %d engine %s plane %d radar %s bearing %.0f blip %.0f rival %s %.0f %.0f balls %d horizon %s %.0f/%.0f tilt %.1f arrows %s%s%s%s",
              m_hud, m_engineStopped ? "off" : "on", m_ownPlane, m_objective ? (m_beyond ? "rim" : "blip") : "none", m_bearing, m_blipDistance,
+             m_rival ? (m_rivalLit ? "lit" : "cross") : "none", m_rivalBearing, m_rivalDistance, m_balls,
              m_horizon ? "seen" : "lost", m_horizonLeft, m_horizonRight, m_tilt, m_arrowLeft ? "L" : "",
              m_arrowRight ? "R" : "", m_arrowUp ? "U" : "", m_arrowDown ? "D" : "");
     return text;

@@ -18,7 +18,8 @@ public:
         const uint32_t* rgb = nullptr;  // 0x00RRGGBB, rows width apart
     };
     // The colours of what a round asks for, as the 3D view draws them.
-    enum class Sight { Ring };
+    // The planes and the finish banner's checks are near black.
+    enum class Sight { Ring, Plane, Banner };
     struct Patch {
         bool seen = false;
         float x = 0.0f, y = 0.0f;  // its middle, screen pixels
@@ -37,6 +38,16 @@ public:
     // the rim arrow points to it instead.
     bool m_objective = false, m_beyond = false;
     float m_bearing = 0.0f, m_blipDistance = 0.0f;
+    // The other plane on the radar: its cross, or the disc that lights it
+    // as the dogfight's objective (`rivalLit`); its bearing and distance
+    // as the objective's.
+    bool m_rival = false, m_rivalLit = false;
+    float m_rivalBearing = 0.0f, m_rivalDistance = 0.0f;
+    // The nearest power-up's red blip on the radar: bearing and distance.
+    bool m_powerUp = false;
+    float m_powerUpBearing = 0.0f, m_powerUpDistance = 0.0f;
+    // The paint balls left: the BB gauge's ticks.
+    int m_balls = 0;
     // The horizon: left and right heights in pixels where the ground starts
     // (at the columns m_leftX and m_rightX), the slope in degrees (positive
     // when the right side is higher), their mean height.
@@ -74,6 +85,8 @@ private:
     bool m_remembered = false;
     float m_rememberedX = 0.0f, m_rememberedY = 0.0f;
     void ReadRadar();
+    void ReadRival();
+    void ReadBalls();
     void ReadHorizon();
     void ReadArrows();
     void ReadOwnPlane();

@@ -10,10 +10,12 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "PilotRoundApp.h"
 #include "ScreenPilot.h"
 #include "engine/YGameObjects.h"
+#include "game/YPlane.h"
 #include "platform/backend/HeadlessBackend.h"
 
 namespace {
@@ -39,6 +41,20 @@ private:
         Hold(hands, "Right", keys.right, clock);
         Hold(hands, "Down", keys.noseUp, clock);
         Hold(hands, "Up", keys.noseDown, clock);
+        Hold(hands, "Space", keys.fire, clock);
+        Hold(hands, "U", keys.use, clock);
+    }
+
+    // The scores as the HUD counts them, and when, in the log beside the
+    // looks (the pilot reads none of them).
+    void Watch(YGameObjects* engine) override
+    {
+        YPlane* plane = LocalPlane(engine);
+        YPlane* bot = engine->m_opponentPlane;
+        if (!m_log || !plane || !bot) return;
+        if (plane->m_score == m_score.first && bot->m_score == m_score.second) return;
+        m_score = {plane->m_score, bot->m_score};
+        fprintf(m_log, "score %u local %d bot %d\n", engine->m_gameClock, m_score.first, m_score.second);
     }
 
     // A key pressed or let go, and when, in the log.
@@ -68,6 +84,7 @@ public:
 private:
     std::unique_ptr<ScreenPilot> m_pilot;
     FILE* m_log = nullptr;
+    std::pair<int, int> m_score{0, 0};
 };
 
 ScreenPilotApp theApp;
