@@ -20,12 +20,13 @@ class ScreenPilotProgram : public ProgramTest {
 protected:
     // Plays `seconds` of a round of `type`, with the screens before it; the
     // pilot's log comes back in `log`.
-    PilotRun Fly(const char* type, long seconds, std::string& log)
+    PilotRun Fly(const char* type, long seconds, std::string& log, int seed = 7)
     {
         const long frames = (seconds + 10) * 1000 / kStepMs;
         PilotRun run;
         const std::string command = "cd '" + m_dir.string() + "' && RCV_BACKEND=headless RCV_FIXED_STEP_MS=" +
-                                    std::to_string(kStepMs) + " RCV_SEED=7 RCV_MAX_FRAMES=" + std::to_string(frames) +
+                                    std::to_string(kStepMs) + " RCV_SEED=" + std::to_string(seed) +
+                                    " RCV_MAX_FRAMES=" + std::to_string(frames) +
                                     " timeout " + std::to_string(900 * kProgramTimeScale) + " '" SCREEN_PILOT_BIN
                                     "' " + type + " > trace.txt 2> stderr.txt";
         const int status = std::system(command.c_str());
@@ -33,6 +34,7 @@ protected:
         run.trace = Read("trace.txt");
         run.config = Read("config.cfg");
         log = Read("pilot.log");
+        run.roundOver = ReadBmpFile(m_dir / "roundover.bmp");
         return run;
     }
 };
@@ -91,6 +93,23 @@ TEST_F(ScreenPilotProgram, FliesThroughAirRaceWaypointsBySight)
     const PilotRun run = Fly("airrace", 300, log);
     EXPECT_EQ(0, run.exitCode) << Read("stderr.txt");
     EXPECT_GE(LastCount(run.trace, "score").first, 900) << run.trace << Tail(log);
+    ExpectAPersonsPace(log);
+}
+
+// Tunnix: by the radar's flashing ball, and the ball in the view for its
+// height, the pilot gathers balls (the HUD's row of circles top left fills)
+// and, loaded or late, flies through the goal nearest on the radar (a white
+// blip; a green frame in the view) to bank them. It wins the round: the
+// round-over box says so and the high-score table takes its name.
+TEST_F(ScreenPilotProgram, BanksTunnixBallsBySightAndWins)
+{
+    std::string log;
+    const PilotRun run = Fly("tunnix", 160, log, 3);
+    EXPECT_EQ(0, run.exitCode) << Read("stderr.txt");
+    EXPECT_GT(MostLocal(run.trace, "carried"), 0) << run.trace << Tail(log);
+    EXPECT_GT(LastCount(run.trace, "score").first, 0) << "balls banked\n" << run.trace << Tail(log);
+    ExpectRoundOverWon(run, 3);
+    EXPECT_EQ(std::to_string(LastCount(run.trace, "score").first), PilotsTableValue(run.config, 3));
     ExpectAPersonsPace(log);
 }
 #endif
