@@ -36,6 +36,7 @@ protected:
         run.config = Read("config.cfg");
         run.roundOver = ReadBmpFile(m_dir / "roundover.bmp");
         log = Read("pilot.log");
+        run.roundOver = ReadBmpFile(m_dir / "roundover.bmp");
         return run;
     }
 };
@@ -113,6 +114,23 @@ TEST_F(ScreenPilotProgram, WinsTheAirRaceBySight)
     EXPECT_GE(ScoreBy(log, 300), 900) << run.trace << Tail(log);
     EXPECT_EQ(3, MostLocal(run.trace, "laps")) << run.trace << Tail(log);
     ExpectRoundOverWon(run, 2);
+    ExpectAPersonsPace(log);
+}
+
+// Tunnix: by the radar's flashing ball, and the ball in the view for its
+// height, the pilot gathers balls (the HUD's row of circles top left fills)
+// and, loaded or late, flies through the goal nearest on the radar (a white
+// blip; a green frame in the view) to bank them. It wins the round: the
+// round-over box says so and the high-score table takes its name.
+TEST_F(ScreenPilotProgram, BanksTunnixBallsBySightAndWins)
+{
+    std::string log;
+    const PilotRun run = Fly("tunnix", 160, log, 3);
+    EXPECT_EQ(0, run.exitCode) << Read("stderr.txt");
+    EXPECT_GT(MostLocal(run.trace, "carried"), 0) << run.trace << Tail(log);
+    EXPECT_GT(LastCount(run.trace, "score").first, 0) << "balls banked\n" << run.trace << Tail(log);
+    ExpectRoundOverWon(run, 3);
+    EXPECT_EQ(std::to_string(LastCount(run.trace, "score").first), PilotsTableValue(run.config, 3));
     ExpectAPersonsPace(log);
 }
 #endif

@@ -1,5 +1,7 @@
 #include "ScreenPilot.h"
 
+#include "TunnixErrand.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -204,6 +206,10 @@ ScreenPilot::Want ScreenPilot::Steer(uint32_t clock)
         want.why = "rolling";
         want.hands = false;
         return want;
+    }
+    if (m_task == Task::Tunnix) {
+        if (!m_tunnix) m_tunnix = std::make_shared<TunnixErrand>();
+        return m_tunnix->Steer(m_view, clock, flown, m_log);
     }
     if (flown < kRollMs + kClimbMs) {
         want.why = "climbing";

@@ -8,9 +8,12 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "ScreenView.h"
+
+class TunnixErrand;
 
 class ScreenPilot {
 public:
@@ -32,7 +35,7 @@ public:
     static constexpr uint32_t kDecideMs = 200;
     static constexpr uint32_t kHoldMs = 100;
 
-private:
+    // The bank and pitch a look wants (a type's errand gives them too).
     struct Want {
         float bank = 0.0f, pitch = 0.0f;
         bool hands = true;  // false: hands off the stick
@@ -40,6 +43,8 @@ private:
         bool nudge = false;  // `pitch` is from the nose, not the horizon
         const char* why = "";
     };
+
+private:
     void Decide(uint32_t clock);
     Want Steer(uint32_t clock);
     // A key held from now for `ms`, or let go (after its least hold).
@@ -68,4 +73,5 @@ private:
     uint32_t m_hudSeen = 0;
     Sighting m_ring, m_plane;
     bool m_inRound = false, m_goingAround = false;
+    std::shared_ptr<TunnixErrand> m_tunnix;
 };

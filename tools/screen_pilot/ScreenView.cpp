@@ -28,10 +28,22 @@ bool Purple(uint32_t c) { return Is(c, 237, 77, 164); }
 // Grass, sand and trees are less blue than green; water is darker than the sky.
 bool Ground(uint32_t c) { return (B(c) + 20 < G(c) && R(c) + G(c) + B(c) < 600) || R(c) + G(c) + B(c) < 330; }
 
+// A Tunnix ball's blue, red or yellow, far more vivid than sky or ground.
+bool BallHue(uint32_t c)
+{
+    const int r = R(c), g = G(c), b = B(c);
+    return (b - r > 140 && b - g > 60) || (r - g > 140 && r - b > 140) || (r > 200 && g > 170 && r - b > 150);
+}
+
+// The goal frames' green.
+bool GoalHue(uint32_t c) { return G(c) - R(c) > 90 && G(c) - B(c) > 70; }
+
 // The rings' yellow, lit or in haze; the planes' and the finish banner's
-// near black.
+// near black; a ball's or a goal's colour.
 bool Hue(uint32_t c, ScreenView::Sight sight)
 {
+    if (sight == ScreenView::Sight::Ball) return BallHue(c);
+    if (sight == ScreenView::Sight::Goal) return GoalHue(c);
     const int r = R(c), g = G(c), b = B(c);
     if (sight == ScreenView::Sight::Plane || sight == ScreenView::Sight::Banner) return std::max({r, g, b}) < 60;
     if (std::max({r, g, b}) - std::min({r, g, b}) < 90) return false;
@@ -131,6 +143,8 @@ void ScreenView::Read(const Pixels& frame)
     ReadHorizon();
     ReadArrows();
     ReadOwnPlane();
+    ReadWhiteBlips();
+    ReadCarried();
     // The throttle gauge's bars, green or red or yellow, right of its label.
     int bars = 0;
     for (int y = 442; y < 454; ++y)
@@ -152,6 +166,35 @@ void ScreenView::ReadOwnPlane()
             grey += high < 100 && high - low < 16;
         }
     m_ownPlane = grey > 150;
+}
+
+void ScreenView::ReadWhiteBlips()
+{
+    // A blip is a 4 x 4 square; the other plane's cross is larger.
+    m_white.clear();
+    const std::vector<Blob> white = Blobs(m_frame, kOwnX - kRadarReach, kOwnY - kRadarReach, kOwnX + kRadarReach + 4,
+                                          kOwnY + kRadarReach + 4, 1,
+                                          [](int, int, uint32_t c) { return Is(c, 255, 255, 255); });
+    for (const Blob& blob : white) {
+        if (blob.size < 6 || blob.size > 16 || blob.maxX - blob.minX > 3 || blob.maxY - blob.minY > 3) continue;
+        m_white.push_back({BearingOf(blob.X(), blob.Y()), DistanceOf(blob.X(), blob.Y())});
+    }
+    std::sort(m_white.begin(), m_white.end(), [](const Blip& a, const Blip& b) { return a.distance < b.distance; });
+}
+
+void ScreenView::ReadCarried()
+{
+    // Five circles 32 pixels apart: empty ones a dim grey, a ball vivid.
+    m_carried = 0;
+    for (int slot = 0; slot < 5; ++slot) {
+        int vivid = 0;
+        for (int y = 44; y < 52; ++y)
+            for (int x = 16 + slot * 32; x < 24 + slot * 32; ++x) {
+                const uint32_t c = m_frame.rgb[y * m_frame.width + x];
+                vivid += std::max({R(c), G(c), B(c)}) - std::min({R(c), G(c), B(c)}) > 120;
+            }
+        m_carried += vivid > 32;
+    }
 }
 
 void ScreenView::ReadRadar()

@@ -18,8 +18,9 @@ public:
         const uint32_t* rgb = nullptr;  // 0x00RRGGBB, rows width apart
     };
     // The colours of what a round asks for, as the 3D view draws them.
-    // The planes and the finish banner's checks are near black.
-    enum class Sight { Ring, Plane, Banner };
+    // The planes and the finish banner's checks are near black; a Tunnix
+    // ball is blue, red or yellow, a goal frame green.
+    enum class Sight { Ring, Plane, Banner, Ball, Goal };
     struct Patch {
         bool seen = false;
         float x = 0.0f, y = 0.0f;  // its middle, screen pixels
@@ -62,6 +63,14 @@ public:
     bool m_engineStopped = false;
     // The own plane drawn in the middle: an outside view, not the tail view.
     bool m_ownPlane = false;
+    // The white blips of the radar (Tunnix goals): bearing and distance
+    // from the radar's middle, nearest first.
+    struct Blip {
+        float bearing = 0.0f, distance = 0.0f;
+    };
+    std::vector<Blip> m_white;
+    // Tunnix balls carried: the filled circles of the HUD's row top left.
+    int m_carried = 0;
     // The edge arrows lit this frame.
     bool m_arrowLeft = false, m_arrowRight = false, m_arrowUp = false, m_arrowDown = false;
 
@@ -90,4 +99,6 @@ private:
     void ReadHorizon();
     void ReadArrows();
     void ReadOwnPlane();
+    void ReadWhiteBlips();
+    void ReadCarried();
 };
