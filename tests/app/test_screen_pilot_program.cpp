@@ -15,6 +15,9 @@
 namespace {
 
 const int kStepMs = 20;
+// A fixed midsummer noon: the sky, the sun's glare and the weather a round
+// meets follow the date and hour, and the pilot reads colours.
+const char* const kDate = "2026-06-21T12:00";
 
 class ScreenPilotProgram : public ProgramTest {
 protected:
@@ -26,7 +29,7 @@ protected:
         const long frames = (seconds + 10) * 1000 / kStepMs;
         PilotRun run;
         const std::string command = "cd '" + m_dir.string() + "' && RCV_BACKEND=headless RCV_FIXED_STEP_MS=" +
-                                    std::to_string(kStepMs) + " RCV_SEED=" + std::to_string(seed) +
+                                    std::to_string(kStepMs) + " RCV_SEED=" + std::to_string(seed) + " RCV_DATE=" + kDate +
                                     " RCV_MAX_FRAMES=" + std::to_string(frames) +
                                     " timeout " + std::to_string(900 * kProgramTimeScale) + " '" SCREEN_PILOT_BIN
                                     "' " + type + " > trace.txt 2> stderr.txt";
@@ -34,7 +37,6 @@ protected:
         run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         run.trace = Read("trace.txt");
         run.config = Read("config.cfg");
-        run.roundOver = ReadBmpFile(m_dir / "roundover.bmp");
         log = Read("pilot.log");
         run.roundOver = ReadBmpFile(m_dir / "roundover.bmp");
         return run;
