@@ -6,14 +6,10 @@
 #include <cmath>
 
 namespace {
-// The horizon's height in pixels when the nose is level, and pixels a degree
-// of pitch; the horizon's tilt a degree of bank (the camera banks with the
-// plane). The ground drawn ends in the haze: the higher the plane, the lower
+// The horizon's tilt a degree of bank (the camera banks with the plane). The ground drawn ends in the haze: the higher the plane, the lower
 // the horizon seen, so holding the nose at a height over it holds a height
 // over the ground (kCruisePitch, degrees over the horizon seen).
 const float kDegrees = 57.29578f;
-const float kLevelHorizon = 243.0f;
-const float kPixelsPerDegree = 8.0f;
 const float kTiltPerBank = 1.0f;
 // Seconds of the round before the nose comes up (the plane rolls to speed),
 // and the climb after it.
@@ -27,8 +23,6 @@ const int kPlaneLooks = 5;  // looks in a row the own plane is seen before V
 const uint32_t kHudGoneMs = 2000;
 // Steeper than the half-minute circle: a ring met close by is turned onto.
 const float kMaxBank = 75.0f;
-// The nose's point in the tail view.
-const float kNoseX = 320.0f;
 // Degrees the view and the radar may differ on the objective's bearing.
 const float kViewAgrees = 25.0f;
 const float kMaxPitch = 25.0f;
@@ -110,7 +104,7 @@ float ScreenPilot::Bank() const { return m_view.m_tilt / kTiltPerBank; }
 // height straight down from the middle is longer.
 float ScreenPilot::Pitch() const
 {
-    return (m_view.m_horizonY - kLevelHorizon) * std::cos(m_view.m_tilt / kDegrees) / kPixelsPerDegree;
+    return (m_view.m_horizonY - ScreenView::kLevelHorizon) * std::cos(m_view.m_tilt / kDegrees) / ScreenView::kPixelsPerDegree;
 }
 
 void ScreenPilot::Decide(uint32_t clock)
@@ -252,7 +246,7 @@ ScreenPilot::Want ScreenPilot::Steer(uint32_t clock)
         bool seen = false;
         for (const ScreenView::Patch& patch : m_view.Find(ScreenView::Sight::Ring, 8)) {
             float along = 0.0f, above = 0.0f;
-            m_view.Angles(patch.x, patch.y, kNoseX, kLevelHorizon, kPixelsPerDegree, along, above);
+            m_view.Angles(patch.x, patch.y, ScreenView::kNoseX, ScreenView::kLevelHorizon, ScreenView::kPixelsPerDegree, along, above);
             if (m_view.m_objective && std::fabs(along - m_view.m_bearing) > kViewAgrees) continue;
             want.why = "ring";
             bearing = along;
@@ -276,7 +270,7 @@ ScreenPilot::Want ScreenPilot::Steer(uint32_t clock)
         for (const ScreenView::Patch& patch : m_view.Find(ScreenView::Sight::Banner, kBannerPixels)) {
             if (seen || !m_ring.seen) break;
             float along = 0.0f, above = 0.0f;
-            m_view.Angles(patch.x, patch.y, kNoseX, kLevelHorizon, kPixelsPerDegree, along, above);
+            m_view.Angles(patch.x, patch.y, ScreenView::kNoseX, ScreenView::kLevelHorizon, ScreenView::kPixelsPerDegree, along, above);
             if (!m_view.m_objective || std::fabs(along - m_view.m_bearing) > kViewAgrees) continue;
             want.why = "banner";
             bearing = along;
@@ -295,8 +289,8 @@ ScreenPilot::Want ScreenPilot::Steer(uint32_t clock)
         for (const ScreenView::Patch& patch : m_view.Find(ScreenView::Sight::Plane, 4)) {
             // Where it will be when a ball gets there, from how it moved
             // since the last look.
-            float along = (patch.x - kReticleX) / kPixelsPerDegree, above = 0.0f;
-            if (m_view.m_horizon) m_view.Angles(patch.x, patch.y, kNoseX, kLevelHorizon, kPixelsPerDegree, along, above);
+            float along = (patch.x - kReticleX) / ScreenView::kPixelsPerDegree, above = 0.0f;
+            if (m_view.m_horizon) m_view.Angles(patch.x, patch.y, ScreenView::kNoseX, ScreenView::kLevelHorizon, ScreenView::kPixelsPerDegree, along, above);
             if (objective && std::fabs(along - radarBearing) > kViewAgrees) continue;
             // No wider than a plane as far off as the radar puts it.
             const float metres = (rival ? m_view.m_rivalDistance : kRimPixels) * kMetresPerRadarPixel;
@@ -310,7 +304,7 @@ ScreenPilot::Want ScreenPilot::Steer(uint32_t clock)
             const float offX = x - kReticleX, offY = y - kReticleY;
             want.why = "plane";
             bearing = along;
-            want.pitch = -offY / kPixelsPerDegree;
+            want.pitch = -offY / ScreenView::kPixelsPerDegree;
             want.nudge = true;
             m_plane = {true, clock, along, want.pitch};
             seen = true;

@@ -86,6 +86,9 @@ public:
     std::string Describe() const;
 
     static constexpr int kLeftColumn = 200, kRightColumn = 440;
+    // The tail view's nose: its column, the horizon's height when the nose
+    // is level, and pixels a degree of pitch or bearing.
+    static constexpr float kNoseX = 320.0f, kLevelHorizon = 243.0f, kPixelsPerDegree = 8.0f;
     static constexpr int kViewTop = 92, kViewBottom = 470;
 
 private:

@@ -4,10 +4,6 @@
 #include <cmath>
 
 namespace {
-// The nose's point in the tail view, and pixels a degree (as the pilot's).
-const float kNoseX = 320.0f;
-const float kLevelHorizon = 243.0f;
-const float kPixelsPerDegree = 8.0f;
 // The balls float 13 m up, the goals 16 m: lower than the pilot's cruise.
 const float kLowCruise = 9.0f;
 // After the roll, a short climb: the balls are not high.
@@ -76,7 +72,7 @@ ScreenPilot::Want TunnixErrand::Steer(const ScreenView& view, uint32_t clock, ui
     // view when the plane flies high over the ground, over it when low.
     bool seen = false;
     if (view.m_horizon && !view.m_onEdge && out < kClose) {
-        const float high = (view.m_horizonY - kLevelHorizon) / kPixelsPerDegree;
+        const float high = (view.m_horizonY - ScreenView::kLevelHorizon) / ScreenView::kPixelsPerDegree;
         if (m_lastSeen == 0) m_lastSeen = high > kGroundClose ? -1 : 1;
         want.pitch = m_lastSeen < 0 ? kDive : kMaxPitch;
     }
@@ -85,12 +81,12 @@ ScreenPilot::Want TunnixErrand::Steer(const ScreenView& view, uint32_t clock, ui
     if (view.m_horizon && !view.m_onEdge) {
         for (const ScreenView::Patch& patch : view.Find(sight, 8)) {
             float along = 0.0f, above = 0.0f;
-            view.Angles(patch.x, patch.y, kNoseX, kLevelHorizon, kPixelsPerDegree, along, above);
+            view.Angles(patch.x, patch.y, ScreenView::kNoseX, ScreenView::kLevelHorizon, ScreenView::kPixelsPerDegree, along, above);
             if (std::fabs(along - bearing) > kViewAgrees || patch.y < kUnderScores) continue;
             bearing = along;
             want.pitch = Clamp(above * kAimGain, kMaxPitch);
             seen = true;
-            m_lastSeen = patch.y < kLevelHorizon ? 1 : -1;
+            m_lastSeen = patch.y < ScreenView::kLevelHorizon ? 1 : -1;
             fprintf(log, "look %u %s in view at %.0f %.0f size %d: %.1f right %.1f up\n", clock,
                     toGoal ? "goal" : "ball", patch.x, patch.y, patch.size, along, above);
             break;
