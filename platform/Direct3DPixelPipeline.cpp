@@ -13,17 +13,22 @@ bool Configure(Direct3DPixelPipeline::Work& w, const Direct3DPixelPipeline::Sett
 Direct3DPixelPipeline::Work::SpanFn PickDraw(const Direct3DPixelPipeline::Work& w, bool needSpecular);
 Direct3DPixelPipeline::Work::RunsFn PickDrawRuns(const Direct3DPixelPipeline::Work& w, bool needSpecular);
 }  // namespace sse2
+#if RCV_PIXEL_AVX2
 namespace avx2 {
 bool Configure(Direct3DPixelPipeline::Work& w, const Direct3DPixelPipeline::Settings& settings, int& coordSets,
                bool& needSpecular);
 Direct3DPixelPipeline::Work::SpanFn PickDraw(const Direct3DPixelPipeline::Work& w, bool needSpecular);
 Direct3DPixelPipeline::Work::RunsFn PickDrawRuns(const Direct3DPixelPipeline::Work& w, bool needSpecular);
 }  // namespace avx2
+#else
+// A build without the AVX2 steps (the sanitized one) runs the baseline steps only.
+namespace avx2 = sse2;
+#endif
 
 // RCV_FORCE=noavx2 keeps the baseline steps, so that both can be compared;
 // read once per device, not on every draw.
 Direct3DPixelPipeline::Direct3DPixelPipeline()
-    : m_work(new Work), m_avx2(__builtin_cpu_supports("avx2") && !Environment::Forced("noavx2"))
+    : m_work(new Work), m_avx2(RCV_PIXEL_AVX2 && __builtin_cpu_supports("avx2") && !Environment::Forced("noavx2"))
 {
 }
 
