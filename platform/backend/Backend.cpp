@@ -23,8 +23,14 @@ Backend& Backend::Get()
             backend.reset(new HeadlessBackend());
         else
             backend.reset(new SdlBackend());
-        // A fixed step makes the clock move only with the frames.
-        if (Environment::FixedStepMs() > 0) Clock::SetManual(true);
+        // A fixed step makes the clock move only with the frames, from a
+        // fixed start: what the ticks show (a flashing blip) must not follow
+        // how long the start-up took.
+        if (Environment::FixedStepMs() > 0) {
+            Clock::SetManual(true);
+            const DWORD kFixedStart = 60000;
+            if (Clock::Now() < kFixedStart) Clock::Set(kFixedStart);
+        }
     }
     return *backend;
 }

@@ -1,5 +1,7 @@
 #include "platform/win32.h"
 
+#include "platform/backend/Backend.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -223,6 +225,25 @@ TEST(Win32Clock, ManualModeMovesOnlyWhenAdvanced)
     DWORD a = GetTickCount();
     Sleep(20);
     EXPECT_GE(GetTickCount() - a, 20u);
+}
+
+// A fixed-step run's clock starts at the same tick however long the program
+// took to start: a blip that flashes by the tick flashes alike in every run.
+TEST(Win32Clock, AFixedStepRunStartsAtTheSameTickWhateverItsStartUpTook)
+{
+    DWORD starts[2] = {};
+    for (int run = 0; run < 2; ++run) {
+        platform::Backend::Shutdown();
+        platform::Clock::SetManual(false);
+        Sleep(run ? 40 : 5);  // a slower start-up
+        setenv("RCV_FIXED_STEP_MS", "20", 1);
+        platform::Backend::Get();
+        unsetenv("RCV_FIXED_STEP_MS");
+        starts[run] = GetTickCount();
+    }
+    platform::Backend::Shutdown();
+    platform::Clock::SetManual(false);
+    EXPECT_EQ(starts[0], starts[1]);
 }
 
 TEST(Win32System, VersionStructuresAndBstrLength)
