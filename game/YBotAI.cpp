@@ -465,12 +465,14 @@ void YBotAI::Steer(int turn, int climb)
             RollToNegative(50.0f, angles);
             PitchUpTo(45.0f, angles);
         }
-    } else if (turn == TurnNone && climb == ClimbUp) {
-        if (upsideDown) PitchDownTo(k, angles);
-        else PitchUpTo(k, angles);
-    } else if (turn == TurnNone && climb == ClimbDown) {
-        if (upsideDown) PitchUpTo(k, angles);
-        else PitchDownTo(k, angles);
+    } else if (turn == TurnNone && climb != ClimbNone) {
+        // Straight ahead the nose goes to the aim's own slope, at most k:
+        // pulled on to k, a bot a few metres above or below a ring 20 m off
+        // dived or climbed past it and circled it for the rest of the race.
+        const float slope = std::min(k, std::fabs(angles.x + m_pitchToAim) + static_cast<float>(6 - m_skill));
+        const bool up = (climb == ClimbUp) != upsideDown;
+        if (up) PitchUpTo(slope, angles);
+        else PitchDownTo(slope, angles);
     }
 }
 
