@@ -466,9 +466,10 @@ void YBotAI::Steer(int turn, int climb)
             PitchUpTo(45.0f, angles);
         }
     } else if (turn == TurnNone && climb != ClimbNone) {
-        // Straight ahead the nose goes to the aim's own slope, at most k:
-        // pulled on to k, a bot a few metres above or below a ring 20 m off
-        // dived or climbed past it and circled it for the rest of the race.
+        // Straight ahead the pull stops at the size of the aim's slope from
+        // the horizon and the skill's dead band, at most k: pulled on to k, a
+        // bot a few metres above or below a ring 20 m off dived or climbed
+        // past it and circled it for the rest of the race.
         const float slope = std::min(k, std::fabs(angles.x + m_pitchToAim) + static_cast<float>(6 - m_skill));
         const bool up = (climb == ClimbUp) != upsideDown;
         if (up) PitchUpTo(slope, angles);
