@@ -138,7 +138,8 @@ TEST_F(PilotProgram, WinsTheBalloonDrop)
 // does, then runs over the boards worth most for the flight (the smallest
 // scores most), each high enough to pass over the board's top, the balloon
 // let go to fall onto its middle. No balloon goes anywhere else: each one
-// carried to the end counts ten.
+// carried to the end counts ten. Seed 2: both planes start by the same ten
+// balloons.
 TEST_F(PilotProgram, WinsTheBalloonDropAgainstTheHardestPilot)
 {
     Write("config.cfg", Read("config.cfg") + "\nset sys_game_level 9\n");
