@@ -46,7 +46,6 @@
 #include "game/YGameActors.h"
 #include "game/YPlane.h"
 #include "game/YPowerUp.h"
-#include "game/YTarget.h"
 #include "game/YTunnix.h"
 #include "game/YWaypoint.h"
 #include "platform/backend/HeadlessBackend.h"
