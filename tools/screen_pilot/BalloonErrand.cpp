@@ -42,9 +42,6 @@ const float kAimGain = 1.5f;
 const int kBoardPixels = 24;
 const float kViewAgrees = 20.0f;
 const float kOverMiddle = 0.9f;
-// Looks of the board a contact time is reckoned from, and how old.
-const size_t kLooks = 4;
-const uint32_t kLooksMs = 1200;
 const float kWheels = 0.3f;  // the balloon leaves the wheels, under the eye
 const uint32_t kHalfLook = ScreenPilot::kDecideMs / 2;
 
@@ -91,7 +88,7 @@ void BalloonErrand::Track(const ScreenView& view, uint32_t clock)
         // The blips fall on whole pixels: half the way to each reading.
         m_east = m_tracking ? (m_east + east) * 0.5f : east;
         m_north = m_tracking ? (m_north + north) * 0.5f : north;
-        if (!m_tracking) m_out = false, m_sightings.clear(), m_due = false;
+        if (!m_tracking) m_out = false, m_due = false;
         m_tracking = true;
         m_seen = clock;
     } else if (m_tracking && clock > m_seen + kLostMs && std::hypot(m_east, m_north) < kNear) {
@@ -140,16 +137,18 @@ ScreenPilot::Want BalloonErrand::Targets(const ScreenView& view, uint32_t clock,
     if (!m_out && along < kRunIn) {
         want.why = "run";
         want.bank = Clamp(want.bank, kRunBank);
-        seen = Run(view, clock, bearing, want, log);
+        seen = Run(view, clock, bearing, along, headingOff, want, log);
     }
     fprintf(log, "look %u board %.0f east %.0f north, heading %.0f: %s at %.0f%s%s\n", clock, east, north,
             view.m_heading, want.why, bearing, seen ? ", board seen" : "", m_due ? ", drop due" : "");
     return want;
 }
 
-bool BalloonErrand::Run(const ScreenView& view, uint32_t clock, float bearing, ScreenPilot::Want& want, FILE* log)
+bool BalloonErrand::Run(const ScreenView& view, uint32_t clock, float bearing, float along, float headingOff,
+                        ScreenPilot::Want& want, FILE* log)
 {
     bool seen = false;
+    m_below = 0.0f;
     if (view.m_horizon && !view.m_onEdge) {
         for (const ScreenView::Patch& patch : view.Find(ScreenView::Sight::Board, kBoardPixels)) {
             float along = 0.0f, above = 0.0f;
@@ -161,40 +160,28 @@ bool BalloonErrand::Run(const ScreenView& view, uint32_t clock, float bearing, S
                         ScreenView::kPixelsPerDegree, aimAlong, aimAbove);
             want.bank = Clamp(along * kBankPerDegree, kRunBank);
             want.pitch = Clamp(aimAbove * kAimGain, kMaxPitch);
-            m_sightings.push_back({clock, static_cast<float>(patch.width), -above});
+            m_below = -above;
             seen = true;
             fprintf(log, "look %u board seen at %.0f %.0f width %d height %d: %.1f right %.1f up\n", clock, patch.x, patch.y,
                     patch.width, patch.height, along, above);
             break;
         }
     }
-    while (!m_sightings.empty() && (m_sightings.size() > kLooks || m_sightings.front().clock + kLooksMs < clock)) m_sightings.pop_front();
-    // The board grows in the view as it nears: the inverse of its width
-    // falls in a line that meets zero at the contact.
-    if (seen && m_sightings.size() >= 3) {
-        float st = 0, sv = 0, stt = 0, stv = 0;
-        const float n = static_cast<float>(m_sightings.size()), t0 = static_cast<float>(m_sightings.front().clock);
-        for (const Sighting& s : m_sightings) {
-            const float t = static_cast<float>(s.clock) - t0, v = 1.0f / s.width;
-            st += t, sv += v, stt += t * t, stv += t * v;
-        }
-        const float slope = (n * stv - st * sv) / std::max(n * stt - st * st, 1.0f);
-        const float meet = slope < 0.0f ? t0 + ((sv - slope * st) / n) / -slope : 0.0f;
-        const float below = m_sightings.back().below;
-        if (slope < 0.0f && meet > static_cast<float>(clock) && below > 0.0f) {
-            const float seconds = (meet - static_cast<float>(clock)) * 0.001f;
-            const float height = std::tan(below / kDegrees) * seconds * kSpeed + kWheels;
-            const float fall = std::sqrt(2.0f * height / kFall);
-            m_contact = static_cast<uint32_t>(meet);
-            m_dropAt = m_contact - static_cast<uint32_t>(fall * 1000.0f);
-            m_due = true;
-            fprintf(log, "look %u contact in %.2f s, %.1f m over the middle: drop in %.2f s\n", clock, seconds, height,
-                    (static_cast<float>(m_dropAt) - static_cast<float>(clock)) * 0.001f);
-        }
+    // The time to the board from the radar (the plane's speed along the
+    // line), the height over its middle from how far under the horizon the
+    // board lies, so far out.
+    if (seen && m_below > 0.0f) {
+        const float seconds = along / (kSpeed * std::max(std::cos(headingOff / kDegrees), 0.5f));
+        const float height = std::tan(m_below / kDegrees) * along + kWheels;
+        const float fall = std::sqrt(2.0f * height / kFall);
+        m_contact = clock + static_cast<uint32_t>(seconds * 1000.0f);
+        m_dropAt = m_contact - static_cast<uint32_t>(std::min(fall, seconds) * 1000.0f);
+        m_due = true;
+        fprintf(log, "look %u contact in %.2f s, %.1f m over the middle: drop in %.2f s\n", clock, seconds, height,
+                (static_cast<float>(m_dropAt) - static_cast<float>(clock)) * 0.001f);
     }
     if (m_due && clock + kHalfLook >= m_dropAt) {
         m_due = false;
-        m_sightings.clear();
         if (clock < m_contact) {
             want.fire = true;
             m_climbUntil = clock + kClimbMs;

@@ -6,13 +6,12 @@
 // line through it from the north or south, runs at its face a little over
 // its top (the dark square with its amber band in the view), and drops a
 // balloon with the fire key when the balloon would fall onto the face: the
-// time left to the board from how fast it grows in the view, the fall from
-// how far under the horizon it lies.
+// time left to the board from the radar, the fall from how far under the
+// horizon the board lies.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
-#include <deque>
 
 #include "ScreenPilot.h"
 #include "ScreenView.h"
@@ -32,7 +31,8 @@ private:
     void Track(const ScreenView& view, uint32_t clock);
     // The run at the board's face: steered by the board in the view, and the
     // drop when it is due.
-    bool Run(const ScreenView& view, uint32_t clock, float bearing, ScreenPilot::Want& want, FILE* log);
+    bool Run(const ScreenView& view, uint32_t clock, float bearing, float along, float headingOff,
+             ScreenPilot::Want& want, FILE* log);
 
     TunnixErrand m_balloons{ScreenView::Sight::Balloon};
     bool m_started = false, m_partTwo = false;
@@ -42,13 +42,7 @@ private:
     uint32_t m_seen = 0;  // the tracked board's blip last found
     bool m_out = false;   // flying out along the line to come round
     float m_aside = 0.0f;  // east of the line, metres, it flies out to
-    // The board's width in pixels, and degrees its middle lies under the
-    // horizon, at the looks of this run.
-    struct Sighting {
-        uint32_t clock;
-        float width, below;
-    };
-    std::deque<Sighting> m_sightings;
+    float m_below = 0.0f;  // degrees the board's middle lies under the horizon
     bool m_due = false;  // the time of the drop is known
     uint32_t m_contact = 0, m_dropAt = 0, m_climbUntil = 0;
 };
