@@ -465,12 +465,15 @@ void YBotAI::Steer(int turn, int climb)
             RollToNegative(50.0f, angles);
             PitchUpTo(45.0f, angles);
         }
-    } else if (turn == TurnNone && climb == ClimbUp) {
-        if (upsideDown) PitchDownTo(k, angles);
-        else PitchUpTo(k, angles);
-    } else if (turn == TurnNone && climb == ClimbDown) {
-        if (upsideDown) PitchUpTo(k, angles);
-        else PitchDownTo(k, angles);
+    } else if (turn == TurnNone && climb != ClimbNone) {
+        // Straight ahead the pull stops at the size of the aim's slope from
+        // the horizon and the skill's dead band, at most k: pulled on to k, a
+        // bot a few metres above or below a ring 20 m off dived or climbed
+        // past it and circled it for the rest of the race.
+        const float slope = std::min(k, std::fabs(angles.x + m_pitchToAim) + static_cast<float>(6 - m_skill));
+        const bool up = (climb == ClimbUp) != upsideDown;
+        if (up) PitchUpTo(slope, angles);
+        else PitchDownTo(slope, angles);
     }
 }
 
@@ -616,9 +619,14 @@ void YBotAI::SkillTryFire(bool planesOnly)
     if (planesOnly && !dynamic_cast<YPlane*>(target)) return;
     // The paint ball flies where the nose points: the target lies within the
     // cone above and below the nose as well as either side of it (in a turn
-    // the nose rides well above a target that is level in yaw).
+    // the nose rides well above a target that is level in yaw). The cone is
+    // measured to where the target is now: the aim point is where it was at
+    // the last target update, up to half a second ago, and a plane crossing
+    // the nose has moved metres since (pellets fired at the cone's edge by
+    // that point passed 3 m off a plane flying straight).
+    const YVector now = AimAngles(plane->m_position, plane->m_angles, target->m_position);
     const float cone = Row().fireCone;
-    if (std::fabs(m_yawToAim) < cone && std::fabs(m_pitchToAim) < cone &&
+    if (std::fabs(now.y) < cone && std::fabs(now.x) < cone &&
         plane->m_position.FastDistance(target->m_position) < Row().fireRange)
         plane->FirePaintball();
 }
@@ -645,9 +653,13 @@ void YBotAI::SkillSetThrottle()
         plane->SetEngineLevel(far ? kFullLevel : Row().throttle);
         return;
     }
+    // Trailing a scoring player it speeds up by a share of what its level
+    // leaves to full that grows with the skill: sent flat out, the easiest
+    // bot was the fastest a newcomer met once the newcomer scored.
     YPlane* local = YActorServices::LocalPlane();
     const bool trailing = local && local != plane && plane->m_score < local->m_score;
-    plane->SetEngineLevel(trailing ? kFullLevel : Row().throttle);
+    const int own = Row().throttle;
+    plane->SetEngineLevel(trailing ? own + (kFullLevel - own) * m_skill / 4 : own);
 }
 
 void YBotAI::HardSetThrottle()

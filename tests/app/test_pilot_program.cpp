@@ -134,6 +134,25 @@ TEST_F(PilotProgram, WinsTheBalloonDrop)
     ExpectWon(run, 0);
 }
 
+// Against the hardest pilot too: the balloons it reaches before the rival
+// does, then runs over the boards worth most for the flight (the smallest
+// scores most), each high enough to pass over the board's top, the balloon
+// let go to fall onto its middle. No balloon goes anywhere else: each one
+// carried to the end counts ten. Seed 2: both planes start by the same ten
+// balloons.
+TEST_F(PilotProgram, WinsTheBalloonDropAgainstTheHardestPilot)
+{
+    Write("config.cfg", Read("config.cfg") + "\nset sys_game_level 9\n");
+    const PilotRun run = Fly("balloon", 6500, 2);
+    EXPECT_GT(LastCount(run.trace, "score").first, 0) << "bombs on the targets";
+    EXPECT_GT(LastCount(run.trace, "pops").first, 0) << "balloons kept to the end";
+    ExpectWon(run, 0);
+    const std::smatch shown = Match(run.trace, "roundover kept you ([0-9]+) opponent ([0-9]+)");
+    ASSERT_FALSE(shown.empty()) << run.trace;
+    EXPECT_GT(std::stoi(shown[1]), std::stoi(shown[2]));
+    EXPECT_EQ(PilotsTableValue(run.config, 0), shown[1].str());
+}
+
 // Balls carried to the goal and banked.
 TEST_F(PilotProgram, WinsTunnix)
 {

@@ -567,7 +567,10 @@ TEST_F(BotRound, ACrashedBotRestartsAndCarriesOn)
 // and from level 4 up the balloon bot strikes a ground target; against a
 // player who flies straight legs at medium throttle, and one who circles at
 // full throttle, the dogfight bots from level 4 up fire and level 9 hits
-// each at least three times; the hardest skill races three laps; each
+// each at least three times; each level hits either player and passes
+// waypoints no less than the level below, levels 4 up finish the race, each
+// skill's faster race is no slower than the skill below's and the easiest
+// skill races slowest; the hardest skill races three laps; each
 // skill, in the better of its two levels, strikes, passes and hits a
 // circling player no less than the skill below; the hardest banks Tunnix
 // balls and, in the better of its two levels, does no less than any other
@@ -677,6 +680,37 @@ TEST_F(BotRound, TheRivalGrowsStrongerWithItsLevel)
             EXPECT_GE(row.hits[1], 3) << "and one circling";
         }
     }
+    // Dogfight and race, level by level: each level hits a player flying
+    // straight and one circling no less than the level before it, and passes
+    // no fewer waypoints; every level from 4 up finishes the race.
+    for (size_t i = 0; i + 1 < rows.size(); ++i) {
+        const Row &low = rows[i], &high = rows[i + 1];
+        SCOPED_TRACE("level " + std::to_string(high.level) + " against level " + std::to_string(low.level));
+        EXPECT_GE(high.hits[0], low.hits[0]) << "hits on a player flying straight";
+        EXPECT_GE(high.hits[1], low.hits[1]) << "hits on a player circling";
+        EXPECT_GE(high.waypoints, low.waypoints) << "waypoints passed";
+    }
+    // Race times by skill: each skill's faster level is no slower than the
+    // faster level of the skill below, and the easiest skill's faster level
+    // is slower than every level of the skills above it (a newcomer can beat
+    // the first rival).
+    float fastest[5] = {-1.0f, -1.0f, -1.0f, -1.0f, -1.0f};
+    for (const Row& row : rows) {
+        SCOPED_TRACE("level " + std::to_string(row.level));
+        if (row.level >= 4) EXPECT_GT(row.raceSeconds, 0.0f) << "it finishes the race";
+        if (row.skill < 0 || row.skill > 4 || row.raceSeconds <= 0.0f) continue;
+        float& f = fastest[row.skill];
+        f = f < 0.0f ? row.raceSeconds : std::min(f, row.raceSeconds);
+    }
+    for (int skill = 1; skill <= 4; ++skill) {
+        if (fastest[skill - 1] < 0.0f || fastest[skill] < 0.0f) continue;
+        EXPECT_LE(fastest[skill], fastest[skill - 1]) << "race seconds at skill " << skill;
+    }
+    for (const Row& row : rows)
+        if (row.skill > 0 && fastest[0] > 0.0f) {
+            EXPECT_GT(fastest[0], row.raceSeconds) << "level " << row.level << " races faster than the easiest";
+        }
+
     // Each skill, in the better of its two levels, does no less than the
     // skill below it in its better one: it strikes, passes and hits a
     // circling player no less.

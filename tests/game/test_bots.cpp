@@ -222,17 +222,23 @@ TEST_F(Bots, SkillTablePerClass)
         bot->GetBrain()->m_target = enemy;
         bot->m_ammo = 100;
         const int before = bot->m_paintballsFired;
-        enemy->m_position = bot->m_position + YVector(0.0f, 0.0f, row.range - 0.5f);
-        brain->m_yawToAim = row.cone - 0.5f;
+        // The enemy at a bearing off the nose (the bot flies north, level).
+        auto place = [&](float degrees, float away) {
+            const float a = degrees / 57.29578f;
+            enemy->m_position = bot->m_position + YVector(std::sin(a), 0.0f, std::cos(a)) * away;
+        };
+        bot->m_angles = YVector();
+        place(row.cone - 0.5f, row.range - 0.5f);
         bot->m_shotTimer = 0;
         brain->TryFire();
         EXPECT_EQ(bot->m_paintballsFired, before + 1) << "inside cone and range";
+        place(row.cone + 0.5f, row.range - 0.5f);
         e->m_gameClock += 10000;
         bot->Update(0.0f);
-        brain->m_yawToAim = row.cone + 0.5f;
+        bot->m_angles = YVector();
+        place(row.cone + 0.5f, row.range - 0.5f);
         brain->TryFire();
-        enemy->m_position = bot->m_position + YVector(0.0f, 0.0f, row.range + 0.5f);
-        brain->m_yawToAim = 0.0f;
+        place(0.0f, row.range + 0.5f);
         brain->TryFire();
         EXPECT_EQ(bot->m_paintballsFired, before + 1) << "outside the cone or the range";
 
@@ -723,9 +729,10 @@ TEST_F(Bots, NearTargetByteFollowsTheNearerPlaneWithin350Metres)
     }
 }
 
-// The engine levels of the skills outside a manoeuvre: the easier four run
-// flat out while trailing the player on score in the race, else at their
-// own level, and in the dogfight at their own level once the target plane is
+// The engine levels of the skills outside a manoeuvre: the easier four,
+// trailing the player on score in the race, balloon drop and Tunnix, speed
+// up by a share of what their level leaves to full that grows with the skill
+// (none for the easiest), else run at their own level, and in the dogfight at their own level once the target plane is
 // in their fire range, flat out to close on it from further; the hard bot
 // matches a target plane within its fire range (25 m) and never drops below
 // the cruise level.
@@ -739,8 +746,10 @@ TEST_F(Bots, ThrottleFollowsScoreAndTheOpponent)
         bool evading;
         int engine;
     } rows[] = {
-        {0, YBotAI::TaskAirRace, 0, 100, 100.0f, 0, false, 255},  {0, YBotAI::TaskAirRace, 100, 100, 100.0f, 0, false, 127},
-        {0, YBotAI::TaskAirRace, 200, 100, 100.0f, 0, false, 127}, {6, YBotAI::TaskAirRace, 0, 100, 100.0f, 0, false, 255},
+        {0, YBotAI::TaskAirRace, 0, 100, 100.0f, 0, false, 127},  {0, YBotAI::TaskAirRace, 100, 100, 100.0f, 0, false, 127},
+        {0, YBotAI::TaskAirRace, 200, 100, 100.0f, 0, false, 127}, {6, YBotAI::TaskAirRace, 0, 100, 100.0f, 0, false, 242},
+        {2, YBotAI::TaskTunnix, 0, 100, 100.0f, 0, false, 178},    {4, YBotAI::TaskBalloonDrop, 0, 100, 100.0f, 0, false, 217},
+        {9, YBotAI::TaskAirRace, 0, 100, 100.0f, 0, false, 255},
         {6, YBotAI::TaskAirRace, 300, 100, 100.0f, 0, false, 205}, {4, YBotAI::TaskDogfight, 0, 100, 10.0f, 0, false, 179},
         {8, YBotAI::TaskDogfight, 0, 0, 20.0f, 200, false, 200},   {8, YBotAI::TaskDogfight, 0, 0, 20.0f, 60, false, 170},
         {8, YBotAI::TaskDogfight, 0, 0, 60.0f, 60, false, 255},    {8, YBotAI::TaskDogfight, 0, 0, 20.0f, 200, true, 255},
@@ -784,6 +793,43 @@ TEST_F(Bots, OnlyTheHardBotHoldsFireAtATargetThatIsNoPlane)
         bot->m_shotTimer = 0;
         brain->TryFire();
         EXPECT_EQ(bot->m_paintballsFired, level == 8 ? 0 : 1);
+    }
+}
+
+// The fire cone is measured to where the target plane is when the bot would
+// fire, not to the aim point of the last target update: a plane that has
+// since crossed into the cone is fired at, one that has left it is not.
+TEST_F(Bots, TheFireConeLooksAtTheTargetWhereItIsNow)
+{
+    const struct {
+        int level;
+        float wasDegrees, nowDegrees;  // off the nose at the target update, and now
+        bool fires;
+    } rows[] = {
+        {4, 12.0f, 0.0f, true}, {4, 0.0f, 12.0f, false}, {6, 8.0f, 1.0f, true},
+        {6, 1.0f, 8.0f, false}, {8, 6.0f, 0.5f, true},  {8, 0.5f, 6.0f, false},
+    };
+    YPlane* player = LocalPlane();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.level) + ": " + std::to_string(row.wasDegrees) + " then " +
+                     std::to_string(row.nowDegrees));
+        YBotPlane* bot = Bot(YBotAI::TaskDogfight, row.level);
+        YBotAI* brain = bot->GetBrain();
+        bot->m_angles = YVector();
+        bot->m_ammo = 10;
+        bot->m_shotTimer = 0;
+        const float range = YBotAI::kSkills[row.level / 2].fireRange - 3.0f;
+        auto offNose = [&](float degrees) {
+            const float a = degrees / 57.29578f;
+            return bot->m_position + YVector(std::sin(a), 0.0f, std::cos(a)) * range;
+        };
+        player->m_position = offNose(row.wasDegrees);
+        brain->UpdateTarget();
+        ASSERT_EQ(brain->m_target, player);
+        player->m_position = offNose(row.nowDegrees);
+        int turn = 0, climb = 0;
+        brain->Decide(turn, climb);
+        EXPECT_EQ(bot->m_paintballsFired, row.fires ? 1 : 0);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "ScreenPilot.h"
 
+#include "BalloonErrand.h"
 #include "TunnixErrand.h"
 
 #include <algorithm>
@@ -113,15 +114,18 @@ void ScreenPilot::Decide(uint32_t clock)
         if (m_inRound && clock >= m_hudSeen + kHudGoneMs) {
             fprintf(m_log, "look %u no hud: round over\n", clock);
             m_inRound = false;
+            if (m_balloon) m_balloon->Break();
         }
         return;
     }
     m_hudSeen = clock;
     if (!m_inRound) {
         m_inRound = true;
-        m_roundStart = clock;
+        // Back in flight after a screen between a round's parts: the same flight.
+        if (!m_flying || m_view.m_engineStopped) m_roundStart = clock;
         fprintf(m_log, "look %u hud: round on\n", clock);
     }
+    m_flying = !m_view.m_engineStopped;
     // The tail view (V twice from the chase view): the view turns with
     // the plane, so the horizon shows its bank and pitch; the own plane is
     // not drawn in it.
@@ -204,6 +208,10 @@ ScreenPilot::Want ScreenPilot::Steer(uint32_t clock)
     if (m_task == Task::Tunnix) {
         if (!m_tunnix) m_tunnix = std::make_shared<TunnixErrand>();
         return m_tunnix->Steer(m_view, clock, flown, m_log);
+    }
+    if (m_task == Task::Balloon) {
+        if (!m_balloon) m_balloon = std::make_shared<BalloonErrand>();
+        return m_balloon->Steer(m_view, clock, flown, m_log);
     }
     if (flown < kRollMs + kClimbMs) {
         want.why = "climbing";

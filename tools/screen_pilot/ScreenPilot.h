@@ -13,6 +13,7 @@
 
 #include "ScreenView.h"
 
+class BalloonErrand;
 class TunnixErrand;
 
 class ScreenPilot {
@@ -74,4 +75,6 @@ private:
     Sighting m_ring, m_plane;
     bool m_inRound = false, m_goingAround = false;
     std::shared_ptr<TunnixErrand> m_tunnix;
+    std::shared_ptr<BalloonErrand> m_balloon;
+    bool m_flying = false;  // the HUD seen with the engine running
 };

@@ -16,6 +16,8 @@ const float kRim = 52.0f;    // a wide patch this far out is the rim arrow
 // middle lies right and down of a blip's drawn at the same place.
 const int kCrossPixels = 60, kLitPixels = 24;
 const float kPlusOffset = 5.0f;
+// The compass's letters, 75 pixels round its middle (the radar's).
+const float kCompassX = 540.0f, kCompassY = 375.0f;
 // The dogfight's BB gauge: its first tick.
 const int kTicksX = 100, kTicksY = 56;
 
@@ -38,12 +40,33 @@ bool BallHue(uint32_t c)
 // The goal frames' green.
 bool GoalHue(uint32_t c) { return G(c) - R(c) > 90 && G(c) - B(c) > 70; }
 
+// A balloon's blue, red or orange disc.
+bool BalloonHue(uint32_t c)
+{
+    const int r = R(c), g = G(c), b = B(c);
+    return (b - r > 140 && b - g > 60) || (r > 150 && r - g > 120 && b < r - 60) || (r > 200 && g > 100 && g < 190 && b < 90);
+}
+
+// A target board: the amber band across its face, lit or in shadow (red
+// over green over little blue: grass is greener, the post's wood greyer,
+// an orange balloon redder), and its dark frame, or the whole face in its
+// own shadow, grey (not the green of grass in shadow).
+bool BoardHue(uint32_t c)
+{
+    const int r = R(c), g = G(c), b = B(c);
+    const bool band = r > 50 && g * 10 > r * 6 && g * 100 < r * 92 && b * 10 < r * 3;
+    const bool dark = std::max({r, g, b}) < 100 && std::max({r, g, b}) - std::min({r, g, b}) < 20;
+    return band || dark;
+}
+
 // The rings' yellow, lit or in haze; the planes' and the finish banner's
 // near black; a ball's or a goal's colour.
 bool Hue(uint32_t c, ScreenView::Sight sight)
 {
     if (sight == ScreenView::Sight::Ball) return BallHue(c);
     if (sight == ScreenView::Sight::Goal) return GoalHue(c);
+    if (sight == ScreenView::Sight::Balloon) return BalloonHue(c);
+    if (sight == ScreenView::Sight::Board) return BoardHue(c);
     const int r = R(c), g = G(c), b = B(c);
     if (sight == ScreenView::Sight::Plane || sight == ScreenView::Sight::Banner) return std::max({r, g, b}) < 60;
     if (std::max({r, g, b}) - std::min({r, g, b}) < 90) return false;
@@ -145,6 +168,7 @@ void ScreenView::Read(const Pixels& frame)
     ReadOwnPlane();
     ReadWhiteBlips();
     ReadCarried();
+    ReadCompass();
     // The throttle gauge's bars, green or red or yellow, right of its label.
     int bars = 0;
     for (int y = 442; y < 454; ++y)
@@ -197,6 +221,49 @@ void ScreenView::ReadCarried()
     }
 }
 
+void ScreenView::ReadCompass()
+{
+    // Thin white letters, turned with the heading; W is the widest. The
+    // line from E to W across the middle gives the bearing of west, both
+    // letters drawn the same way from their points.
+    m_compass = false;
+    const std::vector<Blob> white = Blobs(m_frame, static_cast<int>(kCompassX) - 100, static_cast<int>(kCompassY) - 100,
+                                          m_frame.width - 1, m_frame.height - 1, 1, [this](int x, int y, uint32_t) {
+                                              // Strokes a pixel wide meet at corners: each pixel
+                                              // stands for its square of four.
+                                              for (int j = y; j <= y + 1; ++j)
+                                                  for (int i = x; i <= x + 1; ++i) {
+                                                      const uint32_t c = m_frame.rgb[j * m_frame.width + i];
+                                                      if (R(c) > 235 && G(c) > 235 && B(c) > 235) return true;
+                                                  }
+                                              return false;
+                                          });
+    std::vector<const Blob*> letters;
+    for (const Blob& blob : white) {
+        const float out = std::hypot(blob.X() - kCompassX, blob.Y() - kCompassY);
+        if (blob.size >= 12 && blob.size <= 120 && blob.maxX - blob.minX <= 16 && blob.maxY - blob.minY <= 17 && out > 60.0f && out < 96.0f)
+            letters.push_back(&blob);
+    }
+    const Blob* west = nullptr;
+    for (const Blob* letter : letters)
+        if (!west || letter->maxX - letter->minX > west->maxX - west->minX) west = letter;
+    if (!west || letters.size() < 2) return;
+    const float westBearing = std::atan2(west->X() - kCompassX, kCompassY - west->Y()) * kDegrees;
+    const Blob* east = nullptr;
+    float opposite = 150.0f;
+    for (const Blob* letter : letters) {
+        float apart = std::fabs(std::atan2(letter->X() - kCompassX, kCompassY - letter->Y()) * kDegrees - westBearing);
+        if (apart > 180.0f) apart = 360.0f - apart;
+        if (letter != west && apart > opposite) opposite = apart, east = letter;
+    }
+    if (!east) return;
+    float heading = 270.0f - std::atan2(west->X() - east->X(), east->Y() - west->Y()) * kDegrees;
+    while (heading >= 360.0f) heading -= 360.0f;
+    while (heading < 0.0f) heading += 360.0f;
+    m_compass = true;
+    m_heading = heading;
+}
+
 void ScreenView::ReadRadar()
 {
     const int x0 = kOwnX - kRadarReach, y0 = kOwnY - kRadarReach;
@@ -205,6 +272,13 @@ void ScreenView::ReadRadar()
         Blobs(m_frame, x0, y0, x1, y1, 1, [](int, int, uint32_t c) { return Purple(c); });
     const std::vector<Blob> yellow =
         Blobs(m_frame, x0, y0, x1, y1, 1, [](int, int, uint32_t c) { return Yellow(c); });
+    // Every blip, the objective's purple one too; not the rim arrow.
+    m_yellow.clear();
+    for (const std::vector<Blob>* blobs : {&yellow, &purple})
+        for (const Blob& blob : *blobs)
+            if (blob.size >= 6 && blob.size <= 16 && blob.maxX - blob.minX <= 3 && blob.maxY - blob.minY <= 3)
+                m_yellow.push_back({BearingOf(blob.X(), blob.Y()), DistanceOf(blob.X(), blob.Y())});
+    std::sort(m_yellow.begin(), m_yellow.end(), [](const Blip& a, const Blip& b) { return a.distance < b.distance; });
     const Blob* found = nullptr;
     for (const Blob& blob : purple)
         if (!found || blob.size > found->size) found = &blob;
@@ -390,10 +464,10 @@ void ScreenView::Angles(float x, float y, float fromX, float fromY, float pixels
 std::string ScreenView::Describe() const
 {
     char text[320];
-    snprintf(text, sizeof text, "hud %d engine %s plane %d radar %s bearing %.0f blip %.0f rival %s %.0f %.0f balls %d horizon %s %.0f/%.0f tilt %.1f arrows %s%s%s%s",
+    snprintf(text, sizeof text, "hud %d engine %s plane %d radar %s bearing %.0f blip %.0f rival %s %.0f %.0f balls %d horizon %s %.0f/%.0f tilt %.1f arrows %s%s%s%s heading %s%.0f",
              m_hud, m_engineStopped ? "off" : "on", m_ownPlane, m_objective ? (m_beyond ? "rim" : "blip") : "none", m_bearing, m_blipDistance,
              m_rival ? (m_rivalLit ? "lit" : "cross") : "none", m_rivalBearing, m_rivalDistance, m_balls,
              m_horizon ? "seen" : "lost", m_horizonLeft, m_horizonRight, m_tilt, m_arrowLeft ? "L" : "",
-             m_arrowRight ? "R" : "", m_arrowUp ? "U" : "", m_arrowDown ? "D" : "");
+             m_arrowRight ? "R" : "", m_arrowUp ? "U" : "", m_arrowDown ? "D" : "", m_compass ? "" : "none ", m_heading);
     return text;
 }

@@ -19,8 +19,9 @@ public:
     };
     // The colours of what a round asks for, as the 3D view draws them.
     // The planes and the finish banner's checks are near black; a Tunnix
-    // ball is blue, red or yellow, a goal frame green.
-    enum class Sight { Ring, Plane, Banner, Ball, Goal };
+    // ball is blue, red or yellow, a goal frame green; a balloon blue, red
+    // or orange; a target board's face dark grey with an amber band.
+    enum class Sight { Ring, Plane, Banner, Ball, Goal, Balloon, Board };
     struct Patch {
         bool seen = false;
         float x = 0.0f, y = 0.0f;  // its middle, screen pixels
@@ -69,6 +70,13 @@ public:
         float bearing = 0.0f, distance = 0.0f;
     };
     std::vector<Blip> m_white;
+    // The yellow blips (balloons, targets; the flashing objective among
+    // them), nearest first.
+    std::vector<Blip> m_yellow;
+    // The compass's letters round the radar: the heading in degrees
+    // (0 north, 90 east), when they were read.
+    bool m_compass = false;
+    float m_heading = 0.0f;
     // Tunnix balls carried: the filled circles of the HUD's row top left.
     int m_carried = 0;
     // The edge arrows lit this frame.
@@ -104,4 +112,5 @@ private:
     void ReadOwnPlane();
     void ReadWhiteBlips();
     void ReadCarried();
+    void ReadCompass();
 };

@@ -47,7 +47,7 @@ ScreenPilot::Want TunnixErrand::Steer(const ScreenView& view, uint32_t clock, ui
     const bool toGoal = !view.m_white.empty() && view.m_carried > 0 &&
                         (view.m_carried >= kLoad || late || !view.m_objective);
     float bearing = 0.0f, out = 0.0f;
-    ScreenView::Sight sight = ScreenView::Sight::Ball;
+    ScreenView::Sight sight = m_ball;
     if (toGoal) {
         want.why = "goal";
         bearing = view.m_white.front().bearing;

@@ -12,6 +12,10 @@
 
 class TunnixErrand {
 public:
+    // `ball`: what it gathers as it shows in the view (balloons in the
+    // balloon drop's first part, with no goal to go to).
+    explicit TunnixErrand(ScreenView::Sight ball = ScreenView::Sight::Ball) : m_ball(ball) {}
+
     // The bank and pitch wanted, `flown` milliseconds into the round.
     ScreenPilot::Want Steer(const ScreenView& view, uint32_t clock, uint32_t flown, FILE* log);
 
@@ -21,6 +25,7 @@ public:
     static constexpr uint32_t kLateMs = 80000;
 
 private:
+    ScreenView::Sight m_ball;
     bool m_goingAround = false;
     // Where what it steers for was last seen: 1 over the nose, -1 under, 0 not yet.
     int m_lastSeen = 0;

@@ -42,6 +42,17 @@ float TestPilot::Bearing(const YPlane& plane, const YVector& goal)
     return FoldAngle180(want - plane.m_angles.y);
 }
 
+float TestPilot::Reach(const YPlane& plane, const YVector& point)
+{
+    const YVector nose = YVector(0.0f, plane.m_angles.y, 0.0f).FromAngles();
+    const YVector d = point - plane.m_position;
+    const float flat = std::hypot(d.x, d.z);
+    const float ahead = flat > 0.0f ? (d.x * nose.x + d.z * nose.z) / flat : 1.0f;
+    const float off = std::sqrt(std::max(0.0f, 1.0f - ahead * ahead));
+    const bool inside = flat < 2.0f * kTurnRadius * off;
+    return d.Length() * (2.0f - ahead) + (inside ? kComeRound : 0.0f);
+}
+
 TestPilot::Keys TestPilot::Steer(const YPlane& plane, const YVector& goal, float ground, uint32_t clock,
                                  float clearance)
 {

@@ -27,6 +27,12 @@ public:
     // goal lies to the right.
     static float Bearing(const YPlane& plane, const YVector& goal);
     static float Distance2D(const YVector& a, const YVector& b);
+    // Metres flown to reach a point: one behind takes a turn first, and
+    // one inside the circle the plane turns on is flown past and come
+    // round to again.
+    static float Reach(const YPlane& plane, const YVector& point);
+    static constexpr float kTurnRadius = 22.0f;  // metres, banked steeply at full throttle
+    static constexpr float kComeRound = 150.0f;  // metres flown on and back to a point inside the turn
 
     // How hard it banks: degrees of bank a degree of heading error, and the
     // steepest bank it flies.

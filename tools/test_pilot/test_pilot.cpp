@@ -37,6 +37,7 @@
 #include <string>
 #include <vector>
 
+#include "BalloonErrand.h"
 #include "TestPilot.h"
 #include "PilotRoundApp.h"
 #include "engine/YGameObjects.h"
@@ -45,7 +46,6 @@
 #include "game/YGameActors.h"
 #include "game/YPlane.h"
 #include "game/YPowerUp.h"
-#include "game/YTarget.h"
 #include "game/YTunnix.h"
 #include "game/YWaypoint.h"
 #include "platform/backend/HeadlessBackend.h"
@@ -110,7 +110,9 @@ public:
         case Type::AirRace:
             if (rules->m_currentWaypoint) goal = rules->m_currentWaypoint->m_position;
             break;
-        case Type::Balloon: goal = BalloonGoal(plane, rules, fire, clearance); break;
+        case Type::Balloon:
+            if (const YVector* to = m_balloons.Goal(*plane, m_pilot, fire, clearance)) goal = *to;
+            break;
         case Type::Dogfight: goal = DogfightGoal(plane, fire, use, throttle); break;
         case Type::Tunnix:
             goal = TunnixGoal(plane);
@@ -141,10 +143,11 @@ public:
         static const int every = getenv("TEST_PILOT_VERBOSE") ? atoi(getenv("TEST_PILOT_VERBOSE")) : 0;
         if (every > 0 && m_engine->m_gameClock / every != m_lastLog) {
             m_lastLog = m_engine->m_gameClock / every;
-            printf("fly %u at %.1f %.1f %.1f angles %.0f %.0f %.0f speed %.1f goal %.1f %.1f %.1f keys %d%d%d%d ammo %d\n",
+            printf("fly %u at %.1f %.1f %.1f angles %.0f %.0f %.0f speed %.1f goal %.1f %.1f %.1f keys %d%d%d%d ammo %d ground %.1f crash %d\n",
                    m_engine->m_gameClock, plane->m_position.x, plane->m_position.y, plane->m_position.z,
                    plane->m_angles.x, plane->m_angles.y, plane->m_angles.z, plane->GetSpeed(), goal.x, goal.y,
-                   goal.z, keys.left, keys.right, keys.noseUp, keys.noseDown, plane->m_ammo);
+                   goal.z, keys.left, keys.right, keys.noseUp, keys.noseDown, plane->m_ammo, ground,
+                   plane->m_crashState);
             if (const YPlane* bot = m_engine->m_opponentPlane)
                 printf("bot %u at %.1f %.1f %.1f angles %.0f %.0f %.0f speed %.1f crash %d ground %.1f\n",
                        m_engine->m_gameClock, bot->m_position.x, bot->m_position.y, bot->m_position.z,
@@ -183,60 +186,6 @@ private:
         YVector ahead = YVector(0.0f, plane->m_angles.y, 0.0f).FromAngles() * 50.0f + plane->m_position;
         ahead.y = m_engine->m_world->TerrainHeightAt(ahead.x, ahead.z) + 15.0f;
         return ahead;
-    }
-
-    // Part one: the nearest balloon. Part two: the nearest target this
-    // plane has not hit. A target is a board facing north and south: the
-    // pilot lines up 50 m short of it on the side it is on, runs at it
-    // just above its top and drops when the bomb would strike the board.
-    // With no target left near, the balloons left go, to end the round.
-    YVector BalloonGoal(YPlane* plane, YGameRules* rules, bool& drop, float& clearance)
-    {
-        if (rules->m_state == YGameRules::StateRun) {
-            YBalloon* balloon = Nearest(m_engine->m_balloons, plane->m_position,
-                                        +[](YBalloon* b) { return (b->m_flagsA & YActor::FlagVisible) != 0; });
-            return balloon ? balloon->m_position : Ahead(plane);
-        }
-        if (plane->m_balloons <= 0) return Ahead(plane);
-        YTarget* target =
-            Nearest(m_engine->m_targets, plane->m_position, +[](YTarget* t) { return t->m_hitByPlayer == 0; });
-        if (!target || m_targetsHit >= kHitsWanted || (target->m_position - plane->m_position).Length() > kTargetReach) {
-            drop = !plane->IsOnGround();
-            return Ahead(plane);
-        }
-        if (target != m_target) {
-            if (m_target && m_target->m_hitByPlayer) ++m_targetsHit;
-            m_target = target;
-            m_lined = false;
-        }
-        const YVector foot = target->m_position;
-        const float side = plane->m_position.z < foot.z ? -1.0f : 1.0f;
-        clearance = kRunHeight - 1.0f;
-        if (!m_lined) {
-            const YVector entry = foot + YVector(0.0f, kRunHeight, side * kRunLength);
-            m_lined = TestPilot::Distance2D(entry, plane->m_position) < 20.0f;
-            m_runSide = side;
-            return entry;
-        }
-        // Along the line through the board, a point a little ahead.
-        const float along = (plane->m_position.z - foot.z) * m_runSide;
-        if (along < 0.0f) {
-            m_lined = false;  // passed it: round again
-            return foot + YVector(0.0f, kRunHeight, side * kRunLength);
-        }
-        m_pilot.m_turnRoom = 0.0f;
-        const YVector carrot = foot + YVector(0.0f, kRunHeight, m_runSide * std::max(along - kCarrot, 0.0f));
-        // Where the bomb meets the board's plane, falling from the wheels.
-        const YVector v = plane->m_velocity;
-        if (std::fabs(v.z) > 1.0f) {
-            const float t = (foot.z - plane->m_position.z) / v.z;
-            if (t > 0.0f) {
-                const float x = plane->m_position.x + v.x * t - foot.x;
-                const float y = plane->m_position.y - 0.3f + v.y * t - 0.5f * kBombFall * t * t - foot.y;
-                drop = std::fabs(x) < 1.3f && y > 0.8f && y < 3.0f;
-            }
-        }
-        return carrot;
     }
 
     // After the other plane with the nose on it, led by where it will be
@@ -403,7 +352,7 @@ private:
         for (POSITION at = m_engine->m_tunnixes ? m_engine->m_tunnixes->GetHeadPosition() : nullptr; at;) {
             YTunnix* ball = m_engine->m_tunnixes->GetNext(at);
             if (!ball || ball->IsMarkedForDestruction()) continue;
-            const float cost = Reach(*plane, ball->m_position);
+            const float cost = TestPilot::Reach(*plane, ball->m_position);
             const YGoal* goal = Nearest(m_engine->m_goals, ball->m_position, +[](YGoal*) { return true; });
             const float onward = goal ? (goal->m_position - ball->m_position).Length() : 0.0f;
             if (rules && (cost + onward) / speed + kBankMargin > static_cast<float>(rules->m_secondsLeft)) continue;
@@ -416,31 +365,17 @@ private:
         return best;
     }
 
-    // Metres flown to reach a point: one behind takes a turn first, and
-    // one inside the circle the plane turns on is flown past and come
-    // round to again.
-    static float Reach(const YPlane& plane, const YVector& point)
-    {
-        const YVector nose = YVector(0.0f, plane.m_angles.y, 0.0f).FromAngles();
-        const YVector d = point - plane.m_position;
-        const float flat = std::hypot(d.x, d.z);
-        const float ahead = flat > 0.0f ? (d.x * nose.x + d.z * nose.z) / flat : 1.0f;
-        const float off = std::sqrt(std::max(0.0f, 1.0f - ahead * ahead));
-        const bool inside = flat < 2.0f * kTurnRadius * off;
-        return d.Length() * (2.0f - ahead) + (inside ? kComeRound : 0.0f);
-    }
-
     // The goal soonest reached; the one flown at stays unless another is
     // much sooner.
     YGoal* GoalToBank(const YPlane* plane)
     {
         const bool kept = m_bankGoal && !m_bankGoal->IsMarkedForDestruction();
-        float bestCost = kept ? Reach(*plane, m_bankGoal->m_position) * kKeepGoal : 1e30f;
+        float bestCost = kept ? TestPilot::Reach(*plane, m_bankGoal->m_position) * kKeepGoal : 1e30f;
         YGoal* best = kept ? m_bankGoal : nullptr;
         for (POSITION at = m_engine->m_goals ? m_engine->m_goals->GetHeadPosition() : nullptr; at;) {
             YGoal* goal = m_engine->m_goals->GetNext(at);
             if (!goal || goal->IsMarkedForDestruction()) continue;
-            const float cost = Reach(*plane, goal->m_position);
+            const float cost = TestPilot::Reach(*plane, goal->m_position);
             if (cost < bestCost) {
                 bestCost = cost;
                 best = goal;
@@ -535,8 +470,6 @@ private:
     static constexpr float kBankMargin = 10.0f;  // seconds to spare at the goal
     static constexpr float kBallTurn = 20.0f;  // metres: even a ball close by takes a turn onto it
     static constexpr float kCruise = 7.0f;  // metres a second, flying
-    static constexpr float kTurnRadius = 22.0f;  // metres, banked steeply at full throttle
-    static constexpr float kComeRound = 150.0f;  // metres flown on and back to a point inside the turn
     static constexpr float kKeepGoal = 0.7f;
     YGoal* m_bankGoal = nullptr;
     static constexpr float kDegrees = 57.29578f;  // to turn onto a goal, climb to it and fly through
@@ -546,20 +479,10 @@ private:
     static constexpr const char* kThrottleLow = "2";
     static constexpr float kShotReach = 1.5f;  // metres off the bot a ball surely hits it (it hits within 2)
     static constexpr float kAirborne = 2.0f;  // metres over the ground: flying, not a hop
-    static constexpr float kTargetReach = 400.0f;
     static constexpr float kPowerUpReach = 300.0f;
     static constexpr float kBeforeTake = 25.0f;
     static constexpr float kBotHeadingFor = 60.0f;  // degrees off its nose
     YPowerUp* m_takeTarget = nullptr;
-    static constexpr int kHitsWanted = 2;  // then the rest go, to end the round
-    int m_targetsHit = 0;
-    static constexpr float kRunHeight = 4.5f;    // over the board's foot; its top is at 3.5
-    static constexpr float kRunLength = 100.0f;
-    static constexpr float kCarrot = 30.0f;
-    static constexpr float kBombFall = 30.0f;  // a bomb falls fast: metres a second, each second
-    YTarget* m_target = nullptr;
-    bool m_lined = false;
-    float m_runSide = 0.0f;
 
     YGameObjects* m_engine;
     Type m_type;
@@ -567,6 +490,7 @@ private:
     bool m_keptBeforeTake = false, m_tookDrawn = false;
     int m_keepAfterTake = 0;  // passes till the HUD holding the power-up is kept
     TestPilot m_pilot;
+    BalloonErrand m_balloons{m_engine};
     uint32_t m_throttleTime = 0;
     const char* m_throttleTapped = nullptr;
     bool m_airborne = false, m_fireHeld = false, m_useHeld = false;

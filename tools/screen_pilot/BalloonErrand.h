@@ -1,0 +1,48 @@
+// What the screen pilot does in a balloon drop. Part one: the balloons, as
+// the Tunnix balls are gathered (the radar's flashing balloon, its disc in
+// the view). Part two, after the HUD's break for the targets screen: a
+// target board faces north and south, so the pilot finds one among the
+// radar's yellow blips, places it by the compass, comes round onto the
+// line through it from the north or south, runs at its face a little over
+// its top (the dark square with its amber band in the view), and drops a
+// balloon with the fire key when the balloon would fall onto the face: the
+// time left to the board from the radar, the fall from how far under the
+// horizon the board lies.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "ScreenPilot.h"
+#include "ScreenView.h"
+#include "TunnixErrand.h"
+
+class BalloonErrand {
+public:
+    // The bank and pitch wanted, `flown` milliseconds into the round.
+    ScreenPilot::Want Steer(const ScreenView& view, uint32_t clock, uint32_t flown, FILE* log);
+    // The HUD went away a while (the targets screen between the parts).
+    void Break();
+
+private:
+    ScreenPilot::Want Targets(const ScreenView& view, uint32_t clock, FILE* log);
+    // Follows the chosen board by the radar: its offset east and north of
+    // the plane in metres, carried on by the plane's own flight between blips.
+    void Track(const ScreenView& view, uint32_t clock);
+    // The run at the board's face: steered by the board in the view, and the
+    // drop when it is due.
+    bool Run(const ScreenView& view, uint32_t clock, float bearing, float along, float headingOff,
+             ScreenPilot::Want& want, FILE* log);
+
+    TunnixErrand m_balloons{ScreenView::Sight::Balloon};
+    bool m_started = false, m_partTwo = false;
+    uint32_t m_lastLook = 0;
+    bool m_tracking = false;
+    float m_east = 0.0f, m_north = 0.0f;
+    uint32_t m_seen = 0;  // the tracked board's blip last found
+    bool m_out = false;   // flying out along the line to come round
+    float m_aside = 0.0f;  // east of the line, metres, it flies out to
+    float m_below = 0.0f;  // degrees the board's middle lies under the horizon
+    bool m_due = false;  // the time of the drop is known
+    uint32_t m_contact = 0, m_dropAt = 0, m_climbUntil = 0;
+};

@@ -1,0 +1,230 @@
+#include "BalloonErrand.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "TestPilot.h"
+#include "engine/YGameObjects.h"
+#include "game/YGameActors.h"
+#include "game/YPlane.h"
+#include "game/YTarget.h"
+#include "world/YGameRules.h"
+
+namespace {
+// The board as drawn, a metre of the target's size: its middle stands this
+// high over the foot, its outer ring reaches this far from the middle.
+const float kBoardMiddle = 2.0f;
+const float kBoardHalf = 1.5f;
+// The run passes this high over the board's top, and starts this far out.
+const float kOverTop = 3.0f;
+const float kRunLength = 80.0f;
+const float kLinedUp = 20.0f;  // metres from the run's start
+const float kCarrot = 25.0f;
+// Off the run it keeps this high over the ground: a steep turn sinks.
+const float kHighClearance = 8.0f;
+// A balloon falls from the wheels, this far under the plane, as fast as
+// anything falls (metres a second, each second); it is let go when it
+// would meet the board within this share of the ring from the middle.
+const float kWheels = 0.3f;
+const float kFall = 30.0f;
+const float kAimShare = 0.5f;
+// After a drop it flies on over the board till the balloon has struck.
+const uint32_t kFlyOnMs = 2500;
+const int kTries = 2;  // balloons let go at one target
+const int kBalloonWorth = 10;  // points each balloon carried to the end counts
+const float kCruise = 7.0f;  // metres a second
+const float kSpare = 4.0f;   // seconds left over after a run
+const float kKeep = 0.7f;    // what is flown at stays unless another costs less than this share
+const float kBotAhead = 30.0f;  // degrees off the other plane's nose: it gets there first
+const float kDegrees = 57.29578f;
+const float kComeRound = 100.0f;  // metres flown on and back to a point inside the turn
+const float kClimbCost = 2.0f;    // metres flown a metre of height
+
+// Whether `item` is still in the engine's list (popped balloons leave it).
+template <class T, class L>
+bool Listed(L* list, const T* item)
+{
+    if (!item || !list) return false;
+    for (POSITION at = list->GetHeadPosition(); at;)
+        if (list->GetNext(at) == item) return !item->IsMarkedForDestruction();
+    return false;
+}
+}  // namespace
+
+YVector BalloonErrand::Middle(const YTarget& target)
+{
+    return target.m_position + YVector(0.0f, kBoardMiddle * target.m_scale, 0.0f);
+}
+
+float BalloonErrand::HalfSize(const YTarget& target) { return kBoardHalf * target.m_scale; }
+
+const YVector* BalloonErrand::Goal(const YPlane& plane, TestPilot& pilot, bool& drop, float& clearance)
+{
+    const YGameRules* rules = m_engine->m_rules;
+    if (!rules) return nullptr;
+    if (rules->m_state == YGameRules::StateRun) return PopGoal(plane);
+    if (rules->m_state == YGameRules::StateSecondRun) return BombGoal(plane, pilot, drop, clearance);
+    return nullptr;
+}
+
+float BalloonErrand::Flight(const YPlane& plane, const YVector& point)
+{
+    const float flat = TestPilot::Distance2D(plane.m_position, point);
+    const float off = std::fabs(TestPilot::Bearing(plane, point)) / kDegrees;
+    // Inside the circle the plane turns on, it flies on and comes round.
+    const bool inside = flat < 2.0f * TestPilot::kTurnRadius * std::sin(std::min(off, 1.5708f));
+    return flat + off * TestPilot::kTurnRadius + (inside ? kComeRound : 0.0f) +
+           std::fabs(point.y - plane.m_position.y) * kClimbCost;
+}
+
+const YVector* BalloonErrand::PopGoal(const YPlane& plane)
+{
+    const YPlane* bot = m_engine->m_opponentPlane;
+    YBalloonList* list = m_engine->m_balloons;
+    // The other plane goes for the balloon nearest it: one it reaches
+    // first is left to it.
+    const YBalloon* botsOwn = nullptr;
+    float botsCost = 1e30f;
+    for (POSITION at = bot && list ? list->GetHeadPosition() : nullptr; at;) {
+        const YBalloon* balloon = list->GetNext(at);
+        if (!balloon || balloon->IsMarkedForDestruction()) continue;
+        const float d = (balloon->m_position - bot->m_position).Length();
+        if (d < botsCost) {
+            botsCost = d;
+            botsOwn = balloon;
+        }
+    }
+    if (botsOwn) botsCost = Flight(*bot, botsOwn->m_position);
+    const bool kept = Listed(list, m_balloon);
+    YBalloon* best = nullptr;
+    float bestCost = 1e30f;
+    for (POSITION at = list ? list->GetHeadPosition() : nullptr; at;) {
+        YBalloon* balloon = list->GetNext(at);
+        if (!balloon || balloon->IsMarkedForDestruction() || !(balloon->m_flagsA & YActor::FlagVisible)) continue;
+        float cost = Flight(plane, balloon->m_position);
+        if (balloon == botsOwn && botsCost < cost) continue;
+        if (kept && balloon == m_balloon) cost *= kKeep;
+        if (cost < bestCost) {
+            bestCost = cost;
+            best = balloon;
+        }
+    }
+    m_balloon = best;
+    if (!best) return nullptr;
+    m_goal = best->m_position;
+    return &m_goal;
+}
+
+bool BalloonErrand::Taken(const YTarget* target) const { return target->m_hitByPlayer != 0; }
+
+int BalloonErrand::Tries(const YTarget* target) const
+{
+    for (const auto& tried : m_tries)
+        if (tried.first == target) return tried.second;
+    return 0;
+}
+
+YVector BalloonErrand::Entry(const YTarget& target, float side) const
+{
+    return target.m_position +
+           YVector(0.0f, (kBoardMiddle + kBoardHalf) * target.m_scale + kOverTop, side * kRunLength);
+}
+
+float BalloonErrand::RunCost(const YPlane& plane, const YTarget& target, float side) const
+{
+    const YVector entry = Entry(target, side);
+    // The turn at the start onto the run, toward the board.
+    const YVector in = entry - plane.m_position;
+    const float arriving = std::atan2(in.x, in.z) * kDegrees;
+    const float run = side > 0.0f ? 180.0f : 0.0f;
+    const float turn = std::fabs(FoldAngle180(run - arriving)) / kDegrees * TestPilot::kTurnRadius;
+    return Flight(plane, entry) + turn + kRunLength;
+}
+
+YTarget* BalloonErrand::BestTarget(const YPlane& plane) const
+{
+    const YGameRules* rules = m_engine->m_rules;
+    const float speed = std::max(plane.GetSpeed(), kCruise);
+    YTarget* best = nullptr;
+    float bestWorth = 0.0f;
+    for (POSITION at = m_engine->m_targets ? m_engine->m_targets->GetHeadPosition() : nullptr; at;) {
+        YTarget* target = m_engine->m_targets->GetNext(at);
+        if (!target || Taken(target) || Tries(target) >= kTries || target->m_points <= kBalloonWorth) continue;
+        float cost = std::min(RunCost(plane, *target, -1.0f), RunCost(plane, *target, 1.0f));
+        // On the run, what is left of it.
+        if (target == m_target && m_lined) cost = std::fabs(plane.m_position.z - target->m_position.z);
+        if (target == m_target) cost *= kKeep;
+        if (rules && cost / speed + kSpare > static_cast<float>(rules->m_secondsLeft)) continue;
+        const float worth = static_cast<float>(target->m_points - kBalloonWorth) / cost;
+        if (worth > bestWorth) {
+            bestWorth = worth;
+            best = target;
+        }
+    }
+    return best;
+}
+
+const YVector* BalloonErrand::BombGoal(const YPlane& plane, TestPilot& pilot, bool& drop, float& clearance)
+{
+    if (plane.m_balloons <= 0) return nullptr;
+    const uint32_t clock = m_engine->m_gameClock;
+    // On over the board, clear of it, while the balloon falls.
+    if (m_target && clock < m_droppedAt + kFlyOnMs) {
+        pilot.m_turnRoom = 0.0f;
+        m_goal = Entry(*m_target, -m_side);
+        return &m_goal;
+    }
+    YTarget* target = BestTarget(plane);
+    if (target != m_target) {
+        m_target = target;
+        m_lined = false;
+    }
+    if (!target) return nullptr;
+    const YVector foot = target->m_position;
+    clearance = kHighClearance;
+    if (!m_lined) {
+        m_side = RunCost(plane, *target, -1.0f) < RunCost(plane, *target, 1.0f) ? -1.0f : 1.0f;
+        const YVector entry = Entry(*target, m_side);
+        // At the start, or already on the line heading at the board.
+        const float along = (plane.m_position.z - foot.z) * m_side;
+        const float heading = m_side > 0.0f ? 180.0f : 0.0f;
+        m_lined = TestPilot::Distance2D(entry, plane.m_position) < kLinedUp ||
+                  (along > kCarrot && along < kRunLength && std::fabs(plane.m_position.x - foot.x) < kLinedUp * 0.5f &&
+                   std::fabs(FoldAngle180(plane.m_angles.y - heading)) < 20.0f);
+        if (!m_lined) {
+            m_goal = entry;
+            return &m_goal;
+        }
+    }
+    const float along = (plane.m_position.z - foot.z) * m_side;
+    if (along < 0.0f) {
+        m_lined = false;  // past the board: round again
+        m_goal = Entry(*target, m_side);
+        return &m_goal;
+    }
+    pilot.m_turnRoom = 0.0f;
+    clearance = kOverTop;
+    const YVector entry = Entry(*target, m_side);
+    m_goal = YVector(foot.x, entry.y, foot.z + m_side * std::max(along - kCarrot, 0.0f));
+    // Where the balloon meets the board's face, falling from the wheels.
+    const YVector v = plane.m_velocity;
+    if (std::fabs(v.z) > 1.0f) {
+        const float t = (foot.z - plane.m_position.z) / v.z;
+        if (t > 0.0f) {
+            const YVector middle = Middle(*target);
+            const float reach = HalfSize(*target) * kAimShare;
+            const float x = plane.m_position.x + v.x * t - middle.x;
+            const float y = plane.m_position.y - kWheels + v.y * t - 0.5f * kFall * t * t - middle.y;
+            drop = std::fabs(x) < reach && std::fabs(y) < reach;
+        }
+    }
+    if (drop) {
+        m_droppedAt = clock;
+        bool counted = false;
+        for (auto& tried : m_tries)
+            if (tried.first == target) ++tried.second, counted = true;
+        if (!counted) m_tries.emplace_back(target, 1);
+        m_lined = false;
+    }
+    return &m_goal;
+}
