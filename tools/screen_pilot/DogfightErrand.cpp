@@ -86,7 +86,7 @@ ScreenPilot::Want DogfightErrand::Steer(const ScreenView& view, float bank, floa
         // where it was last seen (a ball in flight or a splat is dark too),
         // else the biggest.
         const bool recent = m_rival.seen && clock - m_rival.clock <= kLostMs;
-        const ScreenView::Patch* best = nullptr;
+        ScreenView::Patch best;
         float bestAlong = 0.0f, bestAbove = 0.0f, bestGap = 0.0f;
         for (const ScreenView::Patch& patch : view.Find(ScreenView::Sight::Plane, 4)) {
             float along = (patch.x - kReticleX) / ScreenView::kPixelsPerDegree, above = 0.0f;
@@ -96,11 +96,11 @@ ScreenPilot::Want DogfightErrand::Steer(const ScreenView& view, float bank, floa
             if (std::fabs(along - bearing) > kViewAgrees) continue;
             if (patch.width > kPlaneSpan / std::max(metres, 1.0f) + kAimPixels) continue;
             const float gap = recent ? std::hypot(along - m_rival.along, above - m_rival.above) : 0.0f;
-            if (best && gap >= bestGap) continue;
-            best = &patch, bestAlong = along, bestAbove = above, bestGap = gap;
+            if (best.seen && gap >= bestGap) continue;
+            best = patch, bestAlong = along, bestAbove = above, bestGap = gap;
         }
-        if (best) {
-            const ScreenView::Patch& patch = *best;
+        if (best.seen) {
+            const ScreenView::Patch& patch = best;
             const float along = bestAlong, above = bestAbove;
             // How far it sits off the nose, in degrees: square to the
             // horizon when it is seen (steadier than the screen's pixels
