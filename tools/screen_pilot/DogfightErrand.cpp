@@ -18,6 +18,9 @@ const float kPull = 10.0f;
 // Not with the nose under the horizon: the pull would dive.
 const float kPullPitch = -2.0f;
 const float kBankPerDegree = 3.0f;
+// Aiming, the keys go for smaller offsets: a degree off at 30 m is half a
+// metre.
+const float kAimGain = 2.0f;
 // Degrees the view and the radar may differ on the rival's bearing.
 const float kViewAgrees = 25.0f;
 // The reticle, where a paint ball flies.
@@ -114,8 +117,8 @@ ScreenPilot::Want DogfightErrand::Steer(const ScreenView& view, float bank, floa
                 offUp += (above - m_rival.above) * kLeadLooks;
             }
             want.why = "plane";
-            bearing = offAlong;
-            want.pitch = offUp;
+            bearing = offAlong * kAimGain;
+            want.pitch = offUp * kAimGain;
             want.nudge = true;
             m_rival = {true, clock, along, above};
             seen = true;
