@@ -1,9 +1,9 @@
 // What the screen pilot does in a dogfight: the rival's cross on the radar
 // is chased (banked toward its bearing, whatever it is: behind, the turn
-// comes round onto it), closed on at full throttle and held at a short
-// distance behind; the dark plane in the view is aimed at from the
-// reticle, and a paint ball fired when it sits on the reticle near enough
-// to hit. Out of paint balls, it flies through the nearest power-up and
+// comes round onto it, pulled tighter in a steep bank); the dark plane in
+// the view is aimed at by its angles from the nose, and a paint ball fired
+// when the nose points near enough to hit a rival close enough by the
+// radar. Out of paint balls, it flies through the nearest power-up and
 // uses it.
 #pragma once
 
