@@ -33,12 +33,12 @@ const float kAimPixels = 6.0f;
 const float kDegrees = 57.29578f;
 // Metres off a ball passes and still hits (less than the 2 m a hit
 // allows: the aim is read to a pixel or two), and the least aim in degrees.
-const float kHitMetres = 1.5f;
+const float kHitMetres = 1.0f;
 const float kLeastAim = 1.5f;
 // A shot goes when the rival is nearer than this (metres, by the radar):
 // a ball passing further off than 2 m misses, and beyond it the rival's
 // turn takes it out of the ball's way.
-const float kShotMetres = 45.0f;
+const float kShotMetres = 35.0f;
 // Looks ahead a ball is aimed (it flies a few tenths of a second).
 const float kLeadLooks = 1.0f;
 // A rival lost from the view is followed as last seen this long.
