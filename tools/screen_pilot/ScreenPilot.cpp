@@ -1,6 +1,7 @@
 #include "ScreenPilot.h"
 
 #include "BalloonErrand.h"
+#include "DogfightErrand.h"
 #include "TunnixErrand.h"
 
 #include <algorithm>
@@ -34,28 +35,14 @@ const float kMaxPitch = 25.0f;
 const float kTooFarRound = 40.0f;
 const float kTurnRoom = 24.0f;
 const float kGoAround = 8.0f;
-// The reticle, where a paint ball flies; a plane this near it and this
-// wide in pixels is hit; shots at least kShotGapMs apart.
-const float kReticleX = 320.0f, kReticleY = 240.0f;
-const float kAimPixels = 6.0f;
-const int kShotWidth = 18;
-// Looks ahead a ball is aimed (a ball flies a few tenths of a second).
-const float kLeadLooks = 1.5f;
-// Out of paint balls: Use tapped this often, and the nose this far over the
-// horizon on the way to a power-up (they float low).
+// Paint balls at least kShotGapMs apart (the gun takes half a second to
+// load); out of them, Use tapped this often.
+const uint32_t kShotGapMs = 600;
 const uint32_t kUseGapMs = 2000;
-const float kPowerUpPitch = 6.0f;
 // Banked steeper than this when the horizon went out of sight, the wings
 // come level before the nose moves.
 const float kLostInBank = 40.0f;
 const float kUnbankPerLook = 10.0f;  // about what a key's least hold rolls
-// The dogfight radar's metres a pixel; a plane's width in pixels times its
-// distance in metres, and half as much again.
-const float kMetresPerRadarPixel = 150.0f / 65.0f;
-const float kPlaneSpan = 650.0f;
-// A plane lost from the view is followed as last seen this long.
-const uint32_t kPlaneLostMs = 1000;
-const uint32_t kShotGapMs = 800;
 // The finish banner's checks together: at least this many pixels.
 const int kBannerPixels = 12;
 // The ring flashes dark for half a second.
@@ -213,6 +200,10 @@ ScreenPilot::Want ScreenPilot::Steer(uint32_t clock)
         if (!m_balloon) m_balloon = std::make_shared<BalloonErrand>();
         return m_balloon->Steer(m_view, clock, flown, m_log);
     }
+    if (m_task == Task::Dogfight) {
+        if (!m_dogfight) m_dogfight = std::make_shared<DogfightErrand>();
+        return m_dogfight->Steer(m_view, Bank(), Pitch(), clock, flown, m_log);
+    }
     if (flown < kRollMs + kClimbMs) {
         want.why = "climbing";
         want.pitch = kClimbPitch;
@@ -221,26 +212,11 @@ ScreenPilot::Want ScreenPilot::Steer(uint32_t clock)
     want.why = "cruise";
     want.pitch = kCruisePitch;
     float bearing = 0.0f;
-    // Out of paint balls: through the nearest power-up, and use it.
-    if (m_task == Task::Dogfight && m_view.m_balls == 0) {
-        want.use = true;
-        if (m_view.m_powerUp) {
-            want.why = "power-up";
-            want.bank = Clamp(m_view.m_powerUpBearing * kBankPerDegree, kMaxBank);
-            want.pitch = kPowerUpPitch;
-            return want;
-        }
-    }
-    // The dogfight's objective is the other plane: its cross on the radar,
-    // or the rim arrow beyond the range.
-    const bool rival = m_task == Task::Dogfight && m_view.m_rival;
-    const bool objective = rival || (m_view.m_objective && (m_task != Task::Dogfight || m_view.m_beyond));
-    const float radarBearing = rival ? m_view.m_rivalBearing : m_view.m_bearing;
-    if (objective) {
-        want.why = rival ? "rival" : m_view.m_beyond ? "rim" : "blip";
-        bearing = radarBearing;
+    if (m_view.m_objective) {
+        want.why = m_view.m_beyond ? "rim" : "blip";
+        bearing = m_view.m_bearing;
         // Too close to turn onto it: straight on, and round again from further out.
-        const float out = rival ? m_view.m_rivalDistance : m_view.m_beyond ? kRimPixels : m_view.m_blipDistance;
+        const float out = m_view.m_beyond ? kRimPixels : m_view.m_blipDistance;
         const float inside = kTurnRoom * std::sin(std::min(std::fabs(bearing), 90.0f) / kDegrees);
         if (!m_goingAround && std::fabs(bearing) > kTooFarRound && out < inside) m_goingAround = true;
         if (m_goingAround && (out > inside + kGoAround || std::fabs(bearing) < kTooFarRound / 2)) m_goingAround = false;
@@ -286,51 +262,6 @@ ScreenPilot::Want ScreenPilot::Steer(uint32_t clock)
             seen = true;
             fprintf(m_log, "look %u banner at %.0f %.0f size %d: %.1f right %.1f up\n", clock, patch.x, patch.y,
                     patch.size, along, above);
-        }
-    }
-    // The other plane in the view: the nose at it, and a shot when it sits
-    // on the reticle close enough. Its height is aimed at from the reticle,
-    // the horizon seen or not (after a climbing plane the view shows only
-    // sky).
-    if (m_task == Task::Dogfight && !m_view.m_onEdge) {
-        bool seen = false;
-        for (const ScreenView::Patch& patch : m_view.Find(ScreenView::Sight::Plane, 4)) {
-            // Where it will be when a ball gets there, from how it moved
-            // since the last look.
-            float along = (patch.x - kReticleX) / ScreenView::kPixelsPerDegree, above = 0.0f;
-            if (m_view.m_horizon) m_view.Angles(patch.x, patch.y, ScreenView::kNoseX, ScreenView::kLevelHorizon, ScreenView::kPixelsPerDegree, along, above);
-            if (objective && std::fabs(along - radarBearing) > kViewAgrees) continue;
-            // No wider than a plane as far off as the radar puts it.
-            const float metres = (rival ? m_view.m_rivalDistance : kRimPixels) * kMetresPerRadarPixel;
-            if (objective && patch.width > kPlaneSpan / std::max(metres, 1.0f) + kAimPixels) continue;
-            float x = patch.x, y = patch.y;
-            if (m_plane.seen && clock - m_plane.clock <= kDecideMs) {
-                x += (patch.x - m_planeX) * kLeadLooks;
-                y += (patch.y - m_planeY) * kLeadLooks;
-            }
-            m_planeX = patch.x, m_planeY = patch.y;
-            const float offX = x - kReticleX, offY = y - kReticleY;
-            want.why = "plane";
-            bearing = along;
-            want.pitch = -offY / ScreenView::kPixelsPerDegree;
-            want.nudge = true;
-            m_plane = {true, clock, along, want.pitch};
-            seen = true;
-            const bool onIt = std::fabs(offX) < std::max(kAimPixels, patch.width * 0.5f) &&
-                              std::fabs(offY) < std::max(kAimPixels, patch.height * 0.5f);
-            want.fire = onIt && patch.width >= kShotWidth;
-            fprintf(m_log, "look %u plane at %.0f %.0f size %d width %d: %.1f right %.1f up%s\n", clock, patch.x,
-                    patch.y, patch.size, patch.width, along, above, want.fire ? ", fire" : "");
-            break;
-        }
-        // Lost from the view close by: above or below the view's edge, as
-        // last seen.
-        if (!seen && m_plane.seen && clock < m_plane.clock + kPlaneLostMs &&
-            (!objective || std::fabs(m_plane.along - radarBearing) < kViewAgrees)) {
-            want.why = "plane seen";
-            bearing = m_plane.along;
-            want.pitch = m_plane.above;
-            want.nudge = true;
         }
     }
     want.bank = Clamp(bearing * kBankPerDegree, kMaxBank);

@@ -14,6 +14,7 @@
 #include "ScreenView.h"
 
 class BalloonErrand;
+class DogfightErrand;
 class TunnixErrand;
 
 class ScreenPilot {
@@ -53,7 +54,7 @@ private:
     float Bank() const;
     float Pitch() const;
 
-    // The ring or plane last seen in the view: its bearing and height in degrees.
+    // The ring last seen in the view: its bearing and height in degrees.
     struct Sighting {
         bool seen = false;
         uint32_t clock = 0;
@@ -70,11 +71,11 @@ private:
     uint32_t m_viewTapped = 0, m_fireUntil = 0, m_fired = 0, m_useUntil = 0, m_used = 0;
     int m_planeSeen = 0;
     float m_lastBank = 0.0f;  // as last read from the horizon
-    float m_planeX = 0.0f, m_planeY = 0.0f;  // the plane's patch last seen
     uint32_t m_hudSeen = 0;
-    Sighting m_ring, m_plane;
+    Sighting m_ring;
     bool m_inRound = false, m_goingAround = false;
     std::shared_ptr<TunnixErrand> m_tunnix;
     std::shared_ptr<BalloonErrand> m_balloon;
     bool m_flying = false;  // the HUD seen with the engine running
+    std::shared_ptr<DogfightErrand> m_dogfight;
 };
