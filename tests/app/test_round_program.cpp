@@ -275,7 +275,7 @@ TEST_F(RoundProgram, PausesShowTheHudAndTheViewAndALeftRowIsNamedAce)
     in.Click(440, 320, 384);                           // the scores' Back
     in.Click(460, 420, 428);                           // Practice
     in.Key(practicePaused - 10, "P");
-    in.Click(740, 69, 396);                           // End practice
+    in.Click(740, 69, 396);                            // End practice
     in.Click(770, 100, 444).Click(790, 320, 240);      // Quit; the closing screen
     Write("in.txt", in.Text());
     std::filesystem::create_directories(m_dir / "frames");

@@ -33,7 +33,7 @@ TEST_F(WholeRoadProgram, EveryChoiceOfANewPlayerReachesConfigCfgAndTheNextStart)
         .Click(20, 296, 428)                            // Play
         .Key(150, "A", 30)                              // throttle up
         .Key(200, "Escape")                             // the pause box
-        .Click(210, 69, 334)                           // Resume
+        .Click(210, 69, 334)                            // Resume
         .Key(615, "Left")                               // a key gives the name box the keys
         .Type(620, "Road Ace")                          // the name
         .Key(680, "Return")                             // stores it
