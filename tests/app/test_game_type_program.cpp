@@ -33,7 +33,7 @@ char ScreenOf(const Frame& f)
     if (Near(f.At(320, 358), kWhite) && Near(f.At(551, 370), kWhite)) return 'l';
     if (Near(f.At(160, 250), kOverFrame) && Near(f.At(479, 250), kOverFrame)) return 'o';
     if (Near(f.At(100, 250), kOverFrame) && Near(f.At(539, 250), kOverFrame)) return 'h';
-    if (Near(f.At(48, 240), kWhite) && (Near(f.At(120, 140), kWhite) || Near(f.At(120, 150), kWhite))) return 'p';
+    if (Near(f.At(4, 380), kWhite) && (Near(f.At(69, 282), kWhite) || Near(f.At(69, 313), kWhite))) return 'p';
     // Every round's HUD: the radar's green blip at (540, 375), or the fuel gauge.
     if ((Near(f.At(539, 380), Rgb(0, 255, 0)) && Near(f.At(540, 381), Rgb(0, 255, 0))) ||
         (Near(f.At(80, 425), Rgb(253, 45, 25)) && Near(f.At(150, 425), Rgb(31, 248, 96))))
@@ -98,7 +98,7 @@ protected:
         int at;
         if (row.table < 0) {
             in.Click(15, row.x, row.y).Key(150, "4").Key(200, "Left", 20).Key(240, "Down", 10).Key(280, "space");
-            in.Key(row.roundOver - 30, "Escape").Click(row.roundOver, 120, 268);  // the pause box's End
+            in.Key(row.roundOver - 30, "Escape").Click(row.roundOver, 69, 396);  // the pause box's End
             at = row.roundOver + 40;
         } else {
             in.Click(5, row.x, row.y).Click(20, 296, 428).Key(150, "4").Key(200, "Left", 20).Key(240, "Down", 10);

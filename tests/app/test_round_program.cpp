@@ -9,6 +9,7 @@
 #include "InputScript.h"
 #include "ProgramRun.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,31 @@ int BoxInTheMiddle(const Frame& f)
     return count;
 }
 
+// The pause box's fill over the band where the warnings over the view show
+// ("You've Been Disrupted!" and the others: x 70 to 467, y 90 to 278).
+int BoxOverTheWarnings(const Frame& f)
+{
+    int count = 0;
+    for (int y = 90; y < 279; ++y)
+        for (int x = 70; x < 468; ++x) count += Near(f.At(x, y), Rgb(0, 0, 40));
+    return count;
+}
+
+// The HUD's edge arrows (up, down, left, right) and their yellow pixels.
+struct EdgeArrow {
+    const char* way;
+    int x, y, width, height;
+};
+const EdgeArrow kEdgeArrows[] = {
+    {"up", 304, 62, 32, 24}, {"down", 304, 390, 32, 24}, {"left", 8, 224, 24, 32}, {"right", 608, 224, 24, 32}};
+int ArrowPixels(const Frame& f, const EdgeArrow& a)
+{
+    int count = 0;
+    for (int y = a.y; y < a.y + a.height; ++y)
+        for (int x = a.x; x < a.x + a.width; ++x) count += Near(f.At(x, y), Rgb(255, 220, 40));
+    return count;
+}
+
 class RoundProgram : public ProgramTest {
 protected:
     std::vector<Frame> Play(const char* folder, const char* seed, const char* button = "296 428")
@@ -88,12 +114,12 @@ protected:
     }
     // The frame round the loading screen's bar: top and right edges.
     static bool Loading(const Frame& f) { return Near(f.At(320, 358), kWhite) && Near(f.At(551, 370), kWhite); }
-    // The pause box's top and left edges, at the left of the screen.
-    static bool Paused(const Frame& f) { return Near(f.At(120, 140), kWhite) && Near(f.At(48, 240), kWhite); }
+    // The pause box's top and left edges, low at the left of the screen.
+    static bool Paused(const Frame& f) { return Near(f.At(69, 282), kWhite) && Near(f.At(4, 380), kWhite); }
     // The practice pause box ("practicepause"): its top edge lies lower.
     static bool PracticePaused(const Frame& f)
     {
-        return !Near(f.At(120, 140), kWhite) && Near(f.At(120, 150), kWhite) && Near(f.At(48, 240), kWhite);
+        return !Near(f.At(69, 282), kWhite) && Near(f.At(69, 313), kWhite) && Near(f.At(4, 380), kWhite);
     }
     // The setup screen's title box and the mode box.
     static bool Setup(const Frame& f) { return Near(f.At(5, 5), kPanel) && Near(f.At(230, 170), kPanel); }
@@ -225,12 +251,16 @@ TEST_F(RoundProgram, AMissingMapBringsBackTheSetupScreenWhichSaysSo)
 TEST_F(RoundProgram, PausesShowTheHudAndTheViewAndALeftRowIsNamedAce)
 {
     // Short Tunnix rounds, the hardest pilot, and a Tunnix table that a
-    // level score of 0 enters.
+    // level score of 0 enters. A ball floats 60 m over the ground 20 m
+    // ahead of each start, nearer than any other: the one the radar flashes
+    // from the start, high above the view.
+    const char* const kHighBalls = "tunnix red 321.3 61.0 321.3\nNULL\ntunnix red 398.1 61.0 1214.7\nNULL\n"
+                                   "tunnix red 1214.7 62.5 1214.7\nNULL\ntunnix red 1214.7 74.4 244.5\nNULL\n";
     for (int n = 0; n < 10; ++n) {
         const std::string name = "tunnix" + std::to_string(n) + ".rcs";
         const std::string script = Read(name.c_str());
         ASSERT_FALSE(script.empty()) << name;
-        Write(name.c_str(), "8" + script.substr(script.find('\n')));
+        Write(name.c_str(), "8" + script.substr(script.find('\n')) + kHighBalls);
     }
     std::string config = Read("config.cfg") + "\nset sys_game_level 8\n";
     for (int row = 0; row < 5; ++row) config += "set hs_val_e3_s" + std::to_string(row) + " \"-1\"\n";
@@ -245,7 +275,7 @@ TEST_F(RoundProgram, PausesShowTheHudAndTheViewAndALeftRowIsNamedAce)
     in.Click(440, 320, 384);                           // the scores' Back
     in.Click(460, 420, 428);                           // Practice
     in.Key(practicePaused - 10, "P");
-    in.Click(740, 120, 268);                           // End practice
+    in.Click(740, 69, 396);                            // End practice
     in.Click(770, 100, 444).Click(790, 320, 240);      // Quit; the closing screen
     Write("in.txt", in.Text());
     std::filesystem::create_directories(m_dir / "frames");
@@ -273,7 +303,19 @@ TEST_F(RoundProgram, PausesShowTheHudAndTheViewAndALeftRowIsNamedAce)
             EXPECT_GT(ClockPixels(f), 40) << "the round clock";
         }
         EXPECT_EQ(0, BoxInTheMiddle(f)) << "the view's middle is clear";
+        EXPECT_EQ(0, BoxOverTheWarnings(f)) << "a warning such as \"You've Been Disrupted!\" stays whole";
     }
+    // On the ground before the pause, the up arrow flashes toward the ball
+    // overhead; no other arrow shows.
+    std::map<std::string, int> shown;
+    for (int frame = 60; frame < tunnixPaused; frame += every) {
+        const Frame f = ReadDumpedFrame(m_dir / "frames", frame);
+        ASSERT_EQ(640, f.width);
+        for (const EdgeArrow& a : kEdgeArrows) shown[a.way] += ArrowPixels(f, a) > 100;
+    }
+    EXPECT_GE(shown["up"], 2) << "the up arrow flashes";
+    EXPECT_EQ(0, shown["down"] + shown["left"] + shown["right"]);
+
     const Frame resumed = ReadDumpedFrame(m_dir / "frames", tunnixResumed);
     ASSERT_EQ(640, resumed.width);
     EXPECT_FALSE(Paused(resumed) || PracticePaused(resumed)) << "P again takes the box away";

@@ -33,7 +33,7 @@ TEST_F(WholeRoadProgram, EveryChoiceOfANewPlayerReachesConfigCfgAndTheNextStart)
         .Click(20, 296, 428)                            // Play
         .Key(150, "A", 30)                              // throttle up
         .Key(200, "Escape")                             // the pause box
-        .Click(210, 120, 208)                           // Resume
+        .Click(210, 69, 334)                            // Resume
         .Key(615, "Left")                               // a key gives the name box the keys
         .Type(620, "Road Ace")                          // the name
         .Key(680, "Return")                             // stores it
@@ -58,7 +58,7 @@ TEST_F(WholeRoadProgram, EveryChoiceOfANewPlayerReachesConfigCfgAndTheNextStart)
     // The round was paused: its pause box at frame 210.
     const Frame paused = ReadBmpFile(m_dir / "frames" / "frame000210.bmp");
     ASSERT_EQ(640, paused.width);
-    EXPECT_TRUE(Near(paused.At(120, 140), Rgb(255, 255, 255)) && Near(paused.At(48, 240), Rgb(255, 255, 255)));
+    EXPECT_TRUE(Near(paused.At(69, 282), Rgb(255, 255, 255)) && Near(paused.At(4, 380), Rgb(255, 255, 255)));
 
     // The round's result heads the dogfight's table, not the air race's.
     const auto resultLine = [](const Frame& f) {
