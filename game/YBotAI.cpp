@@ -14,9 +14,11 @@
 #include "game/YManeuvers.h"
 #include "game/YPlane.h"
 #include "game/YPowerUp.h"
+#include "game/YTarget.h"
 #include "renderer/YTraceResult.h"
 #include "world/YActorWorld.h"
 #include "world/YGameRules.h"
+#include "world/YMechanicalUpdater.h"
 
 namespace {
 
@@ -31,6 +33,11 @@ const float kPullBand = 15.0f;  // degrees either side of a vertical bank
 const float kEaseShare = 0.5f;  // of the angle to the aim, a second, for each skill
 const DWORD kProbeFlags = 0x15C;
 const DWORD kHitActor = 40;
+const DWORD kFaceTraceFlags = 0x28;  // the faces of model actors
+const float kBoardProbe = 30.0f;  // metres over a target's foot, above the tallest board, and before its face
+const float kBoardStep = 0.5f;  // metres
+const float kReleaseLead = 0.5f;  // seconds
+const float kBombGravity = YMechanicalUpdater::kDefaultGravity;  // a balloon bomb falls at the full rate
 
 float Wrapped(float angle) { return angle > 180.0f ? angle - 360.0f : angle; }
 
@@ -704,10 +711,12 @@ uint32_t YBotAI::TerrainLookAhead()
         if (!stopped) return false;
         // Terrain and trees name no object but block all the same; only a
         // sprite actor (a pick-up) lets the probe through, and the actor the
-        // bot is after: it flies at its target (a plane to shoot, a goal, a
-        // board to bomb), never away from it.
+        // bot is after: it flies at its target (a plane to shoot, a goal),
+        // never away from it. A board to bomb is passed over, not flown at.
         const YTraceResult* hit = world->GetTraceHit();
-        if (hit && hit->m_hitObject && hit->m_hitObject == m_target && m_target != plane) return false;
+        if (hit && hit->m_hitObject && hit->m_hitObject == m_target && m_target != plane &&
+            !(m_target->m_flagsB & YTarget::FlagTargetKind))
+            return false;
         if (hit && hit->m_hitObject && hit->m_hitCode == kHitActor) {
             const YActor* actor = static_cast<const YActor*>(hit->m_hitObject);
             if (world->IndexOf(actor) >= 0 && (actor->m_flagsA & YActor::FlagSpriteActor)) return false;
@@ -762,15 +771,25 @@ bool YBotAI::ReleaseTest()
         const float dz = target->m_position.z - m_plane->m_position.z;
         h = std::sqrt(dx * dx + dz * dz);
     }
-    const float speed = m_plane ? m_plane->m_velocity.Length() : 0.0f;
+    const YVector v = m_plane ? m_plane->m_velocity : YVector();
+    const float speed = std::sqrt(v.x * v.x + v.z * v.z);
+    // The lead is the time the balloon takes to fall from the plane to the
+    // middle of the board's face (flown over the board, a fixed half second
+    // dropped it beyond the smaller ones); half a second without a board.
+    float lead = kReleaseLead;
+    if (m_plane && m_boardTop > m_boardFoot) {
+        const float drop = m_plane->m_position.y - 0.5f * (m_boardFoot + m_boardTop);
+        const float root = v.y * v.y + 2.0f * kBombGravity * drop;
+        lead = root > 0.0f ? std::max(0.0f, (v.y + std::sqrt(root)) / kBombGravity) : 0.0f;
+    }
     // The error is the run's, not a new draw each frame: drawn every frame,
     // the earliest draw of the spread always came first, and every skill
     // released at the early end of it.
-    const bool due = speed * (0.5f + 0.1f * static_cast<float>(m_releaseError)) > h;
+    const bool due = speed * (lead + 0.1f * static_cast<float>(m_releaseError)) > h;
     // A late error may never come due (a pass to the side, or no lead at
     // all): once past the target within the skill's furthest lead the
     // balloon goes, late.
-    const float reach = speed * (0.5f + 0.1f * static_cast<float>(5 - m_skill));
+    const float reach = speed * (lead + 0.1f * static_cast<float>(5 - m_skill));
     const bool passed = h < kFar && h > m_releaseGap && m_releaseGap < reach;
     m_releaseGap = h;
     return due || passed;
@@ -781,6 +800,23 @@ void YBotAI::NewBombingRun()
     const int spread = 5 - m_skill;
     m_releaseError = rand() % (11 - 2 * m_skill) - spread;
     m_releaseGap = kFar;
+    // The board's top: the highest of level traces across its face, a
+    // step apart, that meets it.
+    YActor* target = GetTarget();
+    m_boardFoot = m_boardTop = 0.0f;
+    YGameObjects* engine = YGameObjects::Existing();
+    YActorWorld* world = engine ? engine->m_world : nullptr;
+    if (!world || !target || !m_plane || !(target->m_flagsB & YTarget::FlagTargetKind)) return;
+    const YVector across = YVector(0.0f, target->m_angles.y, 0.0f).FromAngles() * kBoardProbe;
+    for (float up = kBoardProbe; up > 0.0f && m_boardTop <= m_boardFoot; up -= kBoardStep) {
+        const YVector middle = target->m_position + YVector(0.0f, up, 0.0f);
+        YVector from = middle - across;
+        if (world->LineTrace(m_plane, from, middle + across, 0.0f, 0.0f, kFaceTraceFlags, false)) continue;
+        const YTraceResult* hit = world->GetTraceHit();
+        if (!hit || hit->m_hitObject != target) continue;
+        m_boardFoot = target->m_position.y;
+        m_boardTop = middle.y;
+    }
 }
 
 void YBotAI::Retarget()

@@ -84,8 +84,11 @@ public:
     // Degrees from the nose to the point (pitch, yaw, 0); 0 for a zero direction.
     static YVector AimAngles(const YVector& position, const YVector& angles, const YVector& point);
     bool ReleaseTest();
-    // Draws the release error of a new run at the target.
+    // Draws the release error of a new run at the target and measures its
+    // board.
     void NewBombingRun();
+    // Balloon drop, second run: the aim point over the board's top.
+    YVector BombingAim(const YActor* target) const;
     void UsePowerUp();
     // The plane's height above the ground under it.
     float HeightAboveGround(const YActor* actor) const;
@@ -147,6 +150,10 @@ public:
     // (tenths of a second, drawn once a run) and the last horizontal gap to it.
     int32_t m_releaseError = 0;
     float m_releaseGap = kFar;
+    // Balloon drop: the heights of the foot and the top of the board of the
+    // run (equal when there is no board to measure).
+    float m_boardFoot = 0.0f;
+    float m_boardTop = 0.0f;
 
 protected:
     const YBotSkill& Row() const;

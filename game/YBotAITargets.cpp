@@ -21,6 +21,8 @@ const int kSearchRange = 350;
 const int kBallsToBank = 5;
 const float kMissed = 90.0f;  // degrees off the nose
 const float kBankMargin = 20.0f;  // seconds to turn onto a goal and fly through it
+const float kOverFoot = 5.0f;  // metres over a target's foot
+const float kOverBoard = 3.0f;  // metres over a board's top
 
 bool IsPlaneActor(const YActor* actor) { return actor && (actor->m_flagsB & YActor::FlagPlaneKind); }
 
@@ -109,7 +111,17 @@ void YBotAI::EndChoice(YActor* previous)
     }
     m_plane->m_vectorA = target->m_position;
     if (m_task == TaskBalloonDrop && RulesState() == YGameRules::StateSecondRun && target != m_plane)
-        m_plane->m_vectorA.y += 5.0f;
+        m_plane->m_vectorA = BombingAim(target);
+}
+
+YVector YBotAI::BombingAim(const YActor* target) const
+{
+    YVector aim = target->m_position;
+    // A board is passed over, its top cleared, the balloon dropped short of
+    // it to fall into its face: flown at, it stands in the way. Without a
+    // board to measure, 5 m over the target's foot.
+    aim.y = m_boardTop > m_boardFoot ? m_boardTop + kOverBoard : aim.y + kOverFoot;
+    return aim;
 }
 
 void YBotAI::ChooseBalloonDrop()

@@ -155,8 +155,21 @@ protected:
             if (const YTarget* target = e->m_targets->GetNext(at)) struck += target->m_hitByBot != 0;
         return struck;
     }
+    // Metres along the ground to the nearest ground target's foot.
+    float NearestTargetAway(const YVector& at) const
+    {
+        float nearest = 1e9f;
+        for (POSITION p = e->m_targets ? e->m_targets->GetHeadPosition() : nullptr; p;)
+            if (const YTarget* target = e->m_targets->GetNext(p))
+                nearest = std::min(nearest, TestPilot::Distance2D(target->m_position, at));
+        return nearest;
+    }
     ScratchFolder m_scratch{ScratchFolder::Enter};
 };
+
+// Metres from a board's foot within which a crash is one into the board
+// (the widest board is 13.5 m across).
+const float kBesideBoard = 10.0f;
 
 // The "restock" command of the plane's command set.
 const int kBotRoundRestock = 59;
@@ -405,7 +418,8 @@ TEST_F(BotRound, BalloonBotBombsTargetsInTheSecondRun)
         ASSERT_GT(e->m_targets->GetCount(), 0) << "the script places ground targets";
         const float seconds = RoundSeconds("balloon" + std::to_string(level) + ".rcs");
         bool restocked = false, secondRun = false, over = false;
-        int droppedInFirstRun = 0, carried = 0, struck = 0, seenDropped = 0;
+        int droppedInFirstRun = 0, carried = 0, struck = 0, seenDropped = 0, boardCrashes = 0;
+        bool wasCrashing = false;
         std::vector<const YActor*> releasedOn;  // the bot's target at each release
         const int steps = static_cast<int>((2.0f * seconds + 60.0f) * 50.0f);
         for (int i = 0; i < steps && e->m_rules && Bot(); ++i) {
@@ -432,6 +446,12 @@ TEST_F(BotRound, BalloonBotBombsTargetsInTheSecondRun)
             }
             secondRun = secondRun || state == YGameRules::StateSecondRun;
             struck = std::max(struck, TargetsStruckByBot());
+            // A crash in the second run beside a board is one into it.
+            const bool crashing = bot->m_crashState != YPlane::CrashNone && bot->m_crashState != YPlane::CrashStall;
+            if (crashing && !wasCrashing && state == YGameRules::StateSecondRun &&
+                NearestTargetAway(bot->m_position) < kBesideBoard)
+                ++boardCrashes;
+            wasCrashing = crashing;
             EXPECT_TRUE(std::isfinite(bot->m_position.x) && std::isfinite(bot->m_position.y) &&
                         std::isfinite(bot->m_position.z));
             if (state >= YGameRules::StateOver || e->m_celebrating) {
@@ -440,8 +460,9 @@ TEST_F(BotRound, BalloonBotBombsTargetsInTheSecondRun)
             }
         }
         const int dropped = bot->m_balloonsDropped - droppedInFirstRun;
-        printf("balloon level %d: carried %d balloons into the second run, dropped %d, %d targets struck\n", level,
-               carried, dropped, struck);
+        printf("balloon level %d: carried %d balloons into the second run, dropped %d, %d targets struck, %d crashes "
+               "at boards\n",
+               level, carried, dropped, struck, boardCrashes);
         EXPECT_TRUE(restocked);
         EXPECT_TRUE(secondRun) << "the player's balloon units take the round into its second run";
         EXPECT_TRUE(over) << "the round reaches its result";
@@ -450,6 +471,7 @@ TEST_F(BotRound, BalloonBotBombsTargetsInTheSecondRun)
         EXPECT_GE(dropped, 1) << "the bot bombs in the second run";
         EXPECT_LE(dropped, carried) << "with the balloons it carried";
         EXPECT_GE(struck, 1) << "its bombs strike targets";
+        EXPECT_EQ(boardCrashes, 0) << "and it clears the boards it bombs";
         for (size_t i = 0; i < releasedOn.size(); ++i) {
             EXPECT_NE(releasedOn[i], nullptr);
             EXPECT_NE(releasedOn[i], static_cast<const YActor*>(bot)) << "released with a target only";
