@@ -426,15 +426,16 @@ void Sky(YMapVT3& map)
     const float moonGlare[3] = {0.2f, 0.2f, 8.0f};
     AddSkyObject(map, 2, shown | moon | light, phases, moonKeys, 4, moonGlare);
     // The sun rises at 05:45 and sets at 20:00, a pale gold disc on the
-    // horizon; its glare fades as it sinks and is gone at the horizon. Set,
+    // horizon; its glare fades as it sinks (a low sun, looked into, would
+    // wash the whole view) and is gone at the horizon. Set,
     // it goes deep under the ground in the night fog's colour, so that
     // neither its square nor its light from below shows.
     const SkyKey sunKeys[] = {{0, -50.0f, 0.0f, 18, 22, 40, 0.0f},
                               {300, -8.0f, 60.0f, 18, 22, 40, 0.0f},
                               {345, 0.0f, 75.0f, 255, 225, 175, 0.0f},
-                              {420, 10.0f, 95.0f, 255, 185, 125},
+                              {420, 10.0f, 95.0f, 255, 185, 125, 0.2f},
                               {720, 60.0f, 180.0f, 255, 250, 235},
-                              {1110, 10.0f, 265.0f, 255, 165, 100},
+                              {1110, 10.0f, 265.0f, 255, 165, 100, 0.2f},
                               {1200, 0.0f, 285.0f, 255, 200, 145, 0.0f},
                               {1260, -12.0f, 300.0f, 18, 22, 40, 0.0f},
                               {1439, -50.0f, 359.0f, 18, 22, 40, 0.0f}};

@@ -3,6 +3,7 @@
 // and the model viewer's plane on the sample data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -150,6 +151,42 @@ TEST_F(MeadowEffects, TheGlareWashesTheViewFacingTheSunAndNotFacingAway)
     const std::vector<uint32_t> awayPlain = Frame(eye, -0.2f, yaw + 3.14159265f, "meadow_glare_away_plain.bmp");
     parser->m_flareTexture = flare;
     EXPECT_EQ(0, Changed(away, awayPlain));
+}
+
+// Early on a clear morning and late in the afternoon, looking toward the
+// low sun over the lake and its shore: the glare brightens the view but
+// leaves the water and the land their colours, not washed grey.
+TEST_F(MeadowEffects, ALowSunsGlareLeavesTheGroundItsColour)
+{
+    MapSession();
+    float eye[3];
+    Eye(eye);
+    for (int hour : {7, 17}) {
+        SCOPED_TRACE(hour);
+        parser->SetClock(2001, 6, 21, hour, 0, 0);
+        float sun[3] = {0, 0, 0};
+        Sun(sun);
+        ASSERT_GT(sun[1], 0.1f) << "the sun up";
+        ASSERT_LT(sun[1], 0.5f) << "and low";
+        const float yaw = std::atan2(sun[0], sun[2]);
+        const std::vector<uint32_t> glare = Frame(eye, -0.15f, yaw, "meadow_low_glare.bmp");
+        const int16_t flare = parser->m_flareTexture;
+        parser->m_flareTexture = -1;
+        const std::vector<uint32_t> plain = Frame(eye, -0.15f, yaw, "meadow_low_no_glare.bmp");
+        parser->m_flareTexture = flare;
+        // The colour of the land and water in the lower half of the view:
+        // its strongest channel over its weakest.
+        auto colour = [](const std::vector<uint32_t>& pixels) {
+            double sum = 0.0;
+            for (size_t i = pixels.size() / 2; i < pixels.size(); ++i) {
+                const int c[3] = {Channel(pixels[i], 0), Channel(pixels[i], 8), Channel(pixels[i], 16)};
+                sum += std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]});
+            }
+            return sum / double(pixels.size() - pixels.size() / 2);
+        };
+        EXPECT_GT(Changed(glare, plain), 0) << "the glare shows";
+        EXPECT_GT(colour(glare), 0.6 * colour(plain));
+    }
 }
 
 TEST_F(MeadowEffects, AnOverlayFrameIsTinted)
