@@ -19,11 +19,14 @@ namespace {
 class PilotProgram : public ProgramTest {
 protected:
     // Flies a round of `type` at 50 ms steps for at most `frames` passes.
+    // At a fixed midsummer noon: the season's weather and light follow the
+    // date, and a round must not change with the day the tests run.
     PilotRun Fly(const char* type, int frames, int seed = 7)
     {
         PilotRun run;
         const std::string command = "cd '" + m_dir.string() +
-                                    "' && RCV_BACKEND=headless RCV_FIXED_STEP_MS=50 RCV_SEED=" + std::to_string(seed) +
+                                    "' && RCV_BACKEND=headless RCV_FIXED_STEP_MS=50 RCV_DATE=2026-06-21T12:00 RCV_SEED=" +
+                                    std::to_string(seed) +
                                     " RCV_MAX_FRAMES=" +
                                     std::to_string(frames) + " timeout " + std::to_string(600 * kProgramTimeScale) +
                                     " '" TEST_PILOT_BIN "' " + type + " > trace.txt 2> stderr.txt";
