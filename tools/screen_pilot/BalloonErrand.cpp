@@ -45,7 +45,6 @@ const float kOverMiddle = 0.9f;
 const float kWheels = 0.3f;  // the balloon leaves the wheels, under the eye
 const uint32_t kHalfLook = ScreenPilot::kDecideMs / 2;
 
-float Clamp(float v, float limit) { return std::max(-limit, std::min(limit, v)); }
 float Fold(float degrees)
 {
     while (degrees > 180.0f) degrees -= 360.0f;
@@ -108,13 +107,13 @@ ScreenPilot::Want BalloonErrand::Targets(const ScreenView& view, uint32_t clock,
     }
     // Without the compass: at the radar's objective.
     if (!view.m_compass) {
-        if (view.m_objective) want.bank = Clamp(view.m_bearing * kBankPerDegree, kMaxBank);
+        if (view.m_objective) want.bank = ScreenPilot::Clamp(view.m_bearing * kBankPerDegree, kMaxBank);
         return want;
     }
     Track(view, clock);
     if (!m_tracking) {
         want.why = view.m_objective ? "rim" : "searching";
-        want.bank = view.m_objective ? Clamp(view.m_bearing * kBankPerDegree, kMaxBank) : kRunBank;
+        want.bank = view.m_objective ? ScreenPilot::Clamp(view.m_bearing * kBankPerDegree, kMaxBank) : kRunBank;
         return want;
     }
     // The plane from the board: east and north; it runs north at the board
@@ -132,11 +131,11 @@ ScreenPilot::Want BalloonErrand::Targets(const ScreenView& view, uint32_t clock,
     const float aimEast = m_out ? m_aside : 0.0f;
     const float bearing = Fold(std::atan2(aimEast - east, aimNorth - north) * kDegrees - view.m_heading);
     want.why = m_out ? "out" : "line";
-    want.bank = Clamp(bearing * kBankPerDegree, kMaxBank);
+    want.bank = ScreenPilot::Clamp(bearing * kBankPerDegree, kMaxBank);
     bool seen = false;
     if (!m_out && along < kRunIn) {
         want.why = "run";
-        want.bank = Clamp(want.bank, kRunBank);
+        want.bank = ScreenPilot::Clamp(want.bank, kRunBank);
         seen = Run(view, clock, bearing, along, headingOff, want, log);
     }
     fprintf(log, "look %u board %.0f east %.0f north, heading %.0f: %s at %.0f%s%s\n", clock, east, north,
@@ -158,8 +157,8 @@ bool BalloonErrand::Run(const ScreenView& view, uint32_t clock, float bearing, f
             float aimAlong = 0.0f, aimAbove = 0.0f;
             view.Angles(patch.x, patch.y - kOverMiddle * patch.height, ScreenView::kNoseX, ScreenView::kLevelHorizon,
                         ScreenView::kPixelsPerDegree, aimAlong, aimAbove);
-            want.bank = Clamp(along * kBankPerDegree, kRunBank);
-            want.pitch = Clamp(aimAbove * kAimGain, kMaxPitch);
+            want.bank = ScreenPilot::Clamp(along * kBankPerDegree, kRunBank);
+            want.pitch = ScreenPilot::Clamp(aimAbove * kAimGain, kMaxPitch);
             m_below = -above;
             seen = true;
             fprintf(log, "look %u board seen at %.0f %.0f width %d height %d: %.1f right %.1f up\n", clock, patch.x, patch.y,

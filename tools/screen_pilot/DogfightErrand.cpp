@@ -47,7 +47,6 @@ const uint32_t kLostMs = 1000;
 // power-up (they float low).
 const float kPowerUpPitch = 6.0f;
 
-float Clamp(float v, float limit) { return std::max(-limit, std::min(limit, v)); }
 }  // namespace
 
 ScreenPilot::Want DogfightErrand::Steer(const ScreenView& view, float bank, float pitch, uint32_t clock, uint32_t flown, FILE* log)
@@ -65,7 +64,7 @@ ScreenPilot::Want DogfightErrand::Steer(const ScreenView& view, float bank, floa
         want.use = true;
         if (view.m_powerUp) {
             want.why = "power-up";
-            want.bank = Clamp(view.m_powerUpBearing * kBankPerDegree, kMaxBank);
+            want.bank = ScreenPilot::Clamp(view.m_powerUpBearing * kBankPerDegree, kMaxBank);
             want.pitch = kPowerUpPitch;
             return want;
         }
@@ -74,7 +73,7 @@ ScreenPilot::Want DogfightErrand::Steer(const ScreenView& view, float bank, floa
         // Beyond the radar's range the rim arrow points to it.
         if (view.m_objective && view.m_beyond) {
             want.why = "rim";
-            want.bank = Clamp(view.m_bearing * kBankPerDegree, kMaxBank);
+            want.bank = ScreenPilot::Clamp(view.m_bearing * kBankPerDegree, kMaxBank);
         }
         return want;
     }
@@ -137,7 +136,7 @@ ScreenPilot::Want DogfightErrand::Steer(const ScreenView& view, float bank, floa
         want.pitch = m_rival.above - pitch;
         want.nudge = true;
     }
-    want.bank = Clamp(bearing * kBankPerDegree, kMaxBank);
+    want.bank = ScreenPilot::Clamp(bearing * kBankPerDegree, kMaxBank);
     // Banked steeply toward a rival well off the nose: pull round onto it.
     if (!seen && std::fabs(bearing) > kPullBeyond && std::fabs(bank) > kSteepBank && (bank > 0) == (bearing > 0) &&
         view.m_horizon && pitch > kPullPitch) {

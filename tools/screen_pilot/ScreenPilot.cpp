@@ -58,7 +58,6 @@ const float kRollMsPerDegree = 20.0f;
 const float kPitchMsPerDegree = 40.0f;
 const float kNudgeMsPerDegree = 20.0f;  // aiming: finer
 
-float Clamp(float v, float limit) { return std::max(-limit, std::min(limit, v)); }
 }  // namespace
 
 ScreenPilot::Keys ScreenPilot::Look(const ScreenView::Pixels& frame, uint32_t clock)

@@ -13,6 +13,8 @@
 
 #include "ScreenView.h"
 
+#include <algorithm>
+
 class BalloonErrand;
 class DogfightErrand;
 class TunnixErrand;
@@ -36,6 +38,9 @@ public:
 
     static constexpr uint32_t kDecideMs = 200;
     static constexpr uint32_t kHoldMs = 100;
+
+    // A bank or pitch held within +-limit degrees.
+    static float Clamp(float v, float limit) { return std::max(-limit, std::min(limit, v)); }
 
     // The bank and pitch a look wants (a type's errand gives them too).
     struct Want {

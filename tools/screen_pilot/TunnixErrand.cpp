@@ -30,7 +30,6 @@ const float kTurnRoom = 25.0f;
 const float kGoAround = 45.0f;
 const float kRimPixels = 65.0f;
 
-float Clamp(float v, float limit) { return std::max(-limit, std::min(limit, v)); }
 }  // namespace
 
 ScreenPilot::Want TunnixErrand::Steer(const ScreenView& view, uint32_t clock, uint32_t flown, FILE* log)
@@ -84,7 +83,7 @@ ScreenPilot::Want TunnixErrand::Steer(const ScreenView& view, uint32_t clock, ui
             view.Angles(patch.x, patch.y, ScreenView::kNoseX, ScreenView::kLevelHorizon, ScreenView::kPixelsPerDegree, along, above);
             if (std::fabs(along - bearing) > kViewAgrees || patch.y < kUnderScores) continue;
             bearing = along;
-            want.pitch = Clamp(above * kAimGain, kMaxPitch);
+            want.pitch = ScreenPilot::Clamp(above * kAimGain, kMaxPitch);
             seen = true;
             m_lastSeen = patch.y < ScreenView::kLevelHorizon ? 1 : -1;
             fprintf(log, "look %u %s in view at %.0f %.0f size %d: %.1f right %.1f up\n", clock,
@@ -94,6 +93,6 @@ ScreenPilot::Want TunnixErrand::Steer(const ScreenView& view, uint32_t clock, ui
     }
     fprintf(log, "look %u carried %d white %zu%s: %s at %.0f, %.0f out, %s\n", clock, view.m_carried,
             view.m_white.size(), late ? " late" : "", want.why, bearing, out, seen ? "seen" : "unseen");
-    want.bank = Clamp(bearing * kBankPerDegree, kMaxBank);
+    want.bank = ScreenPilot::Clamp(bearing * kBankPerDegree, kMaxBank);
     return want;
 }
