@@ -1,6 +1,6 @@
 // The screen pilot's reading of a drawn frame: any 640 x 480 pixels (the
 // input repeated to fill them), read as the pilot reads a frame, and the
-// view's objectives searched in them.
+// view's objectives of every kind searched in them.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -21,10 +21,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // A second read sees the first's remembered objective.
     for (int pass = 0; pass < 2; ++pass) {
         view.Read({640, 480, pixels.data()});
-        for (const ScreenView::Patch& patch : view.Find(ScreenView::Sight::Ring)) {
-            float along = 0.0f, above = 0.0f;
-            view.Angles(patch.x, patch.y, 320.0f, 243.0f, 8.0f, along, above);
-        }
+        for (ScreenView::Sight sight : {ScreenView::Sight::Ring, ScreenView::Sight::Plane, ScreenView::Sight::Banner,
+                                        ScreenView::Sight::Ball, ScreenView::Sight::Goal, ScreenView::Sight::Balloon,
+                                        ScreenView::Sight::Board})
+            for (const ScreenView::Patch& patch : view.Find(sight)) {
+                float along = 0.0f, above = 0.0f;
+                view.Angles(patch.x, patch.y, 320.0f, 243.0f, 8.0f, along, above);
+            }
         view.Describe();
         std::memset(pixels.data(), data[0], 640 * 4);  // the top rows change
     }
