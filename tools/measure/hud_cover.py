@@ -4,7 +4,9 @@
 frame a second and counts, for each candidate place of the radar, how often
 what the round asks a player to fly at (rings, balloons and target boards,
 Tunnix balls and goals, the rival plane) shows under the radar's disc and
-its compass letters.
+its compass letters. HUD items drawn in an objective's colour count too
+(the yellow clock under "top middle", the radar's black view lines under
+"lower right" in a dogfight): read those rows with that in mind.
 
 usage: hud_cover.py BUILD [type ...] [--seconds 180] [--seed 7]
        hud_cover.py --frames DIR type      (count frames dumped before)
@@ -14,9 +16,10 @@ import concurrent.futures
 import os
 import re
 import shutil
-import struct
 import subprocess
 import tempfile
+
+from radar_measure import read_bmp
 
 STEP_MS = 20
 EVERY = 50            # a frame a second
@@ -60,17 +63,10 @@ SIGHTS = {"balloon": lambda r, g, b: balloon(r, g, b) or board(r, g, b),
 
 
 def pixels(path):
-    d = open(path, "rb").read()
-    off = struct.unpack_from("<I", d, 10)[0]
-    w, h = struct.unpack_from("<ii", d, 18)
-    bpp = struct.unpack_from("<H", d, 28)[0]
-    row = ((w * bpp // 8) + 3) // 4 * 4
+    px = read_bmp(path)
     for y in range(VIEW_TOP, VIEW_BOTTOM, 2):
-        yy = h - 1 - y if h > 0 else y
-        base = off + yy * row
-        for x in range(0, w, 2):
-            o = base + x * bpp // 8
-            yield x, y, d[o + 2], d[o + 1], d[o]
+        for x in range(0, 640, 2):
+            yield (x, y) + px(x, y)
 
 
 def count(folder, kind):
