@@ -97,7 +97,7 @@ const char* const kDescriptions[] = {
     "It's a classic game of wits and skill as you compete in a one-on-one dogfight against your opponent!\n\nYour "
     "RC plane has been equipped with a miniature BB gun. Can you score five hits on your opponent before they can "
     "do the same to you? Ammo and other power-ups can help you along the way...if you can find them.",
-    "Navigate skyscrapers, traffic signals and even a giant ferris wheel as you fly to the finish line in this "
+    "Thread the rings over rolling hills, woods and a shining lake on your way to the finish line in this "
     "heart-pounding race in the air!\n\nUse an array of offensive power-ups against your opponents in order to gain "
     "the advantage! Can you get to the next waypoint before time runs out?",
     "Your Mission: Collect Tunnix balls and score points by taking them to the goal in this sports "

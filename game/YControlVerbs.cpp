@@ -20,6 +20,11 @@ const float kWalkSpeed = 10.0f;
 const float kRunSpeed = 20.0f;
 const float kInputRate = 200.0f;  // input units a second
 const float kInputLimit = 30.0f;
+// The roll input a held key writes each frame: the deflection of a 20 ms
+// frame whatever the frame time, since the flight step already scales the
+// roll rate's growth by dt (written as rate × dt, a hold banked further the
+// fewer frames were drawn).
+const float kRollHold = kInputRate * 0.02f;
 const float kImpulseShare = 0.35f;
 
 bool IsPlaneKind(const YActor* actor) { return (actor->m_flagsB & YActor::FlagPlaneKind) != 0; }
@@ -214,7 +219,7 @@ void RollInput(uint32_t clock, float dt, YClientInfo* record, int phase, float s
     }
     plane->m_rollInputHeld = 0;
     if (plane->m_reversed) sign = -sign;
-    plane->m_rollInput = sign * std::min(kInputRate * dt, kInputLimit);
+    plane->m_rollInput = sign * kRollHold;
     plane->m_lastTurnTime = clock;
 }
 

@@ -44,29 +44,34 @@ protected:
 
 }  // namespace
 
-TEST_F(ControlVerbs, RollInputIsSetPerFrameAndCapped)
+// The roll input is a deflection, not a step: the flight step scales the
+// roll rate's growth by the frame time, so a held key writes the same input
+// at every frame time (a frame time scaled input banked further the fewer
+// frames were drawn).
+TEST_F(ControlVerbs, RollInputIsSetPerFrameWhateverTheFrameTime)
 {
+    const float held = 200.0f * 0.02f;  // 200 a second over a 20 ms frame
     struct Row {
         int verb;
         float dt;
         uint8_t reversed;
-        float expected;
+        float sign;
     } rows[] = {
-        {VerbRight, 0.016f, 0, 3.2f},  {VerbRight, 0.2f, 0, 30.0f}, {VerbLeft, 0.016f, 0, -3.2f},
-        {VerbLeft, 0.0f, 0, -20.0f},   {VerbLeft, 0.016f, 1, 3.2f}, {VerbRight, 0.016f, 1, -3.2f},
+        {VerbRight, 0.016f, 0, 1.0f}, {VerbRight, 0.2f, 0, 1.0f}, {VerbLeft, 0.016f, 0, -1.0f},
+        {VerbLeft, 0.0f, 0, -1.0f},   {VerbLeft, 0.06f, 1, 1.0f}, {VerbRight, 0.016f, 1, -1.0f},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.verb << " dt " << row.dt << " reversed " << int(row.reversed));
         m_plane.m_reversed = row.reversed;
         m_plane.m_rollInputHeld = 1;
         for (int frame = 0; frame < 3; ++frame) ASSERT_TRUE(Verb(row.verb, row.dt));
-        EXPECT_FLOAT_EQ(m_plane.m_rollInput, row.expected) << "set, not accumulated";
+        EXPECT_FLOAT_EQ(m_plane.m_rollInput, row.sign * held) << "set, not accumulated";
         EXPECT_EQ(m_plane.m_rollInputHeld, 0);
         EXPECT_EQ(m_plane.m_lastTurnTime, 1000u);
     }
     Verb(VerbRight, 0.016f, "", 3);
     EXPECT_EQ(m_plane.m_rollInputHeld, 1);
-    EXPECT_FLOAT_EQ(m_plane.m_rollInput, -3.2f) << "a release leaves the input to recentre";
+    EXPECT_FLOAT_EQ(m_plane.m_rollInput, -held) << "a release leaves the input to recentre";
 }
 
 TEST_F(ControlVerbs, PitchInputAccumulatesToTheCap)

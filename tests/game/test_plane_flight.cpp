@@ -290,3 +290,41 @@ TEST_F(PlaneFlight, EveryStepTheClockAllowsKeepsThePlaneSane)
         TearDown();
     }
 }
+
+// A bank or pitch key held a second, then let go, leaves the plane at the
+// same angle whether the game draws 50 frames a second or 16: a player on a
+// busy machine flies the same plane. The guide's second-long hold banks
+// about 45 degrees.
+TEST_F(PlaneFlight, AHoldBanksAndPitchesAsFarWhateverTheFrameTime)
+{
+    const int noseUp = VerbDown;
+    struct Row {
+        const char* what;
+        int verb;
+        float lowest, highest;  // at 50 frames a second
+    } rows[] = {{"bank", VerbRight, 40.0f, 50.0f}, {"bank", VerbLeft, 40.0f, 50.0f}, {"pitch", noseUp, 10.0f, 25.0f}};
+    for (const Row& row : rows) {
+        float first = 0.0f;
+        for (const float step : {0.02f, 0.04f, 0.05f, 0.0625f}) {
+            SCOPED_TRACE(testing::Message() << row.what << " verb " << row.verb << " step " << step);
+            Start("Meadow");
+            FlyNearStart();
+            m_step = step;
+            Hold({row.verb});
+            Run(1.0f);
+            Hold({});
+            Run(1.0f);  // the input recentres and the rate stops
+            const YVector& a = m_plane->m_angles;
+            const float angle = std::fabs(FoldAngle180(row.verb == noseUp ? a.x : a.z));
+            if (step == 0.02f) {
+                first = angle;
+                EXPECT_GT(angle, row.lowest);
+                EXPECT_LT(angle, row.highest);
+            } else {
+                EXPECT_NEAR(angle, first, 2.0f);
+            }
+            m_step = kStep;
+            TearDown();
+        }
+    }
+}
