@@ -12,8 +12,11 @@
 # (rounds played at once, default 2), PILOT_MATRIX_SEEDS (the seeds each
 # type and level is played with, default RCV_SEED, else 7 and the balloon
 # drop 2, the start its program test flies), RCV_FIXED_STEP_MS (default 50,
-# the step of the test pilot's program tests), TEST_PILOT_HOLD_FIRE (1: the
-# pilot never fires, to see the bot shoot at a plane that does not shoot back).
+# the step of the test pilot's program tests), RCV_DATE (default
+# 2026-06-21T12:00, the midsummer noon the program tests fly at: the weather
+# and the light follow the date, and so do the rounds), TEST_PILOT_HOLD_FIRE
+# (1: the pilot never fires, to see the bot shoot at a plane that does not
+# shoot back).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
@@ -25,6 +28,7 @@ fi
 types=${PILOT_MATRIX_TYPES:-"airrace balloon tunnix dogfight"}
 levels=${PILOT_MATRIX_LEVELS:-"0 1 2 3 4 5 6 7 8 9"}
 step=${RCV_FIXED_STEP_MS:-50}
+date=${RCV_DATE:-2026-06-21T12:00}
 jobs=${PILOT_MATRIX_JOBS:-2}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -53,7 +57,7 @@ play() {
     seconds=$(round_seconds "$type" "$level")
     # Both runs of a balloon drop, the screens before and after.
     frames=$(((seconds * 2 + 90) * 1000 / step))
-    (cd "$dir" && RCV_BACKEND=headless RCV_FIXED_STEP_MS=$step RCV_SEED=$seed RCV_MAX_FRAMES=$frames \
+    (cd "$dir" && RCV_BACKEND=headless RCV_FIXED_STEP_MS=$step RCV_DATE=$date RCV_SEED=$seed RCV_MAX_FRAMES=$frames \
         timeout 1800 "$bin" "$type" >trace.txt 2>stderr.txt) || true
     trace="$dir/trace.txt"
     outcome=$(grep -m1 '^outcome' "$trace" || true)
@@ -112,7 +116,7 @@ for type in $types; do
     done
 done
 wait
-echo "(measure: pilot/bot; hits are the hits each scored on the other, shots the paint balls each fired)"
+echo "(played on $date; measure: pilot/bot; hits are the hits each scored on the other, shots the paint balls each fired)"
 row type level skill seed winner plr_scr bot_scr measure secs result
 failures=0
 for type in $types; do
