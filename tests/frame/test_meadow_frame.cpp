@@ -24,9 +24,13 @@
 namespace {
 const int kMeadowWidth = 320, kMeadowHeight = 240;
 
+// The day of the year the map's seasonal textures are chosen for:
+// midsummer, unless a fixture says otherwise.
+LONG g_day = 172;
+
 float Midsummer(LONG a, LONG b, LONG)
 {
-    const LONG day = 172;
+    const LONG day = g_day;
     if (a <= b) return (a <= day && day <= b) ? 1.0f : 0.0f;
     return (day < b || day > a) ? 1.0f : 0.0f;
 }
@@ -887,6 +891,49 @@ TEST_F(MeadowFrame, TheGroundIsSeenAtDawnAndDusk)
         if (h.hour == 19) Save("meadow_ground_dusk.bmp");
         EXPECT_GE(level, 15) << h.hour << ":" << h.minute << " noon " << noon;
         EXPECT_LT(level, noon) << h.hour << ":" << h.minute;
+    }
+}
+
+// The meadow on midwinter's day, under its snow.
+class MeadowWinter : public MeadowFrame {
+protected:
+    void SetUp() override
+    {
+        g_day = 355;
+        MeadowFrame::SetUp();
+    }
+    void TearDown() override
+    {
+        MeadowFrame::TearDown();
+        g_day = 172;
+    }
+};
+
+// The snow is snow under a low sun: at every hour of a winter day the lit
+// ground of the path's frame stays bright and near grey, not the orange
+// brown the yellowing sun alone gives it in the afternoon.
+TEST_F(MeadowWinter, TheSnowStaysWhiteUnderALowSun)
+{
+    YMapFramePath::SessionLights(*parser);
+    // The low sun's glare would wash the view: the lit ground alone is looked at.
+    parser->m_glareScales[0] = 0.0f;
+    const YMapFramePath path(*parser);
+    const struct {
+        int hour, minute;
+    } hours[] = {{8, 30}, {9, 30}, {12, 0}, {15, 0}, {16, 0}, {17, 0}, {18, 0}};
+    for (const auto& h : hours) {
+        SCOPED_TRACE(testing::Message() << h.hour << ":" << h.minute);
+        parser->SetClock(2001, 12, 21, h.hour, h.minute, 0);
+        path.Draw(40, *parser, kMeadowWidth, kMeadowHeight);
+        if (h.hour == 17) Save("meadow_snow_17.bmp");
+        const std::vector<uint32_t> pixels = Pixels();
+        long sum[3] = {0, 0, 0}, n = 0;
+        for (int y = kMeadowHeight * 4 / 5; y < kMeadowHeight; ++y)
+            for (int x = 0; x < kMeadowWidth / 3; ++x, ++n)
+                for (int c = 0; c < 3; ++c) sum[c] += Channel(pixels[size_t(y * kMeadowWidth + x)], 16 - 8 * c);
+        const long red = sum[0] / n, green = sum[1] / n, blue = sum[2] / n;
+        EXPECT_GE((red + green + blue) / 3, 140) << red << " " << green << " " << blue;
+        EXPECT_GE(blue * 100, red * 78) << "not orange brown: " << red << " " << green << " " << blue;
     }
 }
 
