@@ -984,6 +984,53 @@ TEST_F(MeadowFrame, TheNightsStarsArePoints)
     EXPECT_LE(largest, 24) << stars << " stars";
 }
 
+// A storm darkens the light to the weather's floors (0.3 for red and green,
+// 0.4 for blue in rain, 0 for the fourth factor). At night the ground of
+// the path's frame keeps more than half of a clear night's light, where
+// the factors left it black; and no star, nor the moon, shows through the
+// overcast.
+TEST_F(MeadowFrame, ARainyNightKeepsItsGroundAndHidesItsStars)
+{
+    YMapFramePath::SessionLights(*parser);
+    parser->m_glareScales[0] = 0.0f;
+    const YMapFramePath path(*parser);
+    struct Seen {
+        int ground, stars;
+    };
+    auto look = [&](int hour, int minute, const float light[4]) {
+        for (int i = 0; i < 4; ++i) parser->GetEnvironmentLight()[i] = light[i];
+        parser->SetClock(2001, 6, 21, hour, minute, 0);
+        for (YD3D6CloudPlane& cloud : parser->m_clouds) cloud.uOffset = cloud.vOffset = 0.0f;
+        path.Draw(40, *parser, kMeadowWidth, kMeadowHeight);
+        const std::vector<uint32_t> got = Pixels();
+        auto level = [&](int x, int y) {
+            const uint32_t p = got[size_t(y * kMeadowWidth + x)];
+            return (Channel(p, 0) + Channel(p, 8) + Channel(p, 16)) / 3;
+        };
+        // A star pixel stands out from the darkest pixel three away on its row.
+        int stars = 0;
+        for (int y = 0; y < kMeadowHeight / 4; ++y)
+            for (int x = 3; x + 3 < kMeadowWidth; ++x) stars += level(x, y) > std::min(level(x - 3, y), level(x + 3, y)) + 24;
+        return Seen{MeanLevel(got, 0, kMeadowHeight * 4 / 5, kMeadowWidth / 3, kMeadowHeight), stars};
+    };
+    const float clear[4] = {1.0f, 1.0f, 1.0f, 1.0f}, rain[4] = {0.3f, 0.3f, 0.4f, 0.0f};
+    const struct {
+        int hour, minute;
+    } hours[] = {{23, 30}, {1, 0}, {3, 30}};
+    for (const auto& h : hours) {
+        SCOPED_TRACE(testing::Message() << h.hour << ":" << h.minute);
+        const Seen night = look(h.hour, h.minute, clear);
+        const Seen storm = look(h.hour, h.minute, rain);
+        if (h.hour == 23) Save("meadow_rainy_night.bmp");
+        EXPECT_GE(night.stars, 20) << "the clear night's stars";
+        EXPECT_EQ(0, storm.stars) << "stars through the overcast";
+        EXPECT_GE(storm.ground * 5, night.ground * 3) << storm.ground << " against " << night.ground;
+    }
+    // By day the storm still darkens the ground.
+    const Seen noon = look(12, 0, clear), grey = look(12, 0, rain);
+    EXPECT_LT(grey.ground * 2, noon.ground) << grey.ground << " against " << noon.ground;
+}
+
 // The moon square shows in the night sky and fades out by day: the frame
 // looking at it differs from the one without it by less as the morning
 // goes on, and not at all at noon. Where it shows, at night and in the
