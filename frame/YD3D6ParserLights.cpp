@@ -23,7 +23,7 @@ YRasterLight MakeLight(float range)
 
 // A light's channel as the weather's light factor leaves it: overcast
 // dims a light by its factor, but not below a clear night's sky light, so
-// that a rainy night stays as readable as a clear one; only the stronger
+// that a rainy night keeps most of a clear one's light; only the stronger
 // lights of the day and the moon are dimmed.
 float UnderTheWeather(float clear, float factor)
 {
