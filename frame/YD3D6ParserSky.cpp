@@ -280,12 +280,12 @@ void YD3D6Parser::RenderSky()
                                 float(second.fog[2])};
         for (int i = 0; i < 5; ++i) values[i] += (other[i] - values[i]) * float(blend) / 255.0f;
     }
+    // The haze takes the weather's light as the sky it meets does.
+    const uint32_t fogColour = (uint32_t(Byte(values[2] * m_lightTint[0] * weather[0])) << 16) |
+                               (uint32_t(Byte(values[3] * m_lightTint[1] * weather[1])) << 8) |
+                               uint32_t(Byte(values[4] * m_lightTint[2] * weather[2]));
     if (fog && device) {
         SetRenderStateCached(D3DRENDERSTATE_FOGENABLE, TRUE);
-        // The haze takes the weather's light as the sky it meets does.
-        const uint32_t fogColour = (uint32_t(Byte(values[2] * m_lightTint[0] * weather[0])) << 16) |
-                                   (uint32_t(Byte(values[3] * m_lightTint[1] * weather[1])) << 8) |
-                                   uint32_t(Byte(values[4] * m_lightTint[2] * weather[2]));
         m_fogRange[0] = values[0];
         m_fogRange[1] = values[1];
         SetRenderStateCached(D3DRENDERSTATE_FOGCOLOR, fogColour);
@@ -294,6 +294,23 @@ void YD3D6Parser::RenderSky()
         SetRenderStateCached(D3DRENDERSTATE_FOGENABLE, FALSE);
     }
     DrawCelestialObjects(radius);
+    // Overcast: as the weather's fourth factor falls from 1 to 0, a veil in
+    // the haze's colour closes over the sky box, its stars, the sun and the
+    // moon; the clouds drift below it.
+    const float cover = std::min(std::max(1.0f - weather[3], 0.0f), 1.0f);
+    if (cover > 0.0f && device) {
+        ApplyPlainStates();
+        SetRenderStateCached(D3DRENDERSTATE_ZENABLE, FALSE);
+        SetRenderStateCached(D3DRENDERSTATE_ZWRITEENABLE, FALSE);
+        const uint32_t veil = uint32_t(Byte(cover * 255.0f)) << 24 | fogColour;
+        for (const SkyFace& face : kSkyFaces) {
+            SkyVertex v[4];
+            for (int k = 0; k < 4; ++k)
+                v[k] = {face.corners[k][0] * radius, face.corners[k][1] * radius, face.corners[k][2] * radius,
+                        0.0f, 1.0f, 0.0f, veil, 0.0f, 0.0f};
+            device->DrawPrimitive(D3DPT_TRIANGLESTRIP, kSkyVertexFormat, v, 4, 0);
+        }
+    }
     DrawCloudPlanes(radius);
 
     if (m_raster) m_raster->SetCameraPosition(savedPosition[0], savedPosition[1], savedPosition[2]);

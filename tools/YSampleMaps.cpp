@@ -16,7 +16,7 @@ namespace {
 
 // 16 m cells: a map without player starts puts the plane at half the grid x 16 m.
 const float kCellSize = 16.0f * YSampleMaps::kUnitsPerMetre;
-const WORD kGrass = 0, kRock = 1, kSand = 2, kWaterTexture = 3;
+const WORD kGrass = 0, kRock = 1, kSand = 2, kWaterTexture = 3, kShore = 4;
 // The water the willows stand in, and the least height above the water of a
 // lone tree, in metres.
 const float kWillowDepth = 0.5f * YSampleMaps::kUnitsPerMetre;
@@ -124,6 +124,14 @@ YMapVT3Vertex Vertex(float x, float y, float z)
     return v;
 }
 
+// The shore texture's u at a point of the ground: its sand edge at the
+// water's level, its grass edge from about 1.75 m above it.
+float ShoreU(float y)
+{
+    const float above = (y - YSampleMaps::kWaterLevel) / YSampleMaps::kUnitsPerMetre;
+    return 0.05f + 0.9f * std::clamp((above - 0.15f) / 1.6f, 0.0f, 1.0f);
+}
+
 // One triangle with one texture layer; the sun is high in the south-west,
 // so the corners are shaded by the slope that faces it.
 YMapVT3Group Triangle(const YMapVT3& map, const DWORD corners[3], BYTE surface, WORD texture, BYTE alpha)
@@ -152,7 +160,10 @@ YMapVT3Group Triangle(const YMapVT3& map, const DWORD corners[3], BYTE surface, 
         const YMapVT3Vertex& v = map.m_vertices[corners[i]];
         // The texture once a cell (16 m): four cells a repeat left its texels
         // half a metre wide, a blur from a plane on the ground.
-        layer.push_back({v.m_x / kCellSize, v.m_z / kCellSize, alpha});
+        // The shore's u follows the height, so its sand meets the grass
+        // along the water's edge.
+        const float u = texture == kShore ? ShoreU(v.m_y) : v.m_x / kCellSize;
+        layer.push_back({u, v.m_z / kCellSize, alpha});
     }
     g.m_layerTextures.push_back(texture);
     g.m_layerCorners.push_back(layer);
@@ -228,7 +239,8 @@ void Terrain(YMapVT3& map, const HeightField& field)
             }
             WORD texture = kGrass;
             if (high - low > 0.3f * kCellSize) texture = kRock;
-            else if (field.Lake() && low < YSampleMaps::kWaterLevel + 0.5f * YSampleMaps::kUnitsPerMetre) texture = kSand;  // the shore
+            else if (field.Lake() && high <= level) texture = kSand;  // the lake's bed
+            else if (field.Lake() && ShoreU(low) < ShoreU(level + 1e6f)) texture = kShore;
             YMapVT3Cell& cell = map.m_cells[z * grid + x];
             for (const DWORD* half : halves) {
                 cell.m_groups.push_back(static_cast<DWORD>(map.m_groups.size()));
@@ -445,13 +457,17 @@ void Sky(YMapVT3& map)
     // The light of the sky itself, from straight above: with no ambient
     // light the ground would go black while the sun is low and the moon
     // down, at dawn and dusk. Dim blue at night, warm and bright in the
-    // hour round sunrise and sunset, fading into the night, none by day,
-    // when the sun lights enough. Neither drawn nor glaring.
+    // hour round sunrise and sunset, fading into the night, none round
+    // noon, when the sun lights enough. While the sun is low and yellowing
+    // the blue sky lights the ground too, so that snow stays white rather
+    // than brown under it. Neither drawn nor glaring.
     const SkyKey skyKeys[] = {{0, 90.0f, 0.0f, 20, 26, 46},      {240, 90.0f, 0.0f, 20, 26, 46},
                               {300, 90.0f, 0.0f, 80, 78, 96},    {390, 90.0f, 0.0f, 150, 132, 118},
-                              {480, 90.0f, 0.0f, 80, 72, 66},    {570, 90.0f, 0.0f, 0, 0, 0},
-                              {990, 90.0f, 0.0f, 0, 0, 0},       {1110, 90.0f, 0.0f, 110, 92, 82},
-                              {1200, 90.0f, 0.0f, 150, 112, 100}, {1260, 90.0f, 0.0f, 100, 82, 96},
+                              {480, 90.0f, 0.0f, 90, 92, 100},   {570, 90.0f, 0.0f, 40, 50, 70},
+                              {630, 90.0f, 0.0f, 0, 0, 0},       {870, 90.0f, 0.0f, 0, 0, 0},
+                              {960, 90.0f, 0.0f, 55, 68, 92},    {1040, 90.0f, 0.0f, 80, 94, 120},
+                              {1110, 90.0f, 0.0f, 120, 110, 114}, {1200, 90.0f, 0.0f, 150, 112, 100},
+                              {1260, 90.0f, 0.0f, 100, 82, 96},
                               {1290, 90.0f, 0.0f, 72, 66, 92},   {1380, 90.0f, 0.0f, 20, 26, 46},
                               {1439, 90.0f, 0.0f, 20, 26, 46}};
     const float noGlare[3] = {0.0f, 0.0f, 0.0f};
@@ -544,7 +560,7 @@ void YSampleMaps::Make(const Shape& shape, YMapVT3& map)
     // The layer texture words index string list 1; tree kinds index the
     // tree sprites of list 3 (tree models would follow in list 4).
     for (const char* texture : {"GroundTexture-Grass1--24-0", "GroundTexture-Rock1--24-0", "GroundTexture-Sand1--24-0",
-                                "GroundTexture-Water1--24-0"})
+                                "GroundTexture-Water1--24-0", "GroundTexture-Shore1--24-0"})
         map.m_strings1.Add(texture);
     map.m_strings3.Add("textures\\sprites\\tree1.ytx");
     map.m_strings3.Add("textures\\sprites\\bush1.ytx");

@@ -76,6 +76,20 @@ Colour Snow(int x, int y, int, int)
     return {250 - n / 2, 240 - n - m / 2, 235 - n - m, 255};
 }
 
+// The shore: sand at the left edge, the land's ground at the right, with a
+// ragged line between. The map sets each corner's u by its height above the
+// water, so the sand ends along the shore, not along the cells' edges.
+template <Colour (*Land)(int, int, int, int)>
+Colour Shore(int x, int y, int w, int h)
+{
+    const double ragged = (Noise(x / 4, y / 4, 21) + Noise(x / 2, y / 2, 22) / 2) / 382.5 - 0.5;
+    const double t = (x + 0.5) / w + 0.12 * ragged;
+    const double s = std::min(std::max((t - 0.35) / 0.3, 0.0), 1.0);
+    const double land = s * s * (3.0 - 2.0 * s);
+    const Colour a = Sand(x, y, w, h), b = Land(x, y, w, h);
+    return {Mix(a.b, b.b, land), Mix(a.g, b.g, land), Mix(a.r, b.r, land), 255};
+}
+
 // Ice on a lake: pale blue with cracks.
 Colour Ice(int x, int y, int w, int)
 {
@@ -322,6 +336,7 @@ const Pattern kPatterns[] = {
     {"sky-left", SkyFront}, {"sky-back", SkyBack},  {"sky-right", SkyFront},  {"sky-top", SkyTop},
     {"flare", Flare},       {"sun", Sun},           {"glare", Glare},       {"shadow", Shadow},     {"tree", Tree},           {"bush", Bush},
     {"fence", Fence},       {"billboard", Billboard}, {"rock", Rock},           {"sand", Sand},
+    {"shore-grass", Shore<Grass>}, {"shore-dry-grass", Shore<DryGrass>}, {"shore-snow", Shore<Snow>},
     {"dry-grass", DryGrass}, {"snow", Snow},         {"ice", Ice},             {"clouds", Clouds},
     {"paint", Paint},       {"tyre", Tyre},         {"planks", Planks},       {"roof", Roof},
     {"splat", Splat},       {"footprint", Footprint}, {"moon0", Moon<0>},     {"moon1", Moon<1>},

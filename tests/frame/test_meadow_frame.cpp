@@ -24,9 +24,13 @@
 namespace {
 const int kMeadowWidth = 320, kMeadowHeight = 240;
 
+// The day of the year the map's seasonal textures are chosen for:
+// midsummer, unless a fixture says otherwise.
+LONG g_day = 172;
+
 float Midsummer(LONG a, LONG b, LONG)
 {
-    const LONG day = 172;
+    const LONG day = g_day;
     if (a <= b) return (a <= day && day <= b) ? 1.0f : 0.0f;
     return (day < b || day > a) ? 1.0f : 0.0f;
 }
@@ -890,6 +894,49 @@ TEST_F(MeadowFrame, TheGroundIsSeenAtDawnAndDusk)
     }
 }
 
+// The meadow on midwinter's day, under its snow.
+class MeadowWinter : public MeadowFrame {
+protected:
+    void SetUp() override
+    {
+        g_day = 355;
+        MeadowFrame::SetUp();
+    }
+    void TearDown() override
+    {
+        MeadowFrame::TearDown();
+        g_day = 172;
+    }
+};
+
+// The snow is snow under a low sun: at every hour of a winter day the lit
+// ground of the path's frame stays bright and near grey, not the orange
+// brown the yellowing sun alone gives it in the afternoon.
+TEST_F(MeadowWinter, TheSnowStaysWhiteUnderALowSun)
+{
+    YMapFramePath::SessionLights(*parser);
+    // The low sun's glare would wash the view: the lit ground alone is looked at.
+    parser->m_glareScales[0] = 0.0f;
+    const YMapFramePath path(*parser);
+    const struct {
+        int hour, minute;
+    } hours[] = {{8, 30}, {9, 30}, {12, 0}, {15, 0}, {16, 0}, {17, 0}, {18, 0}};
+    for (const auto& h : hours) {
+        SCOPED_TRACE(testing::Message() << h.hour << ":" << h.minute);
+        parser->SetClock(2001, 12, 21, h.hour, h.minute, 0);
+        path.Draw(40, *parser, kMeadowWidth, kMeadowHeight);
+        if (h.hour == 17) Save("meadow_snow_17.bmp");
+        const std::vector<uint32_t> pixels = Pixels();
+        long sum[3] = {0, 0, 0}, n = 0;
+        for (int y = kMeadowHeight * 4 / 5; y < kMeadowHeight; ++y)
+            for (int x = 0; x < kMeadowWidth / 3; ++x, ++n)
+                for (int c = 0; c < 3; ++c) sum[c] += Channel(pixels[size_t(y * kMeadowWidth + x)], 16 - 8 * c);
+        const long red = sum[0] / n, green = sum[1] / n, blue = sum[2] / n;
+        EXPECT_GE((red + green + blue) / 3, 140) << red << " " << green << " " << blue;
+        EXPECT_GE(blue * 100, red * 78) << "not orange brown: " << red << " " << green << " " << blue;
+    }
+}
+
 // The night sky's stars are small points, not blurred squares: in the sky
 // above the path's frame at 23:00, each patch of pixels clearly brighter
 // than the sky around it is a few pixels across at most (the squares were
@@ -935,6 +982,53 @@ TEST_F(MeadowFrame, TheNightsStarsArePoints)
     }
     EXPECT_GE(stars, 10);
     EXPECT_LE(largest, 24) << stars << " stars";
+}
+
+// A storm darkens the light to the weather's floors (0.3 for red and green,
+// 0.4 for blue in rain, 0 for the fourth factor). At night the ground of
+// the path's frame keeps more than half of a clear night's light, where
+// the factors left it black; and no star, nor the moon, shows through the
+// overcast.
+TEST_F(MeadowFrame, ARainyNightKeepsItsGroundAndHidesItsStars)
+{
+    YMapFramePath::SessionLights(*parser);
+    parser->m_glareScales[0] = 0.0f;
+    const YMapFramePath path(*parser);
+    struct Seen {
+        int ground, stars;
+    };
+    auto look = [&](int hour, int minute, const float light[4]) {
+        for (int i = 0; i < 4; ++i) parser->GetEnvironmentLight()[i] = light[i];
+        parser->SetClock(2001, 6, 21, hour, minute, 0);
+        for (YD3D6CloudPlane& cloud : parser->m_clouds) cloud.uOffset = cloud.vOffset = 0.0f;
+        path.Draw(40, *parser, kMeadowWidth, kMeadowHeight);
+        const std::vector<uint32_t> got = Pixels();
+        auto level = [&](int x, int y) {
+            const uint32_t p = got[size_t(y * kMeadowWidth + x)];
+            return (Channel(p, 0) + Channel(p, 8) + Channel(p, 16)) / 3;
+        };
+        // A star pixel stands out from the darkest pixel three away on its row.
+        int stars = 0;
+        for (int y = 0; y < kMeadowHeight / 4; ++y)
+            for (int x = 3; x + 3 < kMeadowWidth; ++x) stars += level(x, y) > std::min(level(x - 3, y), level(x + 3, y)) + 24;
+        return Seen{MeanLevel(got, 0, kMeadowHeight * 4 / 5, kMeadowWidth / 3, kMeadowHeight), stars};
+    };
+    const float clear[4] = {1.0f, 1.0f, 1.0f, 1.0f}, rain[4] = {0.3f, 0.3f, 0.4f, 0.0f};
+    const struct {
+        int hour, minute;
+    } hours[] = {{23, 30}, {1, 0}, {3, 30}};
+    for (const auto& h : hours) {
+        SCOPED_TRACE(testing::Message() << h.hour << ":" << h.minute);
+        const Seen night = look(h.hour, h.minute, clear);
+        const Seen storm = look(h.hour, h.minute, rain);
+        if (h.hour == 23) Save("meadow_rainy_night.bmp");
+        EXPECT_GE(night.stars, 20) << "the clear night's stars";
+        EXPECT_EQ(0, storm.stars) << "stars through the overcast";
+        EXPECT_GE(storm.ground * 5, night.ground * 3) << storm.ground << " against " << night.ground;
+    }
+    // By day the storm still darkens the ground.
+    const Seen noon = look(12, 0, clear), grey = look(12, 0, rain);
+    EXPECT_LT(grey.ground * 2, noon.ground) << grey.ground << " against " << noon.ground;
 }
 
 // The moon square shows in the night sky and fades out by day: the frame

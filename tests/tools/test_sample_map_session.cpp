@@ -155,10 +155,12 @@ TEST_F(SampleMapSession, MeadowLoadsLevelByLevelAndEndsClean)
         }
     }
     EXPECT_GT(water, 0u);
-    // Day 100: green grass, no dry grass or snow; rock, sand and water.
+    // Day 100: green grass and the shore's green, no dry grass or snow;
+    // rock, sand and water.
     EXPECT_EQ(1u, groundNames.count("file;" RCV_DATA_DIR "\\textures\\GroundTexture-Grass1.ytx"));
+    EXPECT_EQ(1u, groundNames.count("file;" RCV_DATA_DIR "\\textures\\GroundTexture-Shore1.ytx"));
     EXPECT_EQ(0u, groundNames.count("file;" RCV_DATA_DIR "\\textures\\GroundTexture-DryGrass1.ytx"));
-    EXPECT_EQ(4u, groundNames.size());
+    EXPECT_EQ(5u, groundNames.size());
 
     // Sky: the flare, the moon's, the sun's and the sky's light sources, the
     // cloud plane.

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
+#include <vector>
 
 #include "ScratchFolder.h"
 #include "renderer/Stripper.h"
@@ -59,6 +61,65 @@ size_t CellsWithGroundAboveTheWater(const YMapVT3& map)
         cells += groundHigh > waterLow;
     }
     return cells;
+}
+
+// The ground texture of a ground triangle, by its name in string list 1.
+std::string GroundTexture(const YMapVT3& map, const YMapVT3Group& g)
+{
+    if (g.m_layerTextures.empty() || g.m_layerTextures[0] >= map.m_strings1.GetSize()) return "";
+    return static_cast<const char*>(map.m_strings1[g.m_layerTextures[0]]);
+}
+
+TEST(SampleMaps, TheShoresSandMeetsTheGrassAlongTheWaterNotAlongTheCells)
+{
+    // Where two ground triangles of different textures meet, the two sides
+    // show the same ground: the shore's texture is sand at u 0.05 and grass
+    // at u 0.95, set at each corner by its height. A sand triangle beside a
+    // grass one is a hard edge along the cells.
+    YMapVT3 map;
+    ASSERT_EQ(1, map.LoadFile(MapPath("Meadow").c_str(), nullptr));
+    const std::string sand = "GroundTexture-Sand1--24-0", grass = "GroundTexture-Grass1--24-0",
+                      shore = "GroundTexture-Shore1--24-0";
+    struct Side {
+        std::string texture;
+        float u[2];
+    };
+    std::map<std::pair<DWORD, DWORD>, std::vector<Side>> edges;
+    int shoreTriangles = 0, graded = 0;
+    for (const YMapVT3Group& g : map.m_groups) {
+        if (g.m_surface != YMapVT3Group::kGround || g.m_corners.size() != 3 || g.m_layerCorners.empty()) continue;
+        const std::string texture = GroundTexture(map, g);
+        if (texture == shore) {
+            ++shoreTriangles;
+            float low = 1.0f, high = 0.0f;
+            for (const YMapVT3LayerCorner& c : g.m_layerCorners[0]) low = std::min(low, c.m_u), high = std::max(high, c.m_u);
+            graded += high - low > 0.2f;
+        }
+        for (int k = 0; k < 3; ++k) {
+            const int j = (k + 1) % 3;
+            DWORD a = g.m_corners[k].m_vertex, b = g.m_corners[j].m_vertex;
+            float ua = g.m_layerCorners[0][k].m_u, ub = g.m_layerCorners[0][j].m_u;
+            if (a > b) std::swap(a, b), std::swap(ua, ub);
+            edges[{a, b}].push_back({texture, {ua, ub}});
+        }
+    }
+    EXPECT_GT(shoreTriangles, 0);
+    EXPECT_GT(graded, 0) << "the shore's sand gives way to grass inside its cells";
+    int sandGrass = 0, badSand = 0, badGrass = 0;
+    for (const auto& edge : edges) {
+        if (edge.second.size() != 2) continue;
+        const Side& one = edge.second[0];
+        const Side& two = edge.second[1];
+        if (one.texture == two.texture) continue;
+        const auto has = [&](const std::string& t) { return one.texture == t || two.texture == t; };
+        const Side& coast = one.texture == shore ? one : two;
+        if (has(sand) && has(grass)) ++sandGrass;
+        else if (has(sand) && has(shore)) badSand += coast.u[0] > 0.06f || coast.u[1] > 0.06f;
+        else if (has(grass) && has(shore)) badGrass += coast.u[0] < 0.94f || coast.u[1] < 0.94f;
+    }
+    EXPECT_EQ(0, sandGrass) << "sand cut against grass along a cell's edge";
+    EXPECT_EQ(0, badSand) << "the shore meets the lake's sand with grass";
+    EXPECT_EQ(0, badGrass) << "the shore meets the grass with sand";
 }
 
 TEST(SampleMaps, EveryMapLoadsWithTerrainStartsSoundsAndSky)
