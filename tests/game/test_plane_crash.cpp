@@ -11,6 +11,7 @@
 
 #include "PlaneFlightFixture.h"
 #include "game/YClientPhysics.h"
+#include "game/YTarget.h"
 #include "renderer/YTraceResult.h"
 
 namespace {
@@ -483,6 +484,66 @@ TEST_F(PlaneAtBuilding, HighOverTheHangarItFliesOn)
     const Flight flight = FlyAtHangar(20.0f);
     EXPECT_FALSE(flight.crashed);
     EXPECT_GT(flight.reach, flight.middle + 6.0f);
+}
+
+namespace {
+// Flown level at a balloon drop's target board, stood as the population
+// script stands it 30 m ahead, at its face, for three seconds or until the
+// plane crashes.
+class PlaneAtBoard : public PlaneCrash {
+protected:
+    struct Flight {
+        bool crashed = false;
+        float reach = 0.0f;  // the furthest the plane came along its way
+        float board = 0.0f;  // the board's face along the way
+    };
+    Flight FlyAtBoard(float height)
+    {
+        Flight flight;
+        Start("Meadow", "p40plane");
+        float yaw = 0.0f;
+        YVector at;
+        if (!PlayerStart(at, yaw)) {
+            ADD_FAILURE() << "no player start";
+            return flight;
+        }
+        Place(at, 0.0f, height, 15.0f);
+        const YVector way = m_plane->m_forward;
+        EXPECT_GT(std::fabs(way.z), 0.99f) << "flown square at the board's face";
+        YVector ground = at + way * 30.0f;
+        ground.y = m_world.TerrainHeightAt(ground.x, ground.z);
+        YTarget* board = new YTarget(ground, true);
+        EXPECT_NE(nullptr, board->GetModelInstance());
+        m_plane->m_startPosition = at;
+        m_plane->m_startPosition.y = Ground() + 0.3f;
+        m_plane->m_engineStarted = 1;
+        Throttle(ThrottleHigh);
+        srand(7);
+        flight.board = 30.0f;
+        for (int i = 0; i < static_cast<int>(3.0f / kStep) && !flight.crashed; ++i) {
+            Tick();
+            flight.crashed = m_plane->m_crashState != YPlane::CrashNone || m_plane->m_restarts != 0;
+            flight.reach = std::max(flight.reach, (m_plane->m_position - at).Dot(way));
+        }
+        return flight;
+    }
+};
+}  // namespace
+
+TEST_F(PlaneAtBoard, IntoTheBoardsFaceItCrashesAtTheBoard)
+{
+    // The rings stand from 0.5 m to 3.5 m over the ground.
+    const Flight flight = FlyAtBoard(2.0f);
+    EXPECT_TRUE(flight.crashed);
+    EXPECT_GT(flight.reach, flight.board - 4.0f);
+    EXPECT_LT(flight.reach, flight.board + 0.5f) << "not through the board";
+}
+
+TEST_F(PlaneAtBoard, OverTheBoardItFliesOn)
+{
+    const Flight flight = FlyAtBoard(8.0f);
+    EXPECT_FALSE(flight.crashed);
+    EXPECT_GT(flight.reach, flight.board + 5.0f) << "past the board";
 }
 
 // A restart away from the crash site (the step in from the map's edge) moves
