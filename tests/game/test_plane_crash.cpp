@@ -35,6 +35,23 @@ protected:
     {
         m_plane->m_angles = YVector(WrapAngle360(pitch), m_plane->m_angles.y, WrapAngle360(roll));
     }
+    // Flies on from the start point (the plane's restart place, its engine
+    // running) until it crashes or restarts or the time is up; true when it
+    // crashed. The furthest it came along the way is kept in reach.
+    bool FlyOn(const YVector& at, const YVector& way, float seconds, float& reach)
+    {
+        m_plane->m_startPosition = at;
+        m_plane->m_startPosition.y = Ground() + 0.3f;
+        m_plane->m_engineStarted = 1;
+        srand(7);
+        bool crashed = false;
+        for (int i = 0; i < static_cast<int>(seconds / kStep) && !crashed; ++i) {
+            Tick();
+            crashed = m_plane->m_crashState != YPlane::CrashNone || m_plane->m_restarts != 0;
+            reach = std::max(reach, m_plane->m_position.Dot(way) - at.Dot(way));
+        }
+        return crashed;
+    }
     // Runs until the plane restarts; false when it did not in the time.
     bool RunToRestart(float seconds)
     {
@@ -454,17 +471,10 @@ protected:
         const YVector at(flight.middle - 30.0f, 0.0f, hangar->m_position[2] / 16.0f);
         Place(at, 90.0f, height, 15.0f);
         EXPECT_GT(m_plane->m_forward.x, 0.99f);
-        m_plane->m_startPosition = at;
-        m_plane->m_startPosition.y = Ground() + 0.3f;
         m_plane->m_startAngles = YVector(0.0f, 90.0f, 0.0f);
-        m_plane->m_engineStarted = 1;
-        srand(7);
-        flight.reach = at.x;
-        for (int i = 0; i < static_cast<int>(4.0f / kStep) && !flight.crashed; ++i) {
-            Tick();
-            flight.crashed = m_plane->m_crashState != YPlane::CrashNone || m_plane->m_restarts != 0;
-            flight.reach = std::max(flight.reach, m_plane->m_position.x);
-        }
+        float along = 0.0f;
+        flight.crashed = FlyOn(at, YVector(1.0f, 0.0f, 0.0f), 4.0f, along);
+        flight.reach = at.x + along;
         return flight;
     }
 };
@@ -514,17 +524,9 @@ protected:
         ground.y = m_world.TerrainHeightAt(ground.x, ground.z);
         YTarget* board = new YTarget(ground, true);
         EXPECT_NE(nullptr, board->GetModelInstance());
-        m_plane->m_startPosition = at;
-        m_plane->m_startPosition.y = Ground() + 0.3f;
-        m_plane->m_engineStarted = 1;
         Throttle(ThrottleHigh);
-        srand(7);
         flight.board = 30.0f;
-        for (int i = 0; i < static_cast<int>(3.0f / kStep) && !flight.crashed; ++i) {
-            Tick();
-            flight.crashed = m_plane->m_crashState != YPlane::CrashNone || m_plane->m_restarts != 0;
-            flight.reach = std::max(flight.reach, (m_plane->m_position - at).Dot(way));
-        }
+        flight.crashed = FlyOn(at, way, 3.0f, flight.reach);
         return flight;
     }
 };
