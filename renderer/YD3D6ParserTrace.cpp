@@ -394,6 +394,8 @@ void YD3D6Parser::CollideModelNode(YTraceRequest& q)
                 }
             }
             // The second box, where it differs from the first.
+            bool boxHit = false;
+            const float before = res.m_distance2;
             if (std::memcmp(frame.boxBMin, frame.boxAMin, sizeof(frame.boxAMin)) ||
                 std::memcmp(frame.boxBMax, frame.boxAMax, sizeof(frame.boxAMax))) {
                 float min2[3], size2[3], rs2[3], re2[3], point[3];
@@ -408,6 +410,7 @@ void YD3D6Parser::CollideModelNode(YTraceRequest& q)
                         if (d2 < res.m_distance2) {
                             UnitNormal(matrix, kBoxNormals[face - 1], n);
                             storeModelHit(boxCode, wp, d2, n, 0xFFFF);
+                            boxHit = true;
                         }
                     }
                 }
@@ -420,7 +423,9 @@ void YD3D6Parser::CollideModelNode(YTraceRequest& q)
                     float wp[3], n[3], uv[2];
                     MapPoint(matrix, mp, wp);
                     const float d2 = Distance2(wp, q.m_from);
-                    if (d2 < res.m_distance2) {
+                    // An actor's face inside its own solid box answers for it
+                    // to a trace that asks for faces (a bomb on a board).
+                    if (d2 < res.m_distance2 || (boxHit && !world && d2 < before)) {
                         const YSMFace& f = *hit.face;
                         InterpolateTriangleUV(vertex(f.v[0]), vertex(f.v[1]), vertex(f.v[2]), mp, &f.uv[0], &f.uv[2],
                                               &f.uv[4], uv);

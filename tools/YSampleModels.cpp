@@ -657,10 +657,15 @@ void YSampleModels::MakeTarget(YSMObject& m)
         const float r = 1.5f - 0.45f * static_cast<float>(ring);
         AddBox(m, rings, 0, 2.0f * k, 0.02f * k * static_cast<float>(ring), r * k, r * k, 0.05f * k);
     }
-    // Every group in both boxes: the trace answers a strike on its faces
-    // (code 0x28), which a projectile takes for an actor hit.
+    // The rings and the post in both boxes: a projectile's trace answers a
+    // strike on their faces (code 0x28), which it takes for an actor hit.
     const int post = AddGroup(m, "Post", 0x2 | 0x10, {"wood"});
     AddBox(m, post, 0, 0.5f * k, -0.1f * k, 0.1f * k, 0.5f * k, 0.1f * k);
+    // A plank under the post to stand it, left out of the second frame box:
+    // that box is then the board and its post, solid to a flying plane as
+    // a building's walls are.
+    const int foot = AddGroup(m, "Foot", 0x1 | 0x2 | 0x10, {"wood"});
+    AddBox(m, foot, 0, 0.04f * k, -0.1f * k, 0.08f * k, 0.04f * k, 0.6f * k);
     m.m_tags.emplace_back(Tag("VertCompress", "G64"));
     m.m_tags.emplace_back(Tag("ZCompress", "Yes"));
     Finish(m);

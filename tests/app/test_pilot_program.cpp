@@ -229,9 +229,9 @@ TEST_F(PilotProgram, StealsTheOtherPlanesBalls)
 
 // The power-up a plane carries shows on the balloon drop's and the air
 // race's HUD as on the dogfight's: the pilot flies through the nearest
-// power-up the rival is not heading for (balloon drop: this test's own
-// eight power-ups beside the sample's balloons and targets, the wildcard by
-// the start seed 7 picks giving a signal disruptor; "airrace0.rcs": the BB
+// power-up the rival is not heading for (balloon drop: the sample script
+// places none, so this one's own places eight, the wildcard by the start
+// seed 7 picks giving a signal disruptor; "airrace0.rcs": the BB
 // ammo, as the rival takes the disruptor behind the start), and the HUD
 // drawn just after shows the icon of the kind
 // it holds (where the layout puts "powerup"), framed by the range box; 25 m
@@ -239,15 +239,7 @@ TEST_F(PilotProgram, StealsTheOtherPlanesBalls)
 TEST_F(PilotProgram, ShowsThePowerUpCarriedInBalloonDropAndAirRace)
 {
     Write("config.cfg", Read("config.cfg") + "\nset sys_game_level 0\n");
-    // The sample's balloons and targets, and the power-ups of this test.
-    std::string balloon;
-    std::istringstream sample(Read("balloon0.rcs"));
-    for (std::string line; std::getline(sample, line);) {
-        if (line.rfind("powerup ", 0) == 0)
-            std::getline(sample, line);  // and its NULL
-        else
-            balloon += line + "\n";
-    }
+    std::string balloon = Read("balloon0.rcs");
     for (const char* line : {"bbammo 235.4 11.3 326.7", "randombad 301.0 11.0 210.8", "randomgood 306.1 11.0 1174.6",
                              "tornado 371.7 11.0 1058.7", "disruptor 1083.3 61.1 1174.6", "flash 1148.9 23.0 1058.7",
                              "fuel 1083.3 35.5 256.1", "randombad 1148.9 26.5 140.2"})

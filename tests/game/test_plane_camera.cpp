@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <ostream>
 #include <string>
 
 #include "PlaneFlightFixture.h"
@@ -191,53 +192,66 @@ TEST_F(PlaneCamera, LiveryFrames)
     }
 }
 
-// Flown level through a balloon drop's target board, stood 30 m ahead by a
-// population script line as a round stands it: once the plane is through,
-// the chase eye is through too, never left behind in the board.
-TEST_F(PlaneCamera, ChaseEyeStaysOutOfABoardThePlaneFliesThrough)
+// Flown level into a balloon drop's target board, stood 30 m ahead by a
+// population script line as a round stands it: the board is solid, so the
+// plane crashes at its face instead of passing through, and up to the crash
+// the chase eye stays on the near side of it, never in the board nor behind
+// its face.
+namespace {
+struct BoardRun {
+    const char* size;  // the script's target size word
+    float height;      // the plane's height over the ground
+};
+void PrintTo(const BoardRun& run, std::ostream* out) { *out << "size " << run.size << " at " << run.height << " m"; }
+class PlaneCameraAtBoard : public PlaneCamera, public testing::WithParamInterface<BoardRun> {};
+}  // namespace
+
+TEST_P(PlaneCameraAtBoard, ChaseEyeStaysOutOfABoardThePlaneFliesInto)
 {
-    struct Row {
-        const char* size;  // the script's target size word
-        float height;      // the plane's height over the ground
-    } rows[] = {{"1", 2.0f}, {"2", 3.0f}, {"3", 6.0f}};
+    const BoardRun& row = GetParam();
+    // Flown square at the board's face, which looks north and south.
     Fly();
-    const float yaw = m_plane->m_angles.y;
+    m_world.UnplaceActor(m_plane);
+    Place(m_at, 0.0f, row.height, 15.0f);
+    const YVector start = m_plane->m_position;
     const YVector way = m_plane->m_forward;
-    const YVector side(way.z, 0.0f, -way.x);
     m_plane->m_cameraMode = 3;
     Throttle(ThrottleHigh);
-    for (size_t r = 0; r < std::size(rows); ++r) {
-        const Row& row = rows[r];
-        SCOPED_TRACE(row.size);
-        // Each run on its own line, 40 m beside the last.
-        const YVector start = m_at + side * (40.0f * static_cast<float>(r));
-        m_world.UnplaceActor(m_plane);
-        Place(start, yaw, row.height, 15.0f);
-        YVector ground = start + way * 30.0f;
-        ground.y = m_world.TerrainHeightAt(ground.x, ground.z);
-        const std::string script = testing::TempDir() + "board.rcs";
-        FILE* file = fopen(script.c_str(), "w");
-        ASSERT_NE(file, nullptr);
-        fprintf(file, "120\ntarget %s %f %f %f\nNULL\n", row.size, ground.x, ground.y, ground.z);
-        fclose(file);
-        const int before = m_world.GetCount();
-        YScriptor scriptor;
-        ASSERT_TRUE(scriptor.Open(script.c_str(), YScriptor::ModeRead));
-        scriptor.ReadAndSpawn();
-        ASSERT_EQ(m_world.GetCount(), before + 1) << "the board stands";
-        int through = 0, behind = 0;
-        for (int i = 0; i < static_cast<int>(3.0f / kStep); ++i) {
-            Tick();
-            // From a step past the board's middle on.
-            if ((m_plane->m_position - start).Dot(way) < 31.0f) continue;
-            ++through;
-            // The board between the eye and the plane, or the eye in it.
-            YVector eye = m_plane->m_viewPosition;
-            if (m_world.LineTrace(m_plane, eye, m_plane->m_position, 0.0f, 0.0f, 0x28, false)) continue;
-            const YTraceResult* hit = m_world.GetTraceHit();
-            if (hit && hit->m_hitObject && m_world.IndexOf(static_cast<YActor*>(hit->m_hitObject)) >= 0) ++behind;
-        }
-        EXPECT_GT(through, 10) << "the plane flew through";
-        EXPECT_EQ(behind, 0) << "ticks the eye stayed behind the board's face";
+    YVector ground = start + way * 30.0f;
+    ground.y = m_world.TerrainHeightAt(ground.x, ground.z);
+    const std::string script = testing::TempDir() + "board.rcs";
+    FILE* file = fopen(script.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    fprintf(file, "120\ntarget %s %f %f %f\nNULL\n", row.size, ground.x, ground.y, ground.z);
+    fclose(file);
+    const int before = m_world.GetCount();
+    YScriptor scriptor;
+    ASSERT_TRUE(scriptor.Open(script.c_str(), YScriptor::ModeRead));
+    scriptor.ReadAndSpawn();
+    ASSERT_EQ(m_world.GetCount(), before + 1) << "the board stands";
+    float reach = 0.0f, eyeReach = -1e9f;
+    int behind = 0;
+    bool crashed = false;
+    // Up to the crash: the wreck's own motion is another matter.
+    for (int i = 0; i < static_cast<int>(3.0f / kStep) && !crashed; ++i) {
+        Tick();
+        crashed = m_plane->m_crashState != YPlane::CrashNone || m_plane->m_restarts != 0;
+        if (m_plane->m_restarts != 0) break;
+        reach = std::max(reach, (m_plane->m_position - start).Dot(way));
+        YVector eye = m_plane->m_viewPosition;
+        eyeReach = std::max(eyeReach, (eye - start).Dot(way));
+        // The board between the eye and the plane.
+        if (m_world.LineTrace(m_plane, eye, m_plane->m_position, 0.0f, 0.0f, 0x28, false)) continue;
+        const YTraceResult* hit = m_world.GetTraceHit();
+        if (hit && hit->m_hitObject && m_world.IndexOf(static_cast<YActor*>(hit->m_hitObject)) >= 0) ++behind;
     }
+    EXPECT_TRUE(crashed) << "the plane flew into the board";
+    EXPECT_GT(reach, 26.0f) << "up to the board";
+    EXPECT_LT(reach, 30.5f) << "not through it";
+    EXPECT_LT(eyeReach, 29.8f) << "the eye stays before the board's face";
+    EXPECT_EQ(behind, 0) << "ticks the eye stayed behind the board's face";
 }
+
+INSTANTIATE_TEST_SUITE_P(Boards, PlaneCameraAtBoard,
+                         testing::Values(BoardRun{"1", 2.0f}, BoardRun{"2", 3.0f}, BoardRun{"3", 6.0f}),
+                         [](const testing::TestParamInfo<BoardRun>& info) { return std::string("Size") + info.param.size; });

@@ -11,6 +11,7 @@
 
 #include "PlaneFlightFixture.h"
 #include "game/YClientPhysics.h"
+#include "game/YTarget.h"
 #include "renderer/YTraceResult.h"
 
 namespace {
@@ -33,6 +34,23 @@ protected:
     void Pose(float pitch, float roll)
     {
         m_plane->m_angles = YVector(WrapAngle360(pitch), m_plane->m_angles.y, WrapAngle360(roll));
+    }
+    // Flies on from the start point (the plane's restart place, its engine
+    // running) until it crashes or restarts or the time is up; true when it
+    // crashed. The furthest it came along the way is kept in reach.
+    bool FlyOn(const YVector& at, const YVector& way, float seconds, float& reach)
+    {
+        m_plane->m_startPosition = at;
+        m_plane->m_startPosition.y = Ground() + 0.3f;
+        m_plane->m_engineStarted = 1;
+        srand(7);
+        bool crashed = false;
+        for (int i = 0; i < static_cast<int>(seconds / kStep) && !crashed; ++i) {
+            Tick();
+            crashed = m_plane->m_crashState != YPlane::CrashNone || m_plane->m_restarts != 0;
+            reach = std::max(reach, m_plane->m_position.Dot(way) - at.Dot(way));
+        }
+        return crashed;
     }
     // Runs until the plane restarts; false when it did not in the time.
     bool RunToRestart(float seconds)
@@ -453,17 +471,10 @@ protected:
         const YVector at(flight.middle - 30.0f, 0.0f, hangar->m_position[2] / 16.0f);
         Place(at, 90.0f, height, 15.0f);
         EXPECT_GT(m_plane->m_forward.x, 0.99f);
-        m_plane->m_startPosition = at;
-        m_plane->m_startPosition.y = Ground() + 0.3f;
         m_plane->m_startAngles = YVector(0.0f, 90.0f, 0.0f);
-        m_plane->m_engineStarted = 1;
-        srand(7);
-        flight.reach = at.x;
-        for (int i = 0; i < static_cast<int>(4.0f / kStep) && !flight.crashed; ++i) {
-            Tick();
-            flight.crashed = m_plane->m_crashState != YPlane::CrashNone || m_plane->m_restarts != 0;
-            flight.reach = std::max(flight.reach, m_plane->m_position.x);
-        }
+        float along = 0.0f;
+        flight.crashed = FlyOn(at, YVector(1.0f, 0.0f, 0.0f), 4.0f, along);
+        flight.reach = at.x + along;
         return flight;
     }
 };
@@ -483,6 +494,58 @@ TEST_F(PlaneAtBuilding, HighOverTheHangarItFliesOn)
     const Flight flight = FlyAtHangar(20.0f);
     EXPECT_FALSE(flight.crashed);
     EXPECT_GT(flight.reach, flight.middle + 6.0f);
+}
+
+namespace {
+// Flown level at a balloon drop's target board, stood as the population
+// script stands it 30 m ahead, at its face, for three seconds or until the
+// plane crashes.
+class PlaneAtBoard : public PlaneCrash {
+protected:
+    struct Flight {
+        bool crashed = false;
+        float reach = 0.0f;  // the furthest the plane came along its way
+        float board = 0.0f;  // the board's face along the way
+    };
+    Flight FlyAtBoard(float height)
+    {
+        Flight flight;
+        Start("Meadow", "p40plane");
+        float yaw = 0.0f;
+        YVector at;
+        if (!PlayerStart(at, yaw)) {
+            ADD_FAILURE() << "no player start";
+            return flight;
+        }
+        Place(at, 0.0f, height, 15.0f);
+        const YVector way = m_plane->m_forward;
+        EXPECT_GT(std::fabs(way.z), 0.99f) << "flown square at the board's face";
+        YVector ground = at + way * 30.0f;
+        ground.y = m_world.TerrainHeightAt(ground.x, ground.z);
+        YTarget* board = new YTarget(ground, true);
+        EXPECT_NE(nullptr, board->GetModelInstance());
+        Throttle(ThrottleHigh);
+        flight.board = 30.0f;
+        flight.crashed = FlyOn(at, way, 3.0f, flight.reach);
+        return flight;
+    }
+};
+}  // namespace
+
+TEST_F(PlaneAtBoard, IntoTheBoardsFaceItCrashesAtTheBoard)
+{
+    // The rings stand from 0.5 m to 3.5 m over the ground.
+    const Flight flight = FlyAtBoard(2.0f);
+    EXPECT_TRUE(flight.crashed);
+    EXPECT_GT(flight.reach, flight.board - 4.0f);
+    EXPECT_LT(flight.reach, flight.board + 0.5f) << "not through the board";
+}
+
+TEST_F(PlaneAtBoard, OverTheBoardItFliesOn)
+{
+    const Flight flight = FlyAtBoard(8.0f);
+    EXPECT_FALSE(flight.crashed);
+    EXPECT_GT(flight.reach, flight.board + 5.0f) << "past the board";
 }
 
 // A restart away from the crash site (the step in from the map's edge) moves

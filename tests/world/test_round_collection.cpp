@@ -77,6 +77,7 @@ TEST_F(RoundCollection, ScriptedFlightsCollectInARound)
     Init("balloon");
     ASSERT_EQ(m_session.m_state, YGameSession::Playing);
     ASSERT_FALSE(e->m_balloons->IsEmpty());
+    EXPECT_TRUE(e->m_powerUps->IsEmpty()) << "balloon drop has no use for power-ups: U looks down there";
     e->CreateRulesAndStart();
     e->m_rules->m_state = YGameRules::StateRun;
 
