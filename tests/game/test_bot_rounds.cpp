@@ -370,9 +370,8 @@ TEST_F(BotRound, EveryTypeAndLevelPlaysToItsResult)
     EXPECT_GT(banked[4], 0) << "the hard bot banks balls";
 }
 
-// An easy dogfight bot mostly holds off the player's plane until it has
-// been hit, coming for it now and then; hit, it closes on the plane and
-// fires at it.
+// An unhurt easy dogfight bot comes for the player's plane, dropping it now
+// and then; hit four times, it goes for it more.
 TEST_F(BotRound, EasyDogfightBotEngagesOnceHit)
 {
     for (int level : {0, 2}) {
@@ -388,7 +387,7 @@ TEST_F(BotRound, EasyDogfightBotEngagesOnceHit)
             m_session.Tick();
             unhurt += bot->GetBrain()->m_target == player;
         }
-        EXPECT_GT(unhurt, 0) << "not hit: it comes for the player now and then";
+        EXPECT_GT(unhurt, 0) << "not hit: it comes for the player all the same";
         for (int hit = 0; hit < 4; ++hit) bot->OnProjectileHit();
         const int fired = bot->m_paintballsFired;
         for (int i = 0; i < 40 * 50 && e->m_rules; ++i) {
