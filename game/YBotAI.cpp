@@ -51,8 +51,11 @@ bool IsPlaneActor(const YActor* actor) { return actor && (actor->m_flagsB & YAct
 }  // namespace
 
 const YBotSkill YBotAI::kSkills[5] = {
-    {0, 66.0f, 2, 10.0f, 5.0f, 127},
-    {1, 72.0f, 4, 8.0f, 10.0f, 153},
+    // The two easiest reach a plane ahead (at 5 m and 10 m they seldom came
+    // within range and never fired); the easiest's wide cone at 15 m lets
+    // its shots stray.
+    {0, 66.0f, 2, 10.0f, 15.0f, 127},
+    {1, 72.0f, 4, 8.0f, 14.0f, 153},
     {2, 78.0f, 7, 6.0f, 15.0f, 179},
     {3, 84.0f, 10, 4.0f, 20.0f, 205},
     {4, 90.0f, 13, 2.0f, 25.0f, kFullLevel},

@@ -370,8 +370,8 @@ TEST_F(BotRound, EveryTypeAndLevelPlaysToItsResult)
     EXPECT_GT(banked[4], 0) << "the hard bot banks balls";
 }
 
-// An easy dogfight bot holds off the player's plane until it has been hit;
-// hit, it closes on the plane and fires at it.
+// An unhurt easy dogfight bot comes for the player's plane, dropping it now
+// and then; hit four times, it goes for it more.
 TEST_F(BotRound, EasyDogfightBotEngagesOnceHit)
 {
     for (int level : {0, 2}) {
@@ -381,13 +381,13 @@ TEST_F(BotRound, EasyDogfightBotEngagesOnceHit)
         YBotPlane* bot = Bot();
         ASSERT_NE(bot, nullptr);
         YPlane* player = LocalPlane();
-        int chased = 0;
+        int unhurt = 0, chased = 0;
         for (int i = 0; i < 40 * 50 && e->m_rules; ++i) {
             platform::Clock::Advance(20);
             m_session.Tick();
-            chased += bot->GetBrain()->m_target == player;
+            unhurt += bot->GetBrain()->m_target == player;
         }
-        EXPECT_EQ(chased, 0) << "not hit: it holds off";
+        EXPECT_GT(unhurt, 0) << "not hit: it comes for the player all the same";
         for (int hit = 0; hit < 4; ++hit) bot->OnProjectileHit();
         const int fired = bot->m_paintballsFired;
         for (int i = 0; i < 40 * 50 && e->m_rules; ++i) {
@@ -395,7 +395,7 @@ TEST_F(BotRound, EasyDogfightBotEngagesOnceHit)
             m_session.Tick();
             chased += bot->GetBrain()->m_target == player;
         }
-        EXPECT_GT(chased, 0) << "hit four times: it goes for the player";
+        EXPECT_GT(chased, unhurt) << "hit four times: it goes for the player more";
         printf("dogfight level %d after 4 hits: %d frames on the player, %d paint-balls fired\n", level, chased,
                bot->m_paintballsFired - fired);
         m_session.Action(YGameSession::ActionEnd);
@@ -588,7 +588,8 @@ TEST_F(BotRound, ACrashedBotRestartsAndCarriesOn)
 // the racer passes waypoints and the Tunnix bot banks balls at every level,
 // and from level 4 up the balloon bot strikes a ground target; against a
 // player who flies straight legs at medium throttle, and one who circles at
-// full throttle, the dogfight bots from level 4 up fire and level 9 hits
+// full throttle, the dogfight bots of every level fire at the first, from
+// level 4 up at both, and level 9 hits
 // each at least three times; each level hits either player and passes
 // waypoints no less than the level below, levels 4 up finish the race, each
 // skill's faster race is no slower than the skill below's and the easiest
@@ -689,10 +690,8 @@ TEST_F(BotRound, TheRivalGrowsStrongerWithItsLevel)
         EXPECT_GE(row.waypoints, 1) << "every level passes waypoints";
         EXPECT_GE(row.banked, 1) << "every level banks Tunnix balls";
         if (row.level >= 4) EXPECT_GE(row.struck, 1) << "it strikes a ground target";
-        if (row.level >= 4) {
-            EXPECT_GE(row.fired[0], 1) << "it fires at a player flying straight";
-            EXPECT_GE(row.fired[1], 1) << "and at one circling";
-        }
+        EXPECT_GE(row.fired[0], 1) << "it fires at a player flying straight";
+        if (row.level >= 4) EXPECT_GE(row.fired[1], 1) << "and at one circling";
         if (row.skill == 4) {
             EXPECT_EQ(row.laps, 3) << "the hardest races three laps";
             EXPECT_GT(row.raceSeconds, 0.0f) << "and finishes";

@@ -176,8 +176,8 @@ TEST_F(Bots, SkillTablePerClass)
         float deadBand;
         int rearmOneIn;
     } rows[] = {
-        {0, typeid(YBotAIEasy), 66.0f, 76, 10.0f, 5.0f, 127, 500, 6.0f, 1},
-        {1, typeid(YBotAIEasyMedium), 72.0f, 78, 8.0f, 10.0f, 153, 400, 5.0f, 1},
+        {0, typeid(YBotAIEasy), 66.0f, 76, 10.0f, 15.0f, 127, 500, 6.0f, 1},
+        {1, typeid(YBotAIEasyMedium), 72.0f, 78, 8.0f, 14.0f, 153, 400, 5.0f, 1},
         {2, typeid(YBotAIMedium), 78.0f, 81, 6.0f, 15.0f, 179, 300, 4.0f, 1},
         {3, typeid(YBotAIMediumHard), 84.0f, 84, 4.0f, 20.0f, 205, 200, 3.0f, 1},
         {4, typeid(YBotAIHard), 90.0f, 87, 2.0f, 25.0f, -1, 100, 2.0f, 1},
@@ -948,7 +948,7 @@ TEST_F(Bots, DogfightDropTableOfTheEasySkills)
         int skill, hits;
         int keptMin, keptMax;  // of 1000 retargets
     } rows[] = {
-        {0, 0, 0, 0},     {1, 0, 0, 0},       {0, 1, 340, 460},   {0, 2, 540, 660},
+        {0, 0, 640, 760}, {1, 0, 740, 860},   {0, 1, 340, 460},   {0, 2, 540, 660},
         {0, 3, 740, 860}, {0, 4, 975, 1000}, {0, 5, 1000, 1000}, {2, 0, 1000, 1000},
     };
     YPlane* player = LocalPlane();
