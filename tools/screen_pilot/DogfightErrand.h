@@ -5,8 +5,8 @@
 // when the nose points near enough to hit a rival close enough by the
 // radar. A dark patch is taken for the rival first only against the sky
 // (boards and sheds stand on the ground), then followed while it moves no
-// further between looks than a plane can. Out of paint balls, it flies through the nearest power-up and
-// uses it.
+// further between looks than a plane can. Out of paint balls, it flies
+// through the nearest power-up and uses it.
 #pragma once
 
 #include <cstdint>
