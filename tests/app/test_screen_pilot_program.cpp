@@ -135,4 +135,27 @@ TEST_F(ScreenPilotProgram, BanksTunnixBallsBySightAndWins)
     EXPECT_EQ(std::to_string(LastCount(run.trace, "score").first), PilotsTableValue(run.config, 3));
     ExpectAPersonsPace(log);
 }
+
+// Dogfight: by the rival's cross on the radar and the dark plane in the
+// view, the pilot turns onto the computer pilot of the lowest level, aims
+// from the horizon and the reticle and fires only when the shot would pass
+// near enough to hit; five hits bring the rival down before it downs the
+// pilot, within the round's two minutes. On this seed a target board and a
+// shed stand on the rival's bearing while it climbs out of the view: the
+// pilot keeps its paint balls for the plane. The round-over box tells the win
+// and the dogfight's high-score table takes the score the box shows.
+TEST_F(ScreenPilotProgram, WinsTheDogfightBySight)
+{
+    std::string log;
+    const PilotRun run = Fly("dogfight", 130, log, 7);
+    EXPECT_EQ(0, run.exitCode) << Read("stderr.txt");
+    const std::pair<int, int> hits = LastCount(run.trace, "hits");
+    EXPECT_EQ(5, hits.second) << "hits on the rival\n" << run.trace << Tail(log);
+    EXPECT_LT(hits.first, 5) << run.trace;
+    ExpectRoundOverWon(run, 1);
+    const std::smatch box = Match(run.trace, "roundover kept you ([0-9]+) opponent");
+    ASSERT_FALSE(box.empty()) << run.trace;
+    EXPECT_EQ(box[1].str(), PilotsTableValue(run.config, 1));
+    ExpectAPersonsPace(log);
+}
 #endif

@@ -43,9 +43,26 @@ const float kShotMetres = 35.0f;
 const float kLeadLooks = 1.0f;
 // A rival lost from the view is followed as last seen this long.
 const uint32_t kLostMs = 1000;
+// Degrees the rival moves in the view between two looks at most: a dark
+// patch further from where it was just seen is something else (a board, a
+// shed), and the rival has left the view.
+const float kLeap = 10.0f;
 // Out of paint balls: the nose this far over the horizon on the way to a
 // power-up (they float low).
 const float kPowerUpPitch = 6.0f;
+
+// Ground under a patch's foot, a few pixels down, or the patch not above
+// the horizon.
+bool Grounded(const ScreenView& view, const ScreenView::Patch& patch)
+{
+    const float foot = patch.y + patch.height * 0.5f;
+    if (view.m_horizon && !view.m_onEdge && foot >= view.HorizonAt(patch.x)) return true;
+    int ground = 0;
+    for (int down = 2; down <= 6; down += 2)
+        for (int side = -2; side <= 2; side += 2)
+            ground += view.GroundAt(static_cast<int>(patch.x) + side, static_cast<int>(foot) + down);
+    return ground >= 5;
+}
 
 }  // namespace
 
@@ -98,6 +115,10 @@ ScreenPilot::Want DogfightErrand::Steer(const ScreenView& view, float bank, floa
             if (std::fabs(along - bearing) > kViewAgrees) continue;
             if (patch.width > kPlaneSpan / std::max(metres, 1.0f) + kAimPixels) continue;
             const float gap = recent ? std::hypot(along - m_rival.along, above - m_rival.above) : 0.0f;
+            if (gap > kLeap) continue;
+            // Newly seen, it must stand clear of the ground, against the
+            // sky: a board or a shed stands on grass.
+            if (!recent && Grounded(view, patch)) continue;
             if (best.seen && gap >= bestGap) continue;
             best = patch, bestAlong = along, bestAbove = above, bestGap = gap;
         }

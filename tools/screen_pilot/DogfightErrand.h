@@ -3,8 +3,10 @@
 // comes round onto it, pulled tighter in a steep bank); the dark plane in
 // the view is aimed at by its angles from the nose, and a paint ball fired
 // when the nose points near enough to hit a rival close enough by the
-// radar. Out of paint balls, it flies through the nearest power-up and
-// uses it.
+// radar. A dark patch is taken for the rival first only against the sky
+// (boards and sheds stand on the ground), then followed while it moves no
+// further between looks than a plane can. Out of paint balls, it flies
+// through the nearest power-up and uses it.
 #pragma once
 
 #include <cstdint>

@@ -443,6 +443,12 @@ std::vector<ScreenView::Patch> ScreenView::Find(Sight sight, int minSize) const
     return found;
 }
 
+bool ScreenView::GroundAt(int x, int y) const
+{
+    if (!m_frame.rgb || x < 0 || y < 0 || x >= m_frame.width || y >= m_frame.height) return false;
+    return Ground(m_frame.rgb[y * m_frame.width + x]);
+}
+
 float ScreenView::HorizonAt(float x) const
 {
     const float t = (x - m_leftX) / static_cast<float>(m_rightX - m_leftX);

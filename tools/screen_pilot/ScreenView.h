@@ -84,6 +84,9 @@ public:
 
     // The patches of a colour in the 3D view, biggest first.
     std::vector<Patch> Find(Sight sight, int minSize = 3) const;
+    // Whether the pixel at x, y is ground (grass, sand, trees, water) rather
+    // than sky; off the frame, false.
+    bool GroundAt(int x, int y) const;
     // Where the horizon crosses screen column x.
     float HorizonAt(float x) const;
     // A screen point in degrees from `from` (the nose's point) along the
