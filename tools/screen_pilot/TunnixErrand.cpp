@@ -67,9 +67,12 @@ ScreenPilot::Want TunnixErrand::Steer(const ScreenView& view, uint32_t clock, ui
         return want;
     }
     // Close on the radar and not in the view: it left the view over or
-    // under the nose, where it was last seen; never seen, it lies under the
-    // view when the plane flies high over the ground, over it when low.
+    // under the nose, where it was last seen or the up or down arrow
+    // points; else it lies under the view when the plane flies high over
+    // the ground, over it when low.
     bool seen = false;
+    // The edge arrows flash toward it when it lies steeply over or under the nose.
+    if (view.m_arrowUp != view.m_arrowDown && !view.m_beyond) m_lastSeen = view.m_arrowUp ? 1 : -1;
     if (view.m_horizon && !view.m_onEdge && out < kClose) {
         const float high = (view.m_horizonY - ScreenView::kLevelHorizon) / ScreenView::kPixelsPerDegree;
         if (m_lastSeen == 0) m_lastSeen = high > kGroundClose ? -1 : 1;
