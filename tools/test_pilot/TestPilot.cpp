@@ -13,8 +13,10 @@ const float kRightBankSign = -1.0f;
 const float kBankBand = 4.0f;
 const float kPitchBand = 2.0f;
 const float kAimPitchBand = 1.0f;  // pointing the nose
-// Seconds the bank and pitch go on changing after a key is let go.
-const float kBankCoast = 0.25f;
+// Seconds the bank and pitch go on changing after a key is let go: a held
+// bank key's deflection recentres within a frame or two, whatever the frame
+// time, and the roll stops with it.
+const float kBankCoast = 0.05f;
 const float kPitchCoast = 0.4f;
 // On the wheels the nose comes up once the plane rolls and has stopped
 // gaining speed (metres a second, metres a second each second).
