@@ -116,7 +116,7 @@ protected:
         const int frames = at + 200;
         Run run;
         const ProgramResult result = RunWith(std::string("RCV_FIXED_STEP_MS=50 RCV_INPUT_SCRIPT=in.txt RCV_SEED=7 "
-                                                         "RCV_DATE=2026-06-21 RCV_AUDIO_DUMP=mix.wav RCV_FRAME_DUMP=") +
+                                                         "RCV_DATE=2026-06-21T12:00 RCV_AUDIO_DUMP=mix.wav RCV_FRAME_DUMP=") +
                                                  folder + " RCV_FRAME_DUMP_EVERY=" + std::to_string(kEvery),
                                              frames, 300);
         run.exitCode = result.exitCode;

@@ -39,7 +39,7 @@ protected:
         // Nothing placed: seed 1 starts the plane at (307.2, 307.2), on the meadow.
         PlaceNothing("balloon");
         ProgramResult result =
-            RunWith("RCV_INPUT_SCRIPT=keys.txt RCV_SEED=1 RCV_DATE=2026-10-31 RCV_FRAME_DUMP=frames", kWorldFrames, 300);
+            RunWith("RCV_INPUT_SCRIPT=keys.txt RCV_SEED=1 RCV_DATE=2026-10-31T12:00 RCV_FRAME_DUMP=frames", kWorldFrames, 300);
         EXPECT_EQ(0, result.exitCode) << result.err;
         std::vector<Frame> frames;
         for (int i = 1; i <= kWorldFrames; ++i) {

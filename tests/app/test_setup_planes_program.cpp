@@ -74,7 +74,7 @@ TEST_F(SetupPlanesProgram, EachPlaneShowsItsOwnPictureInBothLiveriesAndFliesInTh
     Write("in.txt", clicks.Text());
     std::filesystem::create_directories(m_dir / "frames");
     const ProgramResult result =
-        RunWith("RCV_INPUT_SCRIPT=in.txt RCV_SEED=5 RCV_DATE=2026-06-21 RCV_FRAME_DUMP=frames RCV_FRAME_DUMP_EVERY=10",
+        RunWith("RCV_INPUT_SCRIPT=in.txt RCV_SEED=5 RCV_DATE=2026-06-21T12:00 RCV_FRAME_DUMP=frames RCV_FRAME_DUMP_EVERY=10",
                 150, 120);
     ASSERT_EQ(0, result.exitCode) << result.err;
     EXPECT_EQ("sigcap231plane", Setting(Read("config.cfg"), "sys_plane"));

@@ -28,7 +28,7 @@ protected:
         const std::string pictures =
             frames ? std::string(" RCV_FRAME_DUMP_EVERY=10 RCV_FRAME_DUMP='") + (m_dir / frames).string() + "'" : "";
         if (frames) fs::create_directories(m_dir / frames);
-        ProgramResult result = RunWith("RCV_INPUT_SCRIPT=keys.txt RCV_SEED=3 RCV_DATE=2026-11-15 RCV_AUDIO_DUMP='" +
+        ProgramResult result = RunWith("RCV_INPUT_SCRIPT=keys.txt RCV_SEED=3 RCV_DATE=2026-11-15T12:00 RCV_AUDIO_DUMP='" +
                                            dump + "'" + pictures,
                                        500, 120);
         EXPECT_EQ(0, result.exitCode) << result.err;

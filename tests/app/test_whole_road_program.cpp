@@ -110,7 +110,7 @@ TEST_F(WholeRoadProgram, EveryChoiceOfANewPlayerReachesConfigCfgAndTheNextStart)
         .Key(523, "F2");
     Write("in.txt", fire.Text());
     // A fixed date keeps the sky behind the gauge the same from day to day.
-    ASSERT_EQ(0, RunWith("RCV_INPUT_SCRIPT=in.txt RCV_SEED=3 RCV_DATE=2026-06-21 RCV_FRAME_DUMP=frames "
+    ASSERT_EQ(0, RunWith("RCV_INPUT_SCRIPT=in.txt RCV_SEED=3 RCV_DATE=2026-06-21T12:00 RCV_FRAME_DUMP=frames "
                          "RCV_FRAME_DUMP_EVERY=10",
                          540, 120)
                      .exitCode);

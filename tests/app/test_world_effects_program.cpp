@@ -66,7 +66,7 @@ TEST_F(WorldEffectsProgram, RainFallsAndAPaintBallShattersTheHangar)
     keys.Click(5, 100, 208).Click(10, 296, 428);
     Console(keys, 300, {"actor position [camera] 216.4 2.2 446.8"});
     keys.Key(320, "Space");
-    Play(keys, "weather\nshatter\n", "RCV_DATE=2026-06-21", 345);
+    Play(keys, "weather\nshatter\n", "RCV_DATE=2026-06-21T12:00", 345);
 
     // Parked and still, with the bot far off: the sky changes from one
     // dumped frame to the next only where the rain falls.
