@@ -135,18 +135,23 @@ protected:
         for (int x = 90; x < 552; ++x) length += Near(f.At(x, 370), kBar);
         return length;
     }
-    // Which screen each frame shows, as a letter: s setup, l loading, p the
+    // Which screen a frame shows, as a letter: s setup, l loading, p the
     // round's pause box, P the practice pause box, q quit, r the round.
+    static char Screen(const Frame& f)
+    {
+        if (Setup(f)) return 's';
+        if (Quit(f)) return 'q';
+        if (Paused(f)) return 'p';
+        if (PracticePaused(f)) return 'P';
+        if (Loading(f)) return 'l';
+        return 'r';
+    }
+    // The screens of a run in turn, each letter once for a row of frames.
     static std::string Screens(const std::vector<Frame>& frames)
     {
         std::string seen;
         for (const Frame& f : frames) {
-            char c = 'r';
-            if (Setup(f)) c = 's';
-            else if (Quit(f)) c = 'q';
-            else if (Paused(f)) c = 'p';
-            else if (PracticePaused(f)) c = 'P';
-            else if (Loading(f)) c = 'l';
+            const char c = Screen(f);
             if (seen.empty() || seen.back() != c) seen += c;
         }
         return seen;
@@ -177,6 +182,43 @@ TEST_F(RoundProgram, StartPauseEndAndBackToTheSetupScreen)
     // Paused, the box and the world beside it hold still.
     for (int y = 120; y <= 360; y += 4)
         for (int x = 48; x <= 460; x += 4) ASSERT_EQ(frames[44].At(x, y), frames[52].At(x, y)) << x << "," << y;
+}
+
+// A balloon drop (the setup screen's first type) with a balloon 60 m over
+// the ground 20 m ahead of each start, nearer than any other: once "Get
+// ready" has gone, the up arrow at the top of the view flashes toward it
+// while the plane stands at the start; no other arrow shows.
+TEST_F(RoundProgram, BalloonDropsUpArrowFlashesTowardABalloonOverhead)
+{
+    const char* const kHighBalloons = "balloon red 321.3 61.0 321.3\nNULL\nballoon red 398.1 61.0 1214.7\nNULL\n"
+                                      "balloon red 1214.7 62.5 1214.7\nNULL\nballoon red 1214.7 74.4 244.5\nNULL\n";
+    for (int n = 0; n < 10; ++n) {
+        const std::string name = "balloon" + std::to_string(n) + ".rcs";
+        const std::string script = Read(name.c_str());
+        ASSERT_FALSE(script.empty()) << name;
+        Write(name.c_str(), script + kHighBalloons);
+    }
+    InputScript in;
+    in.Click(5, 296, 428);  // Play
+    Write("in.txt", in.Text());
+    std::filesystem::create_directories(m_dir / "frames");
+    const int every = 10, last = 300;
+    const ProgramResult result =
+        RunWith("RCV_INPUT_SCRIPT=in.txt RCV_SEED=5 RCV_FRAME_DUMP=frames RCV_FRAME_DUMP_EVERY=" + std::to_string(every),
+                last, 120);
+    ASSERT_EQ(0, result.exitCode) << result.err;
+    std::map<std::string, int> shown;
+    int round = 0;
+    for (int frame = every; frame <= last; frame += every) {
+        const Frame f = ReadDumpedFrame(m_dir / "frames", frame);
+        ASSERT_EQ(640, f.width) << frame;
+        if (Screen(f) != 'r' || !FuelAndRadar(f)) continue;  // the round's HUD, past "Get ready"
+        ++round;
+        for (const EdgeArrow& a : kEdgeArrows) shown[a.way] += ArrowPixels(f, a) > 100;
+    }
+    ASSERT_GE(round, 5) << "frames of the round";
+    EXPECT_GE(shown["up"], 2) << "the up arrow flashes";
+    EXPECT_EQ(0, shown["down"] + shown["left"] + shown["right"]);
 }
 
 TEST_F(RoundProgram, PracticePausesOnThePracticeScreenAndEndsTheSameWay)
