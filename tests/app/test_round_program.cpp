@@ -9,6 +9,7 @@
 #include "InputScript.h"
 #include "ProgramRun.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -156,6 +157,26 @@ protected:
         }
         return seen;
     }
+    // Four population lines placing a `kind` 60 m over the ground 20 m
+    // ahead of each start, nearer than anything else.
+    static std::string OverEachStart(const char* kind)
+    {
+        std::string lines;
+        for (const char* at : {"321.3 61.0 321.3", "398.1 61.0 1214.7", "1214.7 62.5 1214.7", "1214.7 74.4 244.5"})
+            lines += std::string(kind) + " red " + at + "\nNULL\n";
+        return lines;
+    }
+    // Every level's population script of `type` ("balloon0.rcs" ...), as
+    // `rewrite` makes it of the sample's.
+    void RewriteScripts(const char* type, const std::function<std::string(const std::string&)>& rewrite)
+    {
+        for (int n = 0; n < 10; ++n) {
+            const std::string name = type + std::to_string(n) + ".rcs";
+            const std::string script = Read(name.c_str());
+            ASSERT_FALSE(script.empty()) << name;
+            Write(name.c_str(), rewrite(script));
+        }
+    }
     // The bar's lengths over the loading frames: it starts empty and grows
     // at each frame the loading presents, to its full 460 pixels.
     static void ExpectTheBarGrowsAtEachStep(const std::vector<Frame>& frames)
@@ -190,14 +211,8 @@ TEST_F(RoundProgram, StartPauseEndAndBackToTheSetupScreen)
 // while the plane stands at the start; no other arrow shows.
 TEST_F(RoundProgram, BalloonDropsUpArrowFlashesTowardABalloonOverhead)
 {
-    const char* const kHighBalloons = "balloon red 321.3 61.0 321.3\nNULL\nballoon red 398.1 61.0 1214.7\nNULL\n"
-                                      "balloon red 1214.7 62.5 1214.7\nNULL\nballoon red 1214.7 74.4 244.5\nNULL\n";
-    for (int n = 0; n < 10; ++n) {
-        const std::string name = "balloon" + std::to_string(n) + ".rcs";
-        const std::string script = Read(name.c_str());
-        ASSERT_FALSE(script.empty()) << name;
-        Write(name.c_str(), script + kHighBalloons);
-    }
+    ASSERT_NO_FATAL_FAILURE(
+        RewriteScripts("balloon", [](const std::string& script) { return script + OverEachStart("balloon"); }));
     InputScript in;
     in.Click(5, 296, 428);  // Play
     Write("in.txt", in.Text());
@@ -296,14 +311,9 @@ TEST_F(RoundProgram, PausesShowTheHudAndTheViewAndALeftRowIsNamedAce)
     // level score of 0 enters. A ball floats 60 m over the ground 20 m
     // ahead of each start, nearer than any other: the one the radar flashes
     // from the start, high above the view.
-    const char* const kHighBalls = "tunnix red 321.3 61.0 321.3\nNULL\ntunnix red 398.1 61.0 1214.7\nNULL\n"
-                                   "tunnix red 1214.7 62.5 1214.7\nNULL\ntunnix red 1214.7 74.4 244.5\nNULL\n";
-    for (int n = 0; n < 10; ++n) {
-        const std::string name = "tunnix" + std::to_string(n) + ".rcs";
-        const std::string script = Read(name.c_str());
-        ASSERT_FALSE(script.empty()) << name;
-        Write(name.c_str(), "8" + script.substr(script.find('\n')) + kHighBalls);
-    }
+    ASSERT_NO_FATAL_FAILURE(RewriteScripts("tunnix", [](const std::string& script) {
+        return "8" + script.substr(script.find('\n')) + OverEachStart("tunnix");
+    }));
     std::string config = Read("config.cfg") + "\nset sys_game_level 8\n";
     for (int row = 0; row < 5; ++row) config += "set hs_val_e3_s" + std::to_string(row) + " \"-1\"\n";
     Write("config.cfg", config);
