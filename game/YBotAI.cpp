@@ -31,6 +31,7 @@ const float kCloseSq = 2500.0f;   // 50 m
 const float kTurnAroundCloseSq = 900.0f;  // 30 m
 const float kPullBand = 15.0f;  // degrees either side of a vertical bank
 const float kEaseShare = 0.5f;  // of the angle to the aim, a second, for each skill
+const float kBankBeforePull = 0.66f;  // of the bank a turn wants, reached before its pull
 const DWORD kProbeFlags = 0x15C;
 const DWORD kHitActor = 40;
 const DWORD kFaceTraceFlags = 0x28;  // the faces of model actors
@@ -248,7 +249,12 @@ void YBotAI::UsePowerUp()
 
 bool YBotAI::Decide(int& turn, int& climb)
 {
-    const YVector aim = AimAngles(m_plane->m_position, m_plane->m_angles, m_plane->m_vectorA);
+    // Without a target the aim point is where the plane was at the last
+    // target update, behind it by now: measured, it read as a target behind
+    // and close, and the bot threw a random manoeuvre (a climbing spiral)
+    // where it should fly level.
+    const YVector aim = GetTarget() == m_plane ? YVector()
+                                                : AimAngles(m_plane->m_position, m_plane->m_angles, m_plane->m_vectorA);
     m_pitchToAim = aim.x;
     m_yawToAim = aim.y;
     m_rollToAim = 0.0f;
@@ -354,6 +360,14 @@ void YBotAI::RollToNegative(float v, const YVector& angles)
     else m_plane->m_angles.z = WrapAngle360(-v);
 }
 
+bool YBotAI::Banked(float v, const YVector& angles)
+{
+    // A pull counts as a turn input, and the roll goes at a quarter of its
+    // rate for 300 ms after each: pulled every frame from level flight, the
+    // wings stayed within a few degrees of level and the turn took seconds.
+    return v >= 0.0f ? angles.z >= v * kBankBeforePull : angles.z <= v * kBankBeforePull;
+}
+
 void YBotAI::PitchUpTo(float v, const YVector& angles)
 {
     // Rolled past 90 degrees the pull brings the nose down: holding the pitch
@@ -441,14 +455,15 @@ void YBotAI::Steer(int turn, int climb)
     const bool upsideDown = plane && plane->m_upsideDown;
     if (turn == TurnRight && climb == ClimbNone) {
         RollTo(k, angles);
-        PitchUpTo(45.0f, angles);
+        if (Banked(k, angles)) PitchUpTo(45.0f, angles);
     } else if (turn == TurnLeft && climb == ClimbNone) {
         RollToNegative(k, angles);
-        PitchUpTo(45.0f, angles);
+        if (Banked(-k, angles)) PitchUpTo(45.0f, angles);
     } else if (turn != TurnNone && climb == ClimbUp) {
         if (turn == TurnRight) RollTo(45.0f, angles);
         else RollToNegative(45.0f, angles);
-        PitchUpTo(static_cast<float>(4 - m_skill) * 5.0f + 50.0f, angles);
+        if (Banked(turn == TurnRight ? 45.0f : -45.0f, angles))
+            PitchUpTo(static_cast<float>(4 - m_skill) * 5.0f + 50.0f, angles);
     } else if (turn == TurnRight && climb == ClimbDown) {
         if (h > 10.0f) {
             RollTo(135.0f, angles);
@@ -658,8 +673,11 @@ void YBotAI::SkillSetThrottle()
         // balls; flat out to close on it from further off, as the hard class
         // does, or a plane flying away at full throttle is never reached.
         YActor* target = GetTarget();
-        const bool far = IsPlaneActor(target) && target != m_plane &&
-                         plane->m_position.FastDistance(target->m_position) >= Row().fireRange;
+        // A target let go for a moment keeps the level it had: cut to its
+        // own level each time, the easy bot fell behind a circling plane
+        // for good and never came within reach.
+        if (target == m_plane) return;
+        const bool far = IsPlaneActor(target) && plane->m_position.FastDistance(target->m_position) >= Row().fireRange;
         plane->SetEngineLevel(far ? kFullLevel : Row().throttle);
         return;
     }

@@ -77,6 +77,9 @@ public:
     void RollTo(float v, const YVector& angles);  // +v
     void RollToNegative(float v, const YVector& angles);  // -v
     void PitchUpTo(float v, const YVector& angles);
+    // The wings are banked far enough toward v (negative: the other side) for
+    // a turn's pull.
+    static bool Banked(float v, const YVector& angles);
     void PitchDownTo(float v, const YVector& angles);
     // Pitch up in an evasive turn: with the nose low and the wings near
     // vertical the wings also roll toward level.

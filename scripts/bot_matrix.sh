@@ -10,7 +10,9 @@
 # circles at full throttle. It prints
 # one row a level: the balloons popped and ground targets struck, the
 # waypoints passed, laps and seconds to the finish (-1 unfinished), the
-# points banked, and the paint balls fired and hits landed on each player.
+# points banked, and on each player the paint balls fired, the hits landed
+# (counted up to the fifth, which downs the player) and the seconds from the
+# start signal to the first hit (-1 none).
 #
 # With --program it plays every competitive type at each level in the real
 # program instead (headless, fixed step, seeded), with an idle player, each

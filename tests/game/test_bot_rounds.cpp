@@ -609,7 +609,11 @@ TEST_F(BotRound, TheRivalGrowsStrongerWithItsLevel)
         float raceSeconds = -1.0f;          // from the start signal to the finish; -1 unfinished
         int banked = 0;                     // Tunnix
         int fired[2] = {0, 0}, hits[2] = {0, 0};  // dogfight: straight, circling player
+        float firstHit[2] = {-1.0f, -1.0f};       // seconds from the start signal to the first hit; -1 none
     };
+    // A fifth hit downs the player and wins the round: paint balls already
+    // in flight that land after it count for nothing.
+    const int kDowned = 5;
     enum Round { Balloon, Race, Tunnix, FightStraight, FightCircle };
     const struct {
         Round round;
@@ -665,7 +669,9 @@ TEST_F(BotRound, TheRivalGrowsStrongerWithItsLevel)
                 if (r.round == FightStraight || r.round == FightCircle) {
                     const int who = r.round == FightStraight ? 0 : 1;
                     row.fired[who] = bot->m_paintballsFired;
-                    if (player) row.hits[who] = std::max(row.hits[who], player->m_hitCount);
+                    if (player) row.hits[who] = std::max(row.hits[who], std::min(player->m_hitCount, kDowned));
+                    if (row.hits[who] > 0 && row.firstHit[who] < 0.0f && startClock)
+                        row.firstHit[who] = (e->m_gameClock - startClock) * 0.001f;
                 }
                 if (state >= YGameRules::StateOver || e->m_celebrating) {
                     over = true;
@@ -678,11 +684,12 @@ TEST_F(BotRound, TheRivalGrowsStrongerWithItsLevel)
         }
         rows.push_back(row);
     }
-    printf("level skill  pops struck  waypoints laps  race_s  banked  straight_fired hits  circle_fired hits\n");
+    printf("level skill  pops struck  waypoints laps  race_s  banked  straight_fired hits first_s  circle_fired hits "
+           "first_s\n");
     for (const Row& row : rows)
-        printf("%5d %5d %5d %6d %10d %4d %7.1f %7d %15d %4d %13d %4d\n", row.level, row.skill, row.pops, row.struck,
-               row.waypoints, row.laps, row.raceSeconds, row.banked, row.fired[0], row.hits[0], row.fired[1],
-               row.hits[1]);
+        printf("%5d %5d %5d %6d %10d %4d %7.1f %7d %15d %4d %7.1f %13d %4d %7.1f\n", row.level, row.skill, row.pops,
+               row.struck, row.waypoints, row.laps, row.raceSeconds, row.banked, row.fired[0], row.hits[0],
+               row.firstHit[0], row.fired[1], row.hits[1], row.firstHit[1]);
     for (const Row& row : rows) {
         SCOPED_TRACE("level " + std::to_string(row.level));
         EXPECT_EQ(row.skill, row.level / 2);
@@ -691,7 +698,8 @@ TEST_F(BotRound, TheRivalGrowsStrongerWithItsLevel)
         EXPECT_GE(row.banked, 1) << "every level banks Tunnix balls";
         if (row.level >= 4) EXPECT_GE(row.struck, 1) << "it strikes a ground target";
         EXPECT_GE(row.fired[0], 1) << "it fires at a player flying straight";
-        if (row.level >= 4) EXPECT_GE(row.fired[1], 1) << "and at one circling";
+        EXPECT_GE(row.fired[1], 1) << "and at one circling";
+        EXPECT_GE(row.hits[1], 1) << "and hits the one circling";
         if (row.skill == 4) {
             EXPECT_EQ(row.laps, 3) << "the hardest races three laps";
             EXPECT_GT(row.raceSeconds, 0.0f) << "and finishes";
@@ -702,15 +710,32 @@ TEST_F(BotRound, TheRivalGrowsStrongerWithItsLevel)
         }
     }
     // Dogfight and race, level by level: each level hits a player flying
-    // straight and one circling no less than the level before it, and passes
-    // no fewer waypoints; every level from 4 up finishes the race.
+    // straight and one circling no less than the level before it of a lower
+    // skill (the two levels of one skill are the same pilot, apart by the
+    // draws), and passes no fewer waypoints; every level from 4 up finishes
+    // the race.
     for (size_t i = 0; i + 1 < rows.size(); ++i) {
         const Row &low = rows[i], &high = rows[i + 1];
         SCOPED_TRACE("level " + std::to_string(high.level) + " against level " + std::to_string(low.level));
-        EXPECT_GE(high.hits[0], low.hits[0]) << "hits on a player flying straight";
-        EXPECT_GE(high.hits[1], low.hits[1]) << "hits on a player circling";
+        if (high.skill > low.skill) {
+            EXPECT_GE(high.hits[0], low.hits[0]) << "hits on a player flying straight";
+            EXPECT_GE(high.hits[1], low.hits[1]) << "hits on a player circling";
+        }
         EXPECT_GE(high.waypoints, low.waypoints) << "waypoints passed";
     }
+    // A stronger skill hits a circling player sooner: each skill's first hit,
+    // in the better of its two levels, comes no later than the skill below's.
+    float soonest[5] = {-1.0f, -1.0f, -1.0f, -1.0f, -1.0f};
+    for (const Row& row : rows) {
+        if (row.skill < 0 || row.skill > 4 || row.firstHit[1] < 0.0f) continue;
+        float& f = soonest[row.skill];
+        f = f < 0.0f ? row.firstHit[1] : std::min(f, row.firstHit[1]);
+    }
+    for (int skill = 1; skill <= 4; ++skill) {
+        if (soonest[skill - 1] < 0.0f || soonest[skill] < 0.0f) continue;
+        EXPECT_LE(soonest[skill], soonest[skill - 1]) << "first hit on a circling player at skill " << skill;
+    }
+    EXPECT_LT(soonest[4], soonest[0]) << "the hardest hits a circling player sooner than the easiest";
     // Race times by skill: each skill's faster level is no slower than the
     // faster level of the skill below, and the easiest skill's faster level
     // is slower than every level of the skills above it (a newcomer can beat
@@ -727,6 +752,12 @@ TEST_F(BotRound, TheRivalGrowsStrongerWithItsLevel)
         if (fastest[skill - 1] < 0.0f || fastest[skill] < 0.0f) continue;
         EXPECT_LE(fastest[skill], fastest[skill - 1]) << "race seconds at skill " << skill;
     }
+    // Every level races faster than every level of a lower skill.
+    for (const Row& low : rows)
+        for (const Row& high : rows)
+            if (high.skill > low.skill && low.raceSeconds > 0.0f && high.raceSeconds > 0.0f)
+                EXPECT_LT(high.raceSeconds, low.raceSeconds)
+                    << "level " << high.level << " races faster than level " << low.level;
     for (const Row& row : rows)
         if (row.skill > 0 && fastest[0] > 0.0f) {
             EXPECT_GT(fastest[0], row.raceSeconds) << "level " << row.level << " races faster than the easiest";
