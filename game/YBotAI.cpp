@@ -251,10 +251,11 @@ bool YBotAI::Decide(int& turn, int& climb)
 {
     // Without a target the aim point is where the plane was at the last
     // target update, behind it by now: measured, it read as a target behind
-    // and close, and the bot threw a random manoeuvre (a climbing spiral)
-    // where it should fly level.
-    const YVector aim = GetTarget() == m_plane ? YVector()
-                                                : AimAngles(m_plane->m_position, m_plane->m_angles, m_plane->m_vectorA);
+    // and close, and a fighting bot threw a random manoeuvre (a climbing
+    // spiral) where it should fly level.
+    const YVector aim = GetTarget() == m_plane && RacingOrFighting()
+                            ? YVector()
+                            : AimAngles(m_plane->m_position, m_plane->m_angles, m_plane->m_vectorA);
     m_pitchToAim = aim.x;
     m_yawToAim = aim.y;
     m_rollToAim = 0.0f;
@@ -360,11 +361,20 @@ void YBotAI::RollToNegative(float v, const YVector& angles)
     else m_plane->m_angles.z = WrapAngle360(-v);
 }
 
-bool YBotAI::Banked(float v, const YVector& angles)
+bool YBotAI::RacingOrFighting() const
+{
+    // The balloon and Tunnix bots keep the steering they were tuned with: a
+    // pull from the start of a turn, and an aim measured to the plane's last
+    // place when it has no target.
+    return m_task == TaskAirRace || m_task == TaskDogfight;
+}
+
+bool YBotAI::Banked(float v, const YVector& angles) const
 {
     // A pull counts as a turn input, and the roll goes at a quarter of its
     // rate for 300 ms after each: pulled every frame from level flight, the
     // wings stayed within a few degrees of level and the turn took seconds.
+    if (!RacingOrFighting()) return true;
     return v >= 0.0f ? angles.z >= v * kBankBeforePull : angles.z <= v * kBankBeforePull;
 }
 

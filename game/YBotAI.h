@@ -79,7 +79,9 @@ public:
     void PitchUpTo(float v, const YVector& angles);
     // The wings are banked far enough toward v (negative: the other side) for
     // a turn's pull.
-    static bool Banked(float v, const YVector& angles);
+    bool Banked(float v, const YVector& angles) const;
+    // The air race and dogfight tasks.
+    bool RacingOrFighting() const;
     void PitchDownTo(float v, const YVector& angles);
     // Pitch up in an evasive turn: with the nose low and the wings near
     // vertical the wings also roll toward level.
