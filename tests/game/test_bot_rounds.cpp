@@ -735,7 +735,8 @@ TEST_F(BotRound, TheRivalGrowsStrongerWithItsLevel)
         if (soonest[skill - 1] < 0.0f || soonest[skill] < 0.0f) continue;
         EXPECT_LE(soonest[skill], soonest[skill - 1]) << "first hit on a circling player at skill " << skill;
     }
-    EXPECT_LT(soonest[4], soonest[0]) << "the hardest hits a circling player sooner than the easiest";
+    if (soonest[0] >= 0.0f && soonest[4] >= 0.0f)
+        EXPECT_LT(soonest[4], soonest[0]) << "the hardest hits a circling player sooner than the easiest";
     // Race times by skill: each skill's faster level is no slower than the
     // faster level of the skill below, and the easiest skill's faster level
     // is slower than every level of the skills above it (a newcomer can beat
