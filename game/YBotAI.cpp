@@ -807,6 +807,7 @@ void YBotAI::NewBombingRun()
     // step apart, that meets it.
     YActor* target = GetTarget();
     m_boardFoot = m_boardTop = 0.0f;
+    m_linedUp = 0;
     YGameObjects* engine = YGameObjects::Existing();
     YActorWorld* world = engine ? engine->m_world : nullptr;
     if (!world || !target || !m_plane || !(target->m_flagsB & YTarget::FlagTargetKind)) return;

@@ -88,7 +88,9 @@ public:
     // board.
     void NewBombingRun();
     // Balloon drop, second run: the aim point over the board's top.
-    YVector BombingAim(const YActor* target) const;
+    YVector BombingAim(const YActor* target);
+    // The horizontal line through a board's face, out from its front.
+    static YVector BoardNormal(const YActor* target);
     void UsePowerUp();
     // The plane's height above the ground under it.
     float HeightAboveGround(const YActor* actor) const;
@@ -154,6 +156,8 @@ public:
     // run (equal when there is no board to measure).
     float m_boardFoot = 0.0f;
     float m_boardTop = 0.0f;
+    // Balloon drop: the run has come onto the line through the board's face.
+    uint8_t m_linedUp = 0;
 
 protected:
     const YBotSkill& Row() const;
