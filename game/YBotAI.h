@@ -87,7 +87,8 @@ public:
     // Draws the release error of a new run at the target and measures its
     // board.
     void NewBombingRun();
-    // Balloon drop, second run: the aim point over the board's top.
+    // Balloon drop, second run: the aim point over the board's top, or
+    // first a gate out along the line through its face.
     YVector BombingAim(const YActor* target);
     // The horizontal line through a board's face, out from its front.
     static YVector BoardNormal(const YActor* target);
