@@ -835,10 +835,11 @@ void YBotAI::NewBombingRun()
     // step apart, that meets it.
     YActor* target = GetTarget();
     m_boardFoot = m_boardTop = 0.0f;
+    m_linedUp = 0;
     YGameObjects* engine = YGameObjects::Existing();
     YActorWorld* world = engine ? engine->m_world : nullptr;
     if (!world || !target || !m_plane || !(target->m_flagsB & YTarget::FlagTargetKind)) return;
-    const YVector across = YVector(0.0f, target->m_angles.y, 0.0f).FromAngles() * kBoardProbe;
+    const YVector across = BoardNormal(target) * kBoardProbe;
     for (float up = kBoardProbe; up > 0.0f && m_boardTop <= m_boardFoot; up -= kBoardStep) {
         const YVector middle = target->m_position + YVector(0.0f, up, 0.0f);
         YVector from = middle - across;

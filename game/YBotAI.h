@@ -92,8 +92,11 @@ public:
     // Draws the release error of a new run at the target and measures its
     // board.
     void NewBombingRun();
-    // Balloon drop, second run: the aim point over the board's top.
-    YVector BombingAim(const YActor* target) const;
+    // Balloon drop, second run: the aim point over the board's top, or
+    // first a gate out along the line through its face.
+    YVector BombingAim(const YActor* target);
+    // The horizontal line through a board's face, out from its front.
+    static YVector BoardNormal(const YActor* target);
     void UsePowerUp();
     // The plane's height above the ground under it.
     float HeightAboveGround(const YActor* actor) const;
@@ -159,6 +162,8 @@ public:
     // run (equal when there is no board to measure).
     float m_boardFoot = 0.0f;
     float m_boardTop = 0.0f;
+    // Balloon drop: the run has come onto the line through the board's face.
+    uint8_t m_linedUp = 0;
 
 protected:
     const YBotSkill& Row() const;

@@ -3,6 +3,7 @@
 // ball or a goal) and the aim point the steering reads (the plane's
 // vectorA).  Emptied list entries (actors already taken) are skipped.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "engine/YGameObjects.h"
@@ -25,6 +26,9 @@ const float kMissed = 90.0f;  // degrees off the nose
 const float kBankMargin = 20.0f;  // seconds to turn onto a goal and fly through it
 const float kOverFoot = 5.0f;  // metres over a target's foot
 const float kOverBoard = 3.0f;  // metres over a board's top
+const float kGate = 40.0f;  // metres out from a board's face, where its bombing run starts
+const float kLinedUp = 3.0f;  // metres aside from the line through a board's face
+const float kLinedUpSlope = 0.5f;  // more aside per metre out
 
 bool IsPlaneActor(const YActor* actor) { return actor && (actor->m_flagsB & YActor::FlagPlaneKind); }
 
@@ -116,14 +120,35 @@ void YBotAI::EndChoice(YActor* previous)
         m_plane->m_vectorA = BombingAim(target);
 }
 
-YVector YBotAI::BombingAim(const YActor* target) const
+YVector YBotAI::BombingAim(const YActor* target)
 {
     YVector aim = target->m_position;
     // A board is passed over, its top cleared, the balloon dropped short of
     // it to fall into its face: flown at, it stands in the way. Without a
     // board to measure, 5 m over the target's foot.
-    aim.y = m_boardTop > m_boardFoot ? m_boardTop + kOverBoard : aim.y + kOverFoot;
+    if (!(m_boardTop > m_boardFoot)) {
+        aim.y += kOverFoot;
+        return aim;
+    }
+    aim.y = m_boardTop + kOverBoard;
+    // The run crosses the face: a balloon let go flying along the board
+    // falls past its edge. Off the line through the face the bot first
+    // makes for a gate out along it, on its own side.
+    const YVector normal = BoardNormal(target);
+    YVector out = m_plane->m_position - target->m_position;
+    out.y = 0.0f;
+    const float along = out.Dot(normal);
+    const float aside = (out - normal * along).Length();
+    // Once lined up it keeps to the board: near the face a few metres
+    // aside sent it back out to the gate, and the balloon went late.
+    if (aside <= std::max(kLinedUp, std::fabs(along) * kLinedUpSlope)) m_linedUp = 1;
+    if (!m_linedUp) aim = aim + normal * (along < 0.0f ? -kGate : kGate);
     return aim;
+}
+
+YVector YBotAI::BoardNormal(const YActor* target)
+{
+    return YVector(0.0f, target->m_angles.y, 0.0f).FromAngles();
 }
 
 void YBotAI::ChooseBalloonDrop()

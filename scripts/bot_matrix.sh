@@ -8,11 +8,13 @@
 # a 900 s air race, a Tunnix round and two 2-minute dogfights against a
 # player flown by the test pilot, on straight legs at medium throttle and in
 # circles at full throttle. It prints
-# one row a level: the balloons popped and ground targets struck, the
-# waypoints passed, laps and seconds to the finish (-1 unfinished), the
-# points banked, and on each player the paint balls fired, the hits landed
-# (counted up to the fifth, which downs the player) and the seconds from the
-# start signal to the first hit (-1 none).
+# one row a level: the balloons popped and ground targets struck (on the
+# test's seed, then on a second one), the waypoints passed, laps and seconds
+# to the finish (-1 unfinished), the Tunnix points banked, and on each player
+# the paint balls fired, the hits landed (counted up to the fifth, which
+# downs the player) and the seconds from the start signal to the first hit
+# (-1 none); then the balloon drop by skill (pops and strikes of both its
+# levels on both seeds).
 #
 # With --program it plays every competitive type at each level in the real
 # program instead (headless, fixed step, seeded), with an idle player, each

@@ -586,7 +586,9 @@ TEST_F(BotRound, ACrashedBotRestartsAndCarriesOn)
 }
 // The rival at each level plays every type: the balloon bot pops balloons,
 // the racer passes waypoints and the Tunnix bot banks balls at every level,
-// and from level 4 up the balloon bot strikes a ground target; against a
+// and from level 4 up the balloon bot strikes a ground target (on two
+// seeds); each skill, over both its levels and both seeds, pops balloons and
+// strikes targets more than every weaker skill; against a
 // player who flies straight legs at medium throttle, and one who circles at
 // full throttle, the dogfight bots of every level fire at the first, from
 // level 4 up at both, and level 9 hits
@@ -605,6 +607,7 @@ TEST_F(BotRound, TheRivalGrowsStrongerWithItsLevel)
     struct Row {
         int level = 0, skill = -1;
         int pops = 0, struck = 0;           // balloon drop
+        int popsAgain = 0, struckAgain = 0;  // balloon drop on the second seed
         int waypoints = 0, laps = 0;        // air race
         float raceSeconds = -1.0f;          // from the start signal to the finish; -1 unfinished
         int banked = 0;                     // Tunnix
@@ -614,15 +617,18 @@ TEST_F(BotRound, TheRivalGrowsStrongerWithItsLevel)
     // A fifth hit downs the player and wins the round: paint balls already
     // in flight that land after it count for nothing.
     const int kDowned = 5;
-    enum Round { Balloon, Race, Tunnix, FightStraight, FightCircle };
+    enum Round { Balloon, BalloonAgain, Race, Tunnix, FightStraight, FightCircle };
     const struct {
         Round round;
         int type;
         const char* name;
     } rounds[] = {
-        {Balloon, 0, "balloon"},         {Race, 2, "airrace"},           {Tunnix, 3, "tunnix"},
-        {FightStraight, 1, "dogfight"}, {FightCircle, 1, "dogfight"},
+        {Balloon, 0, "balloon"},         {BalloonAgain, 0, "balloon"},   {Race, 2, "airrace"},
+        {Tunnix, 3, "tunnix"},           {FightStraight, 1, "dogfight"}, {FightCircle, 1, "dogfight"},
     };
+    // A balloon drop turns on a few bombs and balloons: it is played on a
+    // second seed as well (a short round).
+    const unsigned kSeed = 7, kSeedAgain = 8;
     std::vector<Row> rows;
     for (int level : GrowthLevels()) {
         Row row;
@@ -630,6 +636,8 @@ TEST_F(BotRound, TheRivalGrowsStrongerWithItsLevel)
         for (const auto& r : rounds) {
             SCOPED_TRACE(std::string(r.name) + " " + std::to_string(level) + " round " + std::to_string(r.round));
             srand(static_cast<unsigned>(level + 1));
+            const bool balloon = r.round == Balloon || r.round == BalloonAgain;
+            platform::Seed::Fix(r.round == BalloonAgain ? kSeedAgain : kSeed);
             Begin(r.type, r.name, level);
             YBotPlane* bot = Bot();
             ASSERT_NE(bot, nullptr);
@@ -638,7 +646,7 @@ TEST_F(BotRound, TheRivalGrowsStrongerWithItsLevel)
             if (r.round == FightStraight) flight.reset(new PlayerFlight(e, PlayerFlight::Straight));
             if (r.round == FightCircle) flight.reset(new PlayerFlight(e, PlayerFlight::Circle));
             const float seconds = RoundSeconds(std::string(r.name) + std::to_string(level) + ".rcs");
-            const int steps = static_cast<int>(((r.round == Balloon ? 2.0f : 1.0f) * seconds + 60.0f) * 50.0f);
+            const int steps = static_cast<int>(((balloon ? 2.0f : 1.0f) * seconds + 60.0f) * 50.0f);
             bool restocked = false, over = false;
             uint32_t startClock = 0;
             for (int i = 0; i < steps && e->m_rules && Bot(); ++i) {
@@ -650,14 +658,16 @@ TEST_F(BotRound, TheRivalGrowsStrongerWithItsLevel)
                 YPlane* player = LocalPlane();
                 const int state = e->m_rules->m_state;
                 if (state == YGameRules::StateRun && !startClock) startClock = e->m_gameClock;
-                if (r.round == Balloon && !restocked && state == YGameRules::StateRun && player) {
+                if (balloon && !restocked && state == YGameRules::StateRun && player) {
                     player->OnCommand(kBotRoundRestock, "", 1);
                     EXPECT_EQ(player->m_balloons, 5) << "a restock gives five balloon units";
                     restocked = true;
                 }
-                if (r.round == Balloon) {
-                    if (state < YGameRules::StateSecondRun) row.pops = std::max(row.pops, bot->m_balloons);
-                    row.struck = std::max(row.struck, TargetsStruckByBot());
+                if (balloon) {
+                    int& pops = r.round == Balloon ? row.pops : row.popsAgain;
+                    int& struck = r.round == Balloon ? row.struck : row.struckAgain;
+                    if (state < YGameRules::StateSecondRun) pops = std::max(pops, bot->m_balloons);
+                    struck = std::max(struck, TargetsStruckByBot());
                 }
                 if (r.round == Race) {
                     row.waypoints = bot->m_waypointsPassed;
@@ -681,22 +691,27 @@ TEST_F(BotRound, TheRivalGrowsStrongerWithItsLevel)
             EXPECT_TRUE(over) << "the round reaches its result";
             flight.reset();
             m_session.Action(YGameSession::ActionEnd);
+            platform::Seed::Fix(kSeed);
         }
         rows.push_back(row);
     }
-    printf("level skill  pops struck  waypoints laps  race_s  banked  straight_fired hits first_s  circle_fired hits "
-           "first_s\n");
+    printf("level skill  pops struck  pops2 struck2  waypoints laps  race_s  banked  straight_fired hits first_s  "
+           "circle_fired hits first_s\n");
     for (const Row& row : rows)
-        printf("%5d %5d %5d %6d %10d %4d %7.1f %7d %15d %4d %7.1f %13d %4d %7.1f\n", row.level, row.skill, row.pops,
-               row.struck, row.waypoints, row.laps, row.raceSeconds, row.banked, row.fired[0], row.hits[0],
-               row.firstHit[0], row.fired[1], row.hits[1], row.firstHit[1]);
+        printf("%5d %5d %5d %6d %6d %7d %10d %4d %7.1f %7d %15d %4d %7.1f %13d %4d %7.1f\n", row.level, row.skill,
+               row.pops, row.struck, row.popsAgain, row.struckAgain, row.waypoints, row.laps, row.raceSeconds,
+               row.banked, row.fired[0], row.hits[0], row.firstHit[0], row.fired[1], row.hits[1], row.firstHit[1]);
     for (const Row& row : rows) {
         SCOPED_TRACE("level " + std::to_string(row.level));
         EXPECT_EQ(row.skill, row.level / 2);
         EXPECT_GE(row.pops, 1) << "every level pops balloons";
+        EXPECT_GE(row.popsAgain, 1) << "on either seed";
         EXPECT_GE(row.waypoints, 1) << "every level passes waypoints";
         EXPECT_GE(row.banked, 1) << "every level banks Tunnix balls";
-        if (row.level >= 4) EXPECT_GE(row.struck, 1) << "it strikes a ground target";
+        if (row.level >= 4) {
+            EXPECT_GE(row.struck, 1) << "it strikes a ground target";
+            EXPECT_GE(row.struckAgain, 1) << "on either seed";
+        }
         EXPECT_GE(row.fired[0], 1) << "it fires at a player flying straight";
         EXPECT_GE(row.fired[1], 1) << "and at one circling";
         EXPECT_GE(row.hits[1], 1) << "and hits the one circling";
@@ -787,6 +802,29 @@ TEST_F(BotRound, TheRivalGrowsStrongerWithItsLevel)
         EXPECT_GE(high.waypoints, low.waypoints) << "waypoints passed";
         EXPECT_GE(high.circleHits, low.circleHits) << "hits on a player circling";
     }
+    // Balloon drop by skill, both its levels on both seeds: a stronger
+    // skill pops more balloons and strikes more targets than any weaker
+    // one (its two levels may tie or change places).
+    struct Drops {
+        int levels = 0, pops = 0, struck = 0;
+    } drops[5];
+    for (const Row& row : rows) {
+        if (row.skill < 0 || row.skill > 4) continue;
+        Drops& d = drops[row.skill];
+        ++d.levels;
+        d.pops += row.pops + row.popsAgain;
+        d.struck += row.struck + row.struckAgain;
+    }
+    printf("skill  pops struck  (balloon drop, both levels on both seeds)\n");
+    for (int skill = 0; skill <= 4; ++skill)
+        if (drops[skill].levels == 2) printf("%5d %5d %6d\n", skill, drops[skill].pops, drops[skill].struck);
+    for (int low = 0; low < 4; ++low)
+        for (int high = low + 1; high <= 4; ++high) {
+            if (drops[low].levels != 2 || drops[high].levels != 2) continue;
+            SCOPED_TRACE("skill " + std::to_string(high) + " against skill " + std::to_string(low));
+            EXPECT_GT(drops[high].pops, drops[low].pops) << "balloons popped";
+            EXPECT_GT(drops[high].struck, drops[low].struck) << "targets struck";
+        }
     // The hardest skill, in the better of its two levels, does no less than
     // any other level, and more than the easiest level played.
     Row best;
