@@ -1031,6 +1031,35 @@ TEST_F(MeadowFrame, ARainyNightKeepsItsGroundAndHidesItsStars)
     EXPECT_LT(grey.ground * 2, noon.ground) << grey.ground << " against " << noon.ground;
 }
 
+// Under a storm's overcast the haze closes in: the far ground of the path's
+// frame fades into the veiled sky over several rows, with no hard line at
+// the horizon: each column's largest step from row to row, from the sky
+// down into the ground, is at most a third of the step between the sky and
+// the near ground.
+TEST_F(MeadowFrame, AStormsHazeSwallowsTheFarGround)
+{
+    YMapFramePath::SessionLights(*parser);
+    const YMapFramePath path(*parser);
+    const float rain[4] = {0.3f, 0.3f, 0.4f, 0.0f};
+    for (int i = 0; i < 4; ++i) parser->GetEnvironmentLight()[i] = rain[i];
+    parser->SetClock(2001, 6, 21, 12, 0, 0);
+    for (YD3D6CloudPlane& cloud : parser->m_clouds) cloud.uOffset = cloud.vOffset = 0.0f;
+    path.Draw(40, *parser, kMeadowWidth, kMeadowHeight);
+    Save("meadow_storm_noon.bmp");
+    const std::vector<uint32_t> got = Pixels();
+    const int sky = MeanLevel(got, 0, kMeadowHeight / 10, kMeadowWidth, kMeadowHeight / 5);
+    const int ground = MeanLevel(got, 0, kMeadowHeight * 4 / 5, kMeadowWidth, kMeadowHeight);
+    ASSERT_GT(sky - ground, 10) << "the veiled sky over the darker ground";
+    int hardest = 0;
+    for (int x = kMeadowWidth / 2; x < kMeadowWidth; x += 4) {
+        int step = 0;
+        for (int y = kMeadowHeight / 5; y < kMeadowHeight * 4 / 5; ++y)
+            step = std::max(step, std::abs(MeanLevel(got, x, y + 1, x + 1, y + 2) - MeanLevel(got, x, y, x + 1, y + 1)));
+        hardest = std::max(hardest, step);
+    }
+    EXPECT_LE(hardest * 3, sky - ground) << "a hard line at the horizon: " << hardest << " of " << sky - ground;
+}
+
 // The moon square shows in the night sky and fades out by day: the frame
 // looking at it differs from the one without it by less as the morning
 // goes on, and not at all at noon. Where it shows, at night and in the
