@@ -911,28 +911,33 @@ protected:
 
 // The snow is snow under a low sun: at every hour of a winter day the lit
 // ground of the path's frame stays bright and near grey, not the orange
-// brown the yellowing sun alone gives it in the afternoon.
+// brown the yellowing sun alone gives it in the afternoon, nor the tan of
+// the warm light at dawn and dusk.
 TEST_F(MeadowWinter, TheSnowStaysWhiteUnderALowSun)
 {
     YMapFramePath::SessionLights(*parser);
     // The low sun's glare would wash the view: the lit ground alone is looked at.
     parser->m_glareScales[0] = 0.0f;
     const YMapFramePath path(*parser);
+    // At dawn and dusk the light is dimmer, but the snow is no more tan.
     const struct {
-        int hour, minute;
-    } hours[] = {{8, 30}, {9, 30}, {12, 0}, {15, 0}, {16, 0}, {17, 0}, {18, 0}};
+        int hour, minute, level;
+    } hours[] = {{6, 30, 70},   {8, 30, 140}, {9, 30, 140}, {12, 0, 140}, {15, 0, 140},
+                 {16, 0, 140},  {17, 0, 140}, {18, 0, 140}, {19, 45, 70}};
     for (const auto& h : hours) {
         SCOPED_TRACE(testing::Message() << h.hour << ":" << h.minute);
         parser->SetClock(2001, 12, 21, h.hour, h.minute, 0);
         path.Draw(40, *parser, kMeadowWidth, kMeadowHeight);
         if (h.hour == 17) Save("meadow_snow_17.bmp");
+        if (h.hour == 6) Save("meadow_snow_dawn.bmp");
+        if (h.hour == 19) Save("meadow_snow_dusk.bmp");
         const std::vector<uint32_t> pixels = Pixels();
         long sum[3] = {0, 0, 0}, n = 0;
         for (int y = kMeadowHeight * 4 / 5; y < kMeadowHeight; ++y)
             for (int x = 0; x < kMeadowWidth / 3; ++x, ++n)
                 for (int c = 0; c < 3; ++c) sum[c] += Channel(pixels[size_t(y * kMeadowWidth + x)], 16 - 8 * c);
         const long red = sum[0] / n, green = sum[1] / n, blue = sum[2] / n;
-        EXPECT_GE((red + green + blue) / 3, 140) << red << " " << green << " " << blue;
+        EXPECT_GE((red + green + blue) / 3, h.level) << red << " " << green << " " << blue;
         EXPECT_GE(blue * 100, red * 78) << "not orange brown: " << red << " " << green << " " << blue;
     }
 }
