@@ -21,6 +21,10 @@ struct SkyVertex {
     float u, v;
 };
 const DWORD kSkyVertexFormat = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+// In full overcast the haze is whole at this share of its clear distance,
+// and begins at this share of where it is whole.
+const float kStormFar = 0.65f;
+const float kStormNear = 0.5f;
 
 struct SkyFace {
     int texture;  // index into the period's faces
@@ -280,6 +284,12 @@ void YD3D6Parser::RenderSky()
                                 float(second.fog[2])};
         for (int i = 0; i < 5; ++i) values[i] += (other[i] - values[i]) * float(blend) / 255.0f;
     }
+    // Overcast: as the weather's fourth factor falls from 1 to 0, the haze
+    // closes in, so the far ground is lost in it before the ground drawn
+    // ends, and no hard line parts it from the veiled sky.
+    const float cover = std::min(std::max(1.0f - weather[3], 0.0f), 1.0f);
+    values[1] *= 1.0f - (1.0f - kStormFar) * cover;
+    values[0] = std::min(values[0], values[1] * (1.0f - (1.0f - kStormNear) * cover));
     // The haze takes the weather's light as the sky it meets does.
     const uint32_t fogColour = (uint32_t(Byte(values[2] * m_lightTint[0] * weather[0])) << 16) |
                                (uint32_t(Byte(values[3] * m_lightTint[1] * weather[1])) << 8) |
@@ -294,10 +304,8 @@ void YD3D6Parser::RenderSky()
         SetRenderStateCached(D3DRENDERSTATE_FOGENABLE, FALSE);
     }
     DrawCelestialObjects(radius);
-    // Overcast: as the weather's fourth factor falls from 1 to 0, a veil in
-    // the haze's colour closes over the sky box, its stars, the sun and the
-    // moon; the clouds drift below it.
-    const float cover = std::min(std::max(1.0f - weather[3], 0.0f), 1.0f);
+    // Overcast: a veil in the haze's colour closes over the sky box, its
+    // stars, the sun and the moon; the clouds drift below it.
     if (cover > 0.0f && device) {
         ApplyPlainStates();
         SetRenderStateCached(D3DRENDERSTATE_ZENABLE, FALSE);

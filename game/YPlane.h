@@ -312,6 +312,9 @@ public:
     void EndEffectsOnContact();
     void PartStrike(int part);
     void ClassifyTouchDown(int part, const YTraceResult* hit);
+    // A wreck that touches an object is not carried into it: its speed
+    // into the object turns into a small rebound, its speed along it stays.
+    void StopAgainst(const YTraceResult* hit);
     // How long a wing strike on an object of the folded surface pitch
     // lasts: a wall 6000 ms, a floor 9000, exactly 20 degrees 0 (none).
     static uint32_t WingStrikeMs(float surfacePitch);

@@ -22,6 +22,7 @@ const uint32_t kWallMs = 6000;
 const uint32_t kFloorMs = 9000;
 const uint32_t kLandingMs = 5000;
 const float kFloorBounce = 8.0f;  // metres a second up after a wing meets a floor
+const float kWreckRebound = 0.3f; // the share of its speed into an object a wreck bounces back with
 const float kSurfaceBand = 20.0f;
 const float kTipMinSpeed = 5.0f;
 const DWORD kCellItemBits = 0x7;
@@ -209,6 +210,17 @@ void YPlane::ObjectContact(int part, const YTraceResult* hit)
         break;
     default: break;
     }
+    if (IsCrashingOrDown()) StopAgainst(hit);
+}
+
+void YPlane::StopAgainst(const YTraceResult* hit)
+{
+    if (!hit) return;
+    const bool cellItem = (hit->m_hitCode & kCellItemBits) != 0;
+    YVector n = cellItem ? m_motionDirection * -1.0f : YVector(hit->m_normal[0], hit->m_normal[1], hit->m_normal[2]);
+    n.Normalize();
+    const float into = m_velocity.Dot(n);
+    if (into < 0.0f) m_velocity = m_velocity - n * (into * (1.0f + kWreckRebound));
 }
 
 void YPlane::PartStrike(int part)

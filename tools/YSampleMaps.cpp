@@ -456,18 +456,18 @@ void Sky(YMapVT3& map)
     AddSkyObject(map, 1, shown | light, {YString("textures\\sky\\sun.ytx")}, sunKeys, std::size(sunKeys), sunGlare);
     // The light of the sky itself, from straight above: with no ambient
     // light the ground would go black while the sun is low and the moon
-    // down, at dawn and dusk. Dim blue at night, warm and bright in the
-    // hour round sunrise and sunset, fading into the night, none round
-    // noon, when the sun lights enough. While the sun is low and yellowing
-    // the blue sky lights the ground too, so that snow stays white rather
-    // than brown under it. Neither drawn nor glaring.
+    // down, at dawn and dusk. Dim blue at night, bright in the hour round
+    // sunrise and sunset, fading into the night, none round noon, when the
+    // sun lights enough. While the sun is low and yellowing the sky's light
+    // is a pale blue, as the sky over it is, so that snow stays white
+    // rather than tan under the warm sun. Neither drawn nor glaring.
     const SkyKey skyKeys[] = {{0, 90.0f, 0.0f, 20, 26, 46},      {240, 90.0f, 0.0f, 20, 26, 46},
-                              {300, 90.0f, 0.0f, 80, 78, 96},    {390, 90.0f, 0.0f, 150, 132, 118},
+                              {300, 90.0f, 0.0f, 80, 78, 96},    {390, 90.0f, 0.0f, 128, 134, 160},
                               {480, 90.0f, 0.0f, 90, 92, 100},   {570, 90.0f, 0.0f, 40, 50, 70},
                               {630, 90.0f, 0.0f, 0, 0, 0},       {870, 90.0f, 0.0f, 0, 0, 0},
                               {960, 90.0f, 0.0f, 55, 68, 92},    {1040, 90.0f, 0.0f, 80, 94, 120},
-                              {1110, 90.0f, 0.0f, 120, 110, 114}, {1200, 90.0f, 0.0f, 150, 112, 100},
-                              {1260, 90.0f, 0.0f, 100, 82, 96},
+                              {1110, 90.0f, 0.0f, 112, 118, 150}, {1200, 90.0f, 0.0f, 130, 120, 150},
+                              {1260, 90.0f, 0.0f, 96, 90, 118},
                               {1290, 90.0f, 0.0f, 72, 66, 92},   {1380, 90.0f, 0.0f, 20, 26, 46},
                               {1439, 90.0f, 0.0f, 20, 26, 46}};
     const float noGlare[3] = {0.0f, 0.0f, 0.0f};

@@ -193,3 +193,52 @@ TEST_F(WorldEffectsProgram, APelletIsSeenFlyingOffAndTheTailViewShowsTheReticle)
         EXPECT_NEAR(320, x, 6) << "in the reticle's column, frame " << frame;
     }
 }
+
+// A dogfight at 23:30, parked at the start, once with the start-up command
+// file's "weather" switch (the storm from the first frame) and once without:
+// under the storm's overcast no star shows, and the ground keeps more than
+// half of the clear night's light.
+TEST_F(WorldEffectsProgram, ARainyNightKeepsItsGroundAndHidesItsStars)
+{
+    InputScript keys;
+    keys.Click(5, 100, 208).Click(10, 296, 428);
+    struct Seen {
+        int stars = 0;
+        long ground = 0;
+    };
+    auto look = [&](const char* switches) {
+        Play(keys, switches, "RCV_DATE=2026-06-21T23:30", 205);
+        Seen seen;
+        for (int frame : {190, 195, 200}) {
+            const Frame f = At(frame);
+            EXPECT_EQ(640, f.width) << frame;
+            if (f.width != 640) continue;
+            auto level = [&](int x, int y) {
+                const uint32_t p = f.At(x, y);
+                return int((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF)) / 3;
+            };
+            // A star is a point clearly brighter than the sky three pixels
+            // off on its row and on its column (a falling streak is not),
+            // in the sky between the HUD's top rows and the horizon.
+            for (int y = 75; y < 200; ++y)
+                for (int x = 80; x < 560; ++x) {
+                    const int l = level(x, y);
+                    seen.stars += l > std::max(level(x - 3, y), level(x + 3, y)) + 24 &&
+                                  l > std::max(level(x, y - 3), level(x, y + 3)) + 24;
+                }
+            // The ground under the parked plane's wing, left of the radar.
+            long sum = 0, n = 0;
+            for (int y = 330; y < 410; ++y)
+                for (int x = 10; x < 440; ++x, ++n) sum += level(x, y);
+            seen.ground += sum / n;
+        }
+        return seen;
+    };
+    const Seen storm = look("weather\n");
+    const Seen clear = look("");
+    EXPECT_GE(clear.stars, 20) << "the clear night's stars";
+    // A far raindrop may pass for a star, now and then.
+    EXPECT_LT(storm.stars * 10, clear.stars) << "stars through the overcast";
+    EXPECT_GT(clear.ground, 0);
+    EXPECT_GE(storm.ground * 5, clear.ground * 3) << storm.ground << " against " << clear.ground;
+}

@@ -911,28 +911,33 @@ protected:
 
 // The snow is snow under a low sun: at every hour of a winter day the lit
 // ground of the path's frame stays bright and near grey, not the orange
-// brown the yellowing sun alone gives it in the afternoon.
+// brown the yellowing sun alone gives it in the afternoon, nor the tan of
+// the warm light at dawn and dusk.
 TEST_F(MeadowWinter, TheSnowStaysWhiteUnderALowSun)
 {
     YMapFramePath::SessionLights(*parser);
     // The low sun's glare would wash the view: the lit ground alone is looked at.
     parser->m_glareScales[0] = 0.0f;
     const YMapFramePath path(*parser);
+    // At dawn and dusk the light is dimmer, but the snow is no more tan.
     const struct {
-        int hour, minute;
-    } hours[] = {{8, 30}, {9, 30}, {12, 0}, {15, 0}, {16, 0}, {17, 0}, {18, 0}};
+        int hour, minute, level;
+    } hours[] = {{6, 30, 70},   {8, 30, 140}, {9, 30, 140}, {12, 0, 140}, {15, 0, 140},
+                 {16, 0, 140},  {17, 0, 140}, {18, 0, 140}, {19, 45, 70}};
     for (const auto& h : hours) {
         SCOPED_TRACE(testing::Message() << h.hour << ":" << h.minute);
         parser->SetClock(2001, 12, 21, h.hour, h.minute, 0);
         path.Draw(40, *parser, kMeadowWidth, kMeadowHeight);
         if (h.hour == 17) Save("meadow_snow_17.bmp");
+        if (h.hour == 6) Save("meadow_snow_dawn.bmp");
+        if (h.hour == 19) Save("meadow_snow_dusk.bmp");
         const std::vector<uint32_t> pixels = Pixels();
         long sum[3] = {0, 0, 0}, n = 0;
         for (int y = kMeadowHeight * 4 / 5; y < kMeadowHeight; ++y)
             for (int x = 0; x < kMeadowWidth / 3; ++x, ++n)
                 for (int c = 0; c < 3; ++c) sum[c] += Channel(pixels[size_t(y * kMeadowWidth + x)], 16 - 8 * c);
         const long red = sum[0] / n, green = sum[1] / n, blue = sum[2] / n;
-        EXPECT_GE((red + green + blue) / 3, 140) << red << " " << green << " " << blue;
+        EXPECT_GE((red + green + blue) / 3, h.level) << red << " " << green << " " << blue;
         EXPECT_GE(blue * 100, red * 78) << "not orange brown: " << red << " " << green << " " << blue;
     }
 }
@@ -1029,6 +1034,35 @@ TEST_F(MeadowFrame, ARainyNightKeepsItsGroundAndHidesItsStars)
     // By day the storm still darkens the ground.
     const Seen noon = look(12, 0, clear), grey = look(12, 0, rain);
     EXPECT_LT(grey.ground * 2, noon.ground) << grey.ground << " against " << noon.ground;
+}
+
+// Under a storm's overcast the haze closes in: the far ground of the path's
+// frame fades into the veiled sky over several rows, with no hard line at
+// the horizon: each column's largest step from row to row, from the sky
+// down into the ground, is at most a third of the step between the sky and
+// the near ground.
+TEST_F(MeadowFrame, AStormsHazeSwallowsTheFarGround)
+{
+    YMapFramePath::SessionLights(*parser);
+    const YMapFramePath path(*parser);
+    const float rain[4] = {0.3f, 0.3f, 0.4f, 0.0f};
+    for (int i = 0; i < 4; ++i) parser->GetEnvironmentLight()[i] = rain[i];
+    parser->SetClock(2001, 6, 21, 12, 0, 0);
+    for (YD3D6CloudPlane& cloud : parser->m_clouds) cloud.uOffset = cloud.vOffset = 0.0f;
+    path.Draw(40, *parser, kMeadowWidth, kMeadowHeight);
+    Save("meadow_storm_noon.bmp");
+    const std::vector<uint32_t> got = Pixels();
+    const int sky = MeanLevel(got, 0, kMeadowHeight / 10, kMeadowWidth, kMeadowHeight / 5);
+    const int ground = MeanLevel(got, 0, kMeadowHeight * 4 / 5, kMeadowWidth, kMeadowHeight);
+    ASSERT_GT(sky - ground, 10) << "the veiled sky over the darker ground";
+    int hardest = 0;
+    for (int x = kMeadowWidth / 2; x < kMeadowWidth; x += 4) {
+        int step = 0;
+        for (int y = kMeadowHeight / 5; y < kMeadowHeight * 4 / 5; ++y)
+            step = std::max(step, std::abs(MeanLevel(got, x, y + 1, x + 1, y + 2) - MeanLevel(got, x, y, x + 1, y + 1)));
+        hardest = std::max(hardest, step);
+    }
+    EXPECT_LE(hardest * 3, sky - ground) << "a hard line at the horizon: " << hardest << " of " << sky - ground;
 }
 
 // The moon square shows in the night sky and fades out by day: the frame

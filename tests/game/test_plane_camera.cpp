@@ -194,8 +194,8 @@ TEST_F(PlaneCamera, LiveryFrames)
 
 // Flown level into a balloon drop's target board, stood 30 m ahead by a
 // population script line as a round stands it: the board is solid, so the
-// plane crashes at its face instead of passing through, and up to the crash
-// the chase eye stays on the near side of it, never in the board nor behind
+// plane crashes at its face instead of passing through, and until the plane
+// restarts neither the wreck nor the chase eye goes in the board or behind
 // its face.
 namespace {
 struct BoardRun {
@@ -229,21 +229,23 @@ TEST_P(PlaneCameraAtBoard, ChaseEyeStaysOutOfABoardThePlaneFliesInto)
     ASSERT_TRUE(scriptor.Open(script.c_str(), YScriptor::ModeRead));
     scriptor.ReadAndSpawn();
     ASSERT_EQ(m_world.GetCount(), before + 1) << "the board stands";
+    const YActor* board = m_world.GetActor(before);
     float reach = 0.0f, eyeReach = -1e9f;
     int behind = 0;
     bool crashed = false;
-    // Up to the crash: the wreck's own motion is another matter.
-    for (int i = 0; i < static_cast<int>(3.0f / kStep) && !crashed; ++i) {
+    // Up to the crash, then with the wreck until the plane restarts.
+    for (int i = 0; i < static_cast<int>(12.0f / kStep); ++i) {
+        if (!crashed && i >= static_cast<int>(3.0f / kStep)) break;
         Tick();
-        crashed = m_plane->m_crashState != YPlane::CrashNone || m_plane->m_restarts != 0;
+        crashed = crashed || m_plane->m_crashState != YPlane::CrashNone || m_plane->m_restarts != 0;
         if (m_plane->m_restarts != 0) break;
         reach = std::max(reach, (m_plane->m_position - start).Dot(way));
         YVector eye = m_plane->m_viewPosition;
         eyeReach = std::max(eyeReach, (eye - start).Dot(way));
-        // The board between the eye and the plane.
+        // The board between the eye and the plane (the wreck's smoke is not).
         if (m_world.LineTrace(m_plane, eye, m_plane->m_position, 0.0f, 0.0f, 0x28, false)) continue;
         const YTraceResult* hit = m_world.GetTraceHit();
-        if (hit && hit->m_hitObject && m_world.IndexOf(static_cast<YActor*>(hit->m_hitObject)) >= 0) ++behind;
+        if (hit && hit->m_hitObject == board) ++behind;
     }
     EXPECT_TRUE(crashed) << "the plane flew into the board";
     EXPECT_GT(reach, 26.0f) << "up to the board";

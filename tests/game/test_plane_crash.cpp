@@ -52,6 +52,18 @@ protected:
         }
         return crashed;
     }
+    // After a crash: the furthest the wreck comes along the way until the
+    // plane restarts elsewhere, and whether it did in the time.
+    bool WreckReach(const YVector& at, const YVector& way, float seconds, float& reach)
+    {
+        const uint32_t before = m_plane->m_restarts;
+        for (int i = 0; i < static_cast<int>(seconds / kStep); ++i) {
+            Tick();
+            if (m_plane->m_restarts != before) return true;
+            reach = std::max(reach, m_plane->m_position.Dot(way) - at.Dot(way));
+        }
+        return false;
+    }
     // Runs until the plane restarts; false when it did not in the time.
     bool RunToRestart(float seconds)
     {
@@ -454,6 +466,8 @@ protected:
         bool crashed = false;
         float reach = 0.0f;   // the furthest x the plane came to
         float middle = 0.0f;  // the hall's middle
+        float wreck = 0.0f;   // the furthest x the wreck came to, after the crash
+        bool restarted = false;
     };
     Flight FlyAtHangar(float height)
     {
@@ -475,6 +489,10 @@ protected:
         float along = 0.0f;
         flight.crashed = FlyOn(at, YVector(1.0f, 0.0f, 0.0f), 4.0f, along);
         flight.reach = at.x + along;
+        if (flight.crashed) {
+            flight.restarted = WreckReach(at, YVector(1.0f, 0.0f, 0.0f), 12.0f, along);
+            flight.wreck = at.x + along;
+        }
         return flight;
     }
 };
@@ -487,6 +505,16 @@ TEST_F(PlaneAtBuilding, LowIntoTheHangarWallItCrashesShortOfTheHall)
     // At the near wall, 6 m before the middle: not on the way there.
     EXPECT_GT(flight.reach, flight.middle - 8.0f);
     EXPECT_LT(flight.reach, flight.middle);
+}
+
+// The wreck stops at the wall it struck: it neither slides on into the hall
+// nor through it, and the plane restarts once it has come to rest.
+TEST_F(PlaneAtBuilding, TheWreckStopsAtTheHangarWall)
+{
+    const Flight flight = FlyAtHangar(2.5f);
+    ASSERT_TRUE(flight.crashed);
+    EXPECT_TRUE(flight.restarted);
+    EXPECT_LT(flight.wreck, flight.middle - 4.0f) << "the hall's near wall, past the crash";
 }
 
 TEST_F(PlaneAtBuilding, HighOverTheHangarItFliesOn)
@@ -506,6 +534,8 @@ protected:
         bool crashed = false;
         float reach = 0.0f;  // the furthest the plane came along its way
         float board = 0.0f;  // the board's face along the way
+        float wreck = 0.0f;  // the furthest the wreck came, after the crash
+        bool restarted = false;
     };
     Flight FlyAtBoard(float height)
     {
@@ -527,6 +557,8 @@ protected:
         Throttle(ThrottleHigh);
         flight.board = 30.0f;
         flight.crashed = FlyOn(at, way, 3.0f, flight.reach);
+        flight.wreck = flight.reach;
+        if (flight.crashed) flight.restarted = WreckReach(at, way, 12.0f, flight.wreck);
         return flight;
     }
 };
@@ -539,6 +571,16 @@ TEST_F(PlaneAtBoard, IntoTheBoardsFaceItCrashesAtTheBoard)
     EXPECT_TRUE(flight.crashed);
     EXPECT_GT(flight.reach, flight.board - 4.0f);
     EXPECT_LT(flight.reach, flight.board + 0.5f) << "not through the board";
+}
+
+// After a wing strike the wreck stays on the near side of the board until
+// the plane restarts: it is not carried on through it.
+TEST_F(PlaneAtBoard, TheWreckStaysBeforeTheBoard)
+{
+    const Flight flight = FlyAtBoard(2.0f);
+    ASSERT_TRUE(flight.crashed);
+    EXPECT_TRUE(flight.restarted);
+    EXPECT_LT(flight.wreck, flight.board + 0.5f) << "through the board, past the crash";
 }
 
 TEST_F(PlaneAtBoard, OverTheBoardItFliesOn)

@@ -210,6 +210,39 @@ TEST(SampleTextures, GroundRepeatsAndSpritesCutOutInTheirColour)
     }
 }
 
+// The shore's u follows the ground's height, so on a gentle slope, and
+// above the sand's edge where u stays put, a texel is stretched over metres
+// along u. Away from the ragged edge between them, the sand and the land
+// are alike along u on each row (a stretched speckle shows as streaks),
+// while they still vary from row to row.
+TEST(SampleTextures, TheShoreIsAlikeAlongItsStretchedSide)
+{
+    for (const char* file : {"textures\\GroundTexture-Shore1.ytx", "textures\\GroundTexture-DryShore1.ytx",
+                             "textures\\GroundTexture-SnowShore1.ytx"}) {
+        SCOPED_TRACE(file);
+        YTexture2 shore;
+        ASSERT_EQ(shore.LoadFile(Data(file).c_str(), 1), 1);
+        YTextureFormat* format = shore.GetFormat(1);
+        ASSERT_NE(format, nullptr);
+        const YTextureLayer* layer = format->GetLayer(0);
+        const int w = layer->m_iWidth, h = layer->m_iHeight;
+        std::vector<BYTE> pixels(size_t(format->GetLayerRGB(0, nullptr, 1)));
+        ASSERT_EQ(pixels.size(), size_t(w) * h * 4);
+        ASSERT_EQ(format->GetLayerRGB(0, pixels.data(), 1), 0);
+        const auto at = [&](int x, int y, int c) { return int(pixels[(size_t(y) * w + x) * 4 + c]); };
+        int alongU = 0, alongV = 0;
+        for (int y = 0; y < h; ++y)
+            for (const int x0 : {0, w * 3 / 4})
+                for (int x = x0; x < x0 + w / 4 - 1; ++x)
+                    for (int c = 0; c < 3; ++c) {
+                        alongU = std::max(alongU, std::abs(at(x + 1, y, c) - at(x, y, c)));
+                        alongV = std::max(alongV, std::abs(at(x, (y + 1) % h, c) - at(x, y, c)));
+                    }
+        EXPECT_LE(alongU, 2) << "speckle along u";
+        EXPECT_GT(alongV, 2) << "the ground still varies along v";
+    }
+}
+
 // The cloud layer is soft puffs, not squares: from texel to texel, across
 // the wrapped edges too, its cover changes by small steps, and it covers
 // part of the sky, not none or all of it.
