@@ -51,7 +51,7 @@ YInputObj::YInputObj(CommandCallback commandCallback, AxisCallback axisCallback)
     : m_activeMask(0), m_enabled(1), m_pointerX(0.0), m_pointerY(0.0), m_cursorX(0), m_cursorY(0),
       m_buttonLatch{0, 0, 0}, m_device(nullptr), m_captured(0), m_mouseAcquired(0), m_yAxis(0), m_xAxis(0),
       m_wheelAxis(0), m_yDigital(0), m_xDigital(0), m_queue(10), m_waitUntil(0), m_commandCallback(commandCallback),
-      m_axisCallback(axisCallback), m_nesting(0)
+      m_axisCallback(axisCallback), m_nesting(0), m_lastPass(0), m_stickShare(1.0)
 {
 }
 
@@ -194,8 +194,24 @@ double YInputObj::JoystickResponse(int32_t d) const
            0.0035 * d;
 }
 
+// A held stick gives the same axis every pass, and the plane adds it to its
+// roll and pitch rates once a frame: weighed by the frame's time, a held
+// stick turns the plane as far whatever the frame rate. A mouse gives its
+// motion since the last pass, which already follows the frame time. Two
+// passes within a millisecond keep the last pass's share.
+double YInputObj::StickFrameShare()
+{
+    const uint32_t now = GetTickCount();
+    uint32_t gap = m_lastPass ? now - m_lastPass : 0;
+    if (gap > 1000) gap = 100;  // as the game clock takes a long stall
+    m_lastPass = now;
+    if (gap > 0) m_stickShare = gap / 20.0;
+    return m_stickShare;
+}
+
 void YInputObj::Update()
 {
+    const double stickShare = StickFrameShare();
     m_xAxis = m_yAxis = m_wheelAxis = 0;
     m_xDigital = m_yDigital = 0;
     m_keyboard.Update();
@@ -252,7 +268,7 @@ void YInputObj::Update()
     int64_t x = 0, y = 0;
     if (steering) {
         if (m_mouseAcquired) x += Truncate(MouseResponse(m_mouse.m_x));
-        if (m_device && m_captured) x += Truncate(JoystickResponse(m_device->X()));
+        if (m_device && m_captured) x += Truncate(JoystickResponse(m_device->X()) * stickShare);
         if (m_settings.m_invertX) x = -x;
     }
     m_xAxis = Clamp(x, AxisRange);
@@ -261,7 +277,7 @@ void YInputObj::Update()
 
     if (steering) {
         if (m_settings.m_aiming) y += Truncate(MouseResponse(m_mouse.m_y));
-        if (m_device && m_settings.m_aimingY) y += Truncate(JoystickResponse(m_device->Y()));
+        if (m_device && m_settings.m_aimingY) y += Truncate(JoystickResponse(m_device->Y()) * stickShare);
         if ((m_settings.m_aiming || m_settings.m_aimingY) && m_settings.m_invertY) y = -y;
     }
     m_yAxis = Clamp(y, AxisRange);

@@ -87,6 +87,8 @@ public:
     // The response curves.
     double MouseResponse(int32_t d) const;
     double JoystickResponse(int32_t d) const;
+    // The share of a 20 ms frame the time since the last pass makes.
+    double StickFrameShare();
 
     int32_t m_activeMask;
     uint8_t m_enabled;
@@ -116,4 +118,6 @@ private:
     bool ExpandAlias(const YString& word, YString& out, int depth);
     // Nesting of ProcessQueue and ExecuteBinding through the command callback.
     int32_t m_nesting;
+    uint32_t m_lastPass;  // the clock of the last pass; 0 before the first
+    double m_stickShare;
 };

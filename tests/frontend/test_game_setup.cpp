@@ -3,6 +3,8 @@
 // settings screen with its drivers, key binding and values.
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <sstream>
 #include <unistd.h>
 
 #include "SetupFixture.h"
@@ -562,6 +564,38 @@ TEST_F(GameSetup, QuotedTextsNameTheKeysAsBoundNow)
     // A command with no key left says so, as its settings button would.
     m_input->GetCommandByName("fire")->m_key = -1;
     EXPECT_STREQ(YInputObj::KeyCodeToName(-1), setup.ResolveText("\"{fire}\"", nullptr));
+}
+
+// The sample take-off texts of Help and How to play say how to end the
+// climb: after the nose-up key that lifts the plane off, each names the
+// nose-down key as bound. Told only to hold nose-up, a player climbs on into
+// the haze, where the rings and balloons below no longer show.
+TEST_F(GameSetup, TheTakeOffTextsNameTheKeyThatLevelsTheClimb)
+{
+    std::ifstream file(std::string(RCV_TESTS_DIR) + "/../data/screens/screens.scr");
+    std::stringstream script;
+    script << file.rdbuf();
+    const std::string all = script.str();
+    std::vector<std::string> texts;
+    const std::regex takeOff(R"(bstring\(("Take off:[^"]*"))");
+    for (std::sregex_iterator it(all.begin(), all.end(), takeOff), end; it != end; ++it) texts.push_back((*it)[1]);
+    ASSERT_EQ(2u, texts.size()) << "Help's and How to play's";
+    Bind("ldown", DIK_DOWN);  // the sample keys
+    Bind("lup", DIK_UP);
+    RecordingSetup setup;
+    Open(setup);
+    PostKey(DIK_K);
+    setup.OnNotify(554, -2);  // "lup", rebound as the player does
+    ASSERT_EQ(DIK_K, KeyOf("lup"));
+    const std::string down((const char*)YInputObj::KeyCodeToName(DIK_K));
+    const std::string up((const char*)YInputObj::KeyCodeToName(KeyOf("ldown")));
+    for (const std::string& text : texts) {
+        const std::string shown((const char*)setup.ResolveText(text.c_str(), nullptr));
+        SCOPED_TRACE(shown);
+        const size_t liftOff = shown.find(up);
+        ASSERT_NE(std::string::npos, liftOff) << "the lift-off key";
+        EXPECT_NE(std::string::npos, shown.find(" " + down + " ", liftOff)) << "the levelling key, after it";
+    }
 }
 
 }  // namespace

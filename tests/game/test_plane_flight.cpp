@@ -5,8 +5,12 @@
 #include <functional>
 #include <vector>
 
+#include "ScriptedInput.h"
 #include "game/PlaneFlightFixture.h"
 #include "game/YClientPhysics.h"
+#include "input/YDXJoystick.h"
+#include "input/YInputObj.h"
+#include "platform/mfc.h"
 
 std::string PlaneFlight::s_map;
 
@@ -327,4 +331,76 @@ TEST_F(PlaneFlight, AHoldBanksAndPitchesAsFarWhateverTheFrameTime)
             TearDown();
         }
     }
+}
+
+namespace {
+// The X axis the input manager last handed on, as the engine takes it.
+int32_t g_stickX = 0;
+void TakeAxes(int32_t x, int32_t) { g_stickX = x; }
+}  // namespace
+
+// A stick held a little right for a second, then centred, banks the plane as
+// far whether the game draws 50 frames a second or 20, as the bank keys do.
+// The stick is an attached joystick read by the input manager; its axis
+// reaches the plane as the engine's yaw verb: pressed when it changes, run
+// each frame while held, let go at the centre.
+TEST_F(PlaneFlight, AHeldStickBanksAsFarWhateverTheFrameTime)
+{
+    const int kYawVerb = 91;
+    // The devices take the program's window.
+    CWinApp app;
+    CFrameWnd* frame = new CFrameWnd;
+    ASSERT_TRUE(frame->Create(nullptr, "Stick", WS_OVERLAPPED | WS_CAPTION));
+    app.m_pMainWnd = frame;
+    scripted::Play("0 joystick 0 attach \"Pad\"\n");
+    platform::Clock::SetManual(true);
+    platform::Clock::Set(5000);
+    float first = 0.0f;
+    for (const int ms : {20, 40, 50}) {
+        SCOPED_TRACE(testing::Message() << ms << " ms a frame");
+        YInputObj input(nullptr, TakeAxes);
+        YInputObjSettings settings;
+        settings.m_joystick = 1;
+        settings.SetCommand("fire", "", 0, DIK_SPACE, -1, 0);  // the axes steer once keys are bound
+        ASSERT_TRUE(input.Create(&settings));
+        ASSERT_NE(nullptr, input.m_device);
+        input.AcquireMouse(true);  // a round captures the devices
+        Start("Meadow");
+        FlyNearStart();
+        m_step = ms * 0.001f;
+        int32_t sent = 0;
+        float afterHold = 0.0f;
+        // A gentle push: a full one reaches the plane's top roll rate at once.
+        for (const char* reading : {"0 joystick 0 axis 0 650\n", "0 joystick 0 axis 0 0\n"}) {
+            scripted::Play(reading);
+            for (int f = 0; f < 1000 / ms; ++f) {
+                platform::Clock::Advance(ms);
+                input.Update();
+                Tick();
+                const int phase = g_stickX == 0 ? 3 : g_stickX != sent ? 1 : 2;
+                if (g_stickX != 0 || sent != 0)
+                    DispatchControlVerb(kYawVerb, m_engine->m_gameClock, m_step, &m_record,
+                                        std::to_string(g_stickX).c_str(), phase);
+                sent = g_stickX;
+            }
+            if (afterHold == 0.0f) afterHold = FoldAngle180(m_plane->m_angles.z);
+        }
+        const float bank = FoldAngle180(m_plane->m_angles.z);
+        EXPECT_LT(bank, 0.0f) << "banked right, as the Right key banks";
+        EXPECT_NEAR(bank, afterHold, 3.0f) << "the bank stays once the stick is centred";
+        if (ms == 20) {
+            first = std::fabs(bank);
+            EXPECT_GT(first, 20.0f);
+            EXPECT_LT(first, 70.0f);
+        } else {
+            EXPECT_NEAR(std::fabs(bank), first, 3.0f);
+        }
+        input.Destroy();
+        m_step = kStep;
+        TearDown();
+    }
+    platform::Clock::SetManual(false);
+    scripted::Play("0 joystick 0 detach\n");
+    app.m_pMainWnd = nullptr;
+    DestroyWindow(frame->m_hWnd);  // the frame deletes itself
 }
