@@ -42,7 +42,9 @@ private:
     uint32_t m_seen = 0;  // the tracked board's blip last found
     bool m_out = false;   // flying out along the line to come round
     float m_aside = 0.0f;  // east of the line, metres, it flies out to
-    float m_below = 0.0f;  // degrees the board's middle lies under the horizon
-    bool m_due = false;  // the time of the drop is known
-    uint32_t m_contact = 0, m_dropAt = 0, m_climbUntil = 0;
+    float m_width = 0.0f;  // the tracked board's width, metres (0: not yet seen)
+    float m_widest = 0.0f;  // its widest in the view this run, pixels
+    bool m_due = false;    // the time of the drop is known
+    int32_t m_dropAt = 0;
+    uint32_t m_climbUntil = 0;
 };
