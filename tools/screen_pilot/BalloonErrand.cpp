@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 const float kDegrees = 57.29578f;
@@ -25,25 +26,46 @@ const float kRunIn = 45.0f;
 const float kCarrot = 30.0f;
 const float kOutTo = 85.0f;
 const float kOutAside = 40.0f;
-// Lined up: within this many metres of the line, heading within this.
-const float kLinedUp = 6.0f;
-const float kLinedHeading = 35.0f;
+// Lined up: within this many metres of the line, and this many degrees
+// of a cone out from the face, heading within this.
+const float kLinedUp = 4.0f;
+const float kLinedCone = 20.0f;
+const float kLinedHeading = 40.0f;
 // Over the horizon, degrees: the nose on the way, and after the drop.
-const float kLowCruise = 8.0f;
+const float kLowCruise = 14.0f;
 const float kPullUp = 20.0f;
 const uint32_t kClimbMs = 2500;
 const float kMaxBank = 60.0f, kRunBank = 30.0f;
 const float kBankPerDegree = 3.0f;
+// At the board in the view: gentler, as the patch's middle wanders.
+const float kAimBankPerDegree = 1.5f, kAimBank = 20.0f;
 const float kMaxPitch = 20.0f;
 const float kAimGain = 1.5f;
 // The board in the view: its least pixels, how far off its bearing on the
-// radar it may lie, and how high over its middle the run aims (in the
-// board's heights: its top is half a height over the middle).
-const int kBoardPixels = 24;
+// radar it may lie, and the pixels it keeps from the view's edges to be
+// taken as whole.
+const int kBoardPixels = 80;
 const float kViewAgrees = 20.0f;
-const float kOverMiddle = 0.9f;
+const float kEdgeRoom = 4.0f;
+// The view's focal length across, pixels (its field of view is 75 degrees
+// over 640 pixels).
+const float kFocal = 417.0f;
+// Down the view, its focal length and its middle row.
+const float kFocalDown = 449.0f, kMiddle = 240.0f;
+// The run dives no steeper: a balloon dropped in a dive falls faster.
+const float kMaxDive = -8.0f;
+// The boards come in three widths, metres (their faces square); the width
+// is told from the view and the radar this far out.
+const float kBoardWidths[3] = {4.5f, 9.0f, 13.5f};
+const float kSizedFrom = 20.0f;
+// The run aims this many metres over the board's top; the face's middle
+// lies this many widths under its top.
+const float kOverTop = 3.5f;
+const float kFaceMiddle = 0.5f;
 const float kWheels = 0.3f;  // the balloon leaves the wheels, under the eye
 const uint32_t kHalfLook = ScreenPilot::kDecideMs / 2;
+const uint32_t kLate = 150;  // a drop missed by more is not made
+const float kShrinks = 0.8f;
 
 float Fold(float degrees)
 {
@@ -87,7 +109,7 @@ void BalloonErrand::Track(const ScreenView& view, uint32_t clock)
         // The blips fall on whole pixels: half the way to each reading.
         m_east = m_tracking ? (m_east + east) * 0.5f : east;
         m_north = m_tracking ? (m_north + north) * 0.5f : north;
-        if (!m_tracking) m_out = false, m_due = false;
+        if (!m_tracking) m_out = false, m_due = false, m_width = 0.0f, m_widest = 0.0f;
         m_tracking = true;
         m_seen = clock;
     } else if (m_tracking && clock > m_seen + kLostMs && std::hypot(m_east, m_north) < kNear) {
@@ -123,9 +145,12 @@ ScreenPilot::Want BalloonErrand::Targets(const ScreenView& view, uint32_t clock,
     const float runHeading = side < 0.0f ? 0.0f : 180.0f;
     const float headingOff = Fold(view.m_heading - runHeading);
     if (m_out && along > kOutTo - 10.0f) m_out = false;
-    if (!m_out && along < kRunIn && !m_due && (std::fabs(east) > kLinedUp || std::fabs(headingOff) > kLinedHeading)) {
+    // Lined up: within a cone out from the face, heading at it.
+    const float cone = kLinedUp + along * std::tan(kLinedCone / kDegrees);
+    if (!m_out && along < kRunIn && !m_due && (std::fabs(east) > cone || std::fabs(headingOff) > kLinedHeading)) {
         m_out = true;
         m_aside = east < 0.0f ? -kOutAside : kOutAside;
+        m_widest = 0.0f;
     }
     const float aimNorth = side * (m_out ? kOutTo : std::max(along - kCarrot, 0.0f));
     const float aimEast = m_out ? m_aside : 0.0f;
@@ -136,7 +161,8 @@ ScreenPilot::Want BalloonErrand::Targets(const ScreenView& view, uint32_t clock,
     if (!m_out && along < kRunIn) {
         want.why = "run";
         want.bank = ScreenPilot::Clamp(want.bank, kRunBank);
-        seen = Run(view, clock, bearing, along, headingOff, want, log);
+        const float atBoard = Fold(std::atan2(-east, -north) * kDegrees - view.m_heading);
+        seen = Run(view, clock, atBoard, along, headingOff, want, log);
     }
     fprintf(log, "look %u board %.0f east %.0f north, heading %.0f: %s at %.0f%s%s\n", clock, east, north,
             view.m_heading, want.why, bearing, seen ? ", board seen" : "", m_due ? ", drop due" : "");
@@ -146,46 +172,74 @@ ScreenPilot::Want BalloonErrand::Targets(const ScreenView& view, uint32_t clock,
 bool BalloonErrand::Run(const ScreenView& view, uint32_t clock, float bearing, float along, float headingOff,
                         ScreenPilot::Want& want, FILE* log)
 {
-    bool seen = false;
-    m_below = 0.0f;
+    const ScreenView::Patch* board = nullptr;
+    std::vector<ScreenView::Patch> patches;
+    float boardAlong = 0.0f;
     if (view.m_horizon && !view.m_onEdge) {
-        for (const ScreenView::Patch& patch : view.Find(ScreenView::Sight::Board, kBoardPixels)) {
-            float along = 0.0f, above = 0.0f;
+        patches = view.Find(ScreenView::Sight::Board, kBoardPixels);
+        for (const ScreenView::Patch& patch : patches) {
+            float above = 0.0f;
             view.Angles(patch.x, patch.y, ScreenView::kNoseX, ScreenView::kLevelHorizon, ScreenView::kPixelsPerDegree,
-                        along, above);
-            if (std::fabs(along - bearing) > kViewAgrees) continue;
-            float aimAlong = 0.0f, aimAbove = 0.0f;
-            view.Angles(patch.x, patch.y - kOverMiddle * patch.height, ScreenView::kNoseX, ScreenView::kLevelHorizon,
-                        ScreenView::kPixelsPerDegree, aimAlong, aimAbove);
-            want.bank = ScreenPilot::Clamp(along * kBankPerDegree, kRunBank);
-            want.pitch = ScreenPilot::Clamp(aimAbove * kAimGain, kMaxPitch);
-            m_below = -above;
-            seen = true;
-            fprintf(log, "look %u board seen at %.0f %.0f width %d height %d: %.1f right %.1f up\n", clock, patch.x, patch.y,
-                    patch.width, patch.height, along, above);
+                        boardAlong, above);
+            if (std::fabs(boardAlong - bearing) > kViewAgrees) continue;
+            board = &patch;
             break;
         }
     }
-    // The time to the board from the radar (the plane's speed along the
-    // line), the height over its middle from how far under the horizon the
-    // board lies, so far out.
-    if (seen && m_below > 0.0f) {
-        const float seconds = along / (kSpeed * std::max(std::cos(headingOff / kDegrees), 0.5f));
-        const float height = std::tan(m_below / kDegrees) * along + kWheels;
-        const float fall = std::sqrt(2.0f * height / kFall);
-        m_contact = clock + static_cast<uint32_t>(seconds * 1000.0f);
-        m_dropAt = m_contact - static_cast<uint32_t>(std::min(fall, seconds) * 1000.0f);
-        m_due = true;
-        fprintf(log, "look %u contact in %.2f s, %.1f m over the middle: drop in %.2f s\n", clock, seconds, height,
-                (static_cast<float>(m_dropAt) - static_cast<float>(clock)) * 0.001f);
+    // Whole in the view: its top and both sides inside it.
+    // The board only grows as the plane closes: a smaller patch is another thing.
+    const bool whole = board && board->width >= m_widest * kShrinks && board->y - board->height * 0.5f > ScreenView::kViewTop + kEdgeRoom &&
+                       board->x - board->width * 0.5f > kEdgeRoom && board->x + board->width * 0.5f < 640.0f - kEdgeRoom;
+    if (whole && along > kSizedFrom) {
+        // Its size from its width and the radar's distance: one of the three.
+        const float metres = board->width * along / kFocal;
+        float best = 1e9f;
+        for (float size : kBoardWidths)
+            if (std::fabs(size - metres) < best) best = std::fabs(size - metres), m_width = size;
     }
-    if (m_due && clock + kHalfLook >= m_dropAt) {
+    if (board) {
+        want.bank = ScreenPilot::Clamp(boardAlong * kAimBankPerDegree, kAimBank);
+        if (whole) m_widest = std::max(m_widest, static_cast<float>(board->width));
+        if (whole && m_width > 0.0f) {
+            const float top = board->y - board->height * 0.5f;
+            // Metres a pixel at the board, and how far over the top the path aims.
+            const float scale = m_width / board->width;
+            float aimAlong = 0.0f, aimAbove = 0.0f;
+            view.Angles(board->x, top - kOverTop / scale, ScreenView::kNoseX, ScreenView::kLevelHorizon,
+                        ScreenView::kPixelsPerDegree, aimAlong, aimAbove);
+            want.pitch = std::max(ScreenPilot::Clamp(aimAbove * kAimGain, kMaxPitch), kMaxDive);
+            // The top's angle under the horizon: the nose's pitch from where the
+            // horizon crosses the view's middle, and the top's angle under the
+            // nose, each through the view's focal length.
+            const float nose = std::atan((kMiddle - view.HorizonAt(board->x)) / kFocalDown);
+            const float under = nose + std::atan((top - kMiddle) / kFocalDown);
+            // The drop: the balloon falls from the wheels to the face's middle
+            // while the plane flies on to the board.
+            const float distance = m_width * kFocal / board->width;
+            const float overTop = std::tan(under) * distance;
+            const float fall = overTop + kWheels + m_width * kFaceMiddle;
+            const float seconds = fall > 0.0f ? std::sqrt(2.0f * fall / kFall) : 0.0f;
+            const float speed = kSpeed * std::max(std::cos(headingOff / kDegrees), 0.5f);
+            m_dropAt = clock + static_cast<int32_t>((distance / speed - seconds) * 1000.0f);
+            m_due = overTop > 0.0f;
+            fprintf(log,
+                    "look %u board seen at %.0f %.0f width %d height %d: %.0f m wide, %.1f m out, %.1f m over its top: "
+                    "drop in %.2f s\n",
+                    clock, board->x, board->y, board->width, board->height, m_width, distance, overTop,
+                    (static_cast<float>(m_dropAt) - static_cast<float>(clock)) * 0.001f);
+        } else {
+            fprintf(log, "look %u board seen at %.0f %.0f width %d height %d, not whole\n", clock, board->x, board->y,
+                    board->width, board->height);
+        }
+    }
+    // Out of the view under the nose: the drop as last reckoned.
+    if (m_due && static_cast<int32_t>(clock + kHalfLook) >= m_dropAt) {
         m_due = false;
-        if (clock < m_contact) {
+        if (static_cast<int32_t>(clock) < m_dropAt + static_cast<int32_t>(kLate)) {
             want.fire = true;
             m_climbUntil = clock + kClimbMs;
             fprintf(log, "look %u drop\n", clock);
         }
     }
-    return seen;
+    return board != nullptr;
 }

@@ -2,12 +2,14 @@
 // the Tunnix balls are gathered (the radar's flashing balloon, its disc in
 // the view). Part two, after the HUD's break for the targets screen: a
 // target board faces north and south, so the pilot finds one among the
-// radar's yellow blips, places it by the compass, comes round onto the
-// line through it from the north or south, runs at its face a little over
-// its top (the dark square with its amber band in the view), and drops a
-// balloon with the fire key when the balloon would fall onto the face: the
-// time left to the board from the radar, the fall from how far under the
-// horizon the board lies.
+// radar's yellow blips, places it by the compass, comes round into a cone
+// out from its face on the north or south, runs at it a little over its top
+// (the dark square with its amber band in the view), and drops a balloon
+// with the fire key when the balloon would fall onto the face: the board's
+// size from its width in the view and the radar's distance, then its
+// distance from its width alone, the fall from how far under the horizon
+// its top lies. Once the board has left the view's bottom the drop comes
+// when last reckoned.
 #pragma once
 
 #include <cstdint>
@@ -42,7 +44,9 @@ private:
     uint32_t m_seen = 0;  // the tracked board's blip last found
     bool m_out = false;   // flying out along the line to come round
     float m_aside = 0.0f;  // east of the line, metres, it flies out to
-    float m_below = 0.0f;  // degrees the board's middle lies under the horizon
-    bool m_due = false;  // the time of the drop is known
-    uint32_t m_contact = 0, m_dropAt = 0, m_climbUntil = 0;
+    float m_width = 0.0f;  // the tracked board's width, metres (0: not yet seen)
+    float m_widest = 0.0f;  // its widest in the view this run, pixels
+    bool m_due = false;    // the time of the drop is known
+    int32_t m_dropAt = 0;
+    uint32_t m_climbUntil = 0;
 };
