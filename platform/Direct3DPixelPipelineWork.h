@@ -135,5 +135,15 @@ struct Direct3DPixelPipeline::Work {
     typedef void (*RunsFn)(Work& w, const Run* runs, int count);
     SpanFn span = nullptr;
     RunsFn spanRuns = nullptr;  // the same for the runs of one triangle
+    // Their Z pass, chosen apart from the colour pass: a run's pass masks
+    // into lanes (false when none passes); and for the runs of a triangle,
+    // those with a pixel to draw listed in live with their slots in lanes
+    // and in the texels (runs of up to shortRun pixels sharing groups of
+    // four texels), their count returned.
+    typedef bool (*SpanDepthFn)(const Work& w, const Run& run, int16_t* lanes);
+    typedef int (*RunsDepthFn)(const Work& w, const Run* runs, int count, int shortRun, int16_t* lanes,
+                               const Run** live, int* slots, int* texels);
+    SpanDepthFn spanDepth = nullptr;
+    RunsDepthFn runsDepth = nullptr;
 };
 }  // namespace platform

@@ -2688,34 +2688,26 @@ private:
 #endif
 };
 
-template <int Textures, bool Fog, bool Blend, bool Less, bool ZWrite, int ZBytes, int Target>
+template <int Textures, bool Fog, bool Blend, int Target>
 void Span(Work& w, const Run& run)
 {
     alignas(16) int16_t lanes[K];
-    if (!SpanDepth<Less, ZWrite, ZBytes>(w, run, lanes)) return;
+    if (!w.spanDepth(w, run, lanes)) return;
     for (int s = 0; s < Textures; ++s) SampleRun(w, s, run);
     SpanColour<Textures, Fog, Blend, Target>(w, run, lanes, 0);
 }
 
-// Runs of one triangle: each run's Z first (those with a pixel to draw
-// each at a slot of the Z buffers that is a multiple of four), the stages
-// sampled for all of them at once (their texels packed one run after the
-// other, see SampleRuns), then the colours run by run.
-template <int Textures, bool Fog, bool Blend, bool Less, bool ZWrite, int ZBytes, int Target>
-void SpanRuns(Work& w, const Run* runs, int count)
+// The Z pass over the runs of a triangle: each run's Z (those with a pixel
+// to draw each at a slot of lanes that is a multiple of four), and where
+// its texels go. Runs of up to shortRun pixels (the ends of neighbouring
+// rows are that close) share groups of four; a longer one starts a group of
+// its own, and so does the run after it.
+template <bool Less, bool ZWrite, int ZBytes>
+int RunsDepth(const Work& w, const Run* runs, int count, int shortRun, int16_t* lanes, const Run** live, int* slots,
+              int* texels)
 {
-    // Room for the eight lanes of a short run at the last slot.
-    alignas(16) int16_t lanes[K + 8];
-    const Run* live[Direct3DPixelPipeline::kBatchRuns];
-    int slots[Direct3DPixelPipeline::kBatchRuns], texels[Direct3DPixelPipeline::kBatchRuns];
-    constexpr bool kShortDepth = ZBytes == 2, kShortColour = Target == kTargetX888 || Target == kTargetA888;
+    constexpr bool kShortDepth = ZBytes == 2;
     const ShortDepth<Less, ZWrite> shortDepth(w, runs[0]);
-    // Runs of up to eight pixels (the ends of neighbouring rows are that
-    // close) share groups of four; a longer one starts a group of its own,
-    // and so does the run after it. Not on a 16-bit target, whose pixels
-    // are the steps' own: there each run samples its own groups (a shared
-    // group takes the level of detail of its first pixel).
-    constexpr int kShortRun = Target == kTarget565 || Target == kTarget555 ? 0 : 8;
     int drawn = 0, used = 0, packed = 0;
     bool alone = false;
     for (int r = 0; r < count; ++r) {
@@ -2726,14 +2718,33 @@ void SpanRuns(Work& w, const Run* runs, int count)
             continue;
         }
         const int n = run.n;
-        if (alone || n > kShortRun) packed = (packed + 3) & ~3;
-        alone = n > kShortRun;
+        if (alone || n > shortRun) packed = (packed + 3) & ~3;
+        alone = n > shortRun;
         live[drawn] = &runs[r];
         slots[drawn] = used;
         texels[drawn++] = packed;
         used += (n + 3) & ~3;
         packed += n;
     }
+    return drawn;
+}
+
+// Runs of one triangle: the Z pass first, the stages sampled for all of
+// the runs drawn at once (their texels packed one run after the other, see
+// SampleRuns), then the colours run by run.
+template <int Textures, bool Fog, bool Blend, int Target>
+void SpanRuns(Work& w, const Run* runs, int count)
+{
+    // Room for the eight lanes of a short run at the last slot.
+    alignas(16) int16_t lanes[K + 8];
+    const Run* live[Direct3DPixelPipeline::kBatchRuns];
+    int slots[Direct3DPixelPipeline::kBatchRuns], texels[Direct3DPixelPipeline::kBatchRuns];
+    constexpr bool kShortColour = Target == kTargetX888 || Target == kTargetA888;
+    // Not on a 16-bit target, whose pixels are the steps' own: there each
+    // run samples its own groups (a shared group takes the level of detail
+    // of its first pixel).
+    constexpr int kShortRun = Target == kTarget565 || Target == kTarget555 ? 0 : 8;
+    const int drawn = w.runsDepth(w, runs, count, kShortRun, lanes, live, slots, texels);
     if (!drawn) return;
     for (int s = 0; s < Textures; ++s) {
         if (w.sampleRuns[s]) {
@@ -2751,48 +2762,46 @@ void SpanRuns(Work& w, const Run* runs, int count)
     }
 }
 
-// The whole-run routine for one run and for the runs of a triangle.
+// The whole-run routines for one run and for the runs of a triangle, and
+// their Z pass.
 struct Spans {
     Work::SpanFn one = nullptr;
     Work::RunsFn runs = nullptr;
+    Work::SpanDepthFn depth = nullptr;
+    Work::RunsDepthFn depthRuns = nullptr;
 };
-template <int Textures, bool Fog, bool Blend, bool Less, bool ZWrite, int ZBytes, int Target>
-Spans SpansOf()
-{
-    return {Span<Textures, Fog, Blend, Less, ZWrite, ZBytes, Target>, SpanRuns<Textures, Fog, Blend, Less, ZWrite, ZBytes, Target>};
-}
-template <int Textures, bool Fog, bool Blend, bool Less, bool ZWrite, int ZBytes>
+template <int Textures, bool Fog, bool Blend>
 Spans PickSpanTarget(int kind)
 {
     switch (kind) {
-    case kTarget565: return SpansOf<Textures, Fog, Blend, Less, ZWrite, ZBytes, kTarget565>();
-    case kTarget555: return SpansOf<Textures, Fog, Blend, Less, ZWrite, ZBytes, kTarget555>();
-    case kTargetX888: return SpansOf<Textures, Fog, Blend, Less, ZWrite, ZBytes, kTargetX888>();
-    default: return SpansOf<Textures, Fog, Blend, Less, ZWrite, ZBytes, kTargetA888>();
+    case kTarget565: return {Span<Textures, Fog, Blend, kTarget565>, SpanRuns<Textures, Fog, Blend, kTarget565>};
+    case kTarget555: return {Span<Textures, Fog, Blend, kTarget555>, SpanRuns<Textures, Fog, Blend, kTarget555>};
+    case kTargetX888: return {Span<Textures, Fog, Blend, kTargetX888>, SpanRuns<Textures, Fog, Blend, kTargetX888>};
+    default: return {Span<Textures, Fog, Blend, kTargetA888>, SpanRuns<Textures, Fog, Blend, kTargetA888>};
     }
 }
-template <int Textures, bool Fog, bool Blend, bool Less, bool ZWrite>
-Spans PickSpanDepth(int zbytes, int kind)
-{
-    return zbytes == 3 ? PickSpanTarget<Textures, Fog, Blend, Less, ZWrite, 3>(kind)
-                       : PickSpanTarget<Textures, Fog, Blend, Less, ZWrite, 2>(kind);
-}
-template <int Textures, bool Fog, bool Blend>
-Spans PickSpanZ(bool less, bool zwrite, int zbytes, int kind)
-{
-    if (zbytes == 0) return PickSpanTarget<Textures, Fog, Blend, false, false, 0>(kind);
-    if (less) return zwrite ? PickSpanDepth<Textures, Fog, Blend, true, true>(zbytes, kind)
-                            : PickSpanDepth<Textures, Fog, Blend, true, false>(zbytes, kind);
-    return zwrite ? PickSpanDepth<Textures, Fog, Blend, false, true>(zbytes, kind)
-                  : PickSpanDepth<Textures, Fog, Blend, false, false>(zbytes, kind);
-}
 template <int Textures>
-Spans PickSpanRest(bool fog, bool blend, bool less, bool zwrite, int zbytes, int kind)
+Spans PickSpanRest(bool fog, bool blend, int kind)
 {
-    if (fog) return blend ? PickSpanZ<Textures, true, true>(less, zwrite, zbytes, kind)
-                          : PickSpanZ<Textures, true, false>(less, zwrite, zbytes, kind);
-    return blend ? PickSpanZ<Textures, false, true>(less, zwrite, zbytes, kind)
-                 : PickSpanZ<Textures, false, false>(less, zwrite, zbytes, kind);
+    if (fog) return blend ? PickSpanTarget<Textures, true, true>(kind) : PickSpanTarget<Textures, true, false>(kind);
+    return blend ? PickSpanTarget<Textures, false, true>(kind) : PickSpanTarget<Textures, false, false>(kind);
+}
+template <bool Less, bool ZWrite, int ZBytes>
+void SetDepth(Spans& spans)
+{
+    spans.depth = SpanDepth<Less, ZWrite, ZBytes>;
+    spans.depthRuns = RunsDepth<Less, ZWrite, ZBytes>;
+}
+template <int ZBytes>
+void PickDepthTest(Spans& spans, bool less, bool zwrite)
+{
+    if (less) return zwrite ? SetDepth<true, true, ZBytes>(spans) : SetDepth<true, false, ZBytes>(spans);
+    return zwrite ? SetDepth<false, true, ZBytes>(spans) : SetDepth<false, false, ZBytes>(spans);
+}
+void PickDepth(Spans& spans, bool less, bool zwrite, int zbytes)
+{
+    if (zbytes == 0) return SetDepth<false, false, 0>(spans);
+    return zbytes == 3 ? PickDepthTest<3>(spans, less, zwrite) : PickDepthTest<2>(spans, less, zwrite);
 }
 
 // The whole-run routines for the chosen steps, or none when they are not
@@ -2830,11 +2839,14 @@ Spans PickSpan(const Work& w, int kind, DWORD zfunc)
     if (w.colour != current || textures > 2) return {};
     const bool less = zfunc == D3DCMP_LESS, zwrite = w.zWrite != nullptr;
     const int zbytes = w.zTest ? w.zBytes : 0;
+    Spans spans;
     switch (textures) {
-    case 0: return PickSpanRest<0>(fog, w.blend != nullptr, less, zwrite, zbytes, kind);
-    case 1: return PickSpanRest<1>(fog, w.blend != nullptr, less, zwrite, zbytes, kind);
-    default: return PickSpanRest<2>(fog, w.blend != nullptr, less, zwrite, zbytes, kind);
+    case 0: spans = PickSpanRest<0>(fog, w.blend != nullptr, kind); break;
+    case 1: spans = PickSpanRest<1>(fog, w.blend != nullptr, kind); break;
+    default: spans = PickSpanRest<2>(fog, w.blend != nullptr, kind); break;
     }
+    PickDepth(spans, less, zwrite, zbytes);
+    return spans;
 }
 }  // namespace
 
@@ -3124,6 +3136,8 @@ bool Configure(Work& w, const Direct3DPixelPipeline::Settings& settings, int& co
     const Spans spans = PickSpan(w, kind, rs[D3DRENDERSTATE_ZFUNC]);
     w.span = spans.one;
     w.spanRuns = spans.runs;
+    w.spanDepth = spans.depth;
+    w.runsDepth = spans.depthRuns;
     return true;
 }
 

@@ -14,6 +14,16 @@ if [ "${1:-}" = "--sanitize" ]; then
          "-DCMAKE_C_FLAGS_DEBUG=-g1 -O1")
 fi
 jobs=$(nproc)
+if [ "${1:-}" = "--sanitize" ]; then
+  # The test code is compiled unsanitized in either tree: with a plain tree
+  # beside it (the README's test command builds one first), the sanitized tree
+  # links that tree's test objects instead of compiling them again.
+  objects=""
+  if [ -f "$root/build/CMakeCache.txt" ] && cmake --build "$root/build" -j "$jobs" --target test_programs; then
+    objects="$root/build"
+  fi
+  extra+=("-DRCV_TEST_OBJECTS_FROM=$objects")
+fi
 cmake -S "$root" -B "$build" -G Ninja "${extra[@]}"
 cmake --build "$build" -j "$jobs"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}

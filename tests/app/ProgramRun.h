@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "BuiltPrograms.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,19 +13,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-// A program built with the address sanitizer runs several times slower:
-// its time limits grow with it.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kProgramTimeScale = 5;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr int kProgramTimeScale = 5;
-#else
-constexpr int kProgramTimeScale = 1;
-#endif
-#else
-constexpr int kProgramTimeScale = 1;
-#endif
+// A sanitized program runs several times slower: its time limits grow with it.
+const int kProgramTimeScale = built_programs::TimeScale();
 
 struct ProgramResult {
     int exitCode;
@@ -126,7 +117,7 @@ private:
     {
         std::string err = (m_dir / "stderr.txt").string();
         std::string command = "cd '" + m_dir.string() + "' && RCV_BACKEND=headless RCV_FIXED_STEP_MS=20 RCV_MAX_FRAMES=" +
-                              std::to_string(frames) + " " + environment + " timeout " + std::to_string(seconds * kProgramTimeScale) + " " + m_wrapper + " '" RCVOLARO_BIN +
+                              std::to_string(frames) + " " + environment + " timeout " + std::to_string(seconds * kProgramTimeScale) + " " + m_wrapper + " '" + built_programs::Path("RCVOLARO_BIN", RCVOLARO_BIN) +
                               "' > /dev/null 2> '" + err + "'";
         int status = std::system(command.c_str());
         ProgramResult result;

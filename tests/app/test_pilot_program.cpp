@@ -29,7 +29,7 @@ protected:
                                     std::to_string(seed) +
                                     " RCV_MAX_FRAMES=" +
                                     std::to_string(frames) + " timeout " + std::to_string(600 * kProgramTimeScale) +
-                                    " '" TEST_PILOT_BIN "' " + type + " > trace.txt 2> stderr.txt";
+                                    " '" + built_programs::Path("TEST_PILOT_BIN", TEST_PILOT_BIN) + "' " + type + " > trace.txt 2> stderr.txt";
         const int status = std::system(command.c_str());
         run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         run.trace = Read("trace.txt");

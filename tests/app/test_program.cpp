@@ -43,9 +43,8 @@ TEST_F(Program, RunsFramesClosesAndWritesTheSettingsInForce)
 // would otherwise set the start-up time).
 TEST_F(Program, ReachesTheSetupScreenInFewSystemCalls)
 {
-#ifdef RCV_PROGRAM_SANITIZED
-    GTEST_SKIP() << "the sanitizer's own calls would be counted, and its leak check does not run under strace";
-#endif
+    if (built_programs::Sanitized())
+        GTEST_SKIP() << "the sanitizer's own calls would be counted, and its leak check does not run under strace";
     ASSERT_EQ(0, std::system("strace -V > /dev/null 2>&1")) << "strace is missing: scripts/deps.sh installs it";
     m_wrapper = "strace -f -C -o calls.txt";
     Result result = Run("", 1);

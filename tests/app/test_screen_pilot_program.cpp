@@ -31,7 +31,7 @@ protected:
         const std::string command = "cd '" + m_dir.string() + "' && RCV_BACKEND=headless RCV_FIXED_STEP_MS=" +
                                     std::to_string(kStepMs) + " RCV_SEED=" + std::to_string(seed) + " RCV_DATE=" + kDate +
                                     " RCV_MAX_FRAMES=" + std::to_string(frames) +
-                                    " timeout " + std::to_string(900 * kProgramTimeScale) + " '" SCREEN_PILOT_BIN
+                                    " timeout " + std::to_string(900 * kProgramTimeScale) + " '" + built_programs::Path("SCREEN_PILOT_BIN", SCREEN_PILOT_BIN) +
                                     "' " + type + " > trace.txt 2> stderr.txt";
         const int status = std::system(command.c_str());
         run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
