@@ -119,6 +119,31 @@ TEST_F(ScreenPilotProgram, WinsTheAirRaceBySight)
     ExpectAPersonsPace(log);
 }
 
+// Balloon drop: in the first part the pilot pops balloons by the radar's
+// flashing blip and the balloon's disc in the view; in the second it picks
+// a board among the radar's yellow blips, places it by the compass (the
+// boards face north and south), comes round into a cone out from its face,
+// runs at it over its top, tells its size from its width in the view and
+// the radar's distance, and drops a balloon when it would fall onto the
+// face, the board's top under the horizon giving the height. It pops, strikes
+// a board and wins against the computer pilot of the lowest level: the
+// round-over box says so and the high-score table takes the score it shows.
+TEST_F(ScreenPilotProgram, WinsTheBalloonDropBySight)
+{
+    std::string log;
+    const PilotRun run = Fly("balloon", 250, log, 12);
+    EXPECT_EQ(0, run.exitCode) << Read("stderr.txt");
+    EXPECT_GT(MostLocal(run.trace, "pops"), 0) << run.trace << Tail(log);
+    EXPECT_NE(std::string::npos, run.trace.find("state 4 clock")) << "the second part\n" << run.trace;
+    EXPECT_GT(LastCount(run.trace, "score").first, 0) << "a board struck\n" << run.trace << Tail(log);
+    ExpectRoundOverWon(run, 0);
+    const std::smatch shown = Match(run.trace, "roundover kept you ([0-9]+) opponent ([0-9]+)");
+    ASSERT_FALSE(shown.empty()) << run.trace;
+    EXPECT_GE(std::stoi(shown[1]), std::stoi(shown[2])) << run.trace << Tail(log);
+    EXPECT_EQ(shown[1].str(), PilotsTableValue(run.config, 0));
+    ExpectAPersonsPace(log);
+}
+
 // Tunnix: by the radar's flashing ball, and the ball in the view for its
 // height, the pilot gathers balls (the HUD's row of circles top left fills)
 // and, loaded or late, flies through the goal nearest on the radar (a white

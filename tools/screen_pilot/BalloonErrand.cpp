@@ -58,10 +58,11 @@ const float kMaxDive = -8.0f;
 // is told from the view and the radar this far out.
 const float kBoardWidths[3] = {4.5f, 9.0f, 13.5f};
 const float kSizedFrom = 20.0f;
-// The run aims this many metres over the board's top; the face's middle
-// lies this many widths under its top.
+// The run aims this many metres over the board's top, and drops only
+// under this many; the face's middle lies this many widths under its top.
 const float kOverTop = 3.5f;
 const float kFaceMiddle = 0.5f;
+const float kHighestDrop = 7.0f;
 const float kWheels = 0.3f;  // the balloon leaves the wheels, under the eye
 const uint32_t kHalfLook = ScreenPilot::kDecideMs / 2;
 const uint32_t kLate = 150;  // a drop missed by more is not made
@@ -221,7 +222,9 @@ bool BalloonErrand::Run(const ScreenView& view, uint32_t clock, float bearing, f
             const float seconds = fall > 0.0f ? std::sqrt(2.0f * fall / kFall) : 0.0f;
             const float speed = kSpeed * std::max(std::cos(headingOff / kDegrees), 0.5f);
             m_dropAt = clock + static_cast<int32_t>((distance / speed - seconds) * 1000.0f);
-            m_due = overTop > 0.0f;
+            // Far over the top the reckoned fall is too rough to hit: a balloon
+            // kept scores, so the run goes on lower or comes round again.
+            m_due = overTop > 0.0f && overTop < kHighestDrop;
             fprintf(log,
                     "look %u board seen at %.0f %.0f width %d height %d: %.0f m wide, %.1f m out, %.1f m over its top: "
                     "drop in %.2f s\n",

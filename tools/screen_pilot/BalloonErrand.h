@@ -9,7 +9,8 @@
 // size from its width in the view and the radar's distance, then its
 // distance from its width alone, the fall from how far under the horizon
 // its top lies. Once the board has left the view's bottom the drop comes
-// when last reckoned.
+// when last reckoned. Reckoned from far over the top, the drop is not made:
+// a kept balloon scores, a missed one does not.
 #pragma once
 
 #include <cstdint>

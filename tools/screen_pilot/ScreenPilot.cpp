@@ -117,10 +117,15 @@ void ScreenPilot::Decide(uint32_t clock)
     // not drawn in it.
     // Each V glides the view for a moment: the next is pressed after it.
     // Only on the ground: in flight a ring close by can look like the plane.
+    // The view from the transmitter between them may show the plane small
+    // or not at all: the second V follows the first's glide whatever is seen.
     m_planeSeen = m_view.m_ownPlane ? m_planeSeen + 1 : 0;
-    if (m_planeSeen >= kPlaneLooks && clock >= m_viewTapped + kViewGlideMs && clock < m_roundStart + kRollMs) {
+    const bool secondTap = m_viewTaps == 1;
+    if ((m_planeSeen >= kPlaneLooks || secondTap) && clock >= m_viewTapped + kViewGlideMs &&
+        clock < m_roundStart + kRollMs) {
         Press(m_keys.view, m_viewUntil, true, kHoldMs, clock);
         m_viewTapped = clock;
+        m_viewTaps = secondTap ? 2 : 1;
     }
     if (clock < m_viewTapped + kViewGlideMs) {
         fprintf(m_log, "look %u %s: the view glides\n", clock, m_view.Describe().c_str());

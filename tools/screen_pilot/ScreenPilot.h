@@ -75,6 +75,7 @@ private:
     uint32_t m_nextDecision = 0, m_roundStart = 0, m_throttleTapped = 0;
     uint32_t m_viewTapped = 0, m_fireUntil = 0, m_fired = 0, m_useUntil = 0, m_used = 0;
     int m_planeSeen = 0;
+    int m_viewTaps = 0;  // V pressed this take-off: 2 is the tail view
     float m_lastBank = 0.0f;  // as last read from the horizon
     uint32_t m_hudSeen = 0;
     Sighting m_ring;
