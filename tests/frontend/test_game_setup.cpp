@@ -580,6 +580,18 @@ TEST_F(GameSetup, TheTakeOffTextsNameTheKeyThatLevelsTheClimb)
     const std::regex takeOff(R"(bstring\(("Take off:[^"]*"))");
     for (std::sregex_iterator it(all.begin(), all.end(), takeOff), end; it != end; ++it) texts.push_back((*it)[1]);
     ASSERT_EQ(2u, texts.size()) << "Help's and How to play's";
+    // "Get ready" draws the included piece's lines one under another.
+    std::ifstream piece(std::string(RCV_TESTS_DIR) + "/../data/screens/common.scr");
+    std::stringstream pieces;
+    pieces << piece.rdbuf();
+    const std::string common = pieces.str();
+    const size_t from = common.find("\ntakeoff\n");
+    ASSERT_NE(std::string::npos, from) << "the take-off piece";
+    const std::string block = common.substr(from, common.find("\n}", from) - from);
+    const std::regex line(R"re(cstring\("([^"]*)")re");
+    std::string getReady;
+    for (std::sregex_iterator it(block.begin(), block.end(), line), end; it != end; ++it) getReady += (*it)[1].str() + " ";
+    texts.push_back("\"" + getReady + "\"");
     Bind("ldown", DIK_DOWN);  // the sample keys
     Bind("lup", DIK_UP);
     RecordingSetup setup;
