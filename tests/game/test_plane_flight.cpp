@@ -404,3 +404,37 @@ TEST_F(PlaneFlight, AHeldStickBanksAsFarWhateverTheFrameTime)
     app.m_pMainWnd = nullptr;
     DestroyWindow(frame->m_hWnd);  // the frame deletes itself
 }
+
+// The take-off the guide teaches, on the plane a round starts with (the
+// sample "sys_plane"): full throttle, the nose-up key held a second once the
+// plane rolls fast, a few seconds' climb, then the nose-down key held as
+// long. The plane then flies level: it neither climbs on into the haze over
+// the minute's flight to a course nor sinks into the grass. A tap of the
+// nose-down key leaves it climbing about a metre every second and a half.
+TEST_F(PlaneFlight, TheGuidesTakeOffLeavesThePlaneFlyingLevel)
+{
+    const int noseUp = VerbDown, noseDown = VerbUp;
+    const float levelHold = 1.0f;  // as long as the climb's hold
+    Start("Meadow", "p40plane");
+    YVector at;
+    float yaw = 0.0f;
+    ASSERT_TRUE(PlayerStart(at, yaw));
+    Place(at, yaw);
+    Throttle(ThrottleHigh);
+    Run(4.0f);
+    Hold({noseUp});
+    Run(1.0f);
+    Hold({});
+    Run(3.0f);
+    EXPECT_FALSE(m_plane->IsOnGround()) << "off the ground";
+    Hold({noseDown});
+    Run(levelHold);
+    Hold({});
+    Run(1.0f);
+    const float levelled = Height();
+    EXPECT_GT(levelled, 2.0f);
+    Run(20.0f);
+    EXPECT_EQ(m_plane->m_crashState, 0);
+    EXPECT_NEAR(FoldAngle180(m_plane->m_angles.x), 0.0f, 1.5f) << "the nose on the horizon";
+    EXPECT_NEAR(Height() - levelled, 0.0f, 3.0f) << "height kept over 20 s, from " << levelled << " m";
+}
