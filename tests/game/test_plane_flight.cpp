@@ -410,7 +410,7 @@ TEST_F(PlaneFlight, AHeldStickBanksAsFarWhateverTheFrameTime)
 // plane rolls fast, a few seconds' climb, then the nose-down key held as
 // long. The plane then flies level: it neither climbs on into the haze over
 // the minute's flight to a course nor sinks into the grass. A tap of the
-// nose-down key leaves it climbing about a metre every second and a half.
+// nose-down key leaves it climbing most of a metre a second.
 TEST_F(PlaneFlight, TheGuidesTakeOffLeavesThePlaneFlyingLevel)
 {
     const int noseUp = VerbDown, noseDown = VerbUp;
