@@ -1,5 +1,7 @@
 #include "engine/EngineFixture.h"
 
+#include "BuiltPrograms.h"
+
 #include <chrono>
 
 #include "input/YInputObj.h"
@@ -370,7 +372,8 @@ TEST_F(ConsoleBindingTest, ASettingsFileOfManyAliasesRunsInTimeProportionalToIts
     YString output;
     const auto started = std::chrono::steady_clock::now();
     EXPECT_TRUE(m_interpreter->ExecFile(path.c_str(), &output, false));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
+    // The sanitized tree's input code runs several times slower.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30 * built_programs::TimeScale()));
     EXPECT_EQ(m_inputObj->FindCommand("a0") + count - 1, m_inputObj->FindCommand(("a" + std::to_string(count - 1)).c_str()));
     EXPECT_EQ("forward;tleft", Run("alias a" + std::to_string(count - 1)));
     EXPECT_EQ("forward;tleft", Run("alias a0"));
