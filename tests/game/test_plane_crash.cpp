@@ -583,6 +583,25 @@ TEST_F(PlaneAtBoard, TheWreckStaysBeforeTheBoard)
     EXPECT_LT(flight.wreck, flight.board + 0.5f) << "through the board, past the crash";
 }
 
+// Two flights in one test: the second crashes as the first did, and the
+// test gives the engine back the renderer, world and catalog it found, not
+// the suite's map, which is gone once the suite ends.
+TEST_F(PlaneAtBoard, FlownTwiceInOneTestTheEngineGetsBackWhatItHad)
+{
+    YGameObjects* engine = YGameObjects::Instance();
+    const YParser* renderer = engine->m_renderer;
+    const YActorWorld* world = engine->m_world;
+    const YCatalog* catalog = engine->m_catalog;
+    const Flight first = FlyAtBoard(2.0f);
+    const Flight second = FlyAtBoard(2.0f);
+    EXPECT_TRUE(first.crashed && second.crashed);
+    EXPECT_NEAR(first.reach, second.reach, 0.5f);
+    TearDown();
+    EXPECT_EQ(renderer, engine->m_renderer);
+    EXPECT_EQ(world, engine->m_world);
+    EXPECT_EQ(catalog, engine->m_catalog);
+}
+
 TEST_F(PlaneAtBoard, OverTheBoardItFliesOn)
 {
     const Flight flight = FlyAtBoard(8.0f);
