@@ -702,6 +702,10 @@ void YSampleModels::MakeMast(YSMObject& m)
     const float half = 20.0f;
     const int pole = AddGroup(m, "Pole", 0x2 | 0x10, {"wood"});
     AddBox(m, pole, 0, half * k, 0, 0.2f * k, half * k, 0.2f * k);
+    // A foot, in the ground, left out of the second frame box: that box is
+    // then the pole alone, solid to a flying plane as a building's walls are.
+    const int foot = AddGroup(m, "Foot", 0x1 | 0x2 | 0x10, {"wood"});
+    AddBox(m, foot, 0, 0.1f * k, 0, 0.6f * k, 0.1f * k, 0.6f * k);
     m.m_tags.emplace_back(Tag("VertCompress", "No"));
     Finish(m);
 }

@@ -10,9 +10,11 @@
 #include <string>
 
 #include "PlaneFlightFixture.h"
+#include "ScratchFolder.h"
 #include "game/YClientPhysics.h"
 #include "game/YTarget.h"
 #include "renderer/YTraceResult.h"
+#include "world/YScriptor.h"
 
 namespace {
 
@@ -607,6 +609,56 @@ TEST_F(PlaneAtBoard, OverTheBoardItFliesOn)
     const Flight flight = FlyAtBoard(8.0f);
     EXPECT_FALSE(flight.crashed);
     EXPECT_GT(flight.reach, flight.board + 5.0f) << "past the board";
+}
+
+namespace {
+// Flown level at a start banner a script stands 30 m ahead, its middle
+// 12 m over the ground, for three seconds or until the plane crashes.
+class PlaneAtBanner : public PlaneCrash {
+protected:
+    struct Flight {
+        bool crashed = false;
+        float reach = 0.0f;  // the furthest the plane came along its way
+    };
+    Flight FlyAtBanner(float height)
+    {
+        Flight flight;
+        Start("Meadow", "p40plane");
+        float yaw = 0.0f;
+        YVector at;
+        if (!PlayerStart(at, yaw)) {
+            ADD_FAILURE() << "no player start";
+            return flight;
+        }
+        Place(at, 0.0f, height, 15.0f);
+        const YVector way = m_plane->m_forward;
+        YVector banner = at + way * 30.0f;
+        banner.y = m_world.TerrainHeightAt(banner.x, banner.z) + 12.0f;
+        ScratchFolder scratch(ScratchFolder::Enter);
+        char line[128];
+        snprintf(line, sizeof line, "120\nstart blah %f %f %f\nNULL\n", banner.x, banner.y, banner.z);
+        scratch.Write("banner.rcs", line);
+        YScriptor script;
+        EXPECT_TRUE(script.Open("banner.rcs", YScriptor::ModeRead));
+        script.ReadAndSpawn();
+        Throttle(ThrottleHigh);
+        flight.crashed = FlyOn(at, way, 3.0f, flight.reach);
+        return flight;
+    }
+};
+}  // namespace
+
+// Low at the banner's mast the plane crashes at the mast, as at a board; at
+// the banner's height it flies through the banner, over the mast's top.
+TEST_F(PlaneAtBanner, IntoTheMastItCrashesAndThroughTheBannerItFliesOn)
+{
+    const Flight low = FlyAtBanner(3.0f);
+    EXPECT_TRUE(low.crashed);
+    EXPECT_GT(low.reach, 30.0f - 4.0f);
+    EXPECT_LT(low.reach, 30.0f + 0.5f) << "not through the mast";
+    const Flight through = FlyAtBanner(12.0f);
+    EXPECT_FALSE(through.crashed);
+    EXPECT_GT(through.reach, 35.0f) << "past the banner";
 }
 
 // A restart away from the crash site (the step in from the map's edge) moves
