@@ -85,6 +85,20 @@ protected:
         EXPECT_NEAR(m_plane->m_angles.x, 0.0f, 1e-3f);
         EXPECT_NEAR(m_plane->m_angles.z, 0.0f, 1e-3f);
     }
+    // Level at the height over the map's first start, at 15 m/s; false,
+    // with a failure, when the map has no start.
+    bool PlaceOverStart(float height, YVector& at, YVector& way)
+    {
+        Start("Meadow", "p40plane");
+        float yaw = 0.0f;
+        if (!PlayerStart(at, yaw)) {
+            ADD_FAILURE() << "no player start";
+            return false;
+        }
+        Place(at, 0.0f, height, 15.0f);
+        way = m_plane->m_forward;
+        return true;
+    }
     static YTraceResult Hit(const YVector& normal, float contactHeight = 0.0f)
     {
         YTraceResult hit;
@@ -542,15 +556,8 @@ protected:
     Flight FlyAtBoard(float height)
     {
         Flight flight;
-        Start("Meadow", "p40plane");
-        float yaw = 0.0f;
-        YVector at;
-        if (!PlayerStart(at, yaw)) {
-            ADD_FAILURE() << "no player start";
-            return flight;
-        }
-        Place(at, 0.0f, height, 15.0f);
-        const YVector way = m_plane->m_forward;
+        YVector at, way;
+        if (!PlaceOverStart(height, at, way)) return flight;
         EXPECT_GT(std::fabs(way.z), 0.99f) << "flown square at the board's face";
         YVector ground = at + way * 30.0f;
         ground.y = m_world.TerrainHeightAt(ground.x, ground.z);
@@ -623,15 +630,8 @@ protected:
     Flight FlyAtBanner(float height)
     {
         Flight flight;
-        Start("Meadow", "p40plane");
-        float yaw = 0.0f;
-        YVector at;
-        if (!PlayerStart(at, yaw)) {
-            ADD_FAILURE() << "no player start";
-            return flight;
-        }
-        Place(at, 0.0f, height, 15.0f);
-        const YVector way = m_plane->m_forward;
+        YVector at, way;
+        if (!PlaceOverStart(height, at, way)) return flight;
         YVector banner = at + way * 30.0f;
         banner.y = m_world.TerrainHeightAt(banner.x, banner.z) + 12.0f;
         ScratchFolder scratch(ScratchFolder::Enter);
