@@ -24,6 +24,7 @@
 #include "foundation/YSineTable.h"
 #include "frontend/YAppInterfaceFactory.h"
 #include "frontend/YJukeBox.h"
+#include "game/YBannerMast.h"
 #include "game/YClientInfo.h"
 #include "game/YClientInfoList.h"
 #include "game/YCompass.h"
@@ -354,11 +355,12 @@ int YGameObjects::ClearPopulation()
     // Every population actor of the world goes, listed or not: the start
     // banner has lost its kind bit, collected actors have left their lists,
     // held power-ups were never listed, and strings go with their balloons
-    // (or alone, falling).
+    // (or alone, falling); the banners' masts go with the banners.
     for (int i = 0; m_world && i <= m_world->GetHighestIndex(); ++i) {
         YActor* actor = m_world->GetActor(i);
         if (!actor) continue;
-        if ((actor->m_flagsB & YActor::FlagsPopulationKinds) || dynamic_cast<YBalloonString*>(actor))
+        if ((actor->m_flagsB & YActor::FlagsPopulationKinds) || dynamic_cast<YBalloonString*>(actor) ||
+            dynamic_cast<YBannerMast*>(actor))
             actor->MarkForDestruction();
         if (YBalloon* balloon = dynamic_cast<YBalloon*>(actor)) {
             if (balloon->IsMarkedForDestruction() && balloon->m_string) balloon->m_string->MarkForDestruction();

@@ -692,6 +692,24 @@ void AddVane(YSMObject& m, float k, float roof)
 }
 }  // namespace
 
+void YSampleModels::MakeMast(YSMObject& m)
+{
+    // In render units, as the world trace reads a model (see the target).
+    const float k = 16.0f;
+    Start(m, {"mast"});
+    AddPivot(m, k);
+    // 40 m tall: the game sinks it until its top meets the banner.
+    const float half = 20.0f;
+    const int pole = AddGroup(m, "Pole", 0x2 | 0x10, {"wood"});
+    AddBox(m, pole, 0, half * k, 0, 0.2f * k, half * k, 0.2f * k);
+    // A foot, in the ground, left out of the second frame box: that box is
+    // then the pole alone, solid to a flying plane as a building's walls are.
+    const int foot = AddGroup(m, "Foot", 0x1 | 0x2 | 0x10, {"wood"});
+    AddBox(m, foot, 0, 0.1f * k, 0, 0.6f * k, 0.1f * k, 0.6f * k);
+    m.m_tags.emplace_back(Tag("VertCompress", "No"));
+    Finish(m);
+}
+
 void YSampleModels::MakeBarn(YSMObject& m)
 {
     // In render units, as the world trace reads a model (see the target).
@@ -849,12 +867,14 @@ bool YSampleModels::WriteAll(const std::string& folder, std::string& error)
     }
     for (const std::string& name : names) skins += "models/" + name + ".ytx " + SkinPattern(name) + " 32 32 565,888\n";
     if (!YSampleTextures::WriteAll(skins, folder, error)) return false;
-    YSMObject arrow, target, barn, hangar;
+    YSMObject arrow, target, mast, barn, hangar;
     MakeArrow(arrow);
     MakeTarget(target);
+    MakeMast(mast);
     MakeBarn(barn);
     MakeHangar(hangar);
     if (!Save(arrow, models + "/arrow.ysm", error) || !Save(target, models + "/target.ysm", error) ||
+        !Save(mast, models + "/mast.ysm", error) ||
         !Save(barn, models + "/barn.ysm", error) || !Save(hangar, models + "/hangar.ysm", error))
         return false;
     YFMFMeshSet tree, bear;

@@ -35,6 +35,9 @@ public:
     static void MakePlane(const Plane& plane, YSMObject& model);
     static void MakeArrow(YSMObject& model);
     static void MakeTarget(YSMObject& model);
+    // The mast a start or finish banner stands on: a wooden pole rising
+    // from its origin, solid to a flying plane.
+    static void MakeMast(YSMObject& model);
     // A barn with a ridge roof, standing on the ground at its origin.
     static void MakeBarn(YSMObject& model);
     // A hall with a flat roof, standing on the ground at its origin.

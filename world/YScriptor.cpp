@@ -6,6 +6,7 @@
 
 #include "engine/YGameObjects.h"
 #include "foundation/YUtility.h"
+#include "game/YBannerMast.h"
 #include "game/YGameActors.h"
 #include "platform/FilePath.h"
 #include "renderer/YParser.h"
@@ -49,6 +50,14 @@ bool Adopted(YActor* actor)
     if (world && world->IndexOf(actor) >= 0) return true;
     delete actor;
     return false;
+}
+
+// A banner stands on a mast that rises from the ground to its lower edge
+// (the sprite's half edge, in render units, under its middle).
+void StandOnMast(const YActor* banner)
+{
+    if (!GameWorld()) return;
+    Adopted(new YBannerMast(banner->m_position - YVector(0.0f, banner->m_scale / YActorWorld::kRenderScale, 0.0f)));
 }
 
 bool AdoptedBalloon(YBalloon* balloon)
@@ -210,11 +219,13 @@ void YScriptor::Spawn(const char* kind, const char* word, const YVector& positio
         start->m_flagsB &= ~YWaypoint::FlagWaypointKind;
         start->m_scale = kBannerScale;
         start->m_text = label;
+        StandOnMast(start);
         if (engine->m_waypoints) engine->m_waypoints->AddHead(start);
     } else if (Contains(kind, "end")) {
         YWaypoint* finish = new YWaypoint(position, -1, kFinishBanner, First(m_firstWaypoint));
         if (!Adopted(finish)) return;
         finish->m_text = label;
+        StandOnMast(finish);
         if (engine->m_waypoints) engine->m_waypoints->AddTail(finish);
     }
 }
@@ -287,13 +298,15 @@ void YScriptor::WriteGoal(const YVector& position)
 void YScriptor::WriteStart(const YVector& position)
 {
     if (!Writing()) return;
-    if (GameWorld()) Adopted(new YWaypoint(position, -1, kStartBanner, false));
+    YWaypoint* start = GameWorld() ? new YWaypoint(position, -1, kStartBanner, false) : nullptr;
+    if (start && Adopted(start)) StandOnMast(start);
     WriteLine("start", "blah", position);
 }
 
 void YScriptor::WriteEnd(const YVector& position)
 {
     if (!Writing()) return;
-    if (GameWorld()) Adopted(new YWaypoint(position, -1, kFinishBanner, false));
+    YWaypoint* finish = GameWorld() ? new YWaypoint(position, -1, kFinishBanner, false) : nullptr;
+    if (finish && Adopted(finish)) StandOnMast(finish);
     WriteLine("end", "blah", position);
 }

@@ -34,8 +34,11 @@ public:
         s_map = name;
     }
     void SetUp() override {}
+    // A second start in one test puts back the engine's state of the first
+    // before it saves it again.
     void Start(const char* map, const char* key = "p40plane")
     {
+        if (m_started) TearDown();
         UseMap(map);
         SampleMapWorld::SetUp();
         m_savedCatalog = m_engine->m_catalog;
@@ -54,6 +57,7 @@ public:
     void TearDown() override
     {
         if (!m_started) return;
+        m_started = false;
         m_world.SetMoveCallback(nullptr);
         m_engine->m_catalog = m_savedCatalog;
         m_engine->m_gameClock = m_savedClock;

@@ -10,9 +10,11 @@
 #include <string>
 
 #include "PlaneFlightFixture.h"
+#include "ScratchFolder.h"
 #include "game/YClientPhysics.h"
 #include "game/YTarget.h"
 #include "renderer/YTraceResult.h"
+#include "world/YScriptor.h"
 
 namespace {
 
@@ -82,6 +84,20 @@ protected:
         EXPECT_TRUE(atStart || m_plane->ClearSpot(m_plane->m_position));
         EXPECT_NEAR(m_plane->m_angles.x, 0.0f, 1e-3f);
         EXPECT_NEAR(m_plane->m_angles.z, 0.0f, 1e-3f);
+    }
+    // Level at the height over the map's first start, at 15 m/s; false,
+    // with a failure, when the map has no start.
+    bool PlaceOverStart(float height, YVector& at, YVector& way)
+    {
+        Start("Meadow", "p40plane");
+        float yaw = 0.0f;
+        if (!PlayerStart(at, yaw)) {
+            ADD_FAILURE() << "no player start";
+            return false;
+        }
+        Place(at, 0.0f, height, 15.0f);
+        way = m_plane->m_forward;
+        return true;
     }
     static YTraceResult Hit(const YVector& normal, float contactHeight = 0.0f)
     {
@@ -540,15 +556,8 @@ protected:
     Flight FlyAtBoard(float height)
     {
         Flight flight;
-        Start("Meadow", "p40plane");
-        float yaw = 0.0f;
-        YVector at;
-        if (!PlayerStart(at, yaw)) {
-            ADD_FAILURE() << "no player start";
-            return flight;
-        }
-        Place(at, 0.0f, height, 15.0f);
-        const YVector way = m_plane->m_forward;
+        YVector at, way;
+        if (!PlaceOverStart(height, at, way)) return flight;
         EXPECT_GT(std::fabs(way.z), 0.99f) << "flown square at the board's face";
         YVector ground = at + way * 30.0f;
         ground.y = m_world.TerrainHeightAt(ground.x, ground.z);
@@ -583,11 +592,73 @@ TEST_F(PlaneAtBoard, TheWreckStaysBeforeTheBoard)
     EXPECT_LT(flight.wreck, flight.board + 0.5f) << "through the board, past the crash";
 }
 
+// Two flights in one test: the second crashes as the first did, and the
+// test gives the engine back the renderer, world and catalog it found, not
+// the suite's map, which is gone once the suite ends.
+TEST_F(PlaneAtBoard, FlownTwiceInOneTestTheEngineGetsBackWhatItHad)
+{
+    YGameObjects* engine = YGameObjects::Instance();
+    const YParser* renderer = engine->m_renderer;
+    const YActorWorld* world = engine->m_world;
+    const YCatalog* catalog = engine->m_catalog;
+    const Flight first = FlyAtBoard(2.0f);
+    const Flight second = FlyAtBoard(2.0f);
+    EXPECT_TRUE(first.crashed && second.crashed);
+    EXPECT_NEAR(first.reach, second.reach, 0.5f);
+    TearDown();
+    EXPECT_EQ(renderer, engine->m_renderer);
+    EXPECT_EQ(world, engine->m_world);
+    EXPECT_EQ(catalog, engine->m_catalog);
+}
+
 TEST_F(PlaneAtBoard, OverTheBoardItFliesOn)
 {
     const Flight flight = FlyAtBoard(8.0f);
     EXPECT_FALSE(flight.crashed);
     EXPECT_GT(flight.reach, flight.board + 5.0f) << "past the board";
+}
+
+namespace {
+// Flown level at a start banner a script stands 30 m ahead, its middle
+// 12 m over the ground, for three seconds or until the plane crashes.
+class PlaneAtBanner : public PlaneCrash {
+protected:
+    struct Flight {
+        bool crashed = false;
+        float reach = 0.0f;  // the furthest the plane came along its way
+    };
+    Flight FlyAtBanner(float height)
+    {
+        Flight flight;
+        YVector at, way;
+        if (!PlaceOverStart(height, at, way)) return flight;
+        YVector banner = at + way * 30.0f;
+        banner.y = m_world.TerrainHeightAt(banner.x, banner.z) + 12.0f;
+        ScratchFolder scratch(ScratchFolder::Enter);
+        char line[128];
+        snprintf(line, sizeof line, "120\nstart blah %f %f %f\nNULL\n", banner.x, banner.y, banner.z);
+        scratch.Write("banner.rcs", line);
+        YScriptor script;
+        EXPECT_TRUE(script.Open("banner.rcs", YScriptor::ModeRead));
+        script.ReadAndSpawn();
+        Throttle(ThrottleHigh);
+        flight.crashed = FlyOn(at, way, 3.0f, flight.reach);
+        return flight;
+    }
+};
+}  // namespace
+
+// Low at the banner's mast the plane crashes at the mast, as at a board; at
+// the banner's height it flies through the banner, over the mast's top.
+TEST_F(PlaneAtBanner, IntoTheMastItCrashesAndThroughTheBannerItFliesOn)
+{
+    const Flight low = FlyAtBanner(3.0f);
+    EXPECT_TRUE(low.crashed);
+    EXPECT_GT(low.reach, 30.0f - 4.0f);
+    EXPECT_LT(low.reach, 30.0f + 0.5f) << "not through the mast";
+    const Flight through = FlyAtBanner(12.0f);
+    EXPECT_FALSE(through.crashed);
+    EXPECT_GT(through.reach, 35.0f) << "past the banner";
 }
 
 // A restart away from the crash site (the step in from the map's edge) moves

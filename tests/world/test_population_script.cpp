@@ -9,6 +9,7 @@
 
 #include "ScratchFolder.h"
 #include "engine/YGameObjects.h"
+#include "game/YBannerMast.h"
 #include "game/YGameActors.h"
 #include "world/YActorWorld.h"
 #include "world/YGameRules.h"
@@ -166,10 +167,15 @@ TEST_F(PopulationScript, EveryKindAndWord)
     EXPECT_EQ(e->m_waypoints->GetAt(e->m_waypoints->FindIndex(2))->m_state, 1);
     EXPECT_EQ(e->m_waypoints->GetAt(e->m_waypoints->FindIndex(3))->m_state, 0);
     EXPECT_EQ(rules.m_currentWaypoint, e->m_waypoints->GetAt(e->m_waypoints->FindIndex(2)));
-    // Each actor once; the unknown kind and the trailer make nothing.
-    int made = 0;
-    for (int k = 0; k <= m_world.GetHighestIndex(); ++k) made += m_world.GetActor(k) != nullptr;
-    EXPECT_EQ(made, 2 * 2 + 2 + 6 + 4 + 4 + 1);
+    // Each actor once, and a mast under each of the three banners; the
+    // unknown kind and the trailer make nothing.
+    int made = 0, masts = 0;
+    for (int k = 0; k <= m_world.GetHighestIndex(); ++k) {
+        made += m_world.GetActor(k) != nullptr;
+        masts += dynamic_cast<YBannerMast*>(m_world.GetActor(k)) != nullptr;
+    }
+    EXPECT_EQ(made, 2 * 2 + 2 + 6 + 4 + 4 + 1 + 3);
+    EXPECT_EQ(masts, 3);
     e->m_rules = nullptr;
 }
 
@@ -230,7 +236,7 @@ TEST_F(PopulationScript, WritersRecordEveryKindAndNothingWhenClosed)
         recorder.WriteStart(YVector(1, 2, 3));
         recorder.WriteEnd(YVector(1, 2, 3));
     }
-    EXPECT_EQ(InWorld(), 14);
+    EXPECT_EQ(InWorld(), 14 + 2) << "the start and the end each on its mast";
     const std::string p = " 1.000000 2.000000 3.000000\nNULL\n";
     EXPECT_EQ(Slurp(m_scratch / "all.rcs"),
               "120\ntunnix yellow" + p + "waypoint off" + p + "powerup randomgood" + p + "powerup randombad" + p +

@@ -9,7 +9,9 @@
 
 #include "ScratchFolder.h"
 #include "SessionFixture.h"
+#include "game/YBannerMast.h"
 #include "game/YGameActors.h"
+#include "renderer/YTraceResult.h"
 
 #if defined(RCV_DATA_DIR)
 namespace {
@@ -130,6 +132,60 @@ TEST_F(RoundPopulation, RestartAndEndThenInitLeaveTheScriptsPopulation)
         ASSERT_TRUE(Start("Flat"));
         ExpectScriptPopulation(script);
         ASSERT_EQ(1, m_session.Action(S::ActionEnd));
+    }
+}
+// Every air race's start and finish banners stand on the ground: a line
+// across the banner's foot just over the ground, and one just under the
+// banner's picture, each meets the mast the round stood there; over the
+// banner the line is clear. A restart leaves one mast a banner.
+TEST_F(RoundPopulation, EveryBannerStandsOnAMastFromTheGround)
+{
+    ScratchFolder scratch(ScratchFolder::Enter);
+    for (const char* map : {"Meadow", "Ridge"}) {
+        for (int number = 0; number < 10; ++number) {
+            SCOPED_TRACE(std::string(map) + " airrace" + std::to_string(number));
+            const std::string name = "airrace" + std::to_string(number) + ".rcs";
+            std::ifstream in(std::string(RCV_DATA_DIR "/") + name, std::ios::binary);
+            std::stringstream text;
+            text << in.rdbuf();
+            ASSERT_FALSE(text.str().empty());
+            scratch.Write(name, text.str());
+            m_config.m_gameType = "airrace";
+            m_config.m_gameLevel = number;
+            ASSERT_TRUE(Start(map));
+            int banners = 0;
+            for (POSITION at = e->m_waypoints->GetHeadPosition(); at;) {
+                YWaypoint* banner = e->m_waypoints->GetNext(at);
+                if (!banner || banner->m_spriteKey.Find("banner") < 0) continue;
+                ++banners;
+                const YVector foot(banner->m_position.x, m_world.TerrainHeightAt(banner->m_position.x, banner->m_position.z),
+                                   banner->m_position.z);
+                // The picture's lower edge: half its edge under its middle.
+                const float lower = banner->m_position.y - banner->m_scale / YActorWorld::kRenderScale;
+                ASSERT_GT(lower, foot.y + 1.0f) << "a banner hangs over the ground";
+                auto across = [&](float height) -> const void* {
+                    YVector from = YVector(foot.x - 3.0f, height, foot.z);
+                    // The banner's own picture is passed over.
+                    if (m_world.LineTrace(banner, from, YVector(foot.x + 3.0f, height, foot.z), 0.0f, 0.0f, 0x28, false))
+                        return nullptr;
+                    const YTraceResult* hit = m_world.GetTraceHit();
+                    return hit ? hit->m_hitObject : nullptr;
+                };
+                const void* low = across(foot.y + 0.3f);
+                const void* high = across(lower - 0.2f);
+                EXPECT_TRUE(low && dynamic_cast<const YBannerMast*>(static_cast<const YActor*>(low)))
+                    << banner->m_name << ": no mast at its foot";
+                EXPECT_EQ(low, high) << banner->m_name << ": the mast does not reach the banner";
+                EXPECT_EQ(nullptr, across(banner->m_position.y + banner->m_scale / YActorWorld::kRenderScale + 0.5f))
+                    << banner->m_name << ": the mast rises over the banner";
+            }
+            EXPECT_EQ(2, banners);
+            EXPECT_EQ(2, InWorld<YBannerMast>());
+            // A restart stands the banners again, each on one mast.
+            ASSERT_EQ(1, m_session.Action(S::ActionRestart));
+            EXPECT_EQ(2, InWorld<YBannerMast>());
+            ASSERT_EQ(1, m_session.Action(S::ActionEnd));
+        }
     }
 }
 #endif
