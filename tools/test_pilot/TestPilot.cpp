@@ -119,7 +119,8 @@ TestPilot::Keys TestPilot::Steer(const YPlane& plane, const YVector& goal, float
     const bool gaining = speed > m_lastSpeed + kStillGaining * dt;
     m_lastSpeed = speed;
     // Banked steeply toward the goal, the pitch keys turn.
-    const bool steep = m_pullInTurns && !plane.IsOnGround() && bank * kRightBankSign * (error < 0.0f ? -1.0f : 1.0f) > kSteepBank;
+    const float towardGoal = bank * kRightBankSign * (error < 0.0f ? -1.0f : 1.0f);
+    const bool steep = m_pullInTurns && !plane.IsOnGround() && towardGoal > kSteepBank;
     if (steep) {
         const float coming = std::fabs(error - headingRate * kTurnCoast);
         const bool swingingOn = (error - headingRate * kTurnCoast) * error > 0.0f;
