@@ -101,6 +101,22 @@ TEST_F(PilotProgram, WinsTheAirRace)
     EXPECT_EQ("Pilot", Setting(run.config, "hs_nam_e2_s0")) << run.config;
 }
 
+// Against the hardest pilot too, whose race is about as fast: the turn to
+// the next ring begins just before a ring is reached, and a steep bank is
+// tightened with the nose up. Seed 1: the rival takes no power-up on the
+// way (on seeds 5 and 8 it takes a disruptor, fired at a steep bank).
+TEST_F(PilotProgram, WinsTheAirRaceAgainstTheHardestPilot)
+{
+    Write("config.cfg", Read("config.cfg") + "\nset sys_game_level 9\n");
+    const PilotRun run = Fly("airrace", 4500, 1);
+    EXPECT_EQ(3, MostLocal(run.trace, "laps")) << run.trace;
+    // Every ring passed before the rival's last.
+    const std::pair<int, int> score = LastCount(run.trace, "score");
+    EXPECT_EQ(1600, score.first) << run.trace;
+    EXPECT_LT(score.second, score.first);
+    ExpectWon(run, 2);
+}
+
 // Five hits on the computer pilot bring it down: the pilot climbs to it,
 // points the nose where it will be and fires only when the ball would pass
 // within reach. It is not shot down itself.

@@ -28,6 +28,15 @@ const float kStillGaining = 0.05f;
 const float kClimbOut = 20.0f;
 // Metres over the ground below which it does not bank.
 const float kWingsLevelHeight = 1.5f;
+// Banked this steeply the nose keys swing the heading more than the pitch:
+// nose up tightens the turn, nose down would undo it. It pulls while the
+// heading, swinging on as it does, would still be this many degrees off,
+// and while the nose is within this much of level (the bank turns the
+// plane only near level).
+const float kSteepBank = 60.0f;
+const float kPullError = 10.0f;
+const float kPullPitch = 20.0f;
+const float kTurnCoast = 0.3f;  // seconds the heading swings on after the pull
 
 float Clamp(float v, float limit) { return std::max(-limit, std::min(limit, v)); }
 }  // namespace
@@ -64,8 +73,10 @@ TestPilot::Keys TestPilot::Steer(const YPlane& plane, const YVector& goal, float
     const float dt = clock > m_lastClock && clock - m_lastClock < 1000 ? (clock - m_lastClock) * 0.001f : 0.0f;
     const float bankRate = dt > 0.0f ? FoldAngle180(bank - m_lastBank) / dt : 0.0f;
     const float pitchRate = dt > 0.0f ? FoldAngle180(pitch - m_lastPitch) / dt : 0.0f;
+    const float headingRate = dt > 0.0f ? FoldAngle180(plane.m_angles.y - m_lastHeading) / dt : 0.0f;
     m_lastBank = bank;
     m_lastPitch = pitch;
+    m_lastHeading = plane.m_angles.y;
     m_lastClock = clock;
 
     // Heading: a right turn wants a right bank, the more the further off;
@@ -107,7 +118,14 @@ TestPilot::Keys TestPilot::Steer(const YPlane& plane, const YVector& goal, float
     const float speed = plane.GetSpeed();
     const bool gaining = speed > m_lastSpeed + kStillGaining * dt;
     m_lastSpeed = speed;
-    if (plane.IsOnGround()) {
+    // Banked steeply toward the goal, the pitch keys turn.
+    const float towardGoal = bank * kRightBankSign * (error < 0.0f ? -1.0f : 1.0f);
+    const bool steep = m_pullInTurns && !plane.IsOnGround() && towardGoal > kSteepBank;
+    if (steep) {
+        const float coming = std::fabs(error - headingRate * kTurnCoast);
+        const bool swingingOn = (error - headingRate * kTurnCoast) * error > 0.0f;
+        keys.noseUp = swingingOn && coming > kPullError && std::fabs(pitch) < kPullPitch;
+    } else if (plane.IsOnGround()) {
         // Full throttle first; once it rolls as fast as it will, the nose
         // up lifts it off.
         keys.noseUp = speed > kRolling && !gaining;

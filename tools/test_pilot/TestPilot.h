@@ -47,6 +47,9 @@ public:
     // Degrees of bank a degree a second of turn: pointing at a goal that
     // crosses the nose, the pilot banks to turn as fast as it crosses.
     float m_bankPerTurnRate = 4.0f;
+    // Pulling the nose up in a steep bank to turn tighter, as a racing
+    // player does; the nose keys then serve the turn alone.
+    bool m_pullInTurns = false;
 
     // Too close and too far off to turn onto the goal, it flies on till
     // this far away and comes round again.
@@ -57,5 +60,6 @@ public:
 private:
     bool m_goingAround = false, m_climbingOut = false;
     float m_lastBank = 0.0f, m_lastPitch = 0.0f, m_lastSpeed = 0.0f, m_lastSight = 0.0f, m_sightRate = 0.0f;
+    float m_lastHeading = 0.0f;
     uint32_t m_lastClock = 0;
 };

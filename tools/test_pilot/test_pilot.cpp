@@ -108,7 +108,8 @@ public:
         float clearance = 4.0f;
         switch (m_type) {
         case Type::AirRace:
-            if (rules->m_currentWaypoint) goal = rules->m_currentWaypoint->m_position;
+            if (rules->m_currentWaypoint) goal = RaceGoal(plane, rules->m_currentWaypoint);
+            m_pilot.m_pullInTurns = true;
             break;
         case Type::Balloon:
             if (const YVector* to = m_balloons.Goal(*plane, m_pilot, fire, clearance)) goal = *to;
@@ -143,17 +144,25 @@ public:
         static const int every = getenv("TEST_PILOT_VERBOSE") ? atoi(getenv("TEST_PILOT_VERBOSE")) : 0;
         if (every > 0 && m_engine->m_gameClock / every != m_lastLog) {
             m_lastLog = m_engine->m_gameClock / every;
-            printf("fly %u at %.1f %.1f %.1f angles %.0f %.0f %.0f speed %.1f goal %.1f %.1f %.1f keys %d%d%d%d ammo %d ground %.1f crash %d\n",
+            printf("fly %u at %.1f %.1f %.1f angles %.0f %.0f %.0f speed %.1f goal %.1f %.1f %.1f keys %d%d%d%d ammo %d ground %.1f crash %d disrupted %d reversed %d\n",
                    m_engine->m_gameClock, plane->m_position.x, plane->m_position.y, plane->m_position.z,
                    plane->m_angles.x, plane->m_angles.y, plane->m_angles.z, plane->GetSpeed(), goal.x, goal.y,
                    goal.z, keys.left, keys.right, keys.noseUp, keys.noseDown, plane->m_ammo, ground,
-                   plane->m_crashState);
+                   plane->m_crashState, plane->m_disrupted, plane->m_reversed);
             if (const YPlane* bot = m_engine->m_opponentPlane)
-                printf("bot %u at %.1f %.1f %.1f angles %.0f %.0f %.0f speed %.1f crash %d ground %.1f\n",
+                printf("bot %u at %.1f %.1f %.1f angles %.0f %.0f %.0f speed %.1f crash %d ground %.1f holds %d\n",
                        m_engine->m_gameClock, bot->m_position.x, bot->m_position.y, bot->m_position.z,
                        bot->m_angles.x, bot->m_angles.y, bot->m_angles.z, bot->GetSpeed(), bot->m_crashState,
-                       m_engine->m_world->TerrainHeightAt(bot->m_position.x, bot->m_position.z));
+                       m_engine->m_world->TerrainHeightAt(bot->m_position.x, bot->m_position.z),
+                       HeldKind(bot));
         }
+    }
+
+    // The kind of power-up a plane holds; -1 without one.
+    static int HeldKind(const YPlane* plane)
+    {
+        const YPowerUp* held = dynamic_cast<const YPowerUp*>(plane->m_heldPowerUp);
+        return held ? static_cast<int>(held->m_type) : -1;
     }
 
     // The power-up held, printed as it changes.
@@ -167,8 +176,7 @@ public:
         }
         YPlane* local = Local();
         if (!local) return;
-        const YPowerUp* held = dynamic_cast<const YPowerUp*>(local->m_heldPowerUp);
-        const int kind = held ? static_cast<int>(held->m_type) : -1;
+        const int kind = HeldKind(local);
         if (kind != m_heldKind) {
             if (kind >= 0) printf("took %d\n", kind);
             else if (m_heldKind >= 0) printf("used %d\n", m_heldKind);
@@ -186,6 +194,33 @@ private:
         YVector ahead = YVector(0.0f, plane->m_angles.y, 0.0f).FromAngles() * 50.0f + plane->m_position;
         ahead.y = m_engine->m_world->TerrainHeightAt(ahead.x, ahead.z) + 15.0f;
         return ahead;
+    }
+
+    // The ring flashing ahead; a moment before it is reached, with the nose
+    // on it, the next ring of the course: the turn begins while the plane
+    // still flies on through the ring.
+    YVector RaceGoal(const YPlane* plane, const YWaypoint* ring) const
+    {
+        const float distance = (ring->m_position - plane->m_position).Length();
+        const YWaypoint* next = NextRing(plane, ring);
+        if (!next || distance > plane->GetSpeed() * kLeadSeconds + kRingReach ||
+            std::fabs(TestPilot::Bearing(*plane, ring->m_position)) > kLeadBearing)
+            return ring->m_position;
+        return next->m_position;
+    }
+
+    // The ring after `ring` on the course (the first again after the last,
+    // the finish on the last lap); null past the finish.
+    const YWaypoint* NextRing(const YPlane* plane, const YWaypoint* ring) const
+    {
+        YWaypointList* list = m_engine->m_waypoints;
+        if (!list) return nullptr;
+        const int n = static_cast<int>(list->GetCount());
+        int next = ring->m_index + 1;
+        if (plane->m_lap < YWaypoint::kLaps && ring->m_index >= n - 3) next = 0;
+        if (next > n - 2) return nullptr;
+        POSITION at = list->FindIndex(next + 1);
+        return at ? list->GetAt(at) : nullptr;
     }
 
     // After the other plane with the nose on it, led by where it will be
@@ -453,6 +488,11 @@ private:
     }
 
     static constexpr float kTurnRoom = 45.0f;
+    // A ring is taken this far from its middle; the turn to the next
+    // begins this long before.
+    static constexpr float kRingReach = 5.0f;
+    static constexpr float kLeadSeconds = 1.2f;
+    static constexpr float kLeadBearing = 10.0f;
     static constexpr float kGoAround = 90.0f;
     static constexpr float kMaxPitch = 20.0f;
     static constexpr float kDogfightPitch = 45.0f;  // steep, after a climbing plane
