@@ -234,8 +234,10 @@ void YBotAI::ChooseTunnix()
                                     : plane->m_position.FastDistance(goal->m_position);
             // Once turned for a goal it keeps to it: the ball ahead changes
             // as it turns, and with it the answer, every half second.
-            const bool banking = InList(YGameObjects::Existing()->m_goals, GetTarget());
-            if (banking || static_cast<float>(rules->m_secondsLeft) < route / speed + kLegMargin * (via ? 2.0f : 1.0f)) {
+            YGameObjects* engine = YGameObjects::Existing();
+            const bool banking = engine && InList(engine->m_goals, GetTarget());
+            const float needed = route / speed + kLegMargin * (via ? 2.0f : 1.0f);
+            if (banking || static_cast<float>(rules->m_secondsLeft) < needed) {
                 SetTarget(goal);
                 return;
             }

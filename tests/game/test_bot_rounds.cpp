@@ -596,9 +596,9 @@ TEST_F(BotRound, ACrashedBotRestartsAndCarriesOn)
 // waypoints no less than the level below, levels 4 up finish the race, each
 // skill's faster race is no slower than the skill below's and the easiest
 // skill races slowest; the hardest skill races three laps; each
-// skill, in the better of its two levels, strikes, passes and hits a
-// circling player no less than the skill below, and banks Tunnix points no
-// less (more than the easiest from the next skill up); the hardest banks Tunnix
+// skill, in the better of its two levels, passes and hits a circling
+// player no less than the skill below, and banks Tunnix points no less
+// (more than the easiest from the next skill up); the hardest banks Tunnix
 // balls and, in the better of its two levels, does no less than any other
 // level and more than the easiest. The player restocks in the balloon drop,
 // which takes it into its second run where the bots bomb ground targets.
