@@ -363,7 +363,8 @@ void YBotAI::RollToNegative(float v, const YVector& angles)
 
 bool YBotAI::RacingOrFighting() const
 {
-    // The balloon and Tunnix bots keep the aim measured to the plane's last
+    // The balloon and Tunnix bots keep the steering they were tuned with: a
+    // pull from the start of a turn, and an aim measured to the plane's last
     // place when it has no target.
     return m_task == TaskAirRace || m_task == TaskDogfight;
 }
@@ -372,10 +373,8 @@ bool YBotAI::Banked(float v, const YVector& angles) const
 {
     // A pull counts as a turn input, and the roll goes at a quarter of its
     // rate for 300 ms after each: pulled every frame from level flight, the
-    // wings stayed within a few degrees of level and the turn took seconds
-    // (a Tunnix bot circled for seconds onto each ball). The balloon bot
-    // keeps the pull from the start of a turn.
-    if (m_task == TaskBalloonDrop) return true;
+    // wings stayed within a few degrees of level and the turn took seconds.
+    if (!RacingOrFighting()) return true;
     return v >= 0.0f ? angles.z >= v * kBankBeforePull : angles.z <= v * kBankBeforePull;
 }
 

@@ -115,8 +115,6 @@ public:
     YActor* NearestTarget();
     YActor* NearestGoal();
     YActor* NearestAmmo();
-    // The goal nearest the point, seen or not.
-    YActor* GoalNearest(const YVector& point) const;
 
     int32_t m_skill = 0;
     YActor* m_plane = nullptr;  // the plane flown, or the bear
