@@ -584,11 +584,11 @@ TEST_F(BotRound, ACrashedBotRestartsAndCarriesOn)
         m_session.Action(YGameSession::ActionEnd);
     }
 }
-// The rival at each level plays every type: the balloon bot pops balloons,
-// the racer passes waypoints and the Tunnix bot banks balls at every level,
-// and from level 4 up the balloon bot strikes a ground target (on two
-// seeds); each skill, over both its levels and both seeds, pops balloons and
-// strikes targets more than every weaker skill; against a
+// The rival at each level plays every type: the balloon bot pops balloons
+// and strikes a ground target on each of two seeds, the racer passes
+// waypoints and the Tunnix bot banks balls at every level; each skill, over
+// both its levels and both seeds, pops balloons and strikes targets more
+// than every weaker skill; against a
 // player who flies straight legs at medium throttle, and one who circles at
 // full throttle, the dogfight bots of every level fire at the first, from
 // level 4 up at both, and level 9 hits
@@ -596,8 +596,9 @@ TEST_F(BotRound, ACrashedBotRestartsAndCarriesOn)
 // waypoints no less than the level below, levels 4 up finish the race, each
 // skill's faster race is no slower than the skill below's and the easiest
 // skill races slowest; the hardest skill races three laps; each
-// skill, in the better of its two levels, strikes, passes and hits a
-// circling player no less than the skill below; the hardest banks Tunnix
+// skill, in the better of its two levels, passes and hits a circling
+// player no less than the skill below, and banks Tunnix points no less
+// (more than the easiest from the next skill up); the hardest banks Tunnix
 // balls and, in the better of its two levels, does no less than any other
 // level and more than the easiest. The player restocks in the balloon drop,
 // which takes it into its second run where the bots bomb ground targets.
@@ -708,7 +709,8 @@ TEST_F(BotRound, TheRivalGrowsStrongerWithItsLevel)
         EXPECT_GE(row.popsAgain, 1) << "on either seed";
         EXPECT_GE(row.waypoints, 1) << "every level passes waypoints";
         EXPECT_GE(row.banked, 1) << "every level banks Tunnix balls";
-        if (row.level >= 4) EXPECT_GE(row.struck, 1) << "it strikes a ground target";
+        EXPECT_GE(row.struck, 1) << "it strikes a ground target";
+        EXPECT_GE(row.struckAgain, 1) << "on either seed";
         EXPECT_GE(row.fired[0], 1) << "it fires at a player flying straight";
         EXPECT_GE(row.fired[1], 1) << "and at one circling";
         EXPECT_GE(row.hits[1], 1) << "and hits the one circling";
@@ -777,17 +779,18 @@ TEST_F(BotRound, TheRivalGrowsStrongerWithItsLevel)
         }
 
     // Each skill, in the better of its two levels, does no less than the
-    // skill below it in its better one: it strikes, passes and hits a
-    // circling player no less.
+    // skill below it in its better one: it passes, hits a circling player
+    // and banks Tunnix points no less; every skill above the easiest banks
+    // more than the easiest (every level plays one Tunnix layout).
     struct Best {
         bool played = false;
-        int struck = 0, waypoints = 0, circleHits = 0;
+        int waypoints = 0, circleHits = 0, banked = 0;
     } bySkill[5];
     for (const Row& row : rows) {
         if (row.skill < 0 || row.skill > 4) continue;
         Best& b = bySkill[row.skill];
         b.played = true;
-        b.struck = std::max(b.struck, row.struck);
+        b.banked = std::max(b.banked, row.banked);
         b.waypoints = std::max(b.waypoints, row.waypoints);
         b.circleHits = std::max(b.circleHits, row.hits[1]);
     }
@@ -795,15 +798,14 @@ TEST_F(BotRound, TheRivalGrowsStrongerWithItsLevel)
         const Best &low = bySkill[skill - 1], &high = bySkill[skill];
         if (!low.played || !high.played) continue;
         SCOPED_TRACE("skill " + std::to_string(skill) + " against skill " + std::to_string(skill - 1));
-        EXPECT_GE(high.struck, low.struck) << "targets struck";
         EXPECT_GE(high.waypoints, low.waypoints) << "waypoints passed";
         EXPECT_GE(high.circleHits, low.circleHits) << "hits on a player circling";
+        EXPECT_GE(high.banked, low.banked) << "Tunnix points banked";
+        if (bySkill[0].played) EXPECT_GT(high.banked, bySkill[0].banked) << "Tunnix points, against the easiest";
     }
     // Balloon drop by skill, both its levels on both seeds: a stronger
-    // skill pops more balloons than any weaker one (its two levels may tie
-    // or change places), and the hardest strikes more targets than the
-    // easiest. Strikes between neighbouring skills turn on a wreck's
-    // restart or a run's last second: not held.
+    // skill pops more balloons and strikes more targets than any weaker one
+    // (its two levels may tie or change places).
     struct Drops {
         int levels = 0, pops = 0, struck = 0;
     } drops[5];
@@ -822,9 +824,8 @@ TEST_F(BotRound, TheRivalGrowsStrongerWithItsLevel)
             if (drops[low].levels != 2 || drops[high].levels != 2) continue;
             SCOPED_TRACE("skill " + std::to_string(high) + " against skill " + std::to_string(low));
             EXPECT_GT(drops[high].pops, drops[low].pops) << "balloons popped";
+            EXPECT_GT(drops[high].struck, drops[low].struck) << "targets struck";
         }
-    if (drops[0].levels == 2 && drops[4].levels == 2)
-        EXPECT_GT(drops[4].struck, drops[0].struck) << "targets struck, the hardest skill against the easiest";
     // The hardest skill, in the better of its two levels, does no less than
     // any other level, and more than the easiest level played.
     Row best;
