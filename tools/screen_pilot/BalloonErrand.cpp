@@ -23,6 +23,9 @@ const float kNear = 100.0f;
 // this far aside (about the width of a turn), so that the turn back ends
 // on the line.
 const float kRunIn = 45.0f;
+// On the line and heading in, the board in the view sets the pitch from
+// this far out: time to come down to over its top.
+const float kSightFrom = 90.0f;
 const float kCarrot = 30.0f;
 const float kOutTo = 85.0f;
 const float kOutAside = 40.0f;
@@ -159,8 +162,9 @@ ScreenPilot::Want BalloonErrand::Targets(const ScreenView& view, uint32_t clock,
     want.why = m_out ? "out" : "line";
     want.bank = ScreenPilot::Clamp(bearing * kBankPerDegree, kMaxBank);
     bool seen = false;
-    if (!m_out && along < kRunIn) {
-        want.why = "run";
+    const bool inCone = std::fabs(east) <= cone && std::fabs(headingOff) <= kLinedHeading;
+    if (!m_out && (along < kRunIn || (along < kSightFrom && inCone))) {
+        want.why = along < kRunIn ? "run" : "sighting";
         want.bank = ScreenPilot::Clamp(want.bank, kRunBank);
         const float atBoard = Fold(std::atan2(-east, -north) * kDegrees - view.m_heading);
         seen = Run(view, clock, atBoard, along, headingOff, want, log);

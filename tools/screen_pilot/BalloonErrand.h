@@ -4,7 +4,9 @@
 // target board faces north and south, so the pilot finds one among the
 // radar's yellow blips, places it by the compass, comes round into a cone
 // out from its face on the north or south, runs at it a little over its top
-// (the dark square with its amber band in the view), and drops a balloon
+// (the dark square with its amber band in the view; the boards stand on the
+// ground, so from far out on the line the board in the view sets the nose,
+// that the run comes in low enough), and drops a balloon
 // with the fire key when the balloon would fall onto the face: the board's
 // size from its width in the view and the radar's distance, then its
 // distance from its width alone, the fall from how far under the horizon
