@@ -167,15 +167,15 @@ ScreenPilot::Want BalloonErrand::Targets(const ScreenView& view, uint32_t clock,
         want.why = along < kRunIn ? "run" : "sighting";
         want.bank = ScreenPilot::Clamp(want.bank, kRunBank);
         const float atBoard = Fold(std::atan2(-east, -north) * kDegrees - view.m_heading);
-        seen = Run(view, clock, atBoard, along, headingOff, want, log);
+        seen = Run(view, clock, atBoard, along, east, headingOff, want, log);
     }
     fprintf(log, "look %u board %.0f east %.0f north, heading %.0f: %s at %.0f%s%s\n", clock, east, north,
             view.m_heading, want.why, bearing, seen ? ", board seen" : "", m_due ? ", drop due" : "");
     return want;
 }
 
-bool BalloonErrand::Run(const ScreenView& view, uint32_t clock, float bearing, float along, float headingOff,
-                        ScreenPilot::Want& want, FILE* log)
+bool BalloonErrand::Run(const ScreenView& view, uint32_t clock, float bearing, float along, float across,
+                        float headingOff, ScreenPilot::Want& want, FILE* log)
 {
     const ScreenView::Patch* board = nullptr;
     std::vector<ScreenView::Patch> patches;
@@ -239,13 +239,17 @@ bool BalloonErrand::Run(const ScreenView& view, uint32_t clock, float bearing, f
                     board->width, board->height);
         }
     }
-    // Out of the view under the nose: the drop as last reckoned.
+    // Out of the view under the nose: the drop as last reckoned. Passing
+    // beside the face by the radar, the balloon would fall by it: kept.
     if (m_due && static_cast<int32_t>(clock + kHalfLook) >= m_dropAt) {
         m_due = false;
-        if (static_cast<int32_t>(clock) < m_dropAt + static_cast<int32_t>(kLate)) {
+        if (static_cast<int32_t>(clock) < m_dropAt + static_cast<int32_t>(kLate) && std::fabs(across) <= m_width * 0.5f) {
             want.fire = true;
             m_climbUntil = clock + kClimbMs;
             fprintf(log, "look %u drop\n", clock);
+        } else {
+            fprintf(log, "look %u no drop: %.0f m across, %d ms on\n", clock, across,
+                    static_cast<int32_t>(clock) - m_dropAt);
         }
     }
     return board != nullptr;

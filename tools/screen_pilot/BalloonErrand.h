@@ -11,8 +11,9 @@
 // size from its width in the view and the radar's distance, then its
 // distance from its width alone, the fall from how far under the horizon
 // its top lies. Once the board has left the view's bottom the drop comes
-// when last reckoned. Reckoned from far over the top, the drop is not made:
-// a kept balloon scores, a missed one does not.
+// when last reckoned. Reckoned from far over the top, or passing beside the
+// face by the radar, the drop is not made: a kept balloon scores, a missed
+// one does not.
 #pragma once
 
 #include <cstdint>
@@ -35,8 +36,9 @@ private:
     // the plane in metres, carried on by the plane's own flight between blips.
     void Track(const ScreenView& view, uint32_t clock);
     // The run at the board's face: steered by the board in the view, and the
-    // drop when it is due.
-    bool Run(const ScreenView& view, uint32_t clock, float bearing, float along, float headingOff,
+    // drop when it is due; `along` and `across` the plane from the board on
+    // the radar, out from its face and east, metres.
+    bool Run(const ScreenView& view, uint32_t clock, float bearing, float along, float across, float headingOff,
              ScreenPilot::Want& want, FILE* log);
 
     TunnixErrand m_balloons{ScreenView::Sight::Balloon};
