@@ -18,7 +18,7 @@ const float kBoardHalf = 1.5f;
 // The run passes this high over the board's top, and starts this far out.
 const float kOverTop = 3.0f;
 const float kRunLength = 80.0f;
-const float kLinedUp = 20.0f;  // metres from the run's start
+const float kLinedUp = 20.0f;  // metres: joined up to this far past the run's start, half this off the line
 const float kCarrot = 25.0f;
 // Off the run it keeps this high over the ground: a steep turn sinks.
 const float kHighClearance = 8.0f;
