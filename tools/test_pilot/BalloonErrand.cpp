@@ -18,7 +18,7 @@ const float kBoardHalf = 1.5f;
 // The run passes this high over the board's top, and starts this far out.
 const float kOverTop = 3.0f;
 const float kRunLength = 80.0f;
-const float kLinedUp = 20.0f;  // metres from the run's start
+const float kLinedUp = 20.0f;  // metres: joined up to this far past the run's start, half this off the line
 const float kCarrot = 25.0f;
 // Off the run it keeps this high over the ground: a steep turn sinks.
 const float kHighClearance = 8.0f;
@@ -178,21 +178,39 @@ const YVector* BalloonErrand::BombGoal(const YPlane& plane, TestPilot& pilot, bo
     if (target != m_target) {
         m_target = target;
         m_lined = false;
+        m_sided = false;
     }
     if (!target) return nullptr;
     const YVector foot = target->m_position;
     clearance = kHighClearance;
     if (!m_lined) {
-        m_side = RunCost(plane, *target, -1.0f) < RunCost(plane, *target, 1.0f) ? -1.0f : 1.0f;
-        const YVector entry = Entry(*target, m_side);
-        // At the start, or already on the line heading at the board.
-        const float along = (plane.m_position.z - foot.z) * m_side;
-        const float heading = m_side > 0.0f ? 180.0f : 0.0f;
-        m_lined = TestPilot::Distance2D(entry, plane.m_position) < kLinedUp ||
-                  (along > kCarrot && along < kRunLength && std::fabs(plane.m_position.x - foot.x) < kLinedUp * 0.5f &&
-                   std::fabs(FoldAngle180(plane.m_angles.y - heading)) < 20.0f);
+        // The side is kept for the target: a flip each pass never lines up.
+        if (!m_sided) m_side = RunCost(plane, *target, -1.0f) < RunCost(plane, *target, 1.0f) ? -1.0f : 1.0f;
+        m_sided = true;
+        const float off = plane.m_position.x - foot.x;
+        float along = (plane.m_position.z - foot.z) * m_side;
+        float heading = FoldAngle180(plane.m_angles.y - (m_side > 0.0f ? 180.0f : 0.0f));
+        if (std::fabs(heading) <= 90.0f && along < kCarrot) {
+            // Too close to settle on the line: over the board and round
+            // from the other side.
+            m_side = -m_side;
+            along = -along;
+            heading = FoldAngle180(heading + 180.0f);
+        }
+        // On the line, heading at the board, with room left to settle.
+        m_lined = along > kCarrot && along < kRunLength + kLinedUp && std::fabs(off) < kLinedUp * 0.5f &&
+                  std::fabs(heading) < 20.0f;
         if (!m_lined) {
-            m_goal = entry;
+            pilot.m_turnRoom = 0.0f;
+            const float y = Entry(*target, m_side).y;
+            if (std::fabs(heading) > 90.0f && along < kRunLength - TestPilot::kTurnRadius) {
+                // Heading away: out beside the line, two turns wide of it,
+                // then round onto it.
+                const float beside = (off < 0.0f ? -2.0f : 2.0f) * TestPilot::kTurnRadius;
+                m_goal = YVector(foot.x + beside, y, foot.z + m_side * kRunLength);
+            } else {
+                m_goal = YVector(foot.x, y, foot.z + m_side * (along - kCarrot));  // onto the line
+            }
             return &m_goal;
         }
     }

@@ -51,6 +51,7 @@ private:
     YTarget* m_target = nullptr;
     float m_side = 0.0f;
     bool m_lined = false;
+    bool m_sided = false;  // m_side chosen for m_target
     uint32_t m_droppedAt = 0;
     // Balloons let go at each target.
     std::vector<std::pair<YTarget*, int>> m_tries;

@@ -116,6 +116,7 @@ public:
             break;
         case Type::Dogfight: goal = DogfightGoal(plane, fire, use, throttle); break;
         case Type::Tunnix:
+            m_pilot.m_goAround = kBallGoAround;
             goal = TunnixGoal(plane);
             use = UseInTunnix(plane);
             break;
@@ -377,10 +378,13 @@ private:
     // The ball worth most for the time it takes: its points over the
     // flight to it, where one behind takes a turn first and so counts
     // further than one as near ahead. A ball that cannot be carried on to a
-    // goal before the round ends is worth nothing.
+    // goal before the round ends is worth nothing, and so is one lying
+    // nearer the other plane: the pilot banks what it carries, or flies on
+    // till a ball lies nearer itself.
     YTunnix* BestBall(const YPlane* plane) const
     {
         const YGameRules* rules = m_engine->m_rules;
+        const YPlane* bot = m_engine->m_opponentPlane;
         const float speed = std::max(plane->GetSpeed(), kCruise);
         YTunnix* best = nullptr;
         float bestWorth = 0.0f;
@@ -392,7 +396,10 @@ private:
             const float onward = goal ? (goal->m_position - ball->m_position).Length() : 0.0f;
             if (rules && (cost + onward) / speed + kBankMargin > static_cast<float>(rules->m_secondsLeft)) continue;
             const float worth = static_cast<float>(ball->Points()) / (cost + kBallTurn);
-            if (worth > bestWorth) {
+            // Nearer the other plane, which flies to the nearest: left to it.
+            const bool botsSide = bot && TestPilot::Distance2D(ball->m_position, bot->m_position) <
+                                             TestPilot::Distance2D(ball->m_position, plane->m_position);
+            if (!botsSide && worth > bestWorth) {
                 bestWorth = worth;
                 best = ball;
             }
@@ -494,6 +501,9 @@ private:
     static constexpr float kLeadSeconds = 1.2f;
     static constexpr float kLeadBearing = 10.0f;
     static constexpr float kGoAround = 90.0f;
+    // A ball or goal passed close by: far enough out to turn back onto it
+    // (two turns wide), no further.
+    static constexpr float kBallGoAround = TestPilot::kTurnRadius * 2.5f;
     static constexpr float kMaxPitch = 20.0f;
     static constexpr float kDogfightPitch = 45.0f;  // steep, after a climbing plane
     static constexpr float kShotSpeed = 100.0f;  // a ball leaves this much faster than the plane
