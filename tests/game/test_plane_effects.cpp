@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "PlaneFlightFixture.h"
+#include "ScratchFolder.h"
 #include "foundation/YDataCollection.h"
 #include "game/YClientPhysics.h"
 #include "game/YPowerUp.h"
@@ -291,7 +292,9 @@ TEST_F(PlaneEffects, RestockAndRecording)
 
     ASSERT_NE(m_engine->m_settings, nullptr);
     const int saved = m_engine->m_settings->GetInt("game_editmode");
-    std::remove("script.rcs");
+    // The recording goes to "script.rcs" in the current folder: a folder of
+    // this test's own, as other tests record at the same time.
+    const ScratchFolder scratch(ScratchFolder::Enter);
     m_engine->m_settings->Set("game_editmode", "1");
     m_plane->OnCommand(Restock, "", 1);
     EXPECT_EQ(m_plane->m_recording, 1);
@@ -302,10 +305,9 @@ TEST_F(PlaneEffects, RestockAndRecording)
     EXPECT_EQ(m_plane->m_recording, 0);
     EXPECT_EQ(m_plane->m_script, nullptr);
     EXPECT_EQ(m_plane->OnCommand(18, "", 1), 0);
-    FILE* file = std::fopen("script.rcs", "r");
+    FILE* file = std::fopen((scratch / "script.rcs").c_str(), "r");
     EXPECT_NE(file, nullptr) << "the recording wrote script.rcs";
     if (file) std::fclose(file);
-    std::remove("script.rcs");
     m_engine->m_settings->Set("game_editmode", saved ? "1" : "0");
 }
 
@@ -325,7 +327,7 @@ TEST_F(PlaneEffects, PlacementVerbsWriteEachActorAtThePlane)
         {34, "goal blah"},         {35, "start blah"},       {36, "end blah"},       {37, "powerup randomgood"},
         {38, "powerup randombad"},
     };
-    std::remove("script.rcs");
+    const ScratchFolder scratch(ScratchFolder::Enter);  // as above
     const int before = m_world.GetCount();
     EXPECT_EQ(m_plane->OnCommand(18, "", 1), 0) << "not recording yet";
     m_engine->m_settings->Set("game_editmode", "1");
@@ -345,14 +347,7 @@ TEST_F(PlaneEffects, PlacementVerbsWriteEachActorAtThePlane)
     m_plane->OnCommand(Restock, "", 1);  // closes the recording
     ASSERT_EQ(m_plane->m_script, nullptr);
     expected += "file done -1 -1 -1\nNULL\n";
-    std::string written;
-    if (FILE* file = std::fopen("script.rcs", "r")) {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, file)) written += buffer;
-        std::fclose(file);
-    }
-    EXPECT_EQ(written, expected);
-    std::remove("script.rcs");
+    EXPECT_EQ(scratch.Read("script.rcs"), expected);
     m_engine->m_settings->Set("game_editmode", saved ? "1" : "0");
 }
 
