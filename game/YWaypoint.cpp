@@ -102,6 +102,13 @@ void YWaypoint::CountLap(YPlane* plane, int length)
     else if (plane->m_lap == kLaps && m_index == length - 2) plane->m_raceEnded = 1;
 }
 
+YWaypoint* YWaypoint::NextWaypoint(int lap, bool practice) const
+{
+    const int n = CourseLength();
+    if (lap >= kLaps && !practice) return m_index < n - 2 ? ByIndex(m_index + 1) : nullptr;
+    return m_index < n - 3 ? ByIndex(m_index + 1) : ByIndex(0);
+}
+
 void YWaypoint::Touch(YActor* other)
 {
     if (!(m_flagsB & FlagWaypointKind)) return;
@@ -117,12 +124,9 @@ void YWaypoint::Touch(YActor* other)
         YActorServices::VoiceEvent(5);
         CountLap(plane, n);
         if (rules->m_mode == YGameRules::ModePractice) plane->m_raceEnded = 0;
-        YWaypoint* next = this;
-        if (plane->m_lap >= kLaps && !rules->m_practice) {
-            if (m_index < n - 2) next = ByIndex(m_index + 1);
-        } else {
-            next = m_index < n - 3 ? ByIndex(m_index + 1) : ByIndex(0);
-        }
+        // At the finish banner the current waypoint stays.
+        YWaypoint* next = NextWaypoint(plane->m_lap, rules->m_practice != 0);
+        if (!next) next = this;
         rules->m_currentWaypoint = next;
         if (next) next->m_active = 1;
     } else if (plane->m_botFlown && BotTarget(plane) == this) {
@@ -130,10 +134,6 @@ void YWaypoint::Touch(YActor* other)
         plane->m_score += kPassPoints;
         YActorServices::VoiceEvent(4);
         CountLap(plane, n);
-        if (plane->m_lap >= kLaps) {
-            if (m_index < n - 2) BotTarget(plane) = ByIndex(m_index + 1);
-        } else {
-            BotTarget(plane) = m_index >= n - 3 ? ByIndex(0) : ByIndex(m_index + 1);
-        }
+        if (YWaypoint* next = NextWaypoint(plane->m_lap, false)) BotTarget(plane) = next;
     }
 }

@@ -23,6 +23,10 @@ public:
     virtual void Init(const YVector& position, int32_t state, const char* key, bool resetNames);
     void Update(float dt) override;
     void Touch(YActor* other) override;
+    // The waypoint that follows this one for a plane on lap `lap`: round
+    // the course again until the last lap is under way (always under the
+    // practice marker), then on to the finish banner; null at the finish.
+    YWaypoint* NextWaypoint(int lap, bool practice) const;
 
     uint32_t m_active;
     int32_t m_index;  // place on the course; -1 for a banner made with a reset

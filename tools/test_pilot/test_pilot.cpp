@@ -210,18 +210,12 @@ private:
         return next->m_position;
     }
 
-    // The ring after `ring` on the course (the first again after the last,
-    // the finish on the last lap); null past the finish.
+    // The ring after `ring` on the course for the plane's lap, as flying
+    // through it sets it; null past the finish.
     const YWaypoint* NextRing(const YPlane* plane, const YWaypoint* ring) const
     {
-        YWaypointList* list = m_engine->m_waypoints;
-        if (!list) return nullptr;
-        const int n = static_cast<int>(list->GetCount());
-        int next = ring->m_index + 1;
-        if (plane->m_lap < YWaypoint::kLaps && ring->m_index >= n - 3) next = 0;
-        if (next > n - 2) return nullptr;
-        POSITION at = list->FindIndex(next + 1);
-        return at ? list->GetAt(at) : nullptr;
+        const YGameRules* rules = m_engine->m_rules;
+        return ring->NextWaypoint(plane->m_lap, rules && rules->m_practice);
     }
 
     // After the other plane with the nose on it, led by where it will be
