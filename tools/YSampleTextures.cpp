@@ -396,8 +396,8 @@ Colour SpriteShape(const std::string& shape, Colour ink, int x, int y, int w, in
     if (shape == "frame") return std::max(std::fabs(fx), std::fabs(fy)) > 0.75 ? ink : clear;
     if (shape == "banner") {
         // Under the cloth, the top of the mast it stands on, down to the
-        // lower edge, where the mast model meets it.
-        if (fy > 0.45) return std::fabs(fx) < 0.09 ? Colour{40, 55, 75, 255} : clear;
+        // lower edge, where the mast model meets it: in the mast's wood.
+        if (fy > 0.45) return std::fabs(fx) < 0.09 ? Colour{131, 196, 221, 255} : clear;
         if (fy < -0.45) return clear;
         const bool check = ((x * 8 / w) + (y * 8 / h)) % 2 == 0;
         return check ? ink : Colour{255, 255, 255, 255};
