@@ -698,7 +698,8 @@ void YSampleModels::MakeMast(YSMObject& m)
     const float k = 16.0f;
     Start(m, {"mast"});
     AddPivot(m, k);
-    // 40 m tall: the game sinks it until its top meets the banner.
+    // 40 m tall: the game measures the pole and sinks it until its top
+    // meets the banner.
     const float half = 20.0f;
     const int pole = AddGroup(m, "Pole", 0x2 | 0x10, {"wood"});
     AddBox(m, pole, 0, half * k, 0, 0.2f * k, half * k, 0.2f * k);

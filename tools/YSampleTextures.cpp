@@ -76,6 +76,15 @@ Colour Snow(int x, int y, int, int)
     return {250 - n / 2, 240 - n - m / 2, 235 - n - m, 255};
 }
 
+// Snow at the water's edge, wet and trodden: a cool grey, not sand. The low
+// plain lies within the shore's reach, so this shows over the whole meadow
+// in winter, mixed into the snow.
+Colour WetSnow(int x, int y, int, int)
+{
+    int n = Noise(x, y, 11) % 12;
+    return {222 - n, 212 - n, 204 - n, 255};
+}
+
 // A ground's mean colour along a row of its texture.
 Colour RowMean(Colour (*ground)(int, int, int, int), int y, int w, int h)
 {
@@ -93,14 +102,14 @@ Colour RowMean(Colour (*ground)(int, int, int, int), int y, int w, int h)
 // gentle slope u changes slowly, and above the sand's edge not at all, so a
 // texel is stretched over metres along u: the sand and the land are their
 // rows' mean colours, alike along u, so no stretched speckle shows as streaks.
-template <Colour (*Land)(int, int, int, int)>
+template <Colour (*Edge)(int, int, int, int), Colour (*Land)(int, int, int, int)>
 Colour Shore(int x, int y, int w, int h)
 {
     const double ragged = (Noise(x / 4, y / 4, 21) + Noise(x / 2, y / 2, 22) / 2) / 382.5 - 0.5;
     const double t = (x + 0.5) / w + 0.12 * ragged;
     const double s = std::min(std::max((t - 0.35) / 0.3, 0.0), 1.0);
     const double land = s * s * (3.0 - 2.0 * s);
-    const Colour a = RowMean(Sand, y, w, h), b = RowMean(Land, y, w, h);
+    const Colour a = RowMean(Edge, y, w, h), b = RowMean(Land, y, w, h);
     return {Mix(a.b, b.b, land), Mix(a.g, b.g, land), Mix(a.r, b.r, land), 255};
 }
 
@@ -350,7 +359,7 @@ const Pattern kPatterns[] = {
     {"sky-left", SkyFront}, {"sky-back", SkyBack},  {"sky-right", SkyFront},  {"sky-top", SkyTop},
     {"flare", Flare},       {"sun", Sun},           {"glare", Glare},       {"shadow", Shadow},     {"tree", Tree},           {"bush", Bush},
     {"fence", Fence},       {"billboard", Billboard}, {"rock", Rock},           {"sand", Sand},
-    {"shore-grass", Shore<Grass>}, {"shore-dry-grass", Shore<DryGrass>}, {"shore-snow", Shore<Snow>},
+    {"shore-grass", Shore<Sand, Grass>}, {"shore-dry-grass", Shore<Sand, DryGrass>}, {"shore-snow", Shore<WetSnow, Snow>},
     {"dry-grass", DryGrass}, {"snow", Snow},         {"ice", Ice},             {"clouds", Clouds},
     {"paint", Paint},       {"tyre", Tyre},         {"planks", Planks},       {"roof", Roof},
     {"splat", Splat},       {"footprint", Footprint}, {"moon0", Moon<0>},     {"moon1", Moon<1>},
@@ -387,8 +396,8 @@ Colour SpriteShape(const std::string& shape, Colour ink, int x, int y, int w, in
     if (shape == "frame") return std::max(std::fabs(fx), std::fabs(fy)) > 0.75 ? ink : clear;
     if (shape == "banner") {
         // Under the cloth, the top of the mast it stands on, down to the
-        // lower edge, where the mast model meets it.
-        if (fy > 0.45) return std::fabs(fx) < 0.09 ? Colour{40, 55, 75, 255} : clear;
+        // lower edge, where the mast model meets it: in the mast's wood.
+        if (fy > 0.45) return std::fabs(fx) < 0.09 ? Colour{131, 196, 221, 255} : clear;
         if (fy < -0.45) return clear;
         const bool check = ((x * 8 / w) + (y * 8 / h)) % 2 == 0;
         return check ? ink : Colour{255, 255, 255, 255};

@@ -52,12 +52,11 @@ bool Adopted(YActor* actor)
     return false;
 }
 
-// A banner stands on a mast that rises from the ground to its lower edge
-// (the sprite's half edge, in render units, under its middle).
-void StandOnMast(const YActor* banner)
+// A banner stands on a mast that rises from the ground to its lower edge.
+void StandOnMast(YActor* banner)
 {
     if (!GameWorld()) return;
-    Adopted(new YBannerMast(banner->m_position - YVector(0.0f, banner->m_scale / YActorWorld::kRenderScale, 0.0f)));
+    Adopted(new YBannerMast(banner));
 }
 
 bool AdoptedBalloon(YBalloon* balloon)

@@ -290,6 +290,60 @@ TEST_F(PlaneProgram, ADiveIntoTheGroundCrashesAndRestarts)
     }
 }
 
+// Flown level at flying speed, 3 m over the meadow, at a target board and at
+// the hangar: the plane crashes at each, as a building stops it, and neither
+// it nor the chase eye it places passes into them. The console moves the
+// plane 50 m off, high over the meadow so that no move sweeps through
+// anything, and sends it on its heading (south-west), 45 degrees to the
+// board's face. The board is stood by the editor's own placement, at the
+// plane.
+TEST_F(PlaneProgram, FlownIntoABoardAndIntoTheHangarItCrashesAtThem)
+{
+    struct Run {
+        const char* what;
+        float x, z;  // the middle
+        std::initializer_list<const char*> place;
+        bool (*inside)(float dx, float dz);
+    } runs[] = {
+        // The board's 3 m face at z 360 crossed (it faces north and south).
+        {"the board", 307.2f, 360.0f,
+         {"set game_editmode 1", "actor position [camera] 307.2 40 360", "actor position [camera] 307.2 1.009 360",
+          "+target1", "-target1", "actor position [camera] 342.2 40 395", "actor position [camera] 342.2 4 395",
+          "set game_editmode 0", "actor velocity [camera] -17.7 0 -17.7"},
+         [](float dx, float dz) { return std::fabs(dx) < 1.5f && dz < 0.0f; }},
+        // The hangar's hall, 12 m along x, entered.
+        {"the hangar", 230.4f, 460.8f,
+         {"actor position [camera] 1228.8 40 1228.8", "actor position [camera] 265.4 40 495.8",
+          "actor position [camera] 265.4 4 495.8", "actor velocity [camera] -17.7 0 -17.7"},
+         [](float dx, float dz) { return std::fabs(dx) < 5.0f && std::fabs(dz) < 3.0f; }},
+    };
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.what);
+        std::string keys = "40 key down 4\n41 key up 4\n50 key down F2\n50 key up F2\n";
+        int frame = 50;
+        for (const char* line : run.place) {
+            keys += std::to_string(++frame) + " text " + line + "\n";
+            keys += std::to_string(++frame) + " key down Return\n" + std::to_string(frame) + " key up Return\n";
+        }
+        keys += std::to_string(++frame) + " key down F2\n" + std::to_string(frame) + " key up F2\n";
+        std::remove((m_dir / "watch.log").c_str());
+        const std::vector<Watch> w = Fly(keys, 240, "", kPractice);
+        ASSERT_GT(w.size(), 150u) << m_log.substr(0, 400);
+        auto near = [&](float x, float z) { return std::hypot(x - run.x, z - run.z) < 55.0f; };
+        const Watch* flying =
+            First(w, 0, [&](const Watch& a) { return near(a.x, a.z) && !a.Crashing() && a.Speed() > 20.0f; });
+        ASSERT_NE(flying, nullptr) << "flown at flying speed";
+        const Watch* crash = First(w, flying->clock, [&](const Watch& a) { return a.Crashing(); });
+        ASSERT_NE(crash, nullptr) << "no crash";
+        EXPECT_LT(std::hypot(crash->x - run.x, crash->z - run.z), 10.0f) << "crashed elsewhere";
+        for (const Watch& a : w) {
+            if (a.clock < flying->clock || !near(a.x, a.z)) continue;
+            EXPECT_FALSE(run.inside(a.x - run.x, a.z - run.z)) << "the plane in it, clock " << a.clock;
+            EXPECT_FALSE(run.inside(a.ex - run.x, a.ez - run.z)) << "the chase eye in it, clock " << a.clock;
+        }
+    }
+}
+
 TEST_F(PlaneProgram, PastTheMapEdgeTheSignalFailsAndThePlaneFallsAndRestarts)
 {
     // In the climb, the console puts the plane 62 m from the map's low z

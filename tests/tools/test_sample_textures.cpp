@@ -243,6 +243,32 @@ TEST(SampleTextures, TheShoreIsAlikeAlongItsStretchedSide)
     }
 }
 
+// Under snow the shore is snow too: the low plain lies within the shore's
+// reach, so in winter its texture shows over the whole meadow, and a sand
+// edge in it reads as sand on the snow. Every column of the snowy shore,
+// from the water's edge to the land, is as blue as it is red or bluer:
+// white-grey, never tan.
+TEST(SampleTextures, TheSnowyShoreHasNoSand)
+{
+    YTexture2 shore;
+    ASSERT_EQ(shore.LoadFile(Data("textures\\GroundTexture-SnowShore1.ytx").c_str(), 1), 1);
+    YTextureFormat* format = shore.GetFormat(1);
+    ASSERT_NE(format, nullptr);
+    const YTextureLayer* layer = format->GetLayer(0);
+    const int w = layer->m_iWidth, h = layer->m_iHeight;
+    std::vector<BYTE> pixels(size_t(format->GetLayerRGB(0, nullptr, 1)));
+    ASSERT_EQ(pixels.size(), size_t(w) * h * 4);
+    ASSERT_EQ(format->GetLayerRGB(0, pixels.data(), 1), 0);
+    for (int x = 0; x < w; ++x) {
+        long sum[3] = {0, 0, 0};
+        for (int y = 0; y < h; ++y)
+            for (int c = 0; c < 3; ++c) sum[c] += pixels[(size_t(y) * w + x) * 4 + c];
+        const long blue = sum[0] / h, green = sum[1] / h, red = sum[2] / h;
+        EXPECT_GE(blue, red) << "column " << x << ": " << red << " " << green << " " << blue;
+        EXPECT_GE(red + green + blue, 3 * 190) << "column " << x << ": bright as snow";
+    }
+}
+
 // The cloud layer is soft puffs, not squares: from texel to texel, across
 // the wrapped edges too, its cover changes by small steps, and it covers
 // part of the sky, not none or all of it.

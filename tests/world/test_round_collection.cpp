@@ -4,6 +4,7 @@
 // power-up and banks a Tunnix ball at a goal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -11,7 +12,9 @@
 
 #include "ScratchFolder.h"
 #include "SessionFixture.h"
+#include "game/YBannerMast.h"
 #include "game/YGameActors.h"
+#include "renderer/YTraceResult.h"
 
 #if defined(RCV_DATA_DIR)
 namespace {
@@ -51,6 +54,36 @@ protected:
             if (done()) return true;
         }
         return false;
+    }
+    // An air race begun as the setup screen begins it; the session has
+    // made its first step.
+    void BeginRace()
+    {
+        for (int n : {2, 3}) CopyScript("airrace" + std::to_string(n) + ".rcs");
+        m_config.m_map = "Flat";
+        m_config.m_gameLevel = YGameConfig().m_gameLevel;  // the settings' own: the level chosen
+        e->StartGame(2, 1, 0);
+        ASSERT_EQ(m_session.m_state, YGameSession::Playing);
+        ASSERT_NE(e->m_rules, nullptr);
+        // The first waypoint makes itself the rules' current one on its first step.
+        platform::Clock::Advance(20);
+        m_session.Tick();
+    }
+    // The local plane flies through the waypoint the rules point at, one
+    // after another, until `stop` holds or a pass fails; the passes made.
+    int FlyTheCourse(int most, const std::function<bool()>& stop)
+    {
+        int passes = 0;
+        while (!stop() && passes < most) {
+            YWaypoint* next = static_cast<YWaypoint*>(e->m_rules->m_currentWaypoint);
+            if (!next) break;
+            const int lap = LocalPlane()->m_lap;
+            const int32_t score = LocalPlane()->m_score;
+            if (!FlyThrough(next, [&] { return LocalPlane()->m_score > score; })) break;
+            EXPECT_EQ(LocalPlane()->m_lap, lap + (next->m_index == 0 ? 1 : 0));
+            ++passes;
+        }
+        return passes;
     }
     void CopyScript(const std::string& name)
     {
@@ -112,28 +145,11 @@ TEST_F(RoundCollection, ScriptedFlightsCollectInARound)
 // course the rules point at, three laps to the finish banner.
 TEST_F(RoundCollection, ThreeLapsOfTheSampleCourse)
 {
-    for (int n : {2, 3}) CopyScript("airrace" + std::to_string(n) + ".rcs");
-    m_config.m_map = "Flat";
-    m_config.m_gameLevel = YGameConfig().m_gameLevel;  // the settings' own: the level chosen
-    e->StartGame(2, 1, 0);
-    ASSERT_EQ(m_session.m_state, YGameSession::Playing);
-    ASSERT_NE(e->m_rules, nullptr);
+    ASSERT_NO_FATAL_FAILURE(BeginRace());
     const int course = static_cast<int>(e->m_waypoints->GetCount());
     ASSERT_GE(course, 4);
     YWaypoint* finish = e->m_waypoints->GetTail();
-    // The first waypoint makes itself the rules' current one on its first step.
-    platform::Clock::Advance(20);
-    m_session.Tick();
-    int passes = 0;
-    while (!LocalPlane()->m_raceEnded && passes < 3 * course) {
-        YWaypoint* next = static_cast<YWaypoint*>(e->m_rules->m_currentWaypoint);
-        ASSERT_NE(next, nullptr) << passes;
-        const int lap = LocalPlane()->m_lap;
-        const int32_t score = LocalPlane()->m_score;
-        ASSERT_TRUE(FlyThrough(next, [&] { return LocalPlane()->m_score > score; })) << passes;
-        EXPECT_EQ(LocalPlane()->m_lap, lap + (next->m_index == 0 ? 1 : 0));
-        ++passes;
-    }
+    const int passes = FlyTheCourse(3 * course, [&] { return LocalPlane()->m_raceEnded != 0; });
     EXPECT_EQ(LocalPlane()->m_raceEnded, 1);
     EXPECT_EQ(LocalPlane()->m_lap, 3);
     EXPECT_EQ(passes, 3 * (course - 2) + 1) << "three laps of the waypoints, then the finish banner";
@@ -152,5 +168,44 @@ TEST_F(RoundCollection, ThreeLapsOfTheSampleCourse)
     EXPECT_GT(LocalPlane()->m_score, 0);
     EXPECT_EQ(e->m_layoutValues->GetInt(YGameRules::ScoreWord), atoi(row.m_value));
     EXPECT_EQ(e->m_layoutValues->GetInt(YGameRules::OpponentScoreWord), 0);
+}
+// Three laps flown, the finish banner is the next waypoint and pulses,
+// shrinking and growing every half second: all the while it stays on its
+// mast. Just under its lower edge a line across meets the mast; over it,
+// inside the picture, nothing of the mast pokes up (past the half metre the
+// model's frame box reaches round its faces).
+TEST_F(RoundCollection, TheFinishBannerStaysOnItsMastWhileItPulses)
+{
+    ASSERT_NO_FATAL_FAILURE(BeginRace());
+    YWaypoint* finish = e->m_waypoints->GetTail();
+    const int course = static_cast<int>(e->m_waypoints->GetCount());
+    FlyTheCourse(3 * course, [&] { return e->m_rules->m_currentWaypoint == finish; });
+    ASSERT_EQ(e->m_rules->m_currentWaypoint, finish);
+    ASSERT_EQ(finish->m_active, 1u);
+    // The plane out of the way, far over the meadow.
+    m_world.UnplaceActor(LocalPlane());
+    LocalPlane()->m_position = finish->m_position + YVector(60.0f, 40.0f, 60.0f);
+    m_world.PlaceActor(LocalPlane(), &LocalPlane()->m_position);
+    auto across = [&](float height) -> const YActor* {
+        YVector from(finish->m_position.x - 3.0f, height, finish->m_position.z);
+        if (m_world.LineTrace(finish, from, YVector(finish->m_position.x + 3.0f, height, finish->m_position.z), 0.0f,
+                              0.0f, 0x28, false))
+            return nullptr;
+        const YTraceResult* hit = m_world.GetTraceHit();
+        return hit ? static_cast<const YActor*>(hit->m_hitObject) : nullptr;
+    };
+    float sizes[2] = {finish->m_scale, finish->m_scale};
+    for (int i = 0; i < 75; ++i) {
+        platform::Clock::Advance(20);
+        m_session.Tick();
+        SCOPED_TRACE(testing::Message() << "tick " << i << ", size " << finish->m_scale);
+        sizes[0] = std::min(sizes[0], finish->m_scale);
+        sizes[1] = std::max(sizes[1], finish->m_scale);
+        const float lower = finish->m_position.y - finish->m_scale / YActorWorld::kRenderScale;
+        const YActor* under = across(lower - 0.15f);
+        EXPECT_TRUE(under && dynamic_cast<const YBannerMast*>(under)) << "a gap under the banner";
+        EXPECT_EQ(nullptr, dynamic_cast<const YBannerMast*>(across(lower + 0.6f))) << "the mast in the banner";
+    }
+    EXPECT_LT(sizes[0] * 2.0f, sizes[1]) << "the banner pulsed";
 }
 #endif
