@@ -10,6 +10,7 @@
 #include "assets3d/YSMHandle.h"
 #include "engine/YGameObjects.h"
 #include "game/YActorServices.h"
+#include "game/YBotPlane.h"
 #include "game/YClientPhysics.h"
 #include "game/YManeuvers.h"
 #include "game/YPlane.h"
@@ -32,6 +33,7 @@ const float kTurnAroundCloseSq = 900.0f;  // 30 m
 const float kPullBand = 15.0f;  // degrees either side of a vertical bank
 const float kEaseShare = 0.5f;  // of the angle to the aim, a second, for each skill
 const float kBankBeforePull = 0.66f;  // of the bank a turn wants, reached before its pull
+const float kHalfCircle = 180.0f;  // degrees
 const DWORD kProbeFlags = 0x15C;
 const DWORD kHitActor = 40;
 const DWORD kFaceTraceFlags = 0x28;  // the faces of model actors
@@ -361,10 +363,13 @@ void YBotAI::RollToNegative(float v, const YVector& angles)
     else m_plane->m_angles.z = WrapAngle360(-v);
 }
 
+float YBotAI::TurnRoll() const { return 85.0f - static_cast<float>(4 - m_skill) * 5.0f; }
+
+float YBotAI::TurnAboutSeconds() const { return kHalfCircle / (YBotPlane::kBankYaw * TurnRoll()); }
+
 bool YBotAI::RacingOrFighting() const
 {
-    // The balloon and Tunnix bots keep the steering they were tuned with: a
-    // pull from the start of a turn, and an aim measured to the plane's last
+    // The balloon and Tunnix bots keep the aim measured to the plane's last
     // place when it has no target.
     return m_task == TaskAirRace || m_task == TaskDogfight;
 }
@@ -373,8 +378,10 @@ bool YBotAI::Banked(float v, const YVector& angles) const
 {
     // A pull counts as a turn input, and the roll goes at a quarter of its
     // rate for 300 ms after each: pulled every frame from level flight, the
-    // wings stayed within a few degrees of level and the turn took seconds.
-    if (!RacingOrFighting()) return true;
+    // wings stayed within a few degrees of level and the turn took seconds
+    // (a Tunnix bot circled for seconds onto each ball). The balloon bot
+    // keeps the pull from the start of a turn.
+    if (m_task == TaskBalloonDrop) return true;
     return v >= 0.0f ? angles.z >= v * kBankBeforePull : angles.z <= v * kBankBeforePull;
 }
 
@@ -460,7 +467,7 @@ void YBotAI::Steer(int turn, int climb)
         }
     }
     if (!m_manoeuvreAllowed) return;
-    const float k = 85.0f - static_cast<float>(4 - m_skill) * 5.0f;
+    const float k = TurnRoll();
     const float h = m_altitude;
     const bool upsideDown = plane && plane->m_upsideDown;
     if (turn == TurnRight && climb == ClimbNone) {

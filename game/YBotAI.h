@@ -80,6 +80,10 @@ public:
     // The wings are banked far enough toward v (negative: the other side) for
     // a turn's pull.
     bool Banked(float v, const YVector& angles) const;
+    // The roll of a normal turn, degrees (65 at skill 0 .. 85 at skill 4).
+    float TurnRoll() const;
+    // Seconds the plane takes to come half round, banked at the turn roll.
+    float TurnAboutSeconds() const;
     // The air race and dogfight tasks.
     bool RacingOrFighting() const;
     void PitchDownTo(float v, const YVector& angles);
@@ -115,6 +119,8 @@ public:
     YActor* NearestTarget();
     YActor* NearestGoal();
     YActor* NearestAmmo();
+    // The goal nearest the point, seen or not.
+    YActor* GoalNearest(const YVector& point) const;
 
     int32_t m_skill = 0;
     YActor* m_plane = nullptr;  // the plane flown, or the bear

@@ -23,7 +23,6 @@ const int kBallsToBank = 5;
 const int kUnhurtDropEasy = 30;  // of 100 draws: the unhurt easy skills drop the player
 const int kUnhurtDropEasyMedium = 20;
 const float kMissed = 90.0f;  // degrees off the nose
-const float kBankMargin = 20.0f;  // seconds to turn onto a goal and fly through it
 const float kOverFoot = 5.0f;  // metres over a target's foot
 const float kOverBoard = 3.0f;  // metres over a board's top
 const float kGate = 40.0f;  // metres out from a board's face, where its bombing run starts
@@ -218,19 +217,32 @@ void YBotAI::ChooseTunnix()
         return;
     }
     // Balls still carried when the round ends are worth nothing: a bot too
-    // slow to gather five in the round banks what it holds while the time
-    // left still takes it to a goal.
+    // slow to gather five in the round banks what it holds once the time
+    // left no longer takes it to the next ball and on to a goal, with a
+    // half turn of its own onto each leg (given up at a yellow ball a few
+    // seconds ahead, its 100 points went unbanked).
+    YActor* b = NearestTunnix();
     if (plane->m_tunnixCount >= 1) {
         YActor* goal = NearestGoal();
         YGameRules* rules = YActorServices::Rules();
         const float speed = std::max(plane->GetSpeed(), 1.0f);
-        if (goal && rules && rules->m_state == YGameRules::StateRun &&
-            static_cast<float>(rules->m_secondsLeft) < plane->m_position.FastDistance(goal->m_position) / speed + kBankMargin) {
-            SetTarget(goal);
-            return;
+        if (goal && rules && rules->m_state == YGameRules::StateRun) {
+            YActor* after = b ? GoalNearest(b->m_position) : nullptr;
+            const bool via = b && after;
+            const float route = via ? plane->m_position.FastDistance(b->m_position) +
+                                          b->m_position.FastDistance(after->m_position)
+                                    : plane->m_position.FastDistance(goal->m_position);
+            // Once turned for a goal it keeps to it: the ball ahead changes
+            // as it turns, and with it the answer, every half second.
+            YGameObjects* engine = YGameObjects::Existing();
+            const bool banking = engine && InList(engine->m_goals, GetTarget());
+            const float needed = route / speed + TurnAboutSeconds() * (via ? 2.0f : 1.0f);
+            if (banking || static_cast<float>(rules->m_secondsLeft) < needed) {
+                SetTarget(goal);
+                return;
+            }
         }
     }
-    YActor* b = NearestTunnix();
     if (!b) b = NearestGoal();
     const YPowerUp* held = dynamic_cast<const YPowerUp*>(plane->m_heldPowerUp);
     YPlane* local = YActorServices::LocalPlane();
@@ -349,6 +361,19 @@ YActor* YBotAI::NearestGoal()
     // the map.
     if (!best) best = Scan(list, m_plane, [](YActor*) { return true; }, true);
     return best ? best : FirstLive(list);
+}
+
+YActor* YBotAI::GoalNearest(const YVector& point) const
+{
+    YGameObjects* engine = YGameObjects::Existing();
+    YGoalList* list = engine ? engine->m_goals : nullptr;
+    YActor* best = nullptr;
+    for (POSITION at = list ? list->GetHeadPosition() : nullptr; at;) {
+        YActor* goal = list->GetNext(at);
+        if (goal && (!best || goal->m_position.DistanceSquared(point) < best->m_position.DistanceSquared(point)))
+            best = goal;
+    }
+    return best;
 }
 
 YActor* YBotAI::NearestAmmo()

@@ -22,7 +22,6 @@ IMPLEMENT_DYNCREATE(YBotPlane, YPlane)
 
 namespace {
 const float kEpsilon = 0.001f;
-const float kBankYaw = 0.4f;
 const float kPathTurn = 5.0f;  // the flight path turns toward the nose, per second
 const float kDrawGrowth = 0.0066667f;  // twice the size at 150 m
 

@@ -16,6 +16,8 @@ class YBotPlane : public YPlane {
     DECLARE_DYNCREATE(YBotPlane)
 public:
     static const char* const kModels[5];
+    // Degrees a second of yaw a degree of bank gives.
+    static constexpr float kBankYaw = 0.4f;
 
     YBotPlane();
     explicit YBotPlane(int task);

@@ -224,10 +224,11 @@ TEST_F(PilotProgram, StealsTheOtherPlanesBalls)
     const std::smatch stole = Match(run.trace, "stole ([0-9]+)");
     ASSERT_FALSE(stole.empty()) << run.trace;
     EXPECT_GT(std::stoi(stole[1]), 0);
-    // The counts as the HUD shows them, before the use and at the steal.
+    // The counts as the HUD shows them at the steal and just before it (the
+    // computer pilot may take another ball between the pick-up and the use).
     const std::string before = run.trace.substr(0, run.trace.find("used 10"));
     const std::pair<int, int> atSteal = LastCount(before, "carried");
-    const std::pair<int, int> carried = LastCount(before.substr(0, before.find("took 10")), "carried");
+    const std::pair<int, int> carried = LastCount(before.substr(0, before.rfind("carried local")), "carried");
     EXPECT_GT(carried.second, 0) << "the computer pilot carried a ball";
     EXPECT_EQ(carried.first + std::stoi(stole[1]), atSteal.first);
     EXPECT_EQ(carried.second - std::stoi(stole[1]), atSteal.second);

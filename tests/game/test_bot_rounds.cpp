@@ -597,8 +597,8 @@ TEST_F(BotRound, ACrashedBotRestartsAndCarriesOn)
 // skill's faster race is no slower than the skill below's and the easiest
 // skill races slowest; the hardest skill races three laps; each
 // skill, in the better of its two levels, passes and hits a circling
-// player no less than the skill below, and banks Tunnix points no less
-// (more than the easiest from the next skill up); the hardest banks Tunnix
+// player no less than the skill below; every level banks more Tunnix
+// points than every level of a lower skill; the hardest banks Tunnix
 // balls and, in the better of its two levels, does no less than any other
 // level and more than the easiest. The player restocks in the balloon drop,
 // which takes it into its second run where the bots bomb ground targets.
@@ -767,6 +767,13 @@ TEST_F(BotRound, TheRivalGrowsStrongerWithItsLevel)
         if (fastest[skill - 1] < 0.0f || fastest[skill] < 0.0f) continue;
         EXPECT_LE(fastest[skill], fastest[skill - 1]) << "race seconds at skill " << skill;
     }
+    // Tunnix points rise with the skill: every level banks more than every
+    // level of a lower skill (the two levels of one skill may tie).
+    for (const Row& low : rows)
+        for (const Row& high : rows)
+            if (high.skill > low.skill)
+                EXPECT_GT(high.banked, low.banked)
+                    << "Tunnix points, level " << high.level << " against level " << low.level;
     // Every level races faster than every level of a lower skill.
     for (const Row& low : rows)
         for (const Row& high : rows)
