@@ -89,7 +89,7 @@ TEST_F(PilotProgram, TakesOffFromTheDogfightAndTunnixStarts)
 }
 
 // Three laps through every waypoint in turn, before the computer pilot
-// (on seed 7 the race takes about 255 s of the 280 given).
+// (on seed 7 the race takes about 262 s of the 280 given).
 TEST_F(PilotProgram, WinsTheAirRace)
 {
     const PilotRun run = Fly("airrace", 5600);
