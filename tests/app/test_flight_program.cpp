@@ -2,10 +2,13 @@
 // setup screen, the console's "actor watch [camera]" with the trace switch on
 // (the watched plane's vectors go to the log file once a tick), then the
 // sample bindings: throttle high, the stick back, a bank to the right.
+#include "InputScript.h"
 #include "ProgramRun.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -116,5 +119,112 @@ TEST_F(FlightProgram, ANewcomerTakesOffOnTheLevelMap)
             if (!up && each.y > start.y + 2.0f) up = each.clock;
         ASSERT_NE(up, 0u) << "never left the ground; last height " << w.back().y - start.y;
         EXPECT_LT(up - throttled, 10000u) << "airborne " << (up - throttled) << " ms after the 4";
+    }
+}
+
+// The real program, headless, flies the take-off the guide teaches ("Get
+// ready", Help and How to play) in an air race, on each sample plane: 4, six
+// seconds' roll, Down held a second, and ten seconds after it Up held as
+// long. The plane then flies level, over the trees and near the height of
+// the rings of every sample air-race layout: a newcomer who does as told
+// meets them about the horizon, not far above or below.
+
+namespace {
+
+const int kRaceHeightStepMs = 20;
+const int kRaceHeightFramesPerSecond = 1000 / kRaceHeightStepMs;
+// A ring is about five metres across, flown through within half of that;
+// a metre more is what a newcomer puts right by eye on the way in (a ring
+// that far off sits a little over or under the horizon).
+const float kRaceHeightRingReach = 3.5f;
+
+struct RaceHeightWatch {
+    unsigned clock;
+    float y, pitch;
+};
+
+float RaceHeightFold(float degrees)
+{
+    degrees = std::fmod(degrees, 360.0f);
+    if (degrees > 180.0f) degrees -= 360.0f;
+    if (degrees < -180.0f) degrees += 360.0f;
+    return degrees;
+}
+
+class RaceHeightProgram : public ProgramTest {
+protected:
+    // The rings' heights of every sample air-race layout in the data folder.
+    std::vector<float> RingHeights() const
+    {
+        std::vector<float> heights;
+        for (int n = 0; n <= 9; ++n) {
+            std::ifstream in(m_dir / ("airrace" + std::to_string(n) + ".rcs"));
+            std::string line;
+            while (std::getline(in, line)) {
+                float x, y, z;
+                if (sscanf(line.c_str(), "waypoint %*s %f %f %f", &x, &y, &z) == 3) heights.push_back(y);
+            }
+        }
+        return heights;
+    }
+
+    std::vector<RaceHeightWatch> Fly(const char* plane)
+    {
+        Write("config.cfg", Read("config.cfg") + "set sys_plane \"" + plane +
+                                "\"\nset logfile \"watch.log\"\nset trace 1\n");
+        // Air race, Play; the watch on the plane; then the guide's keys.
+        InputScript in;
+        in.Click(5, 102, 251).Click(20, 297, 435);
+        in.Key(40, "F2").Type(41, "actor watch [camera]").Key(42, "Return").Key(43, "F2");
+        const int throttle = 60, down = throttle + 6 * kRaceHeightFramesPerSecond,
+                  up = down + 10 * kRaceHeightFramesPerSecond;
+        in.Key(throttle, "4").Key(down, "Down", kRaceHeightFramesPerSecond).Key(up, "Up", kRaceHeightFramesPerSecond);
+        Write("keys.txt", in.Text());
+        std::remove((m_dir / "watch.log").c_str());
+        const int frames = up + 12 * kRaceHeightFramesPerSecond;
+        const ProgramResult result =
+            RunWith("RCV_INPUT_SCRIPT=keys.txt RCV_SEED=4 RCV_FIXED_STEP_MS=" + std::to_string(kRaceHeightStepMs),
+                    frames, 300);
+        EXPECT_EQ(0, result.exitCode) << result.err;
+        std::vector<RaceHeightWatch> watches;
+        std::ifstream log(m_dir / "watch.log");
+        std::string line;
+        while (std::getline(log, line)) {
+            RaceHeightWatch w;
+            float x, z;
+            if (sscanf(line.c_str(), "WATCH %*s %u pos %f %f %f ang %f", &w.clock, &x, &w.y, &z, &w.pitch) == 5)
+                watches.push_back(w);
+        }
+        return watches;
+    }
+};
+
+}  // namespace
+
+TEST_F(RaceHeightProgram, TheGuidesClimbLevelsEveryPlaneAtTheRingsHeight)
+{
+    const std::vector<float> rings = RingHeights();
+    ASSERT_GE(rings.size(), 10u) << "the sample air-race layouts' rings";
+    const char* const kPlanes[] = {"biplane", "corsair_plane", "f15plane", "p40plane", "sigcap231plane"};
+    for (const char* plane : kPlanes) {
+        SCOPED_TRACE(plane);
+        const std::vector<RaceHeightWatch> w = Fly(plane);
+        ASSERT_GT(w.size(), 500u);
+        // The run ends eleven seconds after Up is let go: the last eight.
+        const unsigned from = w.back().clock - 8000;
+        std::vector<RaceHeightWatch> level;
+        for (const RaceHeightWatch& each : w)
+            if (each.clock >= from) level.push_back(each);
+        ASSERT_GT(level.size(), 100u);
+        float steepest = 0.0f, mean = 0.0f;
+        for (const RaceHeightWatch& each : level) {
+            steepest = std::max(steepest, std::fabs(RaceHeightFold(each.pitch)));
+            mean += each.y / level.size();
+        }
+        EXPECT_LT(steepest, 1.5f) << "the nose level again";
+        EXPECT_NEAR(level.front().y, level.back().y, 0.5f) << "holding its height";
+        EXPECT_GT(mean, w.front().y + 8.0f) << "over the trees";
+        EXPECT_NEAR(*std::min_element(rings.begin(), rings.end()), mean, kRaceHeightRingReach) << "the lowest ring";
+        EXPECT_NEAR(*std::max_element(rings.begin(), rings.end()), mean, kRaceHeightRingReach) << "the highest ring";
     }
 }

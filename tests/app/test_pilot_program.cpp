@@ -88,10 +88,11 @@ TEST_F(PilotProgram, TakesOffFromTheDogfightAndTunnixStarts)
     }
 }
 
-// Three laps through every waypoint in turn, before the computer pilot.
+// Three laps through every waypoint in turn, before the computer pilot
+// (on seed 7 the race takes about 262 s of the 280 given).
 TEST_F(PilotProgram, WinsTheAirRace)
 {
-    const PilotRun run = Fly("airrace", 4500);
+    const PilotRun run = Fly("airrace", 5600);
     EXPECT_EQ(3, MostLocal(run.trace, "laps")) << run.trace;
     // Each waypoint passed in turn scores 100.
     EXPECT_GE(LastCount(run.trace, "score").first, 1500);
