@@ -177,10 +177,10 @@ const int kBotRoundRestock = 59;
 
 // The player's plane flown by a test pilot through the control verbs its
 // keys press (bank, nose) and the throttle command its key gives: straight
-// legs across the map and back at medium throttle, or circles over a point
-// ahead of its start at full throttle; or as a newcomer flies: full
-// throttle, the nose up a second to lift off and down a second, then hands
-// off, straight on low over the ground.
+// legs across the map and back at medium throttle, or low over the ground at
+// full throttle (as a newcomer flies: throttle all the way, a pull to lift
+// off, then hands off), or circles over a point ahead of its start at full
+// throttle.
 class PlayerFlight {
 public:
     enum Kind { Straight, Circle, StraightFull };
@@ -199,14 +199,9 @@ public:
         }
         if (!m_started) {
             m_started = true;
-            m_startClock = e->m_gameClock;
             m_start = plane->m_position;
             m_heading = YVector(0.0f, plane->m_angles.y, 0.0f).FromAngles();
             m_centre = m_start + m_heading * kCircleAhead;
-        }
-        if (m_kind == StraightFull) {
-            Newcomer(*plane);
-            return;
         }
         // The throttle high to take off, again after a restart; up there the
         // straight flier cruises at medium.
@@ -227,9 +222,10 @@ public:
             const float round = std::atan2(from.x, from.z) + kCircleLead;
             goal = m_centre + YVector(std::sin(round), 0.0f, std::cos(round)) * kCircleRadius;
         }
-        goal.y = e->m_world->TerrainHeightAt(goal.x, goal.z) + kHeight;
+        const bool low = m_kind == StraightFull;
+        goal.y = e->m_world->TerrainHeightAt(goal.x, goal.z) + (low ? kLowHeight : kHeight);
         const float ground = e->m_world->TerrainHeightAt(plane->m_position.x, plane->m_position.z);
-        const TestPilot::Keys keys = m_pilot.Steer(*plane, goal, ground, e->m_gameClock, kClearance);
+        const TestPilot::Keys keys = m_pilot.Steer(*plane, goal, ground, e->m_gameClock, low ? kLowClearance : kClearance);
         const bool down[4] = {keys.left, keys.right, keys.noseUp, keys.noseDown};
         for (int key = 0; key < 4; ++key) Hold(key, down[key]);
     }
@@ -238,20 +234,7 @@ private:
     static constexpr float kLegStart = 100.0f, kLegEnd = 1000.0f, kLegTurn = 90.0f;  // metres from the start
     static constexpr float kCircleAhead = 120.0f, kCircleRadius = 70.0f, kCircleLead = 0.6f;  // radians
     static constexpr float kHeight = 20.0f, kClearance = 8.0f, kCruiseHeight = 10.0f;
-    // The newcomer's presses, ms from the start signal: the throttle key,
-    // then the nose up (Down arrow) a second once rolling fast, then down
-    // (Up arrow) a second, then hands off.
-    static constexpr uint32_t kNewcomerThrottle = 4700, kNewcomerUp = 8700, kNewcomerDown = 11200, kNewcomerHold = 1000;
-    void Newcomer(YPlane& plane)
-    {
-        const uint32_t t = e->m_gameClock - m_startClock;
-        if (t >= kNewcomerThrottle && plane.m_throttle != 255 && e->m_gameClock >= m_throttleAt) {
-            plane.OnCommand(kThrottleHigh, "", 1);
-            m_throttleAt = e->m_gameClock + 1000;
-        }
-        Hold(2, t >= kNewcomerUp && t < kNewcomerUp + kNewcomerHold);
-        Hold(3, t >= kNewcomerDown && t < kNewcomerDown + kNewcomerHold);
-    }
+    static constexpr float kLowHeight = 0.0f, kLowClearance = 0.0f;
     static constexpr int kThrottleMedium = 16, kMediumLevel = 175, kThrottleHigh = 17;
     // "tleft", "tright", "ldown" (nose up) and "lup" (nose down), as an
     // active verb runs them: first press, held each tick, release.
@@ -273,7 +256,6 @@ private:
     bool m_started = false;
     bool m_held[4] = {false, false, false, false};
     YVector m_start, m_heading, m_centre;
-    uint32_t m_startClock = 0;
     int m_leg = 1;
     uint32_t m_throttleAt = 0;
 };
