@@ -177,9 +177,9 @@ const int kBotRoundRestock = 59;
 
 // The player's plane flown by a test pilot through the control verbs its
 // keys press (bank, nose) and the throttle command its key gives: straight
-// legs across the map and back at medium throttle, or low over the ground at
-// full throttle (as a newcomer flies: throttle all the way, a pull to lift
-// off, then hands off), or circles over a point ahead of its start at full
+// legs across the map and back at medium throttle, or skimming the grass at
+// full throttle (where a newcomer's plane ends up after lifting off and
+// pushing the nose down), or circles over a point ahead of its start at full
 // throttle.
 class PlayerFlight {
 public:
