@@ -27,9 +27,11 @@ const double kDegrees = 57.29577951308232;
 const int kCruiseLevel = 170;
 const int kFullLevel = 255;
 const int kManoeuvreLevel = 100;
+const int kClosingLevel = kFullLevel + kFullLevel / 4;  // the hard bot's, closing on a plane out of reach
 const float kNearSq = 122500.0f;  // 350 m
 const float kCloseSq = 2500.0f;   // 50 m
 const float kTurnAroundCloseSq = 900.0f;  // 30 m
+const float kChaseClearance = 1.5f;  // metres over the ground, within a paint ball's reach of a plane on it
 const float kPullBand = 15.0f;  // degrees either side of a vertical bank
 const float kEaseShare = 0.5f;  // of the angle to the aim, a second, for each skill
 const float kBankBeforePull = 0.66f;  // of the bank a turn wants, reached before its pull
@@ -157,6 +159,16 @@ YVector YBotAI::AimAngles(const YVector& position, const YVector& angles, const 
     const float yawTo = static_cast<float>(std::atan2(x1, z1) * kDegrees);
     const float pitchTo = static_cast<float>(std::atan2(y2, std::hypot(x1, z2)) * kDegrees);
     return YVector(std::isfinite(pitchTo) ? pitchTo : 0.0f, std::isfinite(yawTo) ? yawTo : 0.0f, 0.0f);
+}
+
+YVector YBotAI::ChaseAim(const YActor* target) const
+{
+    // A plane skimming the grass is chased and shot at from a little above
+    // it: flown at, the ground ahead of it set off the look-ahead, and the
+    // bot broke off into an evasive turn on each run.
+    YVector aim = target->m_position;
+    aim.y = std::max(aim.y, target->m_position.y - HeightAboveGround(target) + kChaseClearance);
+    return aim;
 }
 
 // ---------------------------------------------------------------- think step
@@ -666,7 +678,8 @@ void YBotAI::SkillTryFire(bool planesOnly)
     // the last target update, up to half a second ago, and a plane crossing
     // the nose has moved metres since (pellets fired at the cone's edge by
     // that point passed 3 m off a plane flying straight).
-    const YVector now = AimAngles(plane->m_position, plane->m_angles, target->m_position);
+    const YVector now = AimAngles(plane->m_position, plane->m_angles,
+                                  m_task == TaskDogfight && IsPlaneActor(target) ? ChaseAim(target) : target->m_position);
     const float cone = Row().fireCone;
     if (std::fabs(now.y) < cone && std::fabs(now.x) < cone &&
         plane->m_position.FastDistance(target->m_position) < Row().fireRange)
@@ -719,6 +732,12 @@ void YBotAI::HardSetThrottle()
         // Matched from 50 m, it would hold a slower plane at 50 m, twice
         // as far as its paint balls reach: it matches once in reach.
         plane->SetEngineLevel(static_cast<YPlane*>(target)->m_throttle);
+    } else if (m_task == TaskDogfight && !m_evadeWanted && !m_randomWanted && target != m_plane &&
+               IsPlaneActor(target)) {
+        // Full throttle closes only on a slower plane: behind one as fast
+        // (the same model flown flat out) it held its gap for the whole
+        // round, out of reach. It closes by a share more than full.
+        plane->SetEngineLevel(kClosingLevel);
     } else {
         plane->SetEngineLevel(kFullLevel);
     }

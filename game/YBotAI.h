@@ -90,6 +90,9 @@ public:
     // Pitch up in an evasive turn: with the nose low and the wings near
     // vertical the wings also roll toward level.
     void EvasivePitchUp(float v, const YVector& angles);
+    // Dogfight: where the bot flies and shoots at a plane, clear of the
+    // ground under it.
+    YVector ChaseAim(const YActor* target) const;
     // Degrees from the nose to the point (pitch, yaw, 0); 0 for a zero direction.
     static YVector AimAngles(const YVector& position, const YVector& angles, const YVector& point);
     bool ReleaseTest();

@@ -115,6 +115,7 @@ void YBotAI::EndChoice(YActor* previous)
         }
     }
     m_plane->m_vectorA = target->m_position;
+    if (m_task == TaskDogfight && target != m_plane && IsPlaneActor(target)) m_plane->m_vectorA = ChaseAim(target);
     if (m_task == TaskBalloonDrop && RulesState() == YGameRules::StateSecondRun && target != m_plane)
         m_plane->m_vectorA = BombingAim(target);
 }

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <iomanip>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -176,11 +177,13 @@ const int kBotRoundRestock = 59;
 
 // The player's plane flown by a test pilot through the control verbs its
 // keys press (bank, nose) and the throttle command its key gives: straight
-// legs across the map and back at medium throttle, or circles over a point
-// ahead of its start at full throttle.
+// legs across the map and back at medium throttle, or skimming the grass at
+// full throttle (where a newcomer's plane ends up after lifting off and
+// pushing the nose down), or circles over a point ahead of its start at full
+// throttle.
 class PlayerFlight {
 public:
-    enum Kind { Straight, Circle };
+    enum Kind { Straight, Circle, StraightFull };
     PlayerFlight(YGameObjects* engine, Kind kind) : e(engine), m_kind(kind)
     {
         m_pilot.m_turnRoom = 0.0f;
@@ -209,7 +212,7 @@ public:
             m_throttleAt = e->m_gameClock + 1000;
         }
         YVector goal;
-        if (m_kind == Straight) {
+        if (m_kind != Circle) {
             const YVector ends[2] = {m_start + m_heading * kLegStart, m_start + m_heading * kLegEnd};
             if (TestPilot::Distance2D(plane->m_position, ends[m_leg]) < kLegTurn) m_leg = 1 - m_leg;
             goal = ends[m_leg];
@@ -219,9 +222,10 @@ public:
             const float round = std::atan2(from.x, from.z) + kCircleLead;
             goal = m_centre + YVector(std::sin(round), 0.0f, std::cos(round)) * kCircleRadius;
         }
-        goal.y = e->m_world->TerrainHeightAt(goal.x, goal.z) + kHeight;
+        const bool low = m_kind == StraightFull;
+        goal.y = e->m_world->TerrainHeightAt(goal.x, goal.z) + (low ? kLowHeight : kHeight);
         const float ground = e->m_world->TerrainHeightAt(plane->m_position.x, plane->m_position.z);
-        const TestPilot::Keys keys = m_pilot.Steer(*plane, goal, ground, e->m_gameClock, kClearance);
+        const TestPilot::Keys keys = m_pilot.Steer(*plane, goal, ground, e->m_gameClock, low ? kLowClearance : kClearance);
         const bool down[4] = {keys.left, keys.right, keys.noseUp, keys.noseDown};
         for (int key = 0; key < 4; ++key) Hold(key, down[key]);
     }
@@ -230,6 +234,7 @@ private:
     static constexpr float kLegStart = 100.0f, kLegEnd = 1000.0f, kLegTurn = 90.0f;  // metres from the start
     static constexpr float kCircleAhead = 120.0f, kCircleRadius = 70.0f, kCircleLead = 0.6f;  // radians
     static constexpr float kHeight = 20.0f, kClearance = 8.0f, kCruiseHeight = 10.0f;
+    static constexpr float kLowHeight = 0.0f, kLowClearance = 0.0f;
     static constexpr int kThrottleMedium = 16, kMediumLevel = 175, kThrottleHigh = 17;
     // "tleft", "tright", "ldown" (nose up) and "lup" (nose down), as an
     // active verb runs them: first press, held each tick, release.
@@ -254,6 +259,20 @@ private:
     int m_leg = 1;
     uint32_t m_throttleAt = 0;
 };
+
+// The player's plane of the sample settings ("sys_plane"), the one a
+// newcomer flies; empty without one.
+std::string SamplePlane()
+{
+    std::ifstream in(RCV_DATA_DIR "/config.cfg");
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string set, name, value;
+        if (words >> set >> name >> std::quoted(value) && set == "set" && name == "sys_plane") return value;
+    }
+    return std::string();
+}
 
 // The levels the growth test plays: BOT_MATRIX_LEVELS ("0 4 9 ...") or all.
 std::vector<int> GrowthLevels()
@@ -589,10 +608,11 @@ TEST_F(BotRound, ACrashedBotRestartsAndCarriesOn)
 // waypoints and the Tunnix bot banks balls at every level; each skill, over
 // both its levels and both seeds, pops balloons and strikes targets more
 // than every weaker skill; against a
-// player who flies straight legs at medium throttle, and one who circles at
-// full throttle, the dogfight bots of every level fire at the first, from
-// level 4 up at both, and level 9 hits
-// each at least three times; each level hits either player and passes
+// player who flies straight legs at medium throttle, one who circles at
+// full throttle and one who flies the straight legs at full throttle, the
+// dogfight bots of every level fire at the first, from level 4 up at the
+// first two, and level 9 hits
+// each of the three at least three times; each level hits each player and passes
 // waypoints no less than the level below, levels 4 up finish the race, each
 // skill's faster race is no slower than the skill below's and the easiest
 // skill races slowest; the hardest skill races three laps; each
@@ -612,13 +632,14 @@ TEST_F(BotRound, TheRivalGrowsStrongerWithItsLevel)
         int waypoints = 0, laps = 0;        // air race
         float raceSeconds = -1.0f;          // from the start signal to the finish; -1 unfinished
         int banked = 0;                     // Tunnix
-        int fired[2] = {0, 0}, hits[2] = {0, 0};  // dogfight: straight, circling player
-        float firstHit[2] = {-1.0f, -1.0f};       // seconds from the start signal to the first hit; -1 none
+        // dogfight: straight, circling, straight at full throttle
+        int fired[3] = {0, 0, 0}, hits[3] = {0, 0, 0};
+        float firstHit[3] = {-1.0f, -1.0f, -1.0f};  // seconds from the start signal to the first hit; -1 none
     };
     // A fifth hit downs the player and wins the round: paint balls already
     // in flight that land after it count for nothing.
     const int kDowned = 5;
-    enum Round { Balloon, BalloonAgain, Race, Tunnix, FightStraight, FightCircle };
+    enum Round { Balloon, BalloonAgain, Race, Tunnix, FightStraight, FightCircle, FightFull };
     const struct {
         Round round;
         int type;
@@ -626,11 +647,14 @@ TEST_F(BotRound, TheRivalGrowsStrongerWithItsLevel)
     } rounds[] = {
         {Balloon, 0, "balloon"},         {BalloonAgain, 0, "balloon"},   {Race, 2, "airrace"},
         {Tunnix, 3, "tunnix"},           {FightStraight, 1, "dogfight"}, {FightCircle, 1, "dogfight"},
+        {FightFull, 1, "dogfight"},
     };
     // A balloon drop turns on a few bombs and balloons: it is played on a
     // second seed as well (a short round).
     const unsigned kSeed = 7, kSeedAgain = 8;
     std::vector<Row> rows;
+    const std::string samplePlane = SamplePlane(), fixturePlane = (const char*)m_config.m_plane;
+    ASSERT_FALSE(samplePlane.empty()) << "the sample settings name the player's plane";
     for (int level : GrowthLevels()) {
         Row row;
         row.level = level;
@@ -639,6 +663,8 @@ TEST_F(BotRound, TheRivalGrowsStrongerWithItsLevel)
             srand(static_cast<unsigned>(level + 1));
             const bool balloon = r.round == Balloon || r.round == BalloonAgain;
             platform::Seed::Fix(r.round == BalloonAgain ? kSeedAgain : kSeed);
+            // The newcomer at full throttle flies the sample settings' plane.
+            m_config.m_plane = r.round == FightFull ? samplePlane.c_str() : fixturePlane.c_str();
             Begin(r.type, r.name, level);
             YBotPlane* bot = Bot();
             ASSERT_NE(bot, nullptr);
@@ -646,6 +672,7 @@ TEST_F(BotRound, TheRivalGrowsStrongerWithItsLevel)
             std::unique_ptr<PlayerFlight> flight;
             if (r.round == FightStraight) flight.reset(new PlayerFlight(e, PlayerFlight::Straight));
             if (r.round == FightCircle) flight.reset(new PlayerFlight(e, PlayerFlight::Circle));
+            if (r.round == FightFull) flight.reset(new PlayerFlight(e, PlayerFlight::StraightFull));
             const float seconds = RoundSeconds(std::string(r.name) + std::to_string(level) + ".rcs");
             const int steps = static_cast<int>(((balloon ? 2.0f : 1.0f) * seconds + 60.0f) * 50.0f);
             bool restocked = false, over = false;
@@ -677,8 +704,8 @@ TEST_F(BotRound, TheRivalGrowsStrongerWithItsLevel)
                         row.raceSeconds = (e->m_gameClock - startClock) * 0.001f;
                 }
                 if (r.round == Tunnix) row.banked = bot->m_score;
-                if (r.round == FightStraight || r.round == FightCircle) {
-                    const int who = r.round == FightStraight ? 0 : 1;
+                if (r.round == FightStraight || r.round == FightCircle || r.round == FightFull) {
+                    const int who = r.round == FightStraight ? 0 : r.round == FightCircle ? 1 : 2;
                     row.fired[who] = bot->m_paintballsFired;
                     if (player) row.hits[who] = std::max(row.hits[who], std::min(player->m_hitCount, kDowned));
                     if (row.hits[who] > 0 && row.firstHit[who] < 0.0f && startClock)
@@ -697,11 +724,12 @@ TEST_F(BotRound, TheRivalGrowsStrongerWithItsLevel)
         rows.push_back(row);
     }
     printf("level skill  pops struck  pops2 struck2  waypoints laps  race_s  banked  straight_fired hits first_s  "
-           "circle_fired hits first_s\n");
+           "circle_fired hits first_s  full_fired hits first_s\n");
     for (const Row& row : rows)
-        printf("%5d %5d %5d %6d %6d %7d %10d %4d %7.1f %7d %15d %4d %7.1f %13d %4d %7.1f\n", row.level, row.skill,
-               row.pops, row.struck, row.popsAgain, row.struckAgain, row.waypoints, row.laps, row.raceSeconds,
-               row.banked, row.fired[0], row.hits[0], row.firstHit[0], row.fired[1], row.hits[1], row.firstHit[1]);
+        printf("%5d %5d %5d %6d %6d %7d %10d %4d %7.1f %7d %15d %4d %7.1f %13d %4d %7.1f %11d %4d %7.1f\n", row.level,
+               row.skill, row.pops, row.struck, row.popsAgain, row.struckAgain, row.waypoints, row.laps,
+               row.raceSeconds, row.banked, row.fired[0], row.hits[0], row.firstHit[0], row.fired[1], row.hits[1],
+               row.firstHit[1], row.fired[2], row.hits[2], row.firstHit[2]);
     for (const Row& row : rows) {
         SCOPED_TRACE("level " + std::to_string(row.level));
         EXPECT_EQ(row.skill, row.level / 2);
@@ -721,6 +749,7 @@ TEST_F(BotRound, TheRivalGrowsStrongerWithItsLevel)
         if (row.level == 9) {
             EXPECT_GE(row.hits[0], 3) << "the hardest hits a player flying straight";
             EXPECT_GE(row.hits[1], 3) << "and one circling";
+            EXPECT_GE(row.hits[2], 3) << "and one flying straight at full throttle";
         }
     }
     // Dogfight and race, level by level: each level hits a player flying
@@ -734,6 +763,7 @@ TEST_F(BotRound, TheRivalGrowsStrongerWithItsLevel)
         if (high.skill > low.skill) {
             EXPECT_GE(high.hits[0], low.hits[0]) << "hits on a player flying straight";
             EXPECT_GE(high.hits[1], low.hits[1]) << "hits on a player circling";
+            EXPECT_GE(high.hits[2], low.hits[2]) << "hits on a player flying straight at full throttle";
         }
         EXPECT_GE(high.waypoints, low.waypoints) << "waypoints passed";
     }
@@ -844,7 +874,7 @@ TEST_F(BotRound, TheRivalGrowsStrongerWithItsLevel)
         best.struck = std::max(best.struck, row.struck);
         best.waypoints = std::max(best.waypoints, row.waypoints);
         best.banked = std::max(best.banked, row.banked);
-        for (int who = 0; who < 2; ++who) best.hits[who] = std::max(best.hits[who], row.hits[who]);
+        for (int who = 0; who < 3; ++who) best.hits[who] = std::max(best.hits[who], row.hits[who]);
     }
     if (best.skill == 4) {
         for (const Row& row : rows) {
@@ -855,6 +885,7 @@ TEST_F(BotRound, TheRivalGrowsStrongerWithItsLevel)
             EXPECT_GE(best.banked, row.banked);
             EXPECT_GE(best.hits[0], row.hits[0]);
             EXPECT_GE(best.hits[1], row.hits[1]);
+            EXPECT_GE(best.hits[2], row.hits[2]);
         }
         const Row& easiest = rows.front();
         if (easiest.skill < 4) {

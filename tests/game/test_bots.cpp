@@ -172,15 +172,16 @@ TEST_F(Bots, SkillTablePerClass)
         int spreadMax;      // 75 + rand() mod N reaches at most 75 + N - 1
         float cone, range;  // fire
         int throttle;       // dogfight cruise level (hard: its own rule)
+        int closing;        // dogfight level beyond its fire range
         uint32_t period;    // look-ahead
         float deadBand;
         int rearmOneIn;
     } rows[] = {
-        {0, typeid(YBotAIEasy), 66.0f, 76, 10.0f, 15.0f, 127, 500, 6.0f, 1},
-        {1, typeid(YBotAIEasyMedium), 72.0f, 78, 8.0f, 14.0f, 153, 400, 5.0f, 1},
-        {2, typeid(YBotAIMedium), 78.0f, 81, 6.0f, 15.0f, 179, 300, 4.0f, 1},
-        {3, typeid(YBotAIMediumHard), 84.0f, 84, 4.0f, 20.0f, 205, 200, 3.0f, 1},
-        {4, typeid(YBotAIHard), 90.0f, 87, 2.0f, 25.0f, -1, 100, 2.0f, 1},
+        {0, typeid(YBotAIEasy), 66.0f, 76, 10.0f, 15.0f, 127, 255, 500, 6.0f, 1},
+        {1, typeid(YBotAIEasyMedium), 72.0f, 78, 8.0f, 14.0f, 153, 255, 400, 5.0f, 1},
+        {2, typeid(YBotAIMedium), 78.0f, 81, 6.0f, 15.0f, 179, 255, 300, 4.0f, 1},
+        {3, typeid(YBotAIMediumHard), 84.0f, 84, 4.0f, 20.0f, 205, 255, 200, 3.0f, 1},
+        {4, typeid(YBotAIHard), 90.0f, 87, 2.0f, 25.0f, -1, 318, 100, 2.0f, 1},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.skill);
@@ -242,12 +243,13 @@ TEST_F(Bots, SkillTablePerClass)
         brain->TryFire();
         EXPECT_EQ(bot->m_paintballsFired, before + 1) << "outside the cone or the range";
 
-        // Throttle of the dogfight: flat out beyond its fire range, its own
-        // level within it.
+        // Throttle of the dogfight: flat out beyond its fire range (the hard
+        // bot a quarter more, to close on a plane as fast as itself), its
+        // own level within it.
         brain->m_manoeuvreSide = -1;
         brain->m_takingOff = 0;
         brain->SetThrottle();
-        EXPECT_EQ(bot->m_engineLevel, 255) << "beyond its fire range it closes";
+        EXPECT_EQ(bot->m_engineLevel, row.closing) << "beyond its fire range it closes";
         enemy->m_position = bot->m_position + YVector(0.0f, 0.0f, row.range - 0.5f);
         brain->SetThrottle();
         if (row.throttle >= 0) {
@@ -734,8 +736,9 @@ TEST_F(Bots, NearTargetByteFollowsTheNearerPlaneWithin350Metres)
 // up by a share of what their level leaves to full that grows with the skill
 // (none for the easiest), else run at their own level, and in the dogfight at their own level once the target plane is
 // in their fire range, flat out to close on it from further; the hard bot
-// matches a target plane within its fire range (25 m) and never drops below
-// the cruise level.
+// matches a target plane within its fire range (25 m), closes on one further
+// off at a quarter more than full (in the dogfight; full elsewhere) and never
+// drops below the cruise level.
 TEST_F(Bots, ThrottleFollowsScoreAndTheOpponent)
 {
     const struct {
@@ -752,8 +755,9 @@ TEST_F(Bots, ThrottleFollowsScoreAndTheOpponent)
         {9, YBotAI::TaskAirRace, 0, 100, 100.0f, 0, false, 255},
         {6, YBotAI::TaskAirRace, 300, 100, 100.0f, 0, false, 205}, {4, YBotAI::TaskDogfight, 0, 100, 10.0f, 0, false, 179},
         {8, YBotAI::TaskDogfight, 0, 0, 20.0f, 200, false, 200},   {8, YBotAI::TaskDogfight, 0, 0, 20.0f, 60, false, 170},
-        {8, YBotAI::TaskDogfight, 0, 0, 60.0f, 60, false, 255},    {8, YBotAI::TaskDogfight, 0, 0, 20.0f, 200, true, 255},
-        {8, YBotAI::TaskDogfight, 0, 0, 40.0f, 60, false, 255},    {4, YBotAI::TaskDogfight, 0, 100, 40.0f, 0, false, 255},
+        {8, YBotAI::TaskDogfight, 0, 0, 60.0f, 60, false, 318},    {8, YBotAI::TaskDogfight, 0, 0, 20.0f, 200, true, 255},
+        {8, YBotAI::TaskDogfight, 0, 0, 40.0f, 60, false, 318},    {4, YBotAI::TaskDogfight, 0, 100, 40.0f, 0, false, 255},
+        {9, YBotAI::TaskDogfight, 0, 0, 40.0f, 60, true, 255},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(std::to_string(row.level) + " task " + std::to_string(row.task) + " score " +

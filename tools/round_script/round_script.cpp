@@ -5,14 +5,16 @@
 // the data folder; the main loop is the program's, so RCV_BACKEND,
 // RCV_FIXED_STEP_MS, RCV_SEED, RCV_MAX_FRAMES and RCV_FRAME_DUMP apply.
 // ROUND_SCRIPT_BOT_TRACE=MS prints the bot's flight and what its brain
-// chases every MS of game time ("bot ..." lines); ROUND_SCRIPT_QUIT_AT_OUTCOME=1
+// chases every MS of game time ("bot ..." lines), and the player's plane
+// ("local ..." lines); ROUND_SCRIPT_QUIT_AT_OUTCOME=1
 // quits the program once the round's outcome is printed.
 //
 // Usage: round_script SCRIPT
 // Script lines, "#" starts a comment:
 //   start TYPE LEVEL PRACTICE [GAMELEVEL]  after the setup screen's first
 //                               frames (type 0..3); GAMELEVEL sets
-//                               "sys_game_level" (script number and bot skill)
+//                               "sys_game_level" (script number and bot skill);
+//                               without it RCV_INPUT_SCRIPT's clicks start the round
 //   MS WHAT [WHO] [VALUE]       at game clock MS of the round:
 //     raceended local|bot       the plane has finished the race
 //     down local|bot            the plane is down (its two down bytes)
@@ -75,7 +77,7 @@ struct Step {
 };
 
 struct Script {
-    int type = 0, level = 0, practice = 0;
+    int type = -1, level = 0, practice = 0;  // type -1: no start line
     int gameLevel = -2;  // -2: leave "sys_game_level" as the settings have it
     int startFrame = 5;
     std::vector<Step> steps;
@@ -294,6 +296,15 @@ void TraceBot(YGameObjects* engine)
            bot->m_balloons, static_cast<int>(bot->m_tunnixCount), bot->m_paintballsFired, bot->m_vectorB.x,
            bot->m_vectorB.y, bot->m_vectorB.z, bot->GetHandling()->m_topAirSpeed, bot->GetHandling()->m_minControlSpeed,
            bot->GetHandling()->m_fullControlSpeed);
+    // The player's plane beside it: where a round's keys took it.
+    if (const YPlane* local = engine->m_localClient ? engine->m_localClient->m_plane : nullptr) {
+        const YVector& q = local->m_position;
+        printf("local %u at %.1f %.1f %.1f alt %.1f angles %.0f %.0f %.0f speed %.1f engine %d throttle %d ground %d "
+               "hitstaken %d apart %.1f\n",
+               engine->m_gameClock, q.x, q.y, q.z, q.y - engine->m_world->TerrainHeightAt(q.x, q.z), local->m_angles.x,
+               local->m_angles.y, local->m_angles.z, local->GetSpeed(), local->m_engineLevel, local->m_throttle,
+               local->IsOnGround() ? 1 : 0, local->m_hitCount, q.FastDistance(p));
+    }
 }
 
 class RoundScriptApp : public ScriptedProgramApp {
@@ -309,7 +320,9 @@ private:
         const YLayout* shown = nullptr;
         CString shownText;
         while (engine->m_running) {
-            if (!started && frame == g_script.startFrame) {
+            // Without a start line the input script's clicks start the round.
+            if (!started && g_script.type < 0 && engine->m_rules) started = true;
+            if (!started && g_script.type >= 0 && frame == g_script.startFrame) {
                 started = true;
                 if (g_script.gameLevel >= -1 && engine->m_gameConfig) engine->m_gameConfig->m_gameLevel = g_script.gameLevel;
                 engine->StartGame(g_script.type, g_script.level, g_script.practice);
