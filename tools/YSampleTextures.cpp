@@ -122,9 +122,19 @@ Colour Ice(int x, int y, int w, int)
 }
 
 // How far up from the horizon (the face's middle row) to its top edge a row
-// lies, 0 to 1, rising fast above the horizon; below the horizon 0, where
-// the face shows the fog's colour that the far ground fades into.
-double AboveHorizon(int y, int h) { return std::sqrt(std::max(0.0, 1.0 - (y + 0.5) / (h * 0.5))); }
+// lies, 0 to 1. Below the horizon, and up to the height a far tree's crown
+// stands seen from near the ground, 0: the face shows the fog's colour, so
+// that a tree lost in the haze melts into the sky behind it rather than
+// standing pale against it. Above the band it rises fast, from a soft start.
+const double kHazeBand = 0.2;  // tangent of the band's top, about 11 degrees
+const double kHazeKnee = 0.15;
+double AboveHorizon(int y, int h)
+{
+    const double up = 1.0 - (y + 0.5) / (h * 0.5);  // tangent of the row's elevation
+    const double u = std::max(0.0, (up - kHazeBand) / (1.0 - kHazeBand));
+    const double soft = u < kHazeKnee ? u * u / (2.0 * kHazeKnee) : u - kHazeKnee / 2.0;
+    return std::sqrt(soft / (1.0 - kHazeKnee / 2.0));
+}
 
 // The day's fog colour at and below the horizon to deep blue at the top;
 // the back face holds the sun.
