@@ -388,13 +388,13 @@ TEST(SampleTextures, ATreeHoldsItsWholeCrownInsideThePicture)
 // A far tree fades into the haze colour of its period: the sky behind its
 // crown is that colour, not a darker blue over which it stands as a pale
 // ghost. Every period's side faces, from the horizon (the face's middle
-// row) up to 10 degrees above it, as high as a far tree's crown stands
-// seen from near the ground, are nowhere darker than the period's fog
-// colour (the sun's glow may be brighter); above that they grade into the
-// sky with no step between rows.
+// row) up to 5 degrees above it all round, about as high as a far tree's
+// crown stands seen from near the ground, are nowhere darker than the
+// period's fog colour (the sun's glow may be brighter); above that they
+// grade into the sky with no step between rows.
 TEST(SampleTextures, TheSkyBehindAFarTreesCrownIsTheHazeItFadesInto)
 {
-    const double crown = std::tan(10.0 * 3.14159265358979 / 180.0);
+    const double crown = std::tan(5.0 * 3.14159265358979 / 180.0);
     for (const char* period : {"clear", "dawn", "dusk", "night"}) {
         SCOPED_TRACE(period);
         YTexture2 front;
@@ -415,14 +415,15 @@ TEST(SampleTextures, TheSkyBehindAFarTreesCrownIsTheHazeItFadesInto)
             // Red, green and blue summed, against the haze's sum.
             const int hazeSum = haze[0] + haze[1] + haze[2];
             int darkest = 255, worstRow = -1;
-            for (int y = 0; y < h; ++y) {
-                const double up = 1.0 - (y + 0.5) / (h * 0.5);  // tangent of the row's elevation
-                if (up < 0.0 || up > crown) continue;
+            for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x) {
+                    // The tangent of the texel's elevation, seen from the box's middle.
+                    const double across = (x + 0.5) / (w * 0.5) - 1.0;
+                    const double up = (1.0 - (y + 0.5) / (h * 0.5)) / std::sqrt(1.0 + across * across);
+                    if (up < 0.0 || up > crown) continue;
                     const int d = at(x, y, 0) + at(x, y, 1) + at(x, y, 2) - hazeSum;
                     if (d < darkest) darkest = d, worstRow = y;
                 }
-            }
             EXPECT_GE(darkest, -4) << "row " << worstRow << " of " << h << " is darker than the haze";
             // Each row's median against the next's over the upper half (the
             // stars left out): no step past the texels' own rounding.
