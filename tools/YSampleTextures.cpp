@@ -121,16 +121,32 @@ Colour Ice(int x, int y, int w, int)
     return crack ? Colour{230, 235, 240, 255} : Colour{220 - n, 190 - n, 160 - n, 255};
 }
 
-// How far up from the horizon (the face's middle row) to its top edge a row
-// lies, 0 to 1, rising fast above the horizon; below the horizon 0, where
-// the face shows the fog's colour that the far ground fades into.
-double AboveHorizon(int y, int h) { return std::sqrt(std::max(0.0, 1.0 - (y + 0.5) / (h * 0.5))); }
+// How far up from the horizon (the face's middle row) to its top edge a
+// texel lies, 0 to 1. Below the horizon, and up to the height a far tree's
+// crown stands seen from near the ground, 0: the face shows the fog's colour,
+// so that a tree lost in the haze melts into the sky behind it rather than
+// standing pale against it. The band is level all round: towards the face's
+// side edges a row lies lower, so the band takes more rows there. Above the
+// band the sky rises fast, from a soft start, to the top edge.
+const double kHazeBand = 0.0875;  // tangent of the band's top, about 5 degrees
+const double kHazeKnee = 0.06;
+// The tangent of a row's elevation at the face's middle column: 0 at the
+// horizon, 1 at the top edge.
+double Elevation(int y, int h) { return 1.0 - (y + 0.5) / (h * 0.5); }
+double AboveHorizon(int x, int y, int w, int h)
+{
+    const double across = (x + 0.5) / (w * 0.5) - 1.0;
+    const double band = kHazeBand * std::sqrt(1.0 + across * across);
+    const double u = std::max(0.0, (Elevation(y, h) - band) / (1.0 - band));
+    const double soft = u < kHazeKnee ? u * u / (2.0 * kHazeKnee) : u - kHazeKnee / 2.0;
+    return std::sqrt(soft / (1.0 - kHazeKnee / 2.0));
+}
 
 // The day's fog colour at and below the horizon to deep blue at the top;
 // the back face holds the sun.
 Colour SkySide(int x, int y, int w, int h, bool sun)
 {
-    double t = AboveHorizon(y, h);
+    double t = AboveHorizon(x, y, w, h);
     Colour c = {Mix(235, 200, t), Mix(215, 140, t), Mix(200, 70, t), 255};
     if (sun) {
         double d = Radius(x - w / 4, y - h / 4 + h / 8, w / 2, h / 2);
@@ -146,9 +162,9 @@ Colour SkyTop(int x, int y, int, int) { return {200 + Noise(x, y, 5) % 8, 140, 7
 // The other periods' sky boxes: a gradient from the horizon, in the
 // period's fog colour, to the zenith (top), colours given blue, green, red;
 // night has stars.
-Colour Gradient(int y, int h, Colour low, Colour high)
+Colour Gradient(int x, int y, int w, int h, Colour low, Colour high)
 {
-    const double t = AboveHorizon(y, h);
+    const double t = AboveHorizon(x, y, w, h);
     return {Mix(low.b, high.b, t), Mix(low.g, high.g, t), Mix(low.r, high.r, t), 255};
 }
 // Stars are single texels, about 250 on a face of any size, so that a
@@ -163,13 +179,13 @@ Colour Stars(int x, int y, int w, int h, Colour c)
 }
 Colour NightSide(int x, int y, int w, int h)
 {
-    const Colour c = Gradient(y, h, {40, 22, 18, 255}, {30, 12, 6, 255});
-    return AboveHorizon(y, h) > 0.0 ? Stars(x, y, w, h, c) : c;
+    const Colour c = Gradient(x, y, w, h, {40, 22, 18, 255}, {30, 12, 6, 255});
+    return Elevation(y, h) > 0.0 ? Stars(x, y, w, h, c) : c;  // stars in the haze too
 }
 Colour NightTop(int x, int y, int w, int h) { return Stars(x, y, w, h, {28, 10, 5, 255}); }
-Colour DawnSide(int, int y, int, int h) { return Gradient(y, h, {150, 180, 230, 255}, {185, 120, 80, 255}); }
+Colour DawnSide(int x, int y, int w, int h) { return Gradient(x, y, w, h, {150, 180, 230, 255}, {185, 120, 80, 255}); }
 Colour DawnTop(int, int, int, int) { return {190, 125, 85, 255}; }
-Colour DuskSide(int, int y, int, int h) { return Gradient(y, h, {80, 110, 200, 255}, {110, 50, 120, 255}); }
+Colour DuskSide(int x, int y, int w, int h) { return Gradient(x, y, w, h, {80, 110, 200, 255}, {110, 50, 120, 255}); }
 Colour DuskTop(int, int, int, int) { return {110, 50, 120, 255}; }
 
 // Noise in 0 .. 255 that changes smoothly over cells of `cell` texels and

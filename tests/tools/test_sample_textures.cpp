@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -380,5 +382,64 @@ TEST(SampleTextures, ATreeHoldsItsWholeCrownInsideThePicture)
         std::vector<BYTE> pixels(size_t(format->GetLayerRGB(0, nullptr, 1)));
         ASSERT_EQ(format->GetLayerRGB(0, pixels.data(), 1), 0);
         EXPECT_GT(pixels[1], pixels[0] + 40) << "the clear corner is green";
+    }
+}
+
+// A far tree fades into the haze colour of its period: the sky behind its
+// crown is that colour, not a darker blue over which it stands as a pale
+// ghost. Every period's side faces, from the horizon (the face's middle
+// row) up to 5 degrees above it all round, about as high as a far tree's
+// crown stands seen from near the ground, are nowhere darker than the
+// period's fog colour (the sun's glow may be brighter); above that they
+// grade into the sky with no step between rows.
+TEST(SampleTextures, TheSkyBehindAFarTreesCrownIsTheHazeItFadesInto)
+{
+    const double crown = std::tan(5.0 * 3.14159265358979 / 180.0);
+    for (const char* period : {"clear", "dawn", "dusk", "night"}) {
+        SCOPED_TRACE(period);
+        YTexture2 front;
+        ASSERT_EQ(front.LoadFile(Data(std::string("textures\\sky\\") + period + "_front.ytx").c_str(), 1), 1);
+        int haze[3] = {-1, -1, -1};
+        ASSERT_EQ(3, sscanf(front.GetTagValueByName("FOG-ColorRGB", ""), "%d %d %d", &haze[0], &haze[1], &haze[2]));
+        for (const char* side : {"front", "left", "back", "right"}) {
+            SCOPED_TRACE(side);
+            YTexture2 texture;
+            ASSERT_EQ(texture.LoadFile(Data(std::string("textures\\sky\\") + period + "_" + side + ".ytx").c_str(), 1), 1);
+            YTextureFormat* format = texture.GetFormat(1);
+            ASSERT_NE(format, nullptr);
+            const int w = texture.m_iWidth, h = texture.m_iHeight;
+            std::vector<BYTE> bgra(size_t(format->GetLayerRGB(0, nullptr, 1)));
+            ASSERT_EQ(size_t(w * h * 4), bgra.size());
+            ASSERT_EQ(format->GetLayerRGB(0, bgra.data(), 1), 0);
+            auto at = [&](int x, int y, int rgb) { return int(bgra[size_t((y * w + x) * 4 + 2 - rgb)]); };
+            // Red, green and blue summed, against the haze's sum.
+            const int hazeSum = haze[0] + haze[1] + haze[2];
+            int darkest = 255, worstRow = -1;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    // The tangent of the texel's elevation, seen from the box's middle.
+                    const double across = (x + 0.5) / (w * 0.5) - 1.0;
+                    const double up = (1.0 - (y + 0.5) / (h * 0.5)) / std::sqrt(1.0 + across * across);
+                    if (up < 0.0 || up > crown) continue;
+                    const int d = at(x, y, 0) + at(x, y, 1) + at(x, y, 2) - hazeSum;
+                    if (d < darkest) darkest = d, worstRow = y;
+                }
+            EXPECT_GE(darkest, -4) << "row " << worstRow << " of " << h << " is darker than the haze";
+            // Each row's median against the next's over the upper half (the
+            // stars left out): no step past the texels' own rounding.
+            int step = 0, stepRow = -1;
+            auto median = [&](int y, int c) {
+                std::vector<int> v;
+                for (int x = 0; x < w; ++x) v.push_back(at(x, y, c));
+                std::nth_element(v.begin(), v.begin() + w / 2, v.end());
+                return v[size_t(w / 2)];
+            };
+            for (int y = 0; y + 1 < h / 2; ++y)
+                for (int c = 0; c < 3; ++c) {
+                    const int s = std::abs(median(y, c) - median(y + 1, c));
+                    if (s > step) step = s, stepRow = y;
+                }
+            EXPECT_LE(step, 12) << "a step under row " << stepRow << " of " << h;
+        }
     }
 }
