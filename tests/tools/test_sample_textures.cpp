@@ -176,6 +176,27 @@ TEST(SampleTextures, TheDumpShowsTheWholeTexture)
     EXPECT_NE(line.find("rgb none, alpha none"), std::string::npos) << line;
 }
 
+// A texture's first layer as blue, green, red, alpha bytes, with its size.
+struct Texels {
+    int w = 0, h = 0;
+    std::vector<BYTE> bgra;
+    int At(int x, int y, int channel) const { return bgra[size_t((y * w + x) * 4 + channel)]; }
+};
+
+// Loads the data file's texture into out (call under ASSERT_NO_FATAL_FAILURE).
+void LoadTexels(const std::string& file, Texels& out)
+{
+    YTexture2 texture;
+    ASSERT_EQ(texture.LoadFile(Data(file).c_str(), 1), 1) << file;
+    YTextureFormat* format = texture.GetFormat(1);
+    ASSERT_NE(format, nullptr) << file;
+    const YTextureLayer* layer = format->GetLayer(0);
+    out.w = layer->m_iWidth, out.h = layer->m_iHeight;
+    out.bgra.resize(size_t(format->GetLayerRGB(0, nullptr, 1)));
+    ASSERT_EQ(size_t(out.w) * out.h * 4, out.bgra.size()) << file;
+    ASSERT_EQ(format->GetLayerRGB(0, out.bgra.data(), 1), 0) << file;
+}
+
 }  // namespace
 
 // The ground textures repeat over the map (their coordinates run over many
@@ -222,16 +243,10 @@ TEST(SampleTextures, TheShoreIsAlikeAlongItsStretchedSide)
     for (const char* file : {"textures\\GroundTexture-Shore1.ytx", "textures\\GroundTexture-DryShore1.ytx",
                              "textures\\GroundTexture-SnowShore1.ytx"}) {
         SCOPED_TRACE(file);
-        YTexture2 shore;
-        ASSERT_EQ(shore.LoadFile(Data(file).c_str(), 1), 1);
-        YTextureFormat* format = shore.GetFormat(1);
-        ASSERT_NE(format, nullptr);
-        const YTextureLayer* layer = format->GetLayer(0);
-        const int w = layer->m_iWidth, h = layer->m_iHeight;
-        std::vector<BYTE> pixels(size_t(format->GetLayerRGB(0, nullptr, 1)));
-        ASSERT_EQ(pixels.size(), size_t(w) * h * 4);
-        ASSERT_EQ(format->GetLayerRGB(0, pixels.data(), 1), 0);
-        const auto at = [&](int x, int y, int c) { return int(pixels[(size_t(y) * w + x) * 4 + c]); };
+        Texels shore;
+        ASSERT_NO_FATAL_FAILURE(LoadTexels(file, shore));
+        const int w = shore.w, h = shore.h;
+        const auto at = [&](int x, int y, int c) { return shore.At(x, y, c); };
         int alongU = 0, alongV = 0;
         for (int y = 0; y < h; ++y)
             for (const int x0 : {0, w * 3 / 4})
@@ -252,19 +267,13 @@ TEST(SampleTextures, TheShoreIsAlikeAlongItsStretchedSide)
 // white-grey, never tan.
 TEST(SampleTextures, TheSnowyShoreHasNoSand)
 {
-    YTexture2 shore;
-    ASSERT_EQ(shore.LoadFile(Data("textures\\GroundTexture-SnowShore1.ytx").c_str(), 1), 1);
-    YTextureFormat* format = shore.GetFormat(1);
-    ASSERT_NE(format, nullptr);
-    const YTextureLayer* layer = format->GetLayer(0);
-    const int w = layer->m_iWidth, h = layer->m_iHeight;
-    std::vector<BYTE> pixels(size_t(format->GetLayerRGB(0, nullptr, 1)));
-    ASSERT_EQ(pixels.size(), size_t(w) * h * 4);
-    ASSERT_EQ(format->GetLayerRGB(0, pixels.data(), 1), 0);
+    Texels shore;
+    ASSERT_NO_FATAL_FAILURE(LoadTexels("textures\\GroundTexture-SnowShore1.ytx", shore));
+    const int w = shore.w, h = shore.h;
     for (int x = 0; x < w; ++x) {
         long sum[3] = {0, 0, 0};
         for (int y = 0; y < h; ++y)
-            for (int c = 0; c < 3; ++c) sum[c] += pixels[(size_t(y) * w + x) * 4 + c];
+            for (int c = 0; c < 3; ++c) sum[c] += shore.At(x, y, c);
         const long blue = sum[0] / h, green = sum[1] / h, red = sum[2] / h;
         EXPECT_GE(blue, red) << "column " << x << ": " << red << " " << green << " " << blue;
         EXPECT_GE(red + green + blue, 3 * 190) << "column " << x << ": bright as snow";
@@ -305,22 +314,7 @@ TEST(SampleTextures, TheCloudsAreSoftAndWrapWithoutASeam)
 // that no hard line crosses the sky when the view tilts up.
 TEST(SampleTextures, EverySkyBoxsTopMeetsItsSides)
 {
-    // A texture's full-colour texels as blue, green, red, alpha bytes.
-    struct Texels {
-        int w = 0, h = 0;
-        std::vector<BYTE> bgra;
-        int At(int x, int y, int channel) const { return bgra[size_t((y * w + x) * 4 + channel)]; }
-    };
-    auto load = [](const std::string& name, Texels& out) {
-        YTexture2 texture;
-        ASSERT_EQ(texture.LoadFile(Data("textures\\sky\\" + name + ".ytx").c_str(), 1), 1) << name;
-        YTextureFormat* format = texture.GetFormat(1);
-        ASSERT_NE(format, nullptr) << name;
-        out.w = texture.m_iWidth, out.h = texture.m_iHeight;
-        out.bgra.resize(size_t(format->GetLayerRGB(0, nullptr, 1)));
-        ASSERT_EQ(size_t(out.w * out.h * 4), out.bgra.size()) << name;
-        ASSERT_EQ(format->GetLayerRGB(0, out.bgra.data(), 1), 0) << name;
-    };
+    auto load = [](const std::string& name, Texels& out) { LoadTexels("textures\\sky\\" + name + ".ytx", out); };
     // Which edge of the top face each side meets: the top's row or column
     // (its v = 0.999 row meets the front, v = 0 the back, u = 0 the left).
     struct Edge {
@@ -331,11 +325,11 @@ TEST(SampleTextures, EverySkyBoxsTopMeetsItsSides)
     for (const char* period : {"clear", "dawn", "dusk", "night"}) {
         SCOPED_TRACE(period);
         Texels top;
-        load(std::string(period) + "_top", top);
+        ASSERT_NO_FATAL_FAILURE(load(std::string(period) + "_top", top));
         for (const Edge& e : edges) {
             SCOPED_TRACE(e.side);
             Texels side;
-            load(std::string(period) + "_" + e.side, side);
+            ASSERT_NO_FATAL_FAILURE(load(std::string(period) + "_" + e.side, side));
             ASSERT_EQ(top.w, side.w);
             for (int channel = 0; channel < 3; ++channel) {
                 long topSum = 0, sideSum = 0;
@@ -403,15 +397,10 @@ TEST(SampleTextures, TheSkyBehindAFarTreesCrownIsTheHazeItFadesInto)
         ASSERT_EQ(3, sscanf(front.GetTagValueByName("FOG-ColorRGB", ""), "%d %d %d", &haze[0], &haze[1], &haze[2]));
         for (const char* side : {"front", "left", "back", "right"}) {
             SCOPED_TRACE(side);
-            YTexture2 texture;
-            ASSERT_EQ(texture.LoadFile(Data(std::string("textures\\sky\\") + period + "_" + side + ".ytx").c_str(), 1), 1);
-            YTextureFormat* format = texture.GetFormat(1);
-            ASSERT_NE(format, nullptr);
-            const int w = texture.m_iWidth, h = texture.m_iHeight;
-            std::vector<BYTE> bgra(size_t(format->GetLayerRGB(0, nullptr, 1)));
-            ASSERT_EQ(size_t(w * h * 4), bgra.size());
-            ASSERT_EQ(format->GetLayerRGB(0, bgra.data(), 1), 0);
-            auto at = [&](int x, int y, int rgb) { return int(bgra[size_t((y * w + x) * 4 + 2 - rgb)]); };
+            Texels face;
+            ASSERT_NO_FATAL_FAILURE(LoadTexels(std::string("textures\\sky\\") + period + "_" + side + ".ytx", face));
+            const int w = face.w, h = face.h;
+            auto at = [&](int x, int y, int rgb) { return face.At(x, y, 2 - rgb); };
             // Red, green and blue summed, against the haze's sum.
             const int hazeSum = haze[0] + haze[1] + haze[2];
             int darkest = 255, worstRow = -1;
