@@ -725,15 +725,15 @@ void YBotAI::HardSetThrottle()
     YPlane* plane = FlownPlane();
     YActor* target = GetTarget();
     if (!plane || !target || m_takingOff || m_recovering) return;
+    // On a plane's tail, not breaking away from it.
+    const bool chasing = !m_evadeWanted && !m_randomWanted && target != m_plane && IsPlaneActor(target);
     if (m_manoeuvreSide != -1) {
         plane->SetEngineLevel(kManoeuvreLevel);
-    } else if (!m_evadeWanted && !m_randomWanted && target != m_plane && IsPlaneActor(target) &&
-               plane->m_position.FastDistance(target->m_position) < Row().fireRange) {
+    } else if (chasing && plane->m_position.FastDistance(target->m_position) < Row().fireRange) {
         // Matched from 50 m, it would hold a slower plane at 50 m, twice
         // as far as its paint balls reach: it matches once in reach.
         plane->SetEngineLevel(static_cast<YPlane*>(target)->m_throttle);
-    } else if (m_task == TaskDogfight && !m_evadeWanted && !m_randomWanted && target != m_plane &&
-               IsPlaneActor(target)) {
+    } else if (chasing && m_task == TaskDogfight) {
         // Full throttle closes only on a slower plane: behind one as fast
         // (the same model flown flat out) it held its gap for the whole
         // round, out of reach. It closes by a share more than full.

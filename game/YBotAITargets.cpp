@@ -43,11 +43,11 @@ bool InList(List* list, const YActor* actor)
     return false;
 }
 
-// The scan of the nearest-of-list search.  A candidate counts with its
-// squared distance when it qualifies; the first live entry is the starting
-// best unless strict.
+// The scan of the nearest-of-list search from a point.  A candidate counts
+// with its squared distance when it qualifies; the first live entry is the
+// starting best unless strict.
 template <class List, class Qualifies>
-YActor* Scan(List* list, const YActor* plane, Qualifies qualifies, bool strict)
+YActor* Scan(List* list, const YVector& from, Qualifies qualifies, bool strict)
 {
     YActor* best = nullptr;
     float bestDist = YBotAI::kFar;
@@ -55,7 +55,7 @@ YActor* Scan(List* list, const YActor* plane, Qualifies qualifies, bool strict)
     for (POSITION at = list->GetHeadPosition(); at;) {
         YActor* candidate = list->GetNext(at);
         if (!candidate) continue;
-        const float d = qualifies(candidate) ? plane->m_position.DistanceSquared(candidate->m_position) : YBotAI::kFar;
+        const float d = qualifies(candidate) ? from.DistanceSquared(candidate->m_position) : YBotAI::kFar;
         if ((d < bestDist && d > 1.0f) || (!strict && !best)) {
             best = candidate;
             bestDist = d;
@@ -301,7 +301,7 @@ YActor* YBotAI::NearestBalloon()
         YActor* b = list->GetNext(at);
         anyVisible = b && Sees(b, kSearchRange, kSightMask);
     }
-    return Scan(list, m_plane, [&](YActor* b) { return !anyVisible || Sees(b, kSearchRange, kSightMask); },
+    return Scan(list, m_plane->m_position, [&](YActor* b) { return !anyVisible || Sees(b, kSearchRange, kSightMask); },
                 false);
 }
 
@@ -316,7 +316,7 @@ YActor* YBotAI::NearestTunnix()
         YActor* t = list->GetNext(at);
         anyVisible = t && Sees(t, kSearchRange, kSightMask);
     }
-    return Scan(list, m_plane, [&](YActor* t) { return !anyVisible || Sees(t, kSearchRange, kSightMask); },
+    return Scan(list, m_plane->m_position, [&](YActor* t) { return !anyVisible || Sees(t, kSearchRange, kSightMask); },
                 false);
 }
 
@@ -334,7 +334,7 @@ YActor* YBotAI::NearestTarget()
     };
     YActor* target = GetTarget();
     if (InList(list, target) && open(target)) return target;
-    YActor* best = Scan(list, m_plane,
+    YActor* best = Scan(list, m_plane->m_position,
                         [&](YActor* actor) {
                             const YTarget* t = static_cast<const YTarget*>(actor);
                             return !t->m_hitByBot && !bombed(actor) &&
@@ -345,7 +345,7 @@ YActor* YBotAI::NearestTarget()
     // nearest target left, not the list's first, which may lie across the
     // map: a bomb that missed sent the bot there for the rest of the round.
     if (!best)
-        best = Scan(list, m_plane,
+        best = Scan(list, m_plane->m_position,
                     [&](YActor* actor) { return !static_cast<const YTarget*>(actor)->m_hitByBot && !bombed(actor); },
                     true);
     return best ? best : FirstLive(list);
@@ -357,24 +357,17 @@ YActor* YBotAI::NearestGoal()
     YGoalList* list = engine ? engine->m_goals : nullptr;
     YActor* target = GetTarget();
     if (InList(list, target) && Sees(target, kKeepRange, kSightMask)) return target;
-    YActor* best = Scan(list, m_plane, [&](YActor* g) { return Sees(g, kSearchRange, kSightMask); }, true);
+    YActor* best = Scan(list, m_plane->m_position, [&](YActor* g) { return Sees(g, kSearchRange, kSightMask); }, true);
     // With none in sight, the nearest goal: the list's first may lie across
     // the map.
-    if (!best) best = Scan(list, m_plane, [](YActor*) { return true; }, true);
+    if (!best) best = Scan(list, m_plane->m_position, [](YActor*) { return true; }, true);
     return best ? best : FirstLive(list);
 }
 
 YActor* YBotAI::GoalNearest(const YVector& point) const
 {
     YGameObjects* engine = YGameObjects::Existing();
-    YGoalList* list = engine ? engine->m_goals : nullptr;
-    YActor* best = nullptr;
-    for (POSITION at = list ? list->GetHeadPosition() : nullptr; at;) {
-        YActor* goal = list->GetNext(at);
-        if (goal && (!best || goal->m_position.DistanceSquared(point) < best->m_position.DistanceSquared(point)))
-            best = goal;
-    }
-    return best;
+    return Scan(engine ? engine->m_goals : nullptr, point, [](YActor*) { return true; }, false);
 }
 
 YActor* YBotAI::NearestAmmo()
@@ -389,7 +382,7 @@ YActor* YBotAI::NearestAmmo()
         return IsAvailable(static_cast<YPowerUp*>(actor)) && Sees(actor, kSearchRange, kSightMask);
     };
     auto ammo = [&](YActor* actor) { return static_cast<YPowerUp*>(actor)->m_type == YPowerUp::BBAmmo && visible(actor); };
-    YActor* best = Scan(list, m_plane, ammo, false);
+    YActor* best = Scan(list, m_plane->m_position, ammo, false);
     if (best && ammo(best)) return best;
-    return Scan(list, m_plane, visible, false);
+    return Scan(list, m_plane->m_position, visible, false);
 }
