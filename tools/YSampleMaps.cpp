@@ -460,14 +460,17 @@ void Sky(YMapVT3& map)
     // sunrise and sunset, fading into the night, none round noon, when the
     // sun lights enough. While the sun is low and yellowing the sky's light
     // is a pale blue, as the sky over it is, so that snow stays white
-    // rather than tan under the warm sun. Neither drawn nor glaring.
+    // rather than tan under the warm sun; in the hour round sunrise and
+    // sunset a rosy white, so that far snow melts into the warm haze of
+    // dawn and dusk rather than meeting it as a lavender line. Neither
+    // drawn nor glaring.
     const SkyKey skyKeys[] = {{0, 90.0f, 0.0f, 20, 26, 46},      {240, 90.0f, 0.0f, 20, 26, 46},
-                              {300, 90.0f, 0.0f, 80, 78, 96},    {390, 90.0f, 0.0f, 128, 134, 160},
+                              {300, 90.0f, 0.0f, 80, 78, 96},    {390, 90.0f, 0.0f, 150, 132, 146},
                               {480, 90.0f, 0.0f, 90, 92, 100},   {570, 90.0f, 0.0f, 40, 50, 70},
                               {630, 90.0f, 0.0f, 0, 0, 0},       {870, 90.0f, 0.0f, 0, 0, 0},
                               {960, 90.0f, 0.0f, 55, 68, 92},    {1040, 90.0f, 0.0f, 80, 94, 120},
-                              {1110, 90.0f, 0.0f, 112, 118, 150}, {1200, 90.0f, 0.0f, 130, 120, 150},
-                              {1260, 90.0f, 0.0f, 96, 90, 118},
+                              {1110, 90.0f, 0.0f, 130, 116, 136}, {1200, 90.0f, 0.0f, 150, 114, 132},
+                              {1260, 90.0f, 0.0f, 106, 86, 104},
                               {1290, 90.0f, 0.0f, 72, 66, 92},   {1380, 90.0f, 0.0f, 20, 26, 46},
                               {1439, 90.0f, 0.0f, 20, 26, 46}};
     const float noGlare[3] = {0.0f, 0.0f, 0.0f};

@@ -125,19 +125,23 @@ Colour Ice(int x, int y, int w, int)
 // texel lies, 0 to 1. Below the horizon, and up to the height a far tree's
 // crown stands seen from near the ground, 0: the face shows the fog's colour,
 // so that a tree lost in the haze melts into the sky behind it rather than
-// standing pale against it. The band is level all round: towards the face's
-// side edges a row lies lower, so the band takes more rows there. Above the
-// band the sky rises fast, from a soft start, to the top edge.
+// standing pale against it. The band and the sky above it are level all
+// round: towards the face's side edges a row lies lower, so each texel
+// takes the colour of its own elevation. Above the band the sky rises fast,
+// from a soft start, to the colour of the top, whole from the lowest point
+// of the top edge (at the box's corners) up, so that the faces meet the top
+// and each other along their whole edges, with no kink where two meet.
 const double kHazeBand = 0.0875;  // tangent of the band's top, about 5 degrees
-const double kHazeKnee = 0.06;
+const double kHazeKnee = 0.1;
+const double kSkyTop = 0.7;  // tangent of the top edge's corners, about 35 degrees
 // The tangent of a row's elevation at the face's middle column: 0 at the
 // horizon, 1 at the top edge.
 double Elevation(int y, int h) { return 1.0 - (y + 0.5) / (h * 0.5); }
 double AboveHorizon(int x, int y, int w, int h)
 {
     const double across = (x + 0.5) / (w * 0.5) - 1.0;
-    const double band = kHazeBand * std::sqrt(1.0 + across * across);
-    const double u = std::max(0.0, (Elevation(y, h) - band) / (1.0 - band));
+    const double up = Elevation(y, h) / std::sqrt(1.0 + across * across);
+    const double u = std::min(1.0, std::max(0.0, (up - kHazeBand) / (kSkyTop - kHazeBand)));
     const double soft = u < kHazeKnee ? u * u / (2.0 * kHazeKnee) : u - kHazeKnee / 2.0;
     return std::sqrt(soft / (1.0 - kHazeKnee / 2.0));
 }

@@ -942,6 +942,51 @@ TEST_F(MeadowWinter, TheSnowStaysWhiteUnderALowSun)
     }
 }
 
+// Flying level over the snow at dawn and dusk, the far snow melts into the
+// haze at the horizon: from the haze band down into the snow, the colour
+// moves by a few levels a row at most (each row's mean over a span of
+// columns, four rows at a time, so that the device's ordered dither
+// weighs little), where the lavender snow met the warm haze in a hard line.
+TEST_F(MeadowWinter, TheFarSnowMeltsIntoTheHazeAtDawnAndDusk)
+{
+    YMapFramePath::SessionLights(*parser);
+    // The low sun's glare would wash the view: the ground and haze alone are looked at.
+    parser->m_glareScales[0] = 0.0f;
+    const YMapFramePath path(*parser);
+    float spot[3];
+    path.ActorSpot(40, *parser, spot);
+    // Across the level snow beside the lake, the horizon flat.
+    const float yaw = std::atan2(path.centre[0] - spot[0], path.centre[2] - spot[2]) - 1.5707963f;
+    auto mean = [](const std::vector<uint32_t>& got, int x0, int y, int shift) {
+        int sum = 0;
+        for (int dy = 0; dy < 4; ++dy)
+            for (int x = x0; x < x0 + 16; ++x) sum += Channel(got[size_t((y + dy) * kMeadowWidth + x)], shift);
+        return sum / 64.0;
+    };
+    const int hours[][2] = {{6, 30}, {19, 45}, {21, 0}};
+    for (const auto& h : hours) {
+        SCOPED_TRACE(testing::Message() << h[0] << ":" << h[1]);
+        parser->SetClock(2001, 12, 21, h[0], h[1], 0);
+        for (YD3D6CloudPlane& cloud : parser->m_clouds) cloud.uOffset = cloud.vOffset = 0.0f;
+        // 18 m over the ground, as the guide's take-off levels a plane.
+        LookFrom(spot[0], parser->GetGroundHeight(spot[0], spot[2]) + 18.0f * 16.0f, spot[2], 0.0f, yaw, 75.0f,
+                 float(parser->m_popUpDistance));
+        DrawFrame();
+        if (h[0] == 19) Save("meadow_snow_horizon_dusk.bmp");
+        if (h[0] == 6) Save("meadow_snow_horizon_dawn.bmp");
+        const std::vector<uint32_t> got = Pixels();
+        double hardest = 0;
+        int row = 0;
+        for (int x = 64; x + 16 <= kMeadowWidth; x += 16)
+            for (int y = kMeadowHeight / 2 - 20; y + 5 <= kMeadowHeight; ++y) {
+                double d = 0;
+                for (int s : {0, 8, 16}) d += std::fabs(mean(got, x, y + 1, s) - mean(got, x, y, s));
+                if (d > hardest) hardest = d, row = y;
+            }
+        EXPECT_LE(hardest, 11.0) << "a hard line at row " << row;
+    }
+}
+
 // The night sky's stars are small points, not blurred squares: in the sky
 // above the path's frame at 23:00, each patch of pixels clearly brighter
 // than the sky around it is a few pixels across at most (the squares were

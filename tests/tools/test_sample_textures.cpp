@@ -386,6 +386,48 @@ TEST(SampleTextures, ATreeHoldsItsWholeCrownInsideThePicture)
 // crown stands seen from near the ground, are nowhere darker than the
 // period's fog colour (the sun's glow may be brighter); above that they
 // grade into the sky with no step between rows.
+// The sky is level all round: on every side face a texel by the face's side
+// edge holds the colour of the texel in the face's middle that stands at
+// the same elevation seen from the box's middle, so that no kink shows
+// where two faces meet (their contours bent into a V there).
+TEST(SampleTextures, EverySkyBoxsSidesAreLevelAllRound)
+{
+    const double kPi = 3.14159265358979;
+    for (const char* period : {"clear", "dawn", "dusk", "night"})
+        for (const char* side : {"front", "left", "right"}) {
+            SCOPED_TRACE(testing::Message() << period << " " << side);
+            Texels face;
+            ASSERT_NO_FATAL_FAILURE(LoadTexels(std::string("textures\\sky\\") + period + "_" + side + ".ytx", face));
+            const int w = face.w, h = face.h;
+            // The median of a 3 x 3 patch (a star is a single texel).
+            auto patch = [&](int x, int y, int c) {
+                std::vector<int> v;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx)
+                        v.push_back(face.At(std::clamp(x + dx, 0, w - 1), std::clamp(y + dy, 0, h - 1), c));
+                std::nth_element(v.begin(), v.begin() + 4, v.end());
+                return v[4];
+            };
+            // Column x's colour where its elevation has the tangent t,
+            // between the rows either side (a straight line across a curved
+            // gradient: a level or two off).
+            auto at = [&](int x, double t, int c) {
+                const double across = (x + 0.5) / (w * 0.5) - 1.0;
+                const double y = h * 0.5 * (1.0 - t * std::sqrt(1.0 + across * across)) - 0.5;
+                const int y0 = int(std::floor(y));
+                return patch(x, y0, c) + (patch(x, y0 + 1, c) - patch(x, y0, c)) * (y - y0);
+            };
+            for (const double degrees : {8.0, 15.0, 22.0, 30.0}) {
+                const double t = std::tan(degrees * kPi / 180.0);
+                for (const int x : {2, w - 3}) {
+                    double apart = 0;
+                    for (int c = 0; c < 3; ++c) apart = std::max(apart, std::fabs(at(x, t, c) - at(w / 2, t, c)));
+                    EXPECT_LE(apart, 5.0) << degrees << " degrees up, column " << x;
+                }
+            }
+        }
+}
+
 TEST(SampleTextures, TheSkyBehindAFarTreesCrownIsTheHazeItFadesInto)
 {
     const double crown = std::tan(5.0 * 3.14159265358979 / 180.0);
