@@ -2,10 +2,13 @@
 // followed by INIT, leave exactly the population of the script.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "ScratchFolder.h"
 #include "SessionFixture.h"
@@ -186,6 +189,114 @@ TEST_F(RoundPopulation, EveryBannerStandsOnAMastFromTheGround)
             EXPECT_EQ(2, InWorld<YBannerMast>());
             ASSERT_EQ(1, m_session.Action(S::ActionEnd));
         }
+    }
+}
+#endif
+
+#if defined(RCV_DATA_DIR)
+namespace {
+// A balloon drop's board: its foot, its top and where it stands.
+struct Board {
+    YTarget* target;
+    YVector foot;
+    float top;
+};
+// The balloons' middle of the group a point belongs to: the sample
+// scripts put one group of balloons and boards by each of the four starts,
+// one to each quarter of the map.
+YVector GroupMiddle(const std::vector<YVector>& balloons, const YVector& at, float half)
+{
+    YVector sum(0.0f, 0.0f, 0.0f);
+    int n = 0;
+    for (const YVector& b : balloons) {
+        if ((b.x > half) != (at.x > half) || (b.z > half) != (at.z > half)) continue;
+        sum.x += b.x;
+        sum.z += b.z;
+        ++n;
+    }
+    return n ? YVector(sum.x / n, 0.0f, sum.z / n) : at;
+}
+}  // namespace
+
+// The balloon drop a newcomer meets first (a script of the lowest level),
+// on the round's map: every board can be struck coming from the balloons.
+// It stands on the ground, clear of the balloons (part one's chase does
+// not run into it), not far from them (on the radar from their middle),
+// and on one side of its face, north or south, a straight run-in a hundred
+// metres long lies open: flown a few metres over the board's top it meets
+// no ground, building or other board before the board.
+TEST_F(RoundPopulation, TheFirstBalloonDropBoardsHaveAnOpenRunInNearTheBalloons)
+{
+    ScratchFolder scratch(ScratchFolder::Enter);
+    const float kRunIn = 100.0f, kOverTop = 3.0f, kLane = 12.0f;
+    const float kClearOfBalloons = 30.0f, kNearBalloons = 150.0f;
+    for (int number : {0}) {
+        SCOPED_TRACE("balloon" + std::to_string(number));
+        const std::string name = "balloon" + std::to_string(number) + ".rcs";
+        std::ifstream in(std::string(RCV_DATA_DIR "/") + name, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        ASSERT_FALSE(text.str().empty());
+        scratch.Write(name, text.str());
+        m_config.m_gameType = "balloon";
+        m_config.m_gameLevel = number;
+        ASSERT_TRUE(Start("Meadow"));
+        const float half = 0.5f * m_parser.GridColumns() * m_parser.CellSize() / YActorWorld::kRenderScale;
+        std::vector<YVector> balloons;
+        for (POSITION at = e->m_balloons->GetHeadPosition(); at;)
+            if (YBalloon* b = e->m_balloons->GetNext(at)) balloons.push_back(b->m_position);
+        std::vector<Board> boards;
+        for (POSITION at = e->m_targets->GetHeadPosition(); at;) {
+            YTarget* t = e->m_targets->GetNext(at);
+            if (!t) continue;
+            const YVector p = t->m_position;
+            // The board: 3 m across and from 0.5 m to 3.5 m over its foot,
+            // at the scale of its size.
+            boards.push_back({t, YVector(p.x, m_world.TerrainHeightAt(p.x, p.z), p.z), p.y + 3.5f * t->m_scale});
+        }
+        ASSERT_EQ(12u, boards.size());
+        for (const Board& board : boards) {
+            const YTarget* t = board.target;
+            SCOPED_TRACE(std::string(t->m_name) + " at " + std::to_string(board.foot.x) + ", " + std::to_string(board.foot.z));
+            EXPECT_NEAR(t->m_position.y, board.foot.y, 0.25f) << "stands on the ground";
+            float nearest = 1e9f;
+            for (const YVector& b : balloons) nearest = std::min(nearest, std::hypot(b.x - board.foot.x, b.z - board.foot.z));
+            EXPECT_GE(nearest, kClearOfBalloons) << "clear of the balloons";
+            const YVector middle = GroupMiddle(balloons, board.foot, half);
+            EXPECT_LE(std::hypot(middle.x - board.foot.x, middle.z - board.foot.z), kNearBalloons) << "near its balloons";
+            // A run-in from the north (+1) or the south (-1).
+            std::string blocked;
+            bool open = false;
+            for (float side : {1.0f, -1.0f}) {
+                std::string why;
+                // Another board in the lane.
+                for (const Board& other : boards) {
+                    if (other.target == t) continue;
+                    const float along = (other.foot.z - board.foot.z) * side;
+                    if (along > 0.0f && along < kRunIn + kLane && std::fabs(other.foot.x - board.foot.x) < kLane)
+                        why += std::string(" ") + (const char*)other.target->m_name + " in the lane;";
+                }
+                // Ground and buildings, flown a few metres over the top,
+                // from the run-in's start to 5 m short of the face.
+                const float height = board.top + kOverTop;
+                YVector from(board.foot.x, height, board.foot.z + side * kRunIn);
+                const YVector to(board.foot.x, height, board.foot.z + side * 5.0f);
+                if (!m_world.LineTrace(nullptr, from, to, 0.0f, 0.0f, 0x28, false)) {
+                    const YTraceResult* hit = m_world.GetTraceHit();
+                    const YActor* actor = hit ? static_cast<const YActor*>(hit->m_hitObject) : nullptr;
+                    why += std::string(" the flight meets ") + (actor ? (const char*)actor->m_name : "the ground") + ";";
+                }
+                for (float d = 5.0f; d <= kRunIn; d += 2.0f)
+                    if (m_world.TerrainHeightAt(board.foot.x, board.foot.z + side * d) > height - 1.0f) {
+                        why += " the ground rises over the run-in's height;";
+                        break;
+                    }
+                if (why.empty()) open = true;
+                blocked += (side > 0 ? " north:" : " south:") + why;
+            }
+            EXPECT_TRUE(open) << "no open run-in:" << blocked;
+        }
+        ASSERT_EQ(1, m_session.Action(S::ActionEnd));
     }
 }
 #endif
