@@ -188,7 +188,8 @@ protected:
         // Level, a turn the way a newcomer first tries one: Right held a
         // second, a second's wait, Left held a second.
         const int turn = up + 12 * kRaceHeightFramesPerSecond;
-        in.Key(turn, "Right", kRaceHeightFramesPerSecond).Key(turn + 2 * kRaceHeightFramesPerSecond, "Left", kRaceHeightFramesPerSecond);
+        in.Key(turn, "Right", kRaceHeightFramesPerSecond)
+            .Key(turn + 2 * kRaceHeightFramesPerSecond, "Left", kRaceHeightFramesPerSecond);
         Write("keys.txt", in.Text());
         std::remove((m_dir / "watch.log").c_str());
         const int frames = turn + 5 * kRaceHeightFramesPerSecond;
