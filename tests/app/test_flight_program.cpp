@@ -127,7 +127,10 @@ TEST_F(FlightProgram, ANewcomerTakesOffOnTheLevelMap)
 // seconds' roll, Down held a second, and ten seconds after it Up held as
 // long. The plane then flies level, over the trees and near the height of
 // the rings of every sample air-race layout: a newcomer who does as told
-// meets them about the horizon, not far above or below.
+// meets them about the horizon, not far above or below. A turn tried the
+// guide's first way, a bank held a second, a second's wait and the other
+// key held a second, turns the plane only 20 to 30 degrees and leaves the
+// wings level: to turn further the bank is kept on longer.
 
 namespace {
 
@@ -137,10 +140,13 @@ const int kRaceHeightFramesPerSecond = 1000 / kRaceHeightStepMs;
 // a metre more is what a newcomer puts right by eye on the way in (a ring
 // that far off sits a little over or under the horizon).
 const float kRaceHeightRingReach = 3.5f;
+// The heading a second's bank hold, a second's wait and the other key held
+// a second change, in degrees, as the guide gives them (20 to 30).
+const float kRaceHeightHoldTurnLeast = 20.0f, kRaceHeightHoldTurnMost = 30.0f;
 
 struct RaceHeightWatch {
     unsigned clock;
-    float y, pitch;
+    float y, pitch, yaw, roll;
 };
 
 float RaceHeightFold(float degrees)
@@ -179,9 +185,14 @@ protected:
         const int throttle = 60, down = throttle + 6 * kRaceHeightFramesPerSecond,
                   up = down + 10 * kRaceHeightFramesPerSecond;
         in.Key(throttle, "4").Key(down, "Down", kRaceHeightFramesPerSecond).Key(up, "Up", kRaceHeightFramesPerSecond);
+        // Level, a turn the way a newcomer first tries one: Right held a
+        // second, a second's wait, Left held a second.
+        const int turn = up + 12 * kRaceHeightFramesPerSecond;
+        in.Key(turn, "Right", kRaceHeightFramesPerSecond)
+            .Key(turn + 2 * kRaceHeightFramesPerSecond, "Left", kRaceHeightFramesPerSecond);
         Write("keys.txt", in.Text());
         std::remove((m_dir / "watch.log").c_str());
-        const int frames = up + 12 * kRaceHeightFramesPerSecond;
+        const int frames = turn + 5 * kRaceHeightFramesPerSecond;
         const ProgramResult result =
             RunWith("RCV_INPUT_SCRIPT=keys.txt RCV_SEED=4 RCV_FIXED_STEP_MS=" + std::to_string(kRaceHeightStepMs),
                     frames, 300);
@@ -192,7 +203,8 @@ protected:
         while (std::getline(log, line)) {
             RaceHeightWatch w;
             float x, z;
-            if (sscanf(line.c_str(), "WATCH %*s %u pos %f %f %f ang %f", &w.clock, &x, &w.y, &z, &w.pitch) == 5)
+            if (sscanf(line.c_str(), "WATCH %*s %u pos %f %f %f ang %f %f %f", &w.clock, &x, &w.y, &z, &w.pitch, &w.yaw,
+                       &w.roll) == 7)
                 watches.push_back(w);
         }
         return watches;
@@ -210,11 +222,12 @@ TEST_F(RaceHeightProgram, TheGuidesClimbLevelsEveryPlaneAtTheRingsHeight)
         SCOPED_TRACE(plane);
         const std::vector<RaceHeightWatch> w = Fly(plane);
         ASSERT_GT(w.size(), 500u);
-        // The run ends eleven seconds after Up is let go: the last eight.
-        const unsigned from = w.back().clock - 8000;
+        // The eight seconds before the turn, which begins eleven seconds
+        // after Up is let go, and the turn: it ends five seconds later.
+        const unsigned turn = w.back().clock - 5000, from = turn - 8000;
         std::vector<RaceHeightWatch> level;
         for (const RaceHeightWatch& each : w)
-            if (each.clock >= from) level.push_back(each);
+            if (each.clock >= from && each.clock < turn) level.push_back(each);
         ASSERT_GT(level.size(), 100u);
         float steepest = 0.0f, mean = 0.0f;
         for (const RaceHeightWatch& each : level) {
@@ -226,5 +239,14 @@ TEST_F(RaceHeightProgram, TheGuidesClimbLevelsEveryPlaneAtTheRingsHeight)
         EXPECT_GT(mean, w.front().y + 8.0f) << "over the trees";
         EXPECT_NEAR(*std::min_element(rings.begin(), rings.end()), mean, kRaceHeightRingReach) << "the lowest ring";
         EXPECT_NEAR(*std::max_element(rings.begin(), rings.end()), mean, kRaceHeightRingReach) << "the highest ring";
+        // A second's hold, a second's wait and the other key held a second
+        // turn the plane by a fraction of the 45 degrees the bank reached:
+        // the wings roll out as they rolled in.
+        const float turned = RaceHeightFold(w.back().yaw - level.back().yaw);
+        printf("%s: a hold, a wait and the other hold turn it %.1f degrees, the wings at %.1f\n", plane, turned,
+               RaceHeightFold(w.back().roll));
+        EXPECT_GT(std::fabs(turned), kRaceHeightHoldTurnLeast);
+        EXPECT_LT(std::fabs(turned), kRaceHeightHoldTurnMost);
+        EXPECT_LT(std::fabs(RaceHeightFold(w.back().roll)), 5.0f) << "the wings level again";
     }
 }
