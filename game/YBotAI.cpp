@@ -728,7 +728,7 @@ int YBotAI::ClosingLevel() const
     // Full throttle closes only on a slower plane: behind one as fast (the
     // sample plane flown flat out) the bot held its gap for the whole round,
     // out of reach. Each skill closes by its share more than full; the
-    // easiest none, so a newcomer who opens the throttle gets away.
+    // easiest none: a plane as fast as its full throttle keeps its lead.
     return kFullLevel + (kClosingLevel - kFullLevel) * Row().skill / 4;
 }
 
