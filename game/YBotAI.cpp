@@ -28,6 +28,8 @@ const int kCruiseLevel = 170;
 const int kFullLevel = 255;
 const int kManoeuvreLevel = 100;
 const int kClosingLevel = kFullLevel + kFullLevel / 4;  // the hard bot's, closing on a plane out of reach
+const int kPressesLowRuns = 2, kPressesLowRunsTo = 3;  // the skills that dive at a plane on the grass
+const float kAsFast = 0.95f;  // of the bot's full speed: a plane it cannot close on at full throttle
 const float kNearSq = 122500.0f;  // 350 m
 const float kCloseSq = 2500.0f;   // 50 m
 const float kTurnAroundCloseSq = 900.0f;  // 30 m
@@ -708,7 +710,8 @@ void YBotAI::SkillSetThrottle()
         // for good and never came within reach.
         if (target == m_plane) return;
         const bool far = IsPlaneActor(target) && plane->m_position.FastDistance(target->m_position) >= Row().fireRange;
-        plane->SetEngineLevel(far ? kFullLevel : Row().throttle);
+        const bool asFast = far && static_cast<YPlane*>(target)->GetSpeed() >= kAsFast * plane->GetHandling()->m_topAirSpeed;
+        plane->SetEngineLevel(!far ? Row().throttle : asFast ? ClosingLevel() : kFullLevel);
         return;
     }
     // Trailing a scoring player it speeds up by a share of what its level
@@ -718,6 +721,15 @@ void YBotAI::SkillSetThrottle()
     const bool trailing = local && local != plane && plane->m_score < local->m_score;
     const int own = Row().throttle;
     plane->SetEngineLevel(trailing ? own + (kFullLevel - own) * m_skill / 4 : own);
+}
+
+int YBotAI::ClosingLevel() const
+{
+    // Full throttle closes only on a slower plane: behind one as fast (the
+    // sample plane flown flat out) the bot held its gap for the whole round,
+    // out of reach. Each skill closes by its share more than full; the
+    // easiest none: a plane as fast as its full throttle keeps its lead.
+    return kFullLevel + (kClosingLevel - kFullLevel) * Row().skill / 4;
 }
 
 void YBotAI::HardSetThrottle()
@@ -737,7 +749,7 @@ void YBotAI::HardSetThrottle()
         // Full throttle closes only on a slower plane: behind one as fast
         // (the same model flown flat out) it held its gap for the whole
         // round, out of reach. It closes by a share more than full.
-        plane->SetEngineLevel(kClosingLevel);
+        plane->SetEngineLevel(ClosingLevel());
     } else {
         plane->SetEngineLevel(kFullLevel);
     }
@@ -745,6 +757,26 @@ void YBotAI::HardSetThrottle()
 }
 
 // ---------------------------------------------------------------- look-ahead and release
+
+float YBotAI::AheadProbeLength() const
+{
+    // Dogfight: the probe ahead ends at the plane chased, though never short
+    // of the bot's own reach. Dived at from above, a plane skimming the grass
+    // has the grass just beyond it, and the full probe found it while the
+    // bot was still out of reach of its paint balls: it broke off every run
+    // short of firing. Ended at the plane itself, the probe never found the
+    // grass under a plane standing on it, and the bot dived into it. The two
+    // easiest skills break off at the grass as before: a newcomer still on
+    // the ground, or back on it, is not dived at and shot down by them. The
+    // hardest fires from 25 m, before the full probe finds the grass, and
+    // keeps it.
+    const YActor* target = m_target;
+    if (m_task != TaskDogfight || m_skill < kPressesLowRuns || m_skill > kPressesLowRunsTo || !IsPlaneActor(target) ||
+        target == m_plane)
+        return kProbeLength;
+    const float toAim = m_plane->m_position.FastDistance(m_plane->m_vectorA);
+    return std::min(kProbeLength, std::max(toAim, Row().fireRange));
+}
 
 uint32_t YBotAI::TerrainLookAhead()
 {
@@ -761,9 +793,9 @@ uint32_t YBotAI::TerrainLookAhead()
         YVector(a.x, WrapAngle360(a.y - 45.0f), a.z).FromAngles(),
         YVector(a.x, WrapAngle360(a.y + 45.0f), a.z).FromAngles(),
     };
-    auto blocked = [&](const YVector& start, const YVector& direction, bool& stopped) {
+    auto blocked = [&](const YVector& start, const YVector& direction, bool& stopped, float length = kProbeLength) {
         YVector from = start;
-        const YVector to = start + direction * kProbeLength;
+        const YVector to = start + direction * length;
         stopped = world->LineTrace(plane, from, to, 0.0f, 0.0f, kProbeFlags) == 0;
         if (!stopped) return false;
         // Terrain and trees name no object but block all the same; only a
@@ -793,7 +825,7 @@ uint32_t YBotAI::TerrainLookAhead()
         }
         for (int i = 0; i < count; ++i) {
             bool stopped = false;
-            const bool block = blocked(starts[i], directions[0], stopped);
+            const bool block = blocked(starts[i], directions[0], stopped, AheadProbeLength());
             if (!stopped) continue;
             if (block) {
                 bits |= ObstacleAhead;

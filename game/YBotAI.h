@@ -93,6 +93,8 @@ public:
     // Dogfight: where the bot flies and shoots at a plane, clear of the
     // ground under it.
     YVector ChaseAim(const YActor* target) const;
+    // Metres the look-ahead's probe runs straight ahead.
+    float AheadProbeLength() const;
     // Degrees from the nose to the point (pitch, yaw, 0); 0 for a zero direction.
     static YVector AimAngles(const YVector& position, const YVector& angles, const YVector& point);
     bool ReleaseTest();
@@ -183,6 +185,8 @@ protected:
     void SkillTryFire(bool planesOnly);
     void SkillSetThrottle();
     void HardSetThrottle();
+    // Dogfight: the engine level that closes on a plane out of reach.
+    int ClosingLevel() const;
     // The side rule of the random manoeuvre.
     int RandomSide();
 };

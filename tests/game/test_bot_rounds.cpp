@@ -610,8 +610,8 @@ TEST_F(BotRound, ACrashedBotRestartsAndCarriesOn)
 // than every weaker skill; against a
 // player who flies straight legs at medium throttle, one who circles at
 // full throttle and one who flies the straight legs at full throttle, the
-// dogfight bots of every level fire at the first, from level 4 up at the
-// first two, and level 9 hits
+// dogfight bots of every level fire at the first two and hit the second,
+// from level 4 up they fire at all three, and level 9 hits
 // each of the three at least three times; each level hits each player and passes
 // waypoints no less than the level below, levels 4 up finish the race, each
 // skill's faster race is no slower than the skill below's and the easiest
@@ -742,6 +742,7 @@ TEST_F(BotRound, TheRivalGrowsStrongerWithItsLevel)
         EXPECT_GE(row.fired[0], 1) << "it fires at a player flying straight";
         EXPECT_GE(row.fired[1], 1) << "and at one circling";
         EXPECT_GE(row.hits[1], 1) << "and hits the one circling";
+        if (row.level >= 4) EXPECT_GE(row.fired[2], 1) << "from level 4 up it fires at one flying straight at full throttle";
         if (row.skill == 4) {
             EXPECT_EQ(row.laps, 3) << "the hardest races three laps";
             EXPECT_GT(row.raceSeconds, 0.0f) << "and finishes";
