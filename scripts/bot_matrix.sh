@@ -17,10 +17,12 @@
 # levels on both seeds).
 #
 # With --program it plays every competitive type at each level in the real
-# program instead (headless, fixed step, seeded), with an idle player, each
-# round to its result, and prints a table: type, level, bot skill, winner,
-# both scores, the bot's laps, pops, the player's hits taken, the bot's
-# banked points (tunnix) and the seconds played.
+# program instead (headless, fixed step, seeded), with an idle player (given
+# five balloon units in the balloon drop, which takes it into its second
+# run), each round to its result, and prints a table: type, level, bot
+# skill, winner, both scores, the bot's laps, pops (balloons held at the
+# end), ground targets struck, the player's hits taken, the bot's banked
+# points (tunnix) and the seconds played.
 #
 # Usage: bash scripts/bot_matrix.sh [--program] [BUILD_DIR]   (default: build)
 # Environment: BOT_MATRIX_LEVELS (default "0 1 2 3 4 5 6 7 8 9"); with
@@ -70,7 +72,7 @@ field() { sed -n "s/.* $1 \([-0-9.]*\).*/\1/p" <<<"$2" | head -n1; }
 bot_field() { field "$1" "$(sed -n 's/.* bot \(.*\) local .*/ \1/p' <<<"$2")"; }
 local_field() { field "$1" "$(sed -n 's/.* local \(.*\)/ \1/p' <<<"$2")"; }
 
-row() { printf '%-9s %5s %5s %-7s %8s %8s %4s %4s %10s %6s %6s %s\n' "$@"; }
+row() { printf '%-9s %5s %5s %-7s %8s %8s %4s %4s %6s %10s %6s %6s %s\n' "$@"; }
 
 # Plays one round and writes its row to $work/rows/TYPE-LEVEL.
 play() {
@@ -81,6 +83,12 @@ play() {
     printf '\nset sys_map "Meadow"\nset sys_game_level "%d"\n' "$level" >>"$dir/config.cfg"
     printf 'start %d %d 0 %d\n' "$index" $((level / 2)) "$level" >"$dir/round.txt"
     seconds=$(round_seconds "$type" "$level")
+    # The player restocks early in the balloon drop's first run: the round
+    # goes on to its second run, where the bot bombs the targets.
+    if [[ $type == balloon ]]; then
+        printf '10000 balloons local 5\n' >>"$dir/round.txt"
+        seconds=$((seconds * 2))
+    fi
     # The round time, the pre-round and the post screens.
     frames=$(((seconds + 40) * 1000 / step))
     # The program quits once the outcome is printed.
@@ -89,7 +97,7 @@ play() {
     outcome=$(grep -m1 '^outcome' "$dir/trace.txt" || true)
     measure=$(grep -m1 '^measure' "$dir/trace.txt" || true)
     if [[ -z $outcome || -z $measure ]]; then
-        row "$type" "$level" - - - - - - - - - "no result" >"$work/rows/$type-$level"
+        row "$type" "$level" - - - - - - - - - - "no result" >"$work/rows/$type-$level"
         return
     fi
     winner=$(sed -n 's/.* winner \([a-z]*\).*/\1/p' <<<"$outcome")
@@ -99,7 +107,8 @@ play() {
     banked=-
     [[ $type == tunnix ]] && banked=$bot_score
     row "$type" "$level" "$(field skill "$measure")" "$winner" "$bot_score" "$(local_field score "$measure")" \
-        "$(bot_field laps "$measure")" "$(bot_field pops "$measure")" "$(local_field hitstaken "$measure")" "$banked" \
+        "$(bot_field laps "$measure")" "$(bot_field pops "$measure")" "$(bot_field struck "$measure")" \
+        "$(local_field hitstaken "$measure")" "$banked" \
         "$(field seconds "$measure")" "in time" >"$work/rows/$type-$level"
 }
 
@@ -112,7 +121,7 @@ for type in $types; do
     done
 done
 wait
-row type level skill winner bot_scr plr_scr laps pops hits_on_plr banked secs result
+row type level skill winner bot_scr plr_scr laps pops struck hits_on_plr banked secs result
 failures=0
 for type in $types; do
     for level in $levels; do

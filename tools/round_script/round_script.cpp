@@ -39,7 +39,8 @@
 // seconds left and the result the screens show ("roundresult"), the session
 // leaving play, the round's outcome with a
 // "measure" line (seconds played, the bot's skill, and for bot and local plane
-// the score, laps, balloons popped, hits taken and paint balls fired), and
+// the score, laps, balloons popped, hits taken, paint balls fired and ground
+// targets struck), and
 // each round screen the "screen" layer shows, with the presented frame from
 // which it shows ("screen NAME presented N").
 #include <cstdio>
@@ -267,8 +268,14 @@ void Measure(YGameObjects* engine)
     const char* names[2] = {"bot", "local"};
     for (int i = 0; i < 2; ++i) {
         const YPlane* p = planes[i];
-        printf(" %s score %d laps %d pops %d hitstaken %d fired %d", names[i], p ? p->m_score : -1, p ? p->m_lap : -1,
-               p ? p->m_balloons : -1, p ? p->m_hitCount : -1, p ? p->m_paintballsFired : -1);
+        // The ground targets its bombs struck.
+        int struck = 0;
+        for (POSITION at = engine->m_targets ? engine->m_targets->GetHeadPosition() : nullptr; at;)
+            if (const YTarget* target = engine->m_targets->GetNext(at))
+                struck += i == 0 ? target->m_hitByBot : target->m_hitByPlayer;
+        printf(" %s score %d laps %d pops %d hitstaken %d fired %d struck %d", names[i], p ? p->m_score : -1,
+               p ? p->m_lap : -1, p ? p->m_balloons : -1, p ? p->m_hitCount : -1, p ? p->m_paintballsFired : -1,
+               struck);
     }
     printf("\n");
 }
