@@ -100,9 +100,11 @@ void HeadlessBackend::Present(const uint32_t* pixels, int width, int height, int
     frame.width = width;
     frame.height = height;
     frame.pixels.resize(static_cast<size_t>(width) * height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            frame.pixels[static_cast<size_t>(y) * width + x] = pixels[static_cast<size_t>(y) * pitch + x] & 0xFFFFFF;
+    for (int y = 0; y < height; ++y) {
+        const uint32_t* in = pixels + static_cast<size_t>(y) * pitch;
+        uint32_t* out = frame.pixels.data() + static_cast<size_t>(y) * width;
+        for (int x = 0; x < width; ++x) out[x] = in[x] & 0xFFFFFF;
+    }
     ++m_presented;
     if (!m_dumpFolder.empty() && m_presented % m_dumpEvery == 0) {
         char name[64];
@@ -165,15 +167,17 @@ bool HeadlessBackend::WriteBmp(const Frame& frame, const std::string& path)
     PutLE(out, 2835, 4);
     PutLE(out, 0, 4);
     PutLE(out, 0, 4);
-    for (int y = frame.height - 1; y >= 0; --y) {
-        size_t start = out.size();
-        for (int x = 0; x < frame.width; ++x) {
+    // The rows bottom up, each padded with zeros to four bytes.
+    out.resize(54 + static_cast<size_t>(imageSize), 0);
+    uint8_t* row = out.data() + 54;
+    for (int y = frame.height - 1; y >= 0; --y, row += rowBytes) {
+        uint8_t* at = row;
+        for (int x = 0; x < frame.width; ++x, at += 3) {
             uint32_t p = frame.At(x, y);
-            out.push_back(static_cast<uint8_t>(p));
-            out.push_back(static_cast<uint8_t>(p >> 8));
-            out.push_back(static_cast<uint8_t>(p >> 16));
+            at[0] = static_cast<uint8_t>(p);
+            at[1] = static_cast<uint8_t>(p >> 8);
+            at[2] = static_cast<uint8_t>(p >> 16);
         }
-        while (out.size() - start < rowBytes) out.push_back(0);
     }
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return false;
