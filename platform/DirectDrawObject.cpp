@@ -417,16 +417,11 @@ void DirectDrawObject::Present(DirectDrawSurface* primary)
         const uint8_t* row = bits + static_cast<size_t>(y) * primary->Pitch();
         uint32_t* out = &m_presentBuffer[static_cast<size_t>(y) * width];
         if (plain32) {
-            // Copied and masked in one pass.
-            for (int x = 0; x < width; ++x) {
-                uint32_t pixel;
-                memcpy(&pixel, row + static_cast<size_t>(x) * 4, 4);
-                out[x] = pixel & 0xFFFFFF;
-            }
+            memcpy(out, row, static_cast<size_t>(width) * 4);
         } else {
             format.RowToARGB(row, out, width, palette);
-            for (int x = 0; x < width; ++x) out[x] &= 0xFFFFFF;
         }
+        for (int x = 0; x < width; ++x) out[x] &= 0xFFFFFF;
     }
     backend.Present(m_presentBuffer.data(), width, height, width);
 }

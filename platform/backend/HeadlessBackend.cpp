@@ -150,7 +150,7 @@ bool HeadlessBackend::WriteBmp(const Frame& frame, const std::string& path)
     uint32_t rowBytes = (static_cast<uint32_t>(frame.width) * 3 + 3) & ~3u;
     uint32_t imageSize = rowBytes * frame.height;
     std::vector<uint8_t> out;
-    out.reserve(54 + imageSize);
+    out.reserve(54);
     out.push_back('B');
     out.push_back('M');
     PutLE(out, 54 + imageSize, 4);
@@ -167,21 +167,22 @@ bool HeadlessBackend::WriteBmp(const Frame& frame, const std::string& path)
     PutLE(out, 2835, 4);
     PutLE(out, 0, 4);
     PutLE(out, 0, 4);
-    // The rows bottom up, each padded with zeros to four bytes.
-    out.resize(54 + static_cast<size_t>(imageSize), 0);
-    uint8_t* row = out.data() + 54;
-    for (int y = frame.height - 1; y >= 0; --y, row += rowBytes) {
-        uint8_t* at = row;
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    bool ok = std::fwrite(out.data(), 1, out.size(), file) == out.size();
+    // The rows bottom up, each padded with zeros to four bytes, through one
+    // row's buffer.
+    std::vector<uint8_t> row(rowBytes, 0);
+    for (int y = frame.height - 1; y >= 0 && ok; --y) {
+        uint8_t* at = row.data();
         for (int x = 0; x < frame.width; ++x, at += 3) {
             uint32_t p = frame.At(x, y);
             at[0] = static_cast<uint8_t>(p);
             at[1] = static_cast<uint8_t>(p >> 8);
             at[2] = static_cast<uint8_t>(p >> 16);
         }
+        ok = std::fwrite(row.data(), 1, row.size(), file) == row.size();
     }
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
-    bool ok = std::fwrite(out.data(), 1, out.size(), file) == out.size();
     ok = std::fclose(file) == 0 && ok;
     return ok;
 }
