@@ -1652,6 +1652,16 @@ void Dither(const Work& w, uint8_t* colour, int x, int y, int n)
 template <int Factor>
 void BlendFactor(const uint8_t* s, const uint8_t* d, uint8_t* f, int n)
 {
+    // The factors that are a constant or a colour as it is: filled or copied.
+    const size_t bytes = static_cast<size_t>(n) * 4;
+    if (Factor == D3DBLEND_ZERO || Factor == D3DBLEND_ONE) {
+        std::memset(f, Factor == D3DBLEND_ZERO ? 0 : 255, bytes);
+        return;
+    }
+    if (Factor == D3DBLEND_SRCCOLOR || Factor == D3DBLEND_DESTCOLOR) {
+        std::memcpy(f, Factor == D3DBLEND_SRCCOLOR ? s : d, bytes);
+        return;
+    }
     for (int i = 0; i < n; ++i) {
         const uint8_t* sp = s + i * 4;
         const uint8_t* dp = d + i * 4;
@@ -1695,7 +1705,14 @@ Work::FactorFn PickFactor(DWORD factor)
 }
 void BlendGeneric(const uint8_t* s, const uint8_t* d, const uint8_t* fs, const uint8_t* fd, uint8_t* out, int n)
 {
-    for (int i = 0; i < n * 4; ++i) out[i] = Sat(Mul8(s[i], fs[i]) + Mul8(d[i], fd[i]));
+    // Four pixels at a time: both products are bytes, so the saturating add
+    // is Sat of their sum.
+    auto load = [](const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+    int i = 0;
+    for (; i + 16 <= n * 4; i += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                         _mm_adds_epu8(Mul8x16(load(s + i), load(fs + i)), Mul8x16(load(d + i), load(fd + i))));
+    for (; i < n * 4; ++i) out[i] = Sat(Mul8(s[i], fs[i]) + Mul8(d[i], fd[i]));
 }
 // The common case, source alpha over the target: one pass, no factor buffers.
 void BlendSrcAlpha(const uint8_t* s, const uint8_t* d, const uint8_t*, const uint8_t*, uint8_t* out, int n)

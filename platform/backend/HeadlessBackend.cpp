@@ -100,9 +100,11 @@ void HeadlessBackend::Present(const uint32_t* pixels, int width, int height, int
     frame.width = width;
     frame.height = height;
     frame.pixels.resize(static_cast<size_t>(width) * height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            frame.pixels[static_cast<size_t>(y) * width + x] = pixels[static_cast<size_t>(y) * pitch + x] & 0xFFFFFF;
+    for (int y = 0; y < height; ++y) {
+        const uint32_t* in = pixels + static_cast<size_t>(y) * pitch;
+        uint32_t* out = frame.pixels.data() + static_cast<size_t>(y) * width;
+        for (int x = 0; x < width; ++x) out[x] = in[x] & 0xFFFFFF;
+    }
     ++m_presented;
     if (!m_dumpFolder.empty() && m_presented % m_dumpEvery == 0) {
         char name[64];
@@ -148,7 +150,7 @@ bool HeadlessBackend::WriteBmp(const Frame& frame, const std::string& path)
     uint32_t rowBytes = (static_cast<uint32_t>(frame.width) * 3 + 3) & ~3u;
     uint32_t imageSize = rowBytes * frame.height;
     std::vector<uint8_t> out;
-    out.reserve(54 + imageSize);
+    out.reserve(54);
     out.push_back('B');
     out.push_back('M');
     PutLE(out, 54 + imageSize, 4);
@@ -165,19 +167,22 @@ bool HeadlessBackend::WriteBmp(const Frame& frame, const std::string& path)
     PutLE(out, 2835, 4);
     PutLE(out, 0, 4);
     PutLE(out, 0, 4);
-    for (int y = frame.height - 1; y >= 0; --y) {
-        size_t start = out.size();
-        for (int x = 0; x < frame.width; ++x) {
-            uint32_t p = frame.At(x, y);
-            out.push_back(static_cast<uint8_t>(p));
-            out.push_back(static_cast<uint8_t>(p >> 8));
-            out.push_back(static_cast<uint8_t>(p >> 16));
-        }
-        while (out.size() - start < rowBytes) out.push_back(0);
-    }
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return false;
     bool ok = std::fwrite(out.data(), 1, out.size(), file) == out.size();
+    // The rows bottom up, each padded with zeros to four bytes, through one
+    // row's buffer.
+    std::vector<uint8_t> row(rowBytes, 0);
+    for (int y = frame.height - 1; y >= 0 && ok; --y) {
+        uint8_t* at = row.data();
+        for (int x = 0; x < frame.width; ++x, at += 3) {
+            uint32_t p = frame.At(x, y);
+            at[0] = static_cast<uint8_t>(p);
+            at[1] = static_cast<uint8_t>(p >> 8);
+            at[2] = static_cast<uint8_t>(p >> 16);
+        }
+        ok = std::fwrite(row.data(), 1, row.size(), file) == row.size();
+    }
     ok = std::fclose(file) == 0 && ok;
     return ok;
 }
