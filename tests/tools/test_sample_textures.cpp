@@ -379,13 +379,6 @@ TEST(SampleTextures, ATreeHoldsItsWholeCrownInsideThePicture)
     }
 }
 
-// A far tree fades into the haze colour of its period: the sky behind its
-// crown is that colour, not a darker blue over which it stands as a pale
-// ghost. Every period's side faces, from the horizon (the face's middle
-// row) up to 5 degrees above it all round, about as high as a far tree's
-// crown stands seen from near the ground, are nowhere darker than the
-// period's fog colour (the sun's glow may be brighter); above that they
-// grade into the sky with no step between rows.
 // The sky is level all round: on every side face a texel by the face's side
 // edge holds the colour of the texel in the face's middle that stands at
 // the same elevation seen from the box's middle, so that no kink shows
@@ -428,6 +421,13 @@ TEST(SampleTextures, EverySkyBoxsSidesAreLevelAllRound)
         }
 }
 
+// A far tree fades into the haze colour of its period: the sky behind its
+// crown is that colour, not a darker blue over which it stands as a pale
+// ghost. Every period's side faces, from the horizon (the face's middle
+// row) up to 5 degrees above it all round, about as high as a far tree's
+// crown stands seen from near the ground, are nowhere darker than the
+// period's fog colour (the sun's glow may be brighter); above that they
+// grade into the sky with no step between rows.
 TEST(SampleTextures, TheSkyBehindAFarTreesCrownIsTheHazeItFadesInto)
 {
     const double crown = std::tan(5.0 * 3.14159265358979 / 180.0);

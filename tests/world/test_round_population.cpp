@@ -21,6 +21,17 @@ namespace {
 
 using S = YGameSession;
 
+// Copies the built sample round script `name` into the scratch folder,
+// where the round looks for it.
+void CopySampleScript(const ScratchFolder& scratch, const std::string& name)
+{
+    std::ifstream in(std::string(RCV_DATA_DIR "/") + name, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    ASSERT_FALSE(text.str().empty()) << name;
+    scratch.Write(name, text.str());
+}
+
 class RoundPopulation : public SessionFixture {
 protected:
     // Entries of the script by kind word (balloon, tunnix, ...); "waypoint"
@@ -108,11 +119,7 @@ TEST_F(RoundPopulation, RestartAndEndThenInitLeaveTheScriptsPopulation)
     for (const char* type : {"balloon", "dogfight", "airrace", "tunnix"}) {
         SCOPED_TRACE(type);
         const std::string name = std::string(type) + "3.rcs";
-        std::ifstream in(std::string(RCV_DATA_DIR "/") + name, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        ASSERT_FALSE(text.str().empty());
-        scratch.Write(name, text.str());
+        ASSERT_NO_FATAL_FAILURE(CopySampleScript(scratch, name));
         const std::map<std::string, int> script = ScriptCounts(scratch / name);
         m_config.m_gameType = type;
         m_config.m_gameLevel = 3;
@@ -148,11 +155,7 @@ TEST_F(RoundPopulation, EveryBannerStandsOnAMastFromTheGround)
         for (int number = 0; number < 10; ++number) {
             SCOPED_TRACE(std::string(map) + " airrace" + std::to_string(number));
             const std::string name = "airrace" + std::to_string(number) + ".rcs";
-            std::ifstream in(std::string(RCV_DATA_DIR "/") + name, std::ios::binary);
-            std::stringstream text;
-            text << in.rdbuf();
-            ASSERT_FALSE(text.str().empty());
-            scratch.Write(name, text.str());
+            ASSERT_NO_FATAL_FAILURE(CopySampleScript(scratch, name));
             m_config.m_gameType = "airrace";
             m_config.m_gameLevel = number;
             ASSERT_TRUE(Start(map));
@@ -233,11 +236,7 @@ TEST_F(RoundPopulation, TheFirstBalloonDropBoardsHaveAnOpenRunInNearTheBalloons)
     for (int number : {0}) {
         SCOPED_TRACE("balloon" + std::to_string(number));
         const std::string name = "balloon" + std::to_string(number) + ".rcs";
-        std::ifstream in(std::string(RCV_DATA_DIR "/") + name, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        ASSERT_FALSE(text.str().empty());
-        scratch.Write(name, text.str());
+        ASSERT_NO_FATAL_FAILURE(CopySampleScript(scratch, name));
         m_config.m_gameType = "balloon";
         m_config.m_gameLevel = number;
         ASSERT_TRUE(Start("Meadow"));
