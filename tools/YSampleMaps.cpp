@@ -80,15 +80,18 @@ public:
         return h;
     }
     // A level pad around the point where the ground there is steep, at its
-    // height: a plane standing on it rolls off level.
+    // height: a plane standing on it rolls off level. Where the point lies
+    // in the lake or at its edge, a smaller pad stands just above the water:
+    // a plane stands on dry ground, not on the lake's bed.
     void Level(float x, float z)
     {
         if (m_ramps) return;
         const float step = YSampleMaps::kUnitsPerMetre;
         const float slope = std::hypot(At(x + step, z) - At(x - step, z), At(x, z + step) - At(x, z - step)) * 0.5f;
-        if (slope <= kPadSlope * step) return;
+        const float dry = YSampleMaps::kWaterLevel + kShoreClearance;
         const float radius = kPadMetres * YSampleMaps::kUnitsPerMetre;
-        m_pads.push_back({x, z, radius, At(x, z)});
+        if (Lake() && At(x, z) < dry) m_pads.push_back({x, z, 0.5f * radius, dry});
+        else if (slope > kPadSlope * step) m_pads.push_back({x, z, radius, At(x, z)});
     }
     bool Lake() const { return m_lake.radius > 0.0f; }
     const Bump& LakeBump() const { return m_lake; }
