@@ -80,15 +80,18 @@ public:
         return h;
     }
     // A level pad around the point where the ground there is steep, at its
-    // height: a plane standing on it rolls off level.
+    // height: a plane standing on it rolls off level. Where the point lies
+    // in the lake or at its edge, a smaller pad stands just above the water:
+    // a plane stands on dry ground, not on the lake's bed.
     void Level(float x, float z)
     {
         if (m_ramps) return;
         const float step = YSampleMaps::kUnitsPerMetre;
         const float slope = std::hypot(At(x + step, z) - At(x - step, z), At(x, z + step) - At(x, z - step)) * 0.5f;
-        if (slope <= kPadSlope * step) return;
+        const float dry = YSampleMaps::kWaterLevel + kShoreClearance;
         const float radius = kPadMetres * YSampleMaps::kUnitsPerMetre;
-        m_pads.push_back({x, z, radius, At(x, z)});
+        if (Lake() && At(x, z) < dry) m_pads.push_back({x, z, 0.5f * radius, dry});
+        else if (slope > kPadSlope * step) m_pads.push_back({x, z, radius, At(x, z)});
     }
     bool Lake() const { return m_lake.radius > 0.0f; }
     const Bump& LakeBump() const { return m_lake; }
@@ -193,6 +196,39 @@ void AddModel(YMapVT3& map, const HeightField& field, const char* name, float x,
     map.m_models.push_back(m);
 }
 
+// Where the edge from vertex a to vertex b crosses the water's level, worked
+// out from the lower index, so that the cells either side of an edge find
+// the same point.
+YMapVT3Vertex LevelCrossing(const YMapVT3& map, DWORD a, DWORD b)
+{
+    if (a > b) std::swap(a, b);
+    const YMapVT3Vertex& p = map.m_vertices[a];
+    const YMapVT3Vertex& q = map.m_vertices[b];
+    const float t = (YSampleMaps::kWaterLevel - p.m_y) / (q.m_y - p.m_y);
+    return Vertex(p.m_x + t * (q.m_x - p.m_x), YSampleMaps::kWaterLevel, p.m_z + t * (q.m_z - p.m_z));
+}
+
+// The part of a ground triangle under the water's level, at the level: its
+// corners, in the triangle's order; none when it all lies above.
+std::vector<YMapVT3Vertex> UnderTheLevel(const YMapVT3& map, const DWORD corners[3])
+{
+    std::vector<YMapVT3Vertex> outline;
+    auto add = [&outline](const YMapVT3Vertex& v) {
+        if (outline.empty() || outline.back().m_x != v.m_x || outline.back().m_z != v.m_z) outline.push_back(v);
+    };
+    auto under = [&map](DWORD v) { return map.m_vertices[v].m_y < YSampleMaps::kWaterLevel; };
+    for (int k = 0; k < 3; ++k) {
+        const DWORD a = corners[k], b = corners[(k + 1) % 3];
+        const YMapVT3Vertex& v = map.m_vertices[a];
+        if (under(a)) add(Vertex(v.m_x, YSampleMaps::kWaterLevel, v.m_z));
+        if (under(a) != under(b)) add(LevelCrossing(map, a, b));
+    }
+    if (outline.size() > 1 && outline.front().m_x == outline.back().m_x && outline.front().m_z == outline.back().m_z)
+        outline.pop_back();
+    if (outline.size() < 3) outline.clear();
+    return outline;
+}
+
 void Terrain(YMapVT3& map, const HeightField& field)
 {
     const DWORD grid = map.m_gridWidth;
@@ -200,21 +236,7 @@ void Terrain(YMapVT3& map, const HeightField& field)
     for (DWORD z = 0; z < side; ++z)
         for (DWORD x = 0; x < side; ++x)
             map.m_vertices.push_back(Vertex(x * kCellSize, field.At(x * kCellSize, z * kCellSize), z * kCellSize));
-    // A cell is all above the water level or all at or below it: the corners
-    // below the level of a cell that rises above it come up to the level, so
-    // that the water never lies under the visible ground.
     const float level = YSampleMaps::kWaterLevel;
-    std::vector<DWORD> raise;
-    for (DWORD z = 0; z < grid; ++z) {
-        for (DWORD x = 0; x < grid; ++x) {
-            const DWORD c00 = z * side + x, corners[4] = {c00, c00 + 1, c00 + side, c00 + side + 1};
-            bool above = false;
-            for (DWORD v : corners) above |= map.m_vertices[v].m_y > level;
-            for (DWORD v : corners)
-                if (above && map.m_vertices[v].m_y < level) raise.push_back(v);
-        }
-    }
-    for (DWORD v : raise) map.m_vertices[v].m_y = level;
     // Each ground vertex keeps its normal in its three further words.
     for (YMapVT3Vertex& v : map.m_vertices) {
         const float step = 0.5f * kCellSize;
@@ -246,22 +268,37 @@ void Terrain(YMapVT3& map, const HeightField& field)
                 cell.m_groups.push_back(static_cast<DWORD>(map.m_groups.size()));
                 map.m_groups.push_back(Triangle(map, half, YMapVT3Group::kGround, texture, 255));
             }
-            if (low >= level || high > level) continue;
-            // Water: a level sheet over a cell of the lake bed.
-            const DWORD base = static_cast<DWORD>(map.m_vertices.size());
-            for (DWORD v : {c00, c10, c01, c11})
-                map.m_vertices.push_back(Vertex(map.m_vertices[v].m_x, YSampleMaps::kWaterLevel, map.m_vertices[v].m_z));
-            const DWORD water[2][3] = {{base, base + 1, base + 2}, {base + 1, base + 3, base + 2}};
-            for (const DWORD* half : water) {
-                cell.m_groups.push_back(static_cast<DWORD>(map.m_groups.size()));
-                map.m_groups.push_back(Triangle(map, half, YMapVT3Group::kWater, kWaterTexture, 160));
+            // Water: a level sheet over the part of each half whose bed lies
+            // under the level, so that it meets the ground where the bed
+            // crosses the level.
+            if (low >= level) continue;
+            std::vector<YMapVT3Vertex> sheet;
+            std::vector<DWORD> indexes;
+            for (const DWORD* half : halves) {
+                const std::vector<YMapVT3Vertex> outline = UnderTheLevel(map, half);
+                std::vector<DWORD> corners;
+                for (const YMapVT3Vertex& p : outline) {
+                    size_t k = 0;
+                    while (k < sheet.size() && (sheet[k].m_x != p.m_x || sheet[k].m_z != p.m_z)) ++k;
+                    if (k == sheet.size()) {
+                        sheet.push_back(p);
+                        indexes.push_back(static_cast<DWORD>(map.m_vertices.size()));
+                        map.m_vertices.push_back(p);
+                    }
+                    corners.push_back(indexes[k]);
+                }
+                for (size_t i = 2; i < corners.size(); ++i) {
+                    const DWORD fan[3] = {corners[0], corners[i - 1], corners[i]};
+                    cell.m_groups.push_back(static_cast<DWORD>(map.m_groups.size()));
+                    map.m_groups.push_back(Triangle(map, fan, YMapVT3Group::kWater, kWaterTexture, 160));
+                }
             }
         }
     }
 }
 
 // The ground's height at (x, z) as the terrain's triangles give it, and
-// whether the cell there holds water.
+// whether the water lies over it there.
 float GroundAt(const YMapVT3& map, float x, float z, bool* water)
 {
     const DWORD grid = map.m_gridWidth, side = grid + 1;
@@ -272,11 +309,11 @@ float GroundAt(const YMapVT3& map, float x, float z, bool* water)
     const DWORD c00 = cz * side + cx;
     const float h00 = map.m_vertices[c00].m_y, h10 = map.m_vertices[c00 + 1].m_y;
     const float h01 = map.m_vertices[c00 + side].m_y, h11 = map.m_vertices[c00 + side + 1].m_y;
-    if (water) *water = std::max({h00, h10, h01, h11}) <= YSampleMaps::kWaterLevel &&
-                        std::min({h00, h10, h01, h11}) < YSampleMaps::kWaterLevel;
     // The halves (c00, c10, c01) and (c10, c11, c01).
-    if (u + v <= 1.0f) return h00 + (h10 - h00) * u + (h01 - h00) * v;
-    return h11 + (h01 - h11) * (1.0f - u) + (h10 - h11) * (1.0f - v);
+    const float h = u + v <= 1.0f ? h00 + (h10 - h00) * u + (h01 - h00) * v
+                                  : h11 + (h01 - h11) * (1.0f - u) + (h10 - h11) * (1.0f - v);
+    if (water) *water = h < YSampleMaps::kWaterLevel;
+    return h;
 }
 
 // Where the lake's bed first rises to `depth` below the water, walking out

@@ -349,6 +349,49 @@ TEST_F(MeadowFrame, AWillowInTheLakeIsDarkerBelowTheWaterLine)
     EXPECT_LT(red(below) + 30, red(above)) << above << " " << below;
 }
 
+// Seen from straight above, the lake's south-west shore is a line across
+// the cells: from row to row of the frame, where the water begins moves by
+// a few pixels, as the line where the bed rises through the water's level
+// runs. The water filled whole cells and met the ground in steps of a cell
+// (16 m, some 70 pixels from 60 m up).
+TEST_F(MeadowFrame, FromAboveTheShoreRunsAcrossTheCellsNotAlongThem)
+{
+    YMapFramePath::SessionLights(*parser);
+    parser->SetClock(2001, 6, 21, 12, 0, 0);
+    for (YD3D6CloudPlane& cloud : parser->m_clouds) cloud.uOffset = cloud.vOffset = 0.0f;
+    const YMapFramePath path(*parser);
+    // Out from the lake's middle to the south-west until the ground stands
+    // above the water.
+    const float metre = 16.0f, heading = -0.70710678f;
+    float x = path.centre[0], z = path.centre[2];
+    while (parser->GetGroundHeight(x, z) < 0.0f && std::hypot(x - path.centre[0], z - path.centre[2]) < 400.0f * metre)
+        x += heading * 0.5f * metre, z += heading * 0.5f * metre;
+    ASSERT_GE(parser->GetGroundHeight(x, z), 0.0f);
+    LookFrom(x, 60.0f * metre, z, -1.5707f, 0.0f, 60.0f, float(parser->m_popUpDistance));
+    DrawFrame();
+    Save("meadow_shore_above.bmp");
+
+    // The water (blue) in each row, from the land's side (the left).
+    const std::vector<uint32_t> got = Pixels();
+    std::vector<int> edge;
+    for (int y = 0; y < kMeadowHeight; ++y) {
+        int water = 0;
+        for (int x = 0; x < kMeadowWidth; ++x) {
+            const uint32_t p = got[size_t(y * kMeadowWidth + x)];
+            water += Channel(p, 0) > Channel(p, 16) + 40;
+        }
+        edge.push_back(water);
+    }
+    int crossed = 0, hardest = 0;
+    for (size_t y = 1; y < edge.size(); ++y) {
+        if (edge[y] <= 0 || edge[y] >= kMeadowWidth || edge[y - 1] <= 0 || edge[y - 1] >= kMeadowWidth) continue;
+        ++crossed;
+        hardest = std::max(hardest, std::abs(edge[y] - edge[y - 1]));
+    }
+    EXPECT_GT(crossed, kMeadowHeight / 2) << "the shore crosses the view";
+    EXPECT_LE(hardest, 8) << "a step along a cell's edge";
+}
+
 // At noon the sun's device light falls on the tops of a loaded plane's
 // wings and not on their undersides, at morning, noon and evening: the
 // device light's direction and the model's normals agree on the side. The

@@ -53,9 +53,9 @@ TEST(SampleMapQueries, GroundSurfaceAndPickAgreeWithTheMapsVertices)
 
             const uint32_t cell = parser.ClampedCellOf(x * kScale, z * kScale);
             const YMapVT3Cell& mapCell = map.m_cells[cell];
-            bool water = false;
-            for (DWORD g : mapCell.m_groups) water |= map.m_groups[g].m_surface == YMapVT3Group::kWater;
-            // A cell with a water sheet answers the sheet's level, any other the ground.
+            // Where the bed lies under the water's level the water's sheet
+            // answers its level, anywhere else the ground.
+            const bool water = ref < 0.0f;
             const double surface = parser.GetSurfaceHeight(x * kScale, z * kScale) / kScale;
             EXPECT_NEAR(water ? 0.0 : ref, surface, tolerance) << x << ", " << z;
             // The water never lies under the visible ground.

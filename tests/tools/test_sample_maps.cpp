@@ -6,6 +6,7 @@
 #include <string>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -44,23 +45,38 @@ size_t WaterGroups(const YMapVT3& map)
                          [](const YMapVT3Group& g) { return g.m_surface == YMapVT3Group::kWater; });
 }
 
-// Cells with water whose ground rises above the water's lowest corner.
-size_t CellsWithGroundAboveTheWater(const YMapVT3& map)
+// The ground's height at (x, z) from the map's grid of corners, a vertex a
+// corner row by row, each cell cut into (c00, c10, c01) and (c10, c11, c01).
+float GroundHeight(const YMapVT3& map, float x, float z)
 {
-    size_t cells = 0;
-    for (const YMapVT3Cell& cell : map.m_cells) {
-        float groundHigh = -1e30f, waterLow = 1e30f;
-        for (DWORD g : cell.m_groups) {
-            const YMapVT3Group& group = map.m_groups[g];
-            for (const YMapVT3Corner& c : group.m_corners) {
-                const float y = map.m_vertices[c.m_vertex].m_y;
-                if (group.m_surface == YMapVT3Group::kWater) waterLow = std::min(waterLow, y);
-                if (group.m_surface == YMapVT3Group::kGround) groundHigh = std::max(groundHigh, y);
-            }
+    const DWORD side = map.m_gridWidth + 1;
+    const float cx = std::clamp(x / map.m_cellSize, 0.0f, map.m_gridWidth - 1e-3f);
+    const float cz = std::clamp(z / map.m_cellSize, 0.0f, map.m_gridHeight - 1e-3f);
+    const DWORD col = DWORD(cx), row = DWORD(cz);
+    const float fx = cx - col, fz = cz - row;
+    const float h00 = map.m_vertices[row * side + col].m_y, h10 = map.m_vertices[row * side + col + 1].m_y;
+    const float h01 = map.m_vertices[(row + 1) * side + col].m_y, h11 = map.m_vertices[(row + 1) * side + col + 1].m_y;
+    if (fx + fz <= 1.0f) return h00 + fx * (h10 - h00) + fz * (h01 - h00);
+    return h11 + (1.0f - fx) * (h01 - h11) + (1.0f - fz) * (h10 - h11);
+}
+
+// Corners and middles of water triangles that lie over ground higher than
+// the water: water drawn under the visible ground.
+size_t WaterOverHigherGround(const YMapVT3& map)
+{
+    size_t points = 0;
+    for (const YMapVT3Group& g : map.m_groups) {
+        if (g.m_surface != YMapVT3Group::kWater) continue;
+        float middle[3] = {0, 0, 0};
+        for (const YMapVT3Corner& c : g.m_corners) {
+            const YMapVT3Vertex& v = map.m_vertices[c.m_vertex];
+            points += GroundHeight(map, v.m_x, v.m_z) > v.m_y + 1e-3f;
+            middle[0] += v.m_x / g.m_corners.size(), middle[1] += v.m_y / g.m_corners.size();
+            middle[2] += v.m_z / g.m_corners.size();
         }
-        cells += groundHigh > waterLow;
+        points += GroundHeight(map, middle[0], middle[2]) > middle[1] + 1e-3f;
     }
-    return cells;
+    return points;
 }
 
 // The ground texture of a ground triangle, by its name in string list 1.
@@ -122,6 +138,68 @@ TEST(SampleMaps, TheShoresSandMeetsTheGrassAlongTheWaterNotAlongTheCells)
     EXPECT_EQ(0, badGrass) << "the shore meets the grass with sand";
 }
 
+// The lake's water meets its shore where the bed rises through the water's
+// level, not round whole cells: along the water's outline (the edges of
+// its triangles that no other water triangle shares) the ground lies at the
+// level, rising above it just outside and sinking under it just inside, and
+// the outline runs across the cells, seldom along a cell's edge. Cells
+// below the level filled whole and their shore cells raised to the level
+// made an outline of cell edges only, a zigzag of 16 m steps round a flat
+// beach at the water's level.
+TEST(SampleMaps, TheLakesWaterMeetsItsShoreWhereTheBedCrossesTheLevel)
+{
+    for (const char* name : {"Meadow", "Ridge", "Tiny"}) {
+        SCOPED_TRACE(name);
+        YMapVT3 map;
+        ASSERT_EQ(1, map.LoadFile(MapPath(name).c_str(), nullptr));
+        // Each edge of a water triangle by its two ends, and the triangle's
+        // third corner, which lies on the water's side of it.
+        struct Side {
+            int count = 0;
+            float a[2], b[2], inner[2];
+        };
+        std::map<std::vector<long>, Side> edges;
+        auto key = [](const YMapVT3Vertex& v) { return std::make_pair(std::lround(v.m_x * 1000), std::lround(v.m_z * 1000)); };
+        for (const YMapVT3Group& g : map.m_groups) {
+            if (g.m_surface != YMapVT3Group::kWater || g.m_corners.size() != 3) continue;
+            for (int k = 0; k < 3; ++k) {
+                const YMapVT3Vertex& a = map.m_vertices[g.m_corners[k].m_vertex];
+                const YMapVT3Vertex& b = map.m_vertices[g.m_corners[(k + 1) % 3].m_vertex];
+                const YMapVT3Vertex& c = map.m_vertices[g.m_corners[(k + 2) % 3].m_vertex];
+                auto ka = key(a), kb = key(b);
+                if (kb < ka) std::swap(ka, kb);
+                Side& side = edges[{ka.first, ka.second, kb.first, kb.second}];
+                ++side.count;
+                side.a[0] = a.m_x, side.a[1] = a.m_z, side.b[0] = b.m_x, side.b[1] = b.m_z;
+                side.inner[0] = c.m_x, side.inner[1] = c.m_z;
+            }
+        }
+        const float step = 0.25f * YSampleMaps::kUnitsPerMetre, level = YSampleMaps::kWaterLevel;
+        float outline = 0.0f, alongCells = 0.0f;
+        int edgesOut = 0, offTheLevel = 0, dryInside = 0, wetOutside = 0;
+        for (const auto& e : edges) {
+            const Side& s = e.second;
+            if (s.count != 1) continue;
+            ++edgesOut;
+            const float dx = s.b[0] - s.a[0], dz = s.b[1] - s.a[1], length = std::hypot(dx, dz);
+            outline += length;
+            if (std::fabs(dx) < 1e-3f || std::fabs(dz) < 1e-3f) alongCells += length;
+            const float mid[2] = {0.5f * (s.a[0] + s.b[0]), 0.5f * (s.a[1] + s.b[1])};
+            // The normal of the edge that points away from the water.
+            float nx = dz / length, nz = -dx / length;
+            if (nx * (s.inner[0] - mid[0]) + nz * (s.inner[1] - mid[1]) > 0.0f) nx = -nx, nz = -nz;
+            offTheLevel += std::fabs(GroundHeight(map, mid[0], mid[1]) - level) > 0.01f;
+            wetOutside += GroundHeight(map, mid[0] + step * nx, mid[1] + step * nz) <= level;
+            dryInside += GroundHeight(map, mid[0] - step * nx, mid[1] - step * nz) >= level;
+        }
+        ASSERT_GT(edgesOut, 8) << "a lake has a shore";
+        EXPECT_EQ(0, offTheLevel) << "the water's edge off the ground at its level";
+        EXPECT_EQ(0, wetOutside) << "ground at or under the water's level beyond its edge";
+        EXPECT_EQ(0, dryInside) << "ground at or over the water's level inside its edge";
+        EXPECT_LT(alongCells, 0.1f * outline) << "the shore follows the cells' edges";
+    }
+}
+
 TEST(SampleMaps, EveryMapLoadsWithTerrainStartsSoundsAndSky)
 {
     const struct {
@@ -145,7 +223,7 @@ TEST(SampleMaps, EveryMapLoadsWithTerrainStartsSoundsAndSky)
             EXPECT_GE(h.high - YSampleMaps::kWaterLevel, 10.0f * YSampleMaps::kUnitsPerMetre);
             EXPECT_LT(h.low, YSampleMaps::kWaterLevel);
             EXPECT_GT(WaterGroups(map), 0u);
-            EXPECT_EQ(0u, CellsWithGroundAboveTheWater(map));
+            EXPECT_EQ(0u, WaterOverHigherGround(map));
         } else {
             // Level, but for the ramps' 32 m rise.
             EXPECT_EQ(h.low + (std::string(m.name) == "Ramp" ? 32.0f * YSampleMaps::kUnitsPerMetre : 0.0f), h.high);
@@ -156,6 +234,10 @@ TEST(SampleMaps, EveryMapLoadsWithTerrainStartsSoundsAndSky)
             return std::strstr(o.m_name, "PlayerStart") != nullptr;
         });
         EXPECT_GE(starts, 2u);
+        // A plane starts on dry ground, never on the lake's bed.
+        for (const YMapVT3Model_Output& o : map.m_models)
+            if (m.hillsAndLake && std::strstr(o.m_name, "PlayerStart"))
+                EXPECT_GT(GroundHeight(map, o.m_x, o.m_z), YSampleMaps::kWaterLevel) << o.m_name.GetBuffer();
         EXPECT_GT(map.m_models.size(), starts);
         EXPECT_FALSE(map.m_sounds.empty());
         EXPECT_FALSE(map.m_trees.empty());
