@@ -89,7 +89,7 @@ TEST_F(PilotProgram, TakesOffFromTheDogfightAndTunnixStarts)
 }
 
 // Three laps through every waypoint in turn, before the computer pilot
-// (on seed 7 the race takes about 262 s of the 280 given).
+// (on seed 7 the race takes about 250 s of the 280 given).
 TEST_F(PilotProgram, WinsTheAirRace)
 {
     const PilotRun run = Fly("airrace", 5600);
@@ -105,11 +105,11 @@ TEST_F(PilotProgram, WinsTheAirRace)
 // Against the hardest pilot too, whose race is about as fast: the turn to
 // the next ring begins just before a ring is reached, and a steep bank is
 // tightened with the nose up. Seed 1: the rival takes no power-up on the
-// way (on seeds 5 and 8 it takes a disruptor, fired at a steep bank).
+// way; the race ends about 250 s into the round.
 TEST_F(PilotProgram, WinsTheAirRaceAgainstTheHardestPilot)
 {
     Write("config.cfg", Read("config.cfg") + "\nset sys_game_level 9\n");
-    const PilotRun run = Fly("airrace", 4500, 1);
+    const PilotRun run = Fly("airrace", 5600, 1);
     EXPECT_EQ(3, MostLocal(run.trace, "laps")) << run.trace;
     // Every ring passed before the rival's last.
     const std::pair<int, int> score = LastCount(run.trace, "score");

@@ -299,3 +299,115 @@ TEST_F(RoundPopulation, TheFirstBalloonDropBoardsHaveAnOpenRunInNearTheBalloons)
     }
 }
 #endif
+
+#if defined(RCV_DATA_DIR)
+namespace {
+// The air race's steady turn (a bank held a second, 45 degrees) flies a
+// circle over 100 m across: a ring nearer than that to the one before can
+// lie inside it, and cannot be turned onto straight after the ring.
+const float kRaceTurnWidth = 125.0f;
+// The most a racer turns at a ring, from the leg in to the leg out.
+const float kRaceMostTurn = 90.0f;
+// Metres of air over the ground and buildings under the course.
+const float kRaceAirUnder = 8.0f;
+// The rivals turn aside for a power-up that lies ahead within half the way
+// to their next ring, and use what they take on the player: a disruptor or
+// a flash taken beside the course takes a newcomer's controls or view for
+// seconds, again each time it comes back. The power-ups lie out of the
+// race's way, this far from every ring.
+const float kPowerUpClearOfRings = 300.0f;
+
+float Across(float x, float z) { return std::hypot(x, z); }
+
+}  // namespace
+
+// Every sample air race on the round's map can be flown by a racer who turns
+// as the guide teaches: the rings hang at one height over open ground; each
+// ring (and the finish after the last) lies beyond the steady turn's circle
+// from the ring before, so that whichever way a ring was flown through the
+// next is reached by turning toward it at once, and going round the course a
+// racer turns at most a right angle at a ring. The power-ups lie out of the
+// race's way.
+TEST_F(RoundPopulation, EveryAirRaceIsFlownRingToRingInOneSteadyTurn)
+{
+    ScratchFolder scratch(ScratchFolder::Enter);
+    for (int number = 0; number < 10; ++number) {
+        SCOPED_TRACE("airrace" + std::to_string(number));
+        const std::string name = "airrace" + std::to_string(number) + ".rcs";
+        ASSERT_NO_FATAL_FAILURE(CopySampleScript(scratch, name));
+        m_config.m_gameType = "airrace";
+        m_config.m_gameLevel = number;
+        ASSERT_TRUE(Start("Meadow"));
+        std::vector<YVector> rings;
+        YVector finish;
+        for (POSITION at = e->m_waypoints->GetHeadPosition(); at;) {
+            const YWaypoint* w = e->m_waypoints->GetNext(at);
+            if (!w) continue;
+            if (w->m_spriteKey.Find("banner") < 0) rings.push_back(w->m_position);
+            else if (!at) finish = w->m_position;
+        }
+        ASSERT_GE(rings.size(), 3u);
+        const float height = rings[0].y;
+        // The legs in course order: round the course, then on to the finish.
+        std::vector<std::pair<YVector, YVector>> legs;
+        for (size_t i = 0; i < rings.size(); ++i) legs.push_back({rings[i], rings[(i + 1) % rings.size()]});
+        legs.push_back({rings.back(), YVector(finish.x, height, finish.z)});
+        for (size_t i = 0; i < legs.size(); ++i) {
+            const YVector a = legs[i].first, b = legs[i].second;
+            SCOPED_TRACE("leg " + std::to_string(i));
+            EXPECT_NEAR(b.y, height, 0.5f) << "the rings at one height";
+            const float length = Across(b.x - a.x, b.z - a.z);
+            EXPECT_GE(length, kRaceTurnWidth) << "beyond the turning circle of the ring before";
+            // The turn at the ring this leg leaves from, going round.
+            {
+                const size_t leaving = std::min(i, rings.size() - 1);
+                const YVector in = rings[(leaving + rings.size() - 1) % rings.size()];
+                const float turn = std::fabs(std::remainder(
+                    std::atan2(b.x - a.x, b.z - a.z) - std::atan2(a.x - in.x, a.z - in.z), 2.0f * 3.14159265f));
+                EXPECT_LE(turn * 57.29578f, kRaceMostTurn) << "the turn at the ring";
+            }
+            // Open air along the leg and round its ends.
+            // (A trace meets the rings, which are flown through: each one
+            // met is passed over in its stretch.)
+            for (float t = 0.0f; t < 1.0f; t += 10.0f / length) {
+                const float u = std::min(1.0f, t + 10.0f / length);
+                const YActor* ring = nullptr;
+                const YActor* met = nullptr;
+                bool clear = false;
+                for (int tries = 0; tries < 3 && !clear; ++tries) {
+                    YVector from(a.x + t * (b.x - a.x), height, a.z + t * (b.z - a.z));
+                    const YVector to(a.x + u * (b.x - a.x), height, a.z + u * (b.z - a.z));
+                    clear = m_world.LineTrace(const_cast<YActor*>(ring), from, to, 0.0f, 0.0f, 0x28, false) != 0;
+                    if (clear) break;
+                    const YTraceResult* hit = m_world.GetTraceHit();
+                    met = hit ? static_cast<const YActor*>(hit->m_hitObject) : nullptr;
+                    if (!met || !dynamic_cast<const YWaypoint*>(met)) break;
+                    ring = met;
+                }
+                EXPECT_TRUE(clear) << "the leg meets " << (met ? (const char*)met->m_name : "the ground") << " at " << t;
+            }
+            for (float t = 0.0f; t <= 1.0f; t += 0.02f)
+                EXPECT_LE(m_world.TerrainHeightAt(a.x + t * (b.x - a.x), a.z + t * (b.z - a.z)), height - kRaceAirUnder)
+                    << "ground under the leg at " << t;
+            for (float angle = 0.0f; angle < 6.28f; angle += 0.4f)
+                EXPECT_LE(m_world.TerrainHeightAt(a.x + 0.5f * kRaceTurnWidth * std::cos(angle),
+                                                  a.z + 0.5f * kRaceTurnWidth * std::sin(angle)),
+                          height - kRaceAirUnder)
+                    << "ground where a racer turns by the ring";
+        }
+        int powerUps = 0;
+        for (POSITION at = e->m_powerUps->GetHeadPosition(); at;) {
+            const YPowerUp* p = e->m_powerUps->GetNext(at);
+            if (!p) continue;
+            ++powerUps;
+            SCOPED_TRACE(std::string(p->m_name) + " at " + std::to_string(p->m_position.x) + ", " +
+                         std::to_string(p->m_position.z));
+            for (const YVector& r : rings)
+                EXPECT_GE(Across(p->m_position.x - r.x, p->m_position.z - r.z), kPowerUpClearOfRings)
+                    << "out of the race's way";
+        }
+        EXPECT_GT(powerUps, 0);
+        ASSERT_EQ(1, m_session.Action(S::ActionEnd));
+    }
+}
+#endif
