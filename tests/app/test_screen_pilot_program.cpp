@@ -99,6 +99,16 @@ void ExpectAPersonsPace(const std::string& log)
     EXPECT_GT(presses, 20);
 }
 
+// The radar's metres to the rival at the pilot's first look of the kind
+// `why` ("" any, "plane" with the rival seen in the view); -1 without one.
+int FirstRivalMetres(const std::string& log, const std::string& why)
+{
+    const std::regex line("(?:^|\n)look [0-9]+ rival at -?[0-9]+, ([0-9]+) m: ([a-z -]+)");
+    for (std::sregex_iterator it(log.begin(), log.end(), line), end; it != end; ++it)
+        if (why.empty() || (*it)[2] == why) return std::stoi((*it)[1]);
+    return -1;
+}
+
 }  // namespace
 
 // Air race: from the start, by the radar's flashing objective, the horizon
@@ -168,12 +178,19 @@ TEST_F(ScreenPilotProgram, BanksTunnixBallsBySightAndWins)
 // pilot, within the round's two minutes. On this seed a target board and a
 // shed stand on the rival's bearing while it climbs out of the view: the
 // pilot keeps its paint balls for the plane. The round-over box tells the win
-// and the dogfight's high-score table takes the score the box shows.
+// and the dogfight's high-score table takes the score the box shows. The
+// first pass is the one the guide teaches: once the climb is over the rival
+// is 40 to 100 m off, and it first shows in the view 40 to 75 m off.
 TEST_F(ScreenPilotProgram, WinsTheDogfightBySight)
 {
     std::string log;
     const PilotRun run = Fly("dogfight", 130, log, 7);
     EXPECT_EQ(0, run.exitCode) << Read("stderr.txt");
+    const int afterClimb = FirstRivalMetres(log, ""), seen = FirstRivalMetres(log, "plane");
+    EXPECT_GE(afterClimb, 40) << Tail(log);
+    EXPECT_LE(afterClimb, 100) << Tail(log);
+    EXPECT_GE(seen, 40) << Tail(log);
+    EXPECT_LE(seen, 75) << Tail(log);
     const std::pair<int, int> hits = LastCount(run.trace, "hits");
     EXPECT_EQ(5, hits.second) << "hits on the rival\n" << run.trace << Tail(log);
     EXPECT_LT(hits.first, 5) << run.trace;
