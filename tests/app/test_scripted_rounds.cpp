@@ -340,17 +340,26 @@ TEST_F(ScriptedRound, BalloonDropThroughBothRuns)
 TEST_F(ScriptedRound, BalloonDropsSecondRunBombStrikesATarget)
 {
     // A sample target on the meadow; in the second run the player flies at
-    // its face and drops one bomb, which falls and scores the target.
+    // its face and drops one bomb, which falls and scores the target. Then
+    // a second target: the rival strikes it first, and the player's bomb
+    // on it still scores (each plane scores each board once).
     const Round r = Play("balloon", 60,
                          "start 0 2 0\n0 balloon\n4000 targetahead local 40\n4000 balloons local 2\n"
                          "5000 emptyballoons\n10000 targets\n10000 approach local\n10000 drop local\n"
-                         "13000 report\n13000 targets\n",
-                         330);
+                         "13000 report\n13000 targets\n"
+                         "13500 targetahead bot 40\n14000 balloons bot 1\n14000 approach bot\n14000 drop bot\n"
+                         "16500 targets\n17000 approach local\n17000 drop local\n19500 report\n19500 targets\n",
+                         440);
     ASSERT_EQ(0, States(r).find("1234")) << r.trace;
     ASSERT_LT(ClockOf(r, 4), 10000) << "dropped in the second run";
     EXPECT_TRUE(Has(r, "target Target00 player 0 bot 0 decals 0\n")) << "untouched before the drop: " << r.trace;
     EXPECT_TRUE(Has(r, "report hits local 0 bot 0 score local 100 bot 0 balloons local 1 place")) << r.trace;
     EXPECT_TRUE(Has(r, "target Target00 player 1 bot 0 decals 1\n")) << "struck once, a splat on it: " << r.trace;
+    EXPECT_TRUE(Has(r, "target Target01 player 0 bot 1 decals 1\n")) << "the rival's strike: " << r.trace;
+    EXPECT_TRUE(Has(r, "target Target01 player 1 bot 1 decals 2\n")) << "then the player's: " << r.trace;
+    EXPECT_TRUE(std::regex_search(r.trace, std::regex("report hits local 0 bot 0 score local 200 bot [1-9][0-9]* "
+                                                      "balloons local 0 place")))
+        << "both scored it: " << r.trace;
 }
 
 TEST_F(ScriptedRound, BalloonDropEndingAfterTheMidRound)
