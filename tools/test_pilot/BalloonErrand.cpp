@@ -78,13 +78,14 @@ const YVector* BalloonErrand::Goal(const YPlane& plane, TestPilot& pilot, bool& 
     if (!rules) return nullptr;
     if (rules->m_state == YGameRules::StateRun) {
         if (const YVector* pop = PopGoal(plane)) return pop;
-        // None left to reach in this run: to the start of the first
-        // bombing run, high over the ground.
+        // None left to reach in this run: out on the line of the first
+        // bombing run, a run's length beyond its start, high over the
+        // ground (from nearer it would not settle on the line in time).
         const YTarget* target = BestTarget(plane, false);
         if (!target) return nullptr;
         clearance = kHighClearance;
         const float side = RunCost(plane, *target, -1.0f) < RunCost(plane, *target, 1.0f) ? -1.0f : 1.0f;
-        m_goal = Entry(*target, side);
+        m_goal = Entry(*target, side) + YVector(0.0f, 0.0f, side * kRunLength);
         return &m_goal;
     }
     if (rules->m_state == YGameRules::StateSecondRun) return BombGoal(plane, pilot, drop, clearance);
