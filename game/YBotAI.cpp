@@ -12,6 +12,7 @@
 #include "game/YActorServices.h"
 #include "game/YBotPlane.h"
 #include "game/YClientPhysics.h"
+#include "game/YControlVerbs.h"
 #include "game/YManeuvers.h"
 #include "game/YPlane.h"
 #include "game/YPowerUp.h"
@@ -38,6 +39,7 @@ const float kPullBand = 15.0f;  // degrees either side of a vertical bank
 const float kEaseShare = 0.5f;  // of the angle to the aim, a second, for each skill
 const float kBankBeforePull = 0.66f;  // of the bank a turn wants, reached before its pull
 const float kHalfCircle = 180.0f;  // degrees
+const float kRollOutBand = 10.0f;  // degrees off the aim where a turn rolls out at the latest
 const DWORD kProbeFlags = 0x15C;
 const DWORD kHitActor = 40;
 const DWORD kFaceTraceFlags = 0x28;  // the faces of model actors
@@ -93,6 +95,7 @@ void YBotAI::Init(YActor* plane, int task, YManeuvers* maneuvers)
     m_bombed.clear();
     m_releaseError = 0;
     m_releaseGap = kFar;
+    m_rollingOut = 0;
 }
 
 const YBotSkill& YBotAI::Row() const
@@ -309,13 +312,26 @@ bool YBotAI::Choose(int& turn, int& climb, bool dogfight)
     turn = TurnNone;
     climb = ClimbNone;
     if (m_pitchLevel && m_turning) m_turnAroundWanted = m_randomWanted = 0;
+    m_rollingOut = 0;
 
     YActor* target = GetTarget();
     if (!target) return false;
     const float y = m_yawToAim;
     const float roll = m_plane->m_angles.z;
     const bool rollLevel = roll < 5.0f || roll > 355.0f;
-    if (y > 10.0f && y < 90.0f) {
+    // The roll-out of a turn begins where the bank, rolled level, brings the
+    // nose onto the aim: begun 10 degrees off it, the bank of a steep turn
+    // carried the nose 20-40 degrees past, into a turn back, and the bot
+    // wove across its aim. Its wings come level (no turn code). A stronger
+    // pilot judges more of that lead; the easiest judges none and rolls out
+    // at 10 degrees by a turn the other way, weaving gently.
+    const float lead = m_skill > 0 ? static_cast<float>(4 + m_skill) / 8.0f * RollOutLead() : 0.0f;
+    const float rollOut = rollLevel || m_skill <= 0 ? 0.0f : std::min(90.0f, std::max(kRollOutBand, lead));
+    if (y > 3.0f && y < rollOut && m_turnSide == 1) {
+        m_turning = m_rollingOut = 1;
+    } else if (y < -3.0f && y > -rollOut && m_turnSide == 0) {
+        m_turning = m_rollingOut = 1;
+    } else if (y > 10.0f && y < 90.0f) {
         m_turning = 1;
         turn = TurnLeft;
         m_turnSide = 1;
@@ -375,6 +391,30 @@ void YBotAI::RollToNegative(float v, const YVector& angles)
     if (r <= -(v + 5.0f)) m_maneuvers->TLeft(m_frameTime);
     else if (r > -v) m_maneuvers->TRight(m_frameTime);
     else m_plane->m_angles.z = WrapAngle360(-v);
+}
+
+float YBotAI::RollOutLead() const
+{
+    // The wings roll level at the rate of a roll press, which grows back to
+    // full once the pull has stopped; meanwhile the bank turns the nose as
+    // the bot's flight step turns it.
+    const YPlane* plane = FlownPlane();
+    YGameObjects* engine = YGameObjects::Existing();
+    if (!plane || !engine) return 0.0f;
+    const float step = 0.02f;
+    const float p = std::fabs(Wrapped(m_plane->m_angles.x));
+    const float f = 1.0f - std::min(p, 90.0f) / 90.0f;
+    if (f < 0.1f) return 0.0f;
+    float bank = std::fabs(Wrapped(m_plane->m_angles.z));
+    const uint32_t since = engine->m_gameClock - plane->m_lastTurnTime;
+    float heading = 0.0f;
+    for (int i = 0; bank > 5.0f && i < 250; ++i) {
+        const float rate = BotRollRate(*plane, since + static_cast<uint32_t>(i * 20));
+        if (!(rate > 0.0f)) break;
+        heading += YBotPlane::kBankYaw * std::min(bank, kHalfCircle - bank) * f * step;
+        bank -= rate * step;
+    }
+    return heading;
 }
 
 float YBotAI::TurnRoll() const { return 85.0f - static_cast<float>(4 - m_skill) * 5.0f; }
@@ -521,7 +561,9 @@ void YBotAI::Steer(int turn, int climb)
             RollToNegative(50.0f, angles);
             PitchUpTo(45.0f, angles);
         }
-    } else if (turn == TurnNone && climb != ClimbNone) {
+    } else if (turn == TurnNone && climb != ClimbNone && !(m_rollingOut && std::fabs(angles.z) > 5.0f)) {
+        // (Not while a turn's wings roll level: a pull would keep the nose
+        // coming round and hold the roll at a quarter of its rate.)
         // Straight ahead the pull stops at the size of the aim's slope from
         // the horizon and the skill's dead band, at most k: pulled on to k, a
         // bot a few metres above or below a ring 20 m off dived or climbed

@@ -82,6 +82,9 @@ public:
     bool Banked(float v, const YVector& angles) const;
     // The roll of a normal turn, degrees (65 at skill 0 .. 85 at skill 4).
     float TurnRoll() const;
+    // Degrees the nose still comes round while the wings roll level from
+    // their bank now, unpulled.
+    float RollOutLead() const;
     // Seconds the plane takes to come half round, banked at the turn roll.
     float TurnAboutSeconds() const;
     // The air race and dogfight tasks.
@@ -175,6 +178,8 @@ public:
     float m_boardTop = 0.0f;
     // Balloon drop: the run has come onto the line through the board's face.
     uint8_t m_linedUp = 0;
+    // The wings of a turn roll level onto the aim.
+    uint8_t m_rollingOut = 0;
 
 protected:
     const YBotSkill& Row() const;

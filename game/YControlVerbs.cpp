@@ -188,6 +188,18 @@ void YawAxis(uint32_t clock, float, YClientInfo* record, const char* argument, i
     plane->m_vectorB.z = z;
 }
 
+}  // namespace
+
+float BotRollRate(const YPlane& plane, uint32_t sinceLastTurn)
+{
+    const float deflection = static_cast<float>(std::atoi(kAxisUp)) / kControlAxisScale;
+    float rate = deflection * plane.GetHandling()->m_rollRange * BotAuthority(plane, 0.2f) * BotTurnShare(sinceLastTurn);
+    if (plane.m_flagsB & YActor::FlagRunning) rate *= 0.25f;
+    return rate;
+}
+
+namespace {
+
 // ---------------------------------------------------------------- the plane's inputs
 // The plane a roll or pitch verb changes; null when it takes nothing now.
 // A bot's verb goes to the axis instead; dt becomes 0.1 when it is 0.

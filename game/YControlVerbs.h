@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class YClientInfo;
+class YPlane;
 
 // Clock in milliseconds, frame step in seconds, the pilot record, the
 // verb's argument text and the phase (1 press, 2 held, 3 release).
@@ -21,6 +22,10 @@ extern const YControlVerb g_controlVerbs[];
 
 // Full deflection of an axis verb's argument (0.45 x 12700).
 const int kControlAxisScale = 5715;
+
+// Degrees a second a bot's roll press turns its plane, the time since its
+// last pitch press (ms) given.
+float BotRollRate(const YPlane& plane, uint32_t sinceLastTurn);
 
 // Runs the first handler of the verb in the table; false when the table
 // has none.

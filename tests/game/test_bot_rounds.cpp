@@ -753,11 +753,11 @@ TEST_F(BotRound, TheRivalGrowsStrongerWithItsLevel)
             EXPECT_GE(row.hits[2], 3) << "and one flying straight at full throttle";
         }
     }
-    // Dogfight and race, level by level: each level hits a player flying
-    // straight and one circling no less than the level before it of a lower
-    // skill (the two levels of one skill are the same pilot, apart by the
-    // draws), and passes no fewer waypoints; every level from 4 up finishes
-    // the race.
+    // Dogfight, race and balloon drop, level by level: each level hits a
+    // player flying straight and one circling, and strikes ground targets on
+    // either seed, no less than the level before it of a lower skill (the
+    // two levels of one skill are the same pilot, apart by the draws), and
+    // passes no fewer waypoints; every level from 4 up finishes the race.
     for (size_t i = 0; i + 1 < rows.size(); ++i) {
         const Row &low = rows[i], &high = rows[i + 1];
         SCOPED_TRACE("level " + std::to_string(high.level) + " against level " + std::to_string(low.level));
@@ -765,6 +765,8 @@ TEST_F(BotRound, TheRivalGrowsStrongerWithItsLevel)
             EXPECT_GE(high.hits[0], low.hits[0]) << "hits on a player flying straight";
             EXPECT_GE(high.hits[1], low.hits[1]) << "hits on a player circling";
             EXPECT_GE(high.hits[2], low.hits[2]) << "hits on a player flying straight at full throttle";
+            EXPECT_GE(high.struck, low.struck) << "ground targets struck";
+            EXPECT_GE(high.struckAgain, low.struckAgain) << "ground targets struck on the second seed";
         }
         EXPECT_GE(high.waypoints, low.waypoints) << "waypoints passed";
     }

@@ -437,6 +437,47 @@ TEST_F(Bots, TurnChoiceFromAimAngles)
     EXPECT_FALSE(lost->GetBrain()->Choose(turn, climb, false));
 }
 
+TEST_F(Bots, ATurnRollsOutAheadOfItsAimByWhatItsBankStillTurns)
+{
+    // Banked steeply toward an aim 15 degrees off, a bot above the easiest
+    // rolls its wings level now, without a pull (the bank still brings the
+    // nose round that far); a shallow bank, or an aim further off, keeps
+    // the turn; the easiest rolls out only at 10 degrees.
+    const struct {
+        int level;
+        float roll, yaw, pitchToAim;
+        int turn;
+        std::vector<int> verbs;
+    } rows[] = {
+        {8, 275.0f, 15.0f, 20.0f, YBotAI::TurnNone, {9}},
+        {8, 85.0f, -15.0f, 0.0f, YBotAI::TurnNone, {8}},
+        {4, 280.0f, 11.0f, 0.0f, YBotAI::TurnNone, {9}},
+        {8, 340.0f, 15.0f, 0.0f, YBotAI::TurnLeft, {8}},
+        {8, 275.0f, 60.0f, 0.0f, YBotAI::TurnLeft, {11}},
+        {0, 295.0f, 15.0f, 0.0f, YBotAI::TurnLeft, {11}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE("level " + std::to_string(row.level) + " roll " + std::to_string(row.roll) + " yaw " +
+                     std::to_string(row.yaw));
+        YBotPlane* bot = Bot(YBotAI::TaskAirRace, row.level);
+        YBotAI* brain = bot->GetBrain();
+        brain->m_target = Plane();
+        brain->m_yawToAim = row.yaw;
+        brain->m_pitchToAim = row.pitchToAim;
+        brain->m_turnSide = row.yaw > 0.0f ? 1 : 0;
+        brain->m_targetDistSq = 1e6f;
+        bot->m_angles = YVector(0.0f, 0.0f, row.roll);
+        bot->m_lastTurnTime = e->m_gameClock;  // pulled round in the turn till now
+        int turn = -1, climb = -1;
+        ASSERT_TRUE(brain->Choose(turn, climb, false));
+        EXPECT_EQ(turn, row.turn);
+        g_presses.clear();
+        brain->m_frameTime = 0.02f;
+        brain->Steer(turn, climb);
+        EXPECT_EQ(Verbs(), row.verbs);
+    }
+}
+
 TEST_F(Bots, RollAndPitchRoutines)
 {
     const struct {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "TestPilot.h"
 #include "engine/YGameObjects.h"
@@ -39,6 +40,19 @@ const float kBotAhead = 30.0f;  // degrees off the other plane's nose: it gets t
 const float kDegrees = 57.29578f;
 const float kComeRound = 100.0f;  // metres flown on and back to a point inside the turn
 const float kClimbCost = 2.0f;    // metres flown a metre of height
+const float kRoundWorth = 150.0f;  // metres a balloon more on a round is worth
+
+// Metres flown from `a` on to `b`, arriving at `a` from `from`: the
+// distance, the turn and a circle more for one inside the turn.
+float Leg(const YVector& from, const YVector& a, const YVector& b)
+{
+    const float inX = a.x - from.x, inZ = a.z - from.z, outX = b.x - a.x, outZ = b.z - a.z;
+    const float flat = std::sqrt(outX * outX + outZ * outZ);
+    float off = std::fabs(std::atan2(inX * outZ - inZ * outX, inX * outX + inZ * outZ));
+    if (!(inX * inX + inZ * inZ > 1.0f)) off = 0.0f;
+    const bool inside = flat < 2.0f * TestPilot::kTurnRadius * std::sin(std::min(off, 1.5708f));
+    return flat + off * TestPilot::kTurnRadius + (inside ? kComeRound : 0.0f) + std::fabs(b.y - a.y) * kClimbCost;
+}
 
 // Whether `item` is still in the engine's list (popped balloons leave it).
 template <class T, class L>
@@ -62,7 +76,18 @@ const YVector* BalloonErrand::Goal(const YPlane& plane, TestPilot& pilot, bool& 
 {
     const YGameRules* rules = m_engine->m_rules;
     if (!rules) return nullptr;
-    if (rules->m_state == YGameRules::StateRun) return PopGoal(plane);
+    if (rules->m_state == YGameRules::StateRun) {
+        if (const YVector* pop = PopGoal(plane)) return pop;
+        // None left to reach in this run: out on the line of the first
+        // bombing run, a run's length beyond its start, high over the
+        // ground (from nearer it would not settle on the line in time).
+        const YTarget* target = BestTarget(plane, false);
+        if (!target) return nullptr;
+        clearance = kHighClearance;
+        const float side = RunCost(plane, *target, -1.0f) < RunCost(plane, *target, 1.0f) ? -1.0f : 1.0f;
+        m_goal = Entry(*target, side) + YVector(0.0f, 0.0f, side * kRunLength);
+        return &m_goal;
+    }
     if (rules->m_state == YGameRules::StateSecondRun) return BombGoal(plane, pilot, drop, clearance);
     return nullptr;
 }
@@ -81,32 +106,61 @@ const YVector* BalloonErrand::PopGoal(const YPlane& plane)
 {
     const YPlane* bot = m_engine->m_opponentPlane;
     YBalloonList* list = m_engine->m_balloons;
-    // The other plane goes for the balloon nearest it: one it reaches
-    // first is left to it.
-    const YBalloon* botsOwn = nullptr;
-    float botsCost = 1e30f;
-    for (POSITION at = bot && list ? list->GetHeadPosition() : nullptr; at;) {
-        const YBalloon* balloon = list->GetNext(at);
-        if (!balloon || balloon->IsMarkedForDestruction()) continue;
-        const float d = (balloon->m_position - bot->m_position).Length();
-        if (d < botsCost) {
-            botsCost = d;
-            botsOwn = balloon;
-        }
-    }
-    if (botsOwn) botsCost = Flight(*bot, botsOwn->m_position);
-    const bool kept = Listed(list, m_balloon);
-    YBalloon* best = nullptr;
-    float bestCost = 1e30f;
+    std::vector<YBalloon*> left;
     for (POSITION at = list ? list->GetHeadPosition() : nullptr; at;) {
         YBalloon* balloon = list->GetNext(at);
-        if (!balloon || balloon->IsMarkedForDestruction() || !(balloon->m_flagsA & YActor::FlagVisible)) continue;
-        float cost = Flight(plane, balloon->m_position);
-        if (balloon == botsOwn && botsCost < cost) continue;
-        if (kept && balloon == m_balloon) cost *= kKeep;
-        if (cost < bestCost) {
-            bestCost = cost;
-            best = balloon;
+        if (balloon && !balloon->IsMarkedForDestruction() && (balloon->m_flagsA & YActor::FlagVisible))
+            left.push_back(balloon);
+    }
+    // The other plane goes for the balloon nearest it, then the one nearest
+    // that: the metres it flies to reach each along that round.
+    std::vector<float> botsReach(left.size(), 1e30f);
+    if (bot) {
+        std::vector<bool> gone(left.size(), false);
+        YVector from = bot->m_position;
+        float flown = 0.0f;
+        for (size_t leg = 0; leg < left.size(); ++leg) {
+            size_t nearest = left.size();
+            float d = 1e30f;
+            for (size_t i = 0; i < left.size(); ++i) {
+                const float to = (left[i]->m_position - from).Length();
+                if (!gone[i] && to < d) d = to, nearest = i;
+            }
+            if (nearest == left.size()) break;
+            flown += leg == 0 ? Flight(*bot, left[nearest]->m_position) : d;
+            botsReach[nearest] = flown;
+            gone[nearest] = true;
+            from = left[nearest]->m_position;
+        }
+    }
+    const YGameRules* rules = m_engine->m_rules;
+    const float speed = std::max(plane.GetSpeed(), kCruise);
+    // The first of the round of up to three balloons reached before the
+    // other plane, the most of them, in the fewest metres.
+    const bool kept = Listed(list, m_balloon);
+    YBalloon* best = nullptr;
+    float bestValue = -1e30f;
+    const size_t n = left.size();
+    for (size_t i = 0; i < n; ++i) {
+        float first = Flight(plane, left[i]->m_position);
+        if (rules && first / speed > static_cast<float>(rules->m_secondsLeft)) continue;
+        if (kept && left[i] == m_balloon) first *= kKeep;
+        if (first >= botsReach[i]) continue;
+        float value = kRoundWorth - first;
+        for (size_t j = 0; j < n; ++j) {
+            if (j == i) continue;
+            const float second = first + Leg(plane.m_position, left[i]->m_position, left[j]->m_position);
+            if (second >= botsReach[j]) continue;
+            value = std::max(value, 2.0f * kRoundWorth - second);
+            for (size_t k = 0; k < n; ++k) {
+                if (k == i || k == j) continue;
+                const float third = second + Leg(left[i]->m_position, left[j]->m_position, left[k]->m_position);
+                if (third < botsReach[k]) value = std::max(value, 3.0f * kRoundWorth - third);
+            }
+        }
+        if (value > bestValue) {
+            bestValue = value;
+            best = left[i];
         }
     }
     m_balloon = best;
@@ -141,7 +195,7 @@ float BalloonErrand::RunCost(const YPlane& plane, const YTarget& target, float s
     return Flight(plane, entry) + turn + kRunLength;
 }
 
-YTarget* BalloonErrand::BestTarget(const YPlane& plane) const
+YTarget* BalloonErrand::BestTarget(const YPlane& plane, bool timed) const
 {
     const YGameRules* rules = m_engine->m_rules;
     const float speed = std::max(plane.GetSpeed(), kCruise);
@@ -154,7 +208,7 @@ YTarget* BalloonErrand::BestTarget(const YPlane& plane) const
         // On the run, what is left of it.
         if (target == m_target && m_lined) cost = std::fabs(plane.m_position.z - target->m_position.z);
         if (target == m_target) cost *= kKeep;
-        if (rules && cost / speed + kSpare > static_cast<float>(rules->m_secondsLeft)) continue;
+        if (timed && rules && cost / speed + kSpare > static_cast<float>(rules->m_secondsLeft)) continue;
         const float worth = static_cast<float>(target->m_points - kBalloonWorth) / cost;
         if (worth > bestWorth) {
             bestWorth = worth;
@@ -203,11 +257,12 @@ const YVector* BalloonErrand::BombGoal(const YPlane& plane, TestPilot& pilot, bo
         if (!m_lined) {
             pilot.m_turnRoom = 0.0f;
             const float y = Entry(*target, m_side).y;
-            if (std::fabs(heading) > 90.0f && along < kRunLength - TestPilot::kTurnRadius) {
+            if (std::fabs(heading) > 90.0f) {
                 // Heading away: out beside the line, two turns wide of it,
-                // then round onto it.
+                // then round onto it (a point on the line behind the plane
+                // lies inside its turn and is never reached).
                 const float beside = (off < 0.0f ? -2.0f : 2.0f) * TestPilot::kTurnRadius;
-                m_goal = YVector(foot.x + beside, y, foot.z + m_side * kRunLength);
+                m_goal = YVector(foot.x + beside, y, foot.z + m_side * std::max(kRunLength, along - kCarrot));
             } else {
                 m_goal = YVector(foot.x, y, foot.z + m_side * (along - kCarrot));  // onto the line
             }

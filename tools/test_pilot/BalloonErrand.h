@@ -1,5 +1,7 @@
-// The test pilot's balloon drop. First run: the balloon soonest reached
-// that the other plane is not about to take. Second run: the target worth
+// The test pilot's balloon drop. First run: the first of the round of up
+// to three balloons it reaches before the other plane, the most of them in
+// the fewest metres; with none left to reach in the run, on to the start of
+// the first bombing run. Second run: the target worth
 // most points for the flight to it, a bombing run along the line through
 // the board's face, high enough to pass over its top, the balloon let go
 // when it would fall onto the middle of the board. Balloons are never let
@@ -37,7 +39,9 @@ public:
 private:
     const YVector* PopGoal(const YPlane& plane);
     const YVector* BombGoal(const YPlane& plane, TestPilot& pilot, bool& drop, float& clearance);
-    YTarget* BestTarget(const YPlane& plane) const;
+    // The target worth most for the flight; with `timed`, only one reached
+    // in the time left.
+    YTarget* BestTarget(const YPlane& plane, bool timed = true) const;
     // The run's start on `side` of the board (-1 south, +1 north), and the
     // metres flown to it and along the run.
     YVector Entry(const YTarget& target, float side) const;
