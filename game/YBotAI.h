@@ -175,6 +175,8 @@ public:
     float m_boardTop = 0.0f;
     // Balloon drop: the run has come onto the line through the board's face.
     uint8_t m_linedUp = 0;
+    // Dogfight: the game clock of the easiest skill's next shot.
+    uint32_t m_nextShot = 0;
 
 protected:
     const YBotSkill& Row() const;
