@@ -93,7 +93,8 @@ void YBotAI::Init(YActor* plane, int task, YManeuvers* maneuvers)
     m_bombed.clear();
     m_releaseError = 0;
     m_releaseGap = kFar;
-    m_nextShot = 0;
+    m_nextShot = m_breakOffUntil = 0;
+    m_hitsLanded = 0;
 }
 
 const YBotSkill& YBotAI::Row() const

@@ -175,8 +175,11 @@ public:
     float m_boardTop = 0.0f;
     // Balloon drop: the run has come onto the line through the board's face.
     uint8_t m_linedUp = 0;
-    // Dogfight: the game clock of the easiest skill's next shot.
+    // Dogfight: the game clock of the easiest skill's next shot, and until
+    // which it lets the player go after a hit; the player's hits seen.
     uint32_t m_nextShot = 0;
+    uint32_t m_breakOffUntil = 0;
+    int32_t m_hitsLanded = 0;
 
 protected:
     const YBotSkill& Row() const;

@@ -5,6 +5,7 @@
 
 namespace {
 const uint32_t kShotPause = 2000;  // ms
+const uint32_t kBreakOff = 5000;  // ms
 }
 
 YBotAIEasy::YBotAIEasy(YActor* plane, int task, YManeuvers* maneuvers) { YBotAIEasy::Init(plane, task, maneuvers); }
@@ -26,6 +27,18 @@ void YBotAIEasy::TryFire()
     const YPlane* plane = FlownPlane();
     YGameObjects* engine = YGameObjects::Existing();
     const uint32_t clock = engine ? engine->m_gameClock : 0;
+    // Having hit the player it breaks off and comes round again: sat on the
+    // tail it hit a newcomer flying on every few seconds.
+    const YPlane* local = dynamic_cast<const YPlane*>(GetTarget());
+    if (local && local != plane) {
+        if (local->m_hitCount > m_hitsLanded) {
+            m_hitsLanded = local->m_hitCount;
+            m_breakOffUntil = clock + kBreakOff;
+            SetTarget(m_plane);
+            return;
+        }
+        m_hitsLanded = local->m_hitCount;
+    }
     if (!plane || clock < m_nextShot) return;
     const int fired = plane->m_paintballsFired;
     SkillTryFire(false);
