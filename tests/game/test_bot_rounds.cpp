@@ -613,7 +613,8 @@ TEST_F(BotRound, ACrashedBotRestartsAndCarriesOn)
 // dogfight bots of every level fire at the first two and hit the second,
 // from level 4 up they fire at all three, and level 9 hits
 // each of the three at least three times; the easiest skill leaves a player
-// it has hit at least 1.5 s before it hits again; each level hits each player and passes
+// it has hit at least 1.5 s before it hits again and does not bring down
+// the one flying straight; each level hits each player and passes
 // waypoints no less than the level below, levels 4 up finish the race, each
 // skill's faster race is no slower than the skill below's and the easiest
 // skill races slowest; the hardest skill races three laps; each
@@ -761,6 +762,8 @@ TEST_F(BotRound, TheRivalGrowsStrongerWithItsLevel)
             for (int who = 0; who < 3; ++who)
                 if (row.shortestGap[who] >= 0.0f)
                     EXPECT_GE(row.shortestGap[who], kNewcomerRecovers) << "seconds between hits, flight " << who;
+        // and does not bring down a newcomer flying on straight.
+        if (row.skill == 0) EXPECT_LT(row.hits[0], kDowned) << "the easiest downs a player flying straight";
         if (row.skill == 4) {
             EXPECT_EQ(row.laps, 3) << "the hardest races three laps";
             EXPECT_GT(row.raceSeconds, 0.0f) << "and finishes";
