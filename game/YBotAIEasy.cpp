@@ -21,9 +21,6 @@ void YBotAIEasy::RandomManoeuvre(const YVector& angles) { SkillRandomManoeuvre(a
 void YBotAIEasy::EvasiveTurn(const YVector& angles) { SkillEvasiveTurn(angles); }
 void YBotAIEasy::TryFire()
 {
-    // From a plane's tail it fired every half second and a newcomer who
-    // turned or slowed took four or five hits in as many seconds: it pauses
-    // after each shot.
     const YPlane* plane = FlownPlane();
     YGameObjects* engine = YGameObjects::Existing();
     const uint32_t clock = engine ? engine->m_gameClock : 0;
@@ -39,6 +36,9 @@ void YBotAIEasy::TryFire()
         }
         m_hitsLanded = local->m_hitCount;
     }
+    // From a plane's tail it fired every half second and a newcomer who
+    // turned or slowed took four or five hits in as many seconds: it pauses
+    // after each shot.
     if (!plane || clock < m_nextShot) return;
     const int fired = plane->m_paintballsFired;
     SkillTryFire(false);
