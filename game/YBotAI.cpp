@@ -96,6 +96,8 @@ void YBotAI::Init(YActor* plane, int task, YManeuvers* maneuvers)
     m_releaseError = 0;
     m_releaseGap = kFar;
     m_rollingOut = 0;
+    m_nextShot = m_breakOffUntil = 0;
+    m_hitsLanded = 0;
 }
 
 const YBotSkill& YBotAI::Row() const

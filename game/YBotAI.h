@@ -180,6 +180,11 @@ public:
     uint8_t m_linedUp = 0;
     // The wings of a turn roll level onto the aim.
     uint8_t m_rollingOut = 0;
+    // Dogfight: the game clock of the easiest skill's next shot, and until
+    // which it lets the player go after a hit; the player's hits seen.
+    uint32_t m_nextShot = 0;
+    uint32_t m_breakOffUntil = 0;
+    int32_t m_hitsLanded = 0;
 
 protected:
     const YBotSkill& Row() const;

@@ -185,6 +185,12 @@ void YBotAI::ChooseDogfight()
 {
     YPlane* plane = FlownPlane();
     if (!plane) return;
+    // Broken off after a hit: the player is let go until the time is up.
+    YGameObjects* engine = YGameObjects::Existing();
+    if (engine && engine->m_gameClock < m_breakOffUntil) {
+        SetTarget(m_plane);
+        return;
+    }
     if (!PowerUpDetour()) {
         YActor* target = GetTarget();
         if (!target || target == m_plane || !IsPlaneActor(target)) {

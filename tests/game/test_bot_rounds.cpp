@@ -612,7 +612,9 @@ TEST_F(BotRound, ACrashedBotRestartsAndCarriesOn)
 // full throttle and one who flies the straight legs at full throttle, the
 // dogfight bots of every level fire at the first two and hit the second,
 // from level 4 up they fire at all three, and level 9 hits
-// each of the three at least three times; each level hits each player and passes
+// each of the three at least three times; the easiest skill leaves a player
+// it has hit at least 1.5 s before it hits again and does not bring down
+// the one flying straight; each level hits each player and passes
 // waypoints no less than the level below, levels 4 up finish the race, each
 // skill's faster race is no slower than the skill below's and the easiest
 // skill races slowest; the hardest skill races three laps; each
@@ -635,10 +637,14 @@ TEST_F(BotRound, TheRivalGrowsStrongerWithItsLevel)
         // dogfight: straight, circling, straight at full throttle
         int fired[3] = {0, 0, 0}, hits[3] = {0, 0, 0};
         float firstHit[3] = {-1.0f, -1.0f, -1.0f};  // seconds from the start signal to the first hit; -1 none
+        float lastHit[3] = {-1.0f, -1.0f, -1.0f};   // seconds from the start signal to the latest hit
+        float shortestGap[3] = {-1.0f, -1.0f, -1.0f};  // seconds between two hits in a row; -1 fewer than two
     };
     // A fifth hit downs the player and wins the round: paint balls already
     // in flight that land after it count for nothing.
     const int kDowned = 5;
+    // Seconds a newcomer needs, once hit, to see it and turn away.
+    const float kNewcomerRecovers = 1.5f;
     enum Round { Balloon, BalloonAgain, Race, Tunnix, FightStraight, FightCircle, FightFull };
     const struct {
         Round round;
@@ -707,9 +713,15 @@ TEST_F(BotRound, TheRivalGrowsStrongerWithItsLevel)
                 if (r.round == FightStraight || r.round == FightCircle || r.round == FightFull) {
                     const int who = r.round == FightStraight ? 0 : r.round == FightCircle ? 1 : 2;
                     row.fired[who] = bot->m_paintballsFired;
+                    const int before = row.hits[who];
                     if (player) row.hits[who] = std::max(row.hits[who], std::min(player->m_hitCount, kDowned));
-                    if (row.hits[who] > 0 && row.firstHit[who] < 0.0f && startClock)
-                        row.firstHit[who] = (e->m_gameClock - startClock) * 0.001f;
+                    const float now = startClock ? (e->m_gameClock - startClock) * 0.001f : 0.0f;
+                    if (row.hits[who] > 0 && row.firstHit[who] < 0.0f && startClock) row.firstHit[who] = now;
+                    if (row.hits[who] > before && startClock) {
+                        float& gap = row.shortestGap[who];
+                        if (before > 0) gap = gap < 0.0f ? now - row.lastHit[who] : std::min(gap, now - row.lastHit[who]);
+                        row.lastHit[who] = now;
+                    }
                 }
                 if (state >= YGameRules::StateOver || e->m_celebrating) {
                     over = true;
@@ -724,12 +736,13 @@ TEST_F(BotRound, TheRivalGrowsStrongerWithItsLevel)
         rows.push_back(row);
     }
     printf("level skill  pops struck  pops2 struck2  waypoints laps  race_s  banked  straight_fired hits first_s  "
-           "circle_fired hits first_s  full_fired hits first_s\n");
+           "circle_fired hits first_s  full_fired hits first_s  gap_s straight circle full\n");
     for (const Row& row : rows)
-        printf("%5d %5d %5d %6d %6d %7d %10d %4d %7.1f %7d %15d %4d %7.1f %13d %4d %7.1f %11d %4d %7.1f\n", row.level,
-               row.skill, row.pops, row.struck, row.popsAgain, row.struckAgain, row.waypoints, row.laps,
+        printf("%5d %5d %5d %6d %6d %7d %10d %4d %7.1f %7d %15d %4d %7.1f %13d %4d %7.1f %11d %4d %7.1f %14.1f %6.1f %4.1f\n",
+               row.level, row.skill, row.pops, row.struck, row.popsAgain, row.struckAgain, row.waypoints, row.laps,
                row.raceSeconds, row.banked, row.fired[0], row.hits[0], row.firstHit[0], row.fired[1], row.hits[1],
-               row.firstHit[1], row.fired[2], row.hits[2], row.firstHit[2]);
+               row.firstHit[1], row.fired[2], row.hits[2], row.firstHit[2], row.shortestGap[0], row.shortestGap[1],
+               row.shortestGap[2]);
     for (const Row& row : rows) {
         SCOPED_TRACE("level " + std::to_string(row.level));
         EXPECT_EQ(row.skill, row.level / 2);
@@ -743,6 +756,14 @@ TEST_F(BotRound, TheRivalGrowsStrongerWithItsLevel)
         EXPECT_GE(row.fired[1], 1) << "and at one circling";
         EXPECT_GE(row.hits[1], 1) << "and hits the one circling";
         if (row.level >= 4) EXPECT_GE(row.fired[2], 1) << "from level 4 up it fires at one flying straight at full throttle";
+        // The easiest leaves a newcomer it has hit the time to turn away
+        // before it hits again.
+        if (row.skill == 0)
+            for (int who = 0; who < 3; ++who)
+                if (row.shortestGap[who] >= 0.0f)
+                    EXPECT_GE(row.shortestGap[who], kNewcomerRecovers) << "seconds between hits, flight " << who;
+        // and does not bring down a newcomer flying on straight.
+        if (row.skill == 0) EXPECT_LT(row.hits[0], kDowned) << "the easiest downs a player flying straight";
         if (row.skill == 4) {
             EXPECT_EQ(row.laps, 3) << "the hardest races three laps";
             EXPECT_GT(row.raceSeconds, 0.0f) << "and finishes";
