@@ -52,6 +52,16 @@ protected:
         }
         return counts;
     }
+    // Copies the sample layout TYPE<number>.rcs into the scratch folder and
+    // starts a round of it on `map` (the level picks the layout).
+    void StartLayout(const ScratchFolder& scratch, const std::string& type, int number, const char* map)
+    {
+        const std::string name = type + std::to_string(number) + ".rcs";
+        ASSERT_NO_FATAL_FAILURE(CopySampleScript(scratch, name));
+        m_config.m_gameType = type.c_str();
+        m_config.m_gameLevel = number;
+        ASSERT_TRUE(Start(map));
+    }
     template <class T>
     int InWorld() const
     {
@@ -154,11 +164,7 @@ TEST_F(RoundPopulation, EveryBannerStandsOnAMastFromTheGround)
     for (const char* map : {"Meadow", "Ridge"}) {
         for (int number = 0; number < 10; ++number) {
             SCOPED_TRACE(std::string(map) + " airrace" + std::to_string(number));
-            const std::string name = "airrace" + std::to_string(number) + ".rcs";
-            ASSERT_NO_FATAL_FAILURE(CopySampleScript(scratch, name));
-            m_config.m_gameType = "airrace";
-            m_config.m_gameLevel = number;
-            ASSERT_TRUE(Start(map));
+            ASSERT_NO_FATAL_FAILURE(StartLayout(scratch, "airrace", number, map));
             int banners = 0;
             for (POSITION at = e->m_waypoints->GetHeadPosition(); at;) {
                 YWaypoint* banner = e->m_waypoints->GetNext(at);
@@ -235,11 +241,7 @@ TEST_F(RoundPopulation, TheFirstBalloonDropBoardsHaveAnOpenRunInNearTheBalloons)
     const float kClearOfBalloons = 30.0f, kNearBalloons = 150.0f;
     for (int number : {0}) {
         SCOPED_TRACE("balloon" + std::to_string(number));
-        const std::string name = "balloon" + std::to_string(number) + ".rcs";
-        ASSERT_NO_FATAL_FAILURE(CopySampleScript(scratch, name));
-        m_config.m_gameType = "balloon";
-        m_config.m_gameLevel = number;
-        ASSERT_TRUE(Start("Meadow"));
+        ASSERT_NO_FATAL_FAILURE(StartLayout(scratch, "balloon", number, "Meadow"));
         const float half = 0.5f * m_parser.GridColumns() * m_parser.CellSize() / YActorWorld::kRenderScale;
         std::vector<YVector> balloons;
         for (POSITION at = e->m_balloons->GetHeadPosition(); at;)
@@ -333,11 +335,7 @@ TEST_F(RoundPopulation, EveryAirRaceIsFlownRingToRingInOneSteadyTurn)
     ScratchFolder scratch(ScratchFolder::Enter);
     for (int number = 0; number < 10; ++number) {
         SCOPED_TRACE("airrace" + std::to_string(number));
-        const std::string name = "airrace" + std::to_string(number) + ".rcs";
-        ASSERT_NO_FATAL_FAILURE(CopySampleScript(scratch, name));
-        m_config.m_gameType = "airrace";
-        m_config.m_gameLevel = number;
-        ASSERT_TRUE(Start("Meadow"));
+        ASSERT_NO_FATAL_FAILURE(StartLayout(scratch, "airrace", number, "Meadow"));
         std::vector<YVector> rings;
         YVector finish;
         for (POSITION at = e->m_waypoints->GetHeadPosition(); at;) {
