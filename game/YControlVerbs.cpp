@@ -75,6 +75,14 @@ float BotTurnShare(uint32_t sinceLastTurn)
     return 1.0f;
 }
 
+// Degrees a second a bot's roll axis at `deflection` turns its plane.
+float BotRoll(const YPlane& plane, uint32_t sinceLastTurn, float deflection)
+{
+    float rate = deflection * plane.GetHandling()->m_rollRange * BotAuthority(plane, 0.2f) * BotTurnShare(sinceLastTurn);
+    if (plane.m_flagsB & YActor::FlagRunning) rate *= 0.25f;
+    return rate;
+}
+
 // The yaw of the direction rebuilt from the angles is within 60 degrees of
 // the yaw itself.
 bool IsUpright(const YActor& actor)
@@ -183,19 +191,14 @@ void YawAxis(uint32_t clock, float, YClientInfo* record, const char* argument, i
         plane->m_rollImpulse = deflection * h.m_rollRange * kImpulseShare;
         return;
     }
-    float z = -deflection * h.m_rollRange * BotAuthority(*plane, 0.2f) * BotTurnShare(clock - plane->m_lastTurnTime);
-    if (plane->m_flagsB & YActor::FlagRunning) z *= 0.25f;
-    plane->m_vectorB.z = z;
+    plane->m_vectorB.z = -BotRoll(*plane, clock - plane->m_lastTurnTime, deflection);
 }
 
 }  // namespace
 
 float BotRollRate(const YPlane& plane, uint32_t sinceLastTurn)
 {
-    const float deflection = static_cast<float>(std::atoi(kAxisUp)) / kControlAxisScale;
-    float rate = deflection * plane.GetHandling()->m_rollRange * BotAuthority(plane, 0.2f) * BotTurnShare(sinceLastTurn);
-    if (plane.m_flagsB & YActor::FlagRunning) rate *= 0.25f;
-    return rate;
+    return BotRoll(plane, sinceLastTurn, static_cast<float>(std::atoi(kAxisUp)) / kControlAxisScale);
 }
 
 namespace {

@@ -36,7 +36,6 @@ const int kBalloonWorth = 10;  // points each balloon carried to the end counts
 const float kCruise = 7.0f;  // metres a second
 const float kSpare = 4.0f;   // seconds left over after a run
 const float kKeep = 0.7f;    // what is flown at stays unless another costs less than this share
-const float kBotAhead = 30.0f;  // degrees off the other plane's nose: it gets there first
 const float kDegrees = 57.29578f;
 const float kComeRound = 100.0f;  // metres flown on and back to a point inside the turn
 const float kClimbCost = 2.0f;    // metres flown a metre of height
