@@ -227,19 +227,20 @@ YVector GroupMiddle(const std::vector<YVector>& balloons, const YVector& at, flo
 }
 }  // namespace
 
-// The balloon drop a newcomer meets first (a script of the lowest level),
-// on the round's map: every board can be struck coming from the balloons.
-// It stands on the ground, clear of the balloons (part one's chase does
-// not run into it), not far from them (on the radar from their middle),
-// and on one side of its face, north or south, a straight run-in a hundred
-// metres long lies open: flown a few metres over the board's top it meets
-// no ground, building or other board before the board.
-TEST_F(RoundPopulation, TheFirstBalloonDropBoardsHaveAnOpenRunInNearTheBalloons)
+// Every sample balloon drop (a level's layout; the lowest level plays the
+// first two at random), on the round's map: every board can be struck
+// coming from the balloons. It stands on the ground, clear of the balloons
+// (the first run's chase does not run into it), not far from them (on the
+// radar from their middle), and on one side of its face, north or south, a
+// straight run-in a hundred metres long lies open: flown a few metres over
+// the board's top it meets no ground, building or other board before the
+// board.
+TEST_F(RoundPopulation, EveryBalloonDropBoardHasAnOpenRunInNearTheBalloons)
 {
     ScratchFolder scratch(ScratchFolder::Enter);
     const float kRunIn = 100.0f, kOverTop = 3.0f, kLane = 12.0f;
     const float kClearOfBalloons = 30.0f, kNearBalloons = 150.0f;
-    for (int number : {0}) {
+    for (int number = 0; number < 10; ++number) {
         SCOPED_TRACE("balloon" + std::to_string(number));
         ASSERT_NO_FATAL_FAILURE(StartLayout(scratch, "balloon", number, "Meadow"));
         const float half = 0.5f * m_parser.GridColumns() * m_parser.CellSize() / YActorWorld::kRenderScale;
