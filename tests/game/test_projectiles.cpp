@@ -287,6 +287,66 @@ TEST_F(Projectiles, TheSampleTargetStandsItsSizeInTheTrace)
     }
 }
 
+// The drop the guide teaches by the radar (120 m over its 65-pixel radius in
+// the balloon drop): flown level over a board's top at the plane's own
+// speed, a balloon dropped as the board's square is a third over the
+// plane's (6 m short) strikes every size of board from 3 to 8 m over its
+// top; dropped over the board it goes beyond, and dropped as the squares
+// first touch (11 m short) it falls short of the small board but still
+// strikes the big one. Flown beside the board's middle, it strikes the
+// small board from 2 m to a side (a radar pixel), the middle one from 4 m
+// and the big one from 6 m, and misses each a metre further out.
+TEST_F(Projectiles, ABalloonDroppedAsTheBoardsRadarSquareComesOverThePlanesStrikes)
+{
+    Begin();
+    m_rules.m_state = YGameRules::StateSecondRun;
+    m_rules.m_mode = YGameRules::ModeBalloonDrop;
+    YVector ground = Open() + YVector(30.0f, 0.0f, 30.0f);
+    ground.y = m_world.TerrainHeightAt(ground.x, ground.z);
+    YTarget* board = new YTarget(ground, true);
+    const float kSmall = 1.5f, kMiddle = 3.0f, kBig = 4.5f;  // the layouts' board scales
+    const int kFire = 41;                                    // the "fire" command, Space
+    const struct {
+        float scale;
+        float over;   // the plane's height over the board's top
+        float short_; // how far before the board's face the balloon is dropped
+        float side;   // how far to a side of the board's middle the plane flies
+        bool strikes;
+    } drops[] = {
+        {kSmall, 3.0f, 6.0f, 0.0f, true},   {kSmall, 5.0f, 6.0f, 0.0f, true},   {kSmall, 8.0f, 6.0f, 0.0f, true},
+        {kMiddle, 3.0f, 6.0f, 0.0f, true},  {kMiddle, 5.0f, 6.0f, 0.0f, true},  {kMiddle, 8.0f, 6.0f, 0.0f, true},
+        {kBig, 3.0f, 6.0f, 0.0f, true},     {kBig, 5.0f, 6.0f, 0.0f, true},     {kBig, 8.0f, 6.0f, 0.0f, true},
+        {kSmall, 5.0f, 0.0f, 0.0f, false},  {kSmall, 5.0f, 11.0f, 0.0f, false}, {kBig, 5.0f, 11.0f, 0.0f, true},
+        {kSmall, 5.0f, 6.0f, 2.0f, true},   {kSmall, 5.0f, 6.0f, 3.0f, false},  {kMiddle, 5.0f, 6.0f, 4.0f, true},
+        {kMiddle, 5.0f, 6.0f, 5.0f, false}, {kBig, 5.0f, 6.0f, 6.0f, true},     {kBig, 5.0f, 6.0f, 7.0f, false},
+    };
+    for (const auto& d : drops) {
+        SCOPED_TRACE(testing::Message() << "scale " << d.scale << ", " << d.over << " m over the top, dropped "
+                                        << d.short_ << " m short, " << d.side << " m to a side");
+        board->m_scale = d.scale;
+        board->BuildRenderInstance();
+        board->m_hitByPlayer = 0;
+        const float top = 3.5f * d.scale;  // the face, 3 m by the scale, stands 0.5 m by the scale up
+        m_world.UnplaceActor(m_plane);
+        m_plane->m_flagsA &= ~(YActor::FlagNoMech | YActor::FlagNoUpdates);
+        Place(board->m_position - YVector(d.side, 0.0f, 40.0f), 0.0f, top + d.over, 7.5f);
+        Throttle(ThrottleHigh);
+        m_plane->m_score = 0;
+        m_plane->m_dropTimer = 0;
+        m_plane->m_balloons = 3;
+        for (int i = 0; i < 500 && board->m_position.z - m_plane->m_position.z > d.short_; ++i) Frame();
+        ASSERT_NEAR(d.short_, board->m_position.z - m_plane->m_position.z, 0.2f) << "flown up to the drop";
+        ASSERT_NEAR(top + d.over, m_plane->m_position.y - ground.y, 0.5f) << "flown level";
+        Verb(kFire, 1);
+        Verb(kFire, 3);
+        ASSERT_EQ(1u, All<YBomb>().size());
+        Frames(3.0f);
+        EXPECT_TRUE(All<YBomb>().empty());
+        EXPECT_EQ(d.strikes, board->m_hitByPlayer != 0);
+        EXPECT_EQ(d.strikes ? board->m_points : 0, m_plane->m_score);
+    }
+}
+
 TEST_F(Projectiles, OutsideTheBombingRunABombOnATargetIsAMiss)
 {
     Begin();
