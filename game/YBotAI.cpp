@@ -40,6 +40,9 @@ const float kEaseShare = 0.5f;  // of the angle to the aim, a second, for each s
 const float kBankBeforePull = 0.66f;  // of the bank a turn wants, reached before its pull
 const float kHalfCircle = 180.0f;  // degrees
 const float kRollOutBand = 10.0f;  // degrees off the aim where a turn rolls out at the latest
+const float kBreakTurn = 170.0f;  // degrees off the player's heading a bot breaking away turns onto
+const float kBreakLead = 75.0f;  // degrees its aim leads that turn
+const float kBreakReach = 300.0f;  // metres out to that aim
 const DWORD kProbeFlags = 0x15C;
 const DWORD kHitActor = 40;
 const DWORD kFaceTraceFlags = 0x28;  // the faces of model actors
@@ -56,6 +59,13 @@ YVector WrappedAngles(const YVector& angles)
 }
 
 bool IsPlaneActor(const YActor* actor) { return actor && (actor->m_flagsB & YActor::FlagPlaneKind); }
+
+// Level, along the heading (degrees).
+YVector Heading(float yaw)
+{
+    const double a = yaw / kDegrees;
+    return YVector(static_cast<float>(std::sin(a)), 0.0f, static_cast<float>(std::cos(a)));
+}
 
 }  // namespace
 
@@ -98,6 +108,10 @@ void YBotAI::Init(YActor* plane, int task, YManeuvers* maneuvers)
     m_rollingOut = 0;
     m_nextShot = m_breakOffUntil = 0;
     m_hitsLanded = 0;
+    m_tailSince = 0;
+    m_tailHeading = 0.0f;
+    m_breakingAway = 0;
+    m_breakHeading = 0.0f;
 }
 
 const YBotSkill& YBotAI::Row() const
@@ -166,6 +180,30 @@ YVector YBotAI::AimAngles(const YVector& position, const YVector& angles, const 
     const float yawTo = static_cast<float>(std::atan2(x1, z1) * kDegrees);
     const float pitchTo = static_cast<float>(std::atan2(y2, std::hypot(x1, z2)) * kDegrees);
     return YVector(std::isfinite(pitchTo) ? pitchTo : 0.0f, std::isfinite(yawTo) ? yawTo : 0.0f, 0.0f);
+}
+
+void YBotAI::BreakAway(uint32_t until)
+{
+    YPlane* local = YActorServices::LocalPlane();
+    m_breakOffUntil = until;
+    m_tailSince = 0;
+    SetTarget(m_plane);
+    if (!m_plane || !local || local == m_plane) return;
+    // Let go, it flew straight on and stayed on the player's tail, and a
+    // turn onto a point well aside still kept it behind: it turns away from
+    // the player onto nearly the player's way back and opens the gap, so
+    // that the player has room to turn and meet it.
+    const float side = AimAngles(m_plane->m_position, m_plane->m_angles, local->m_position).y > 0.0f ? -1.0f : 1.0f;
+    m_breakHeading = WrapAngle360(local->m_angles.y + side * kBreakTurn);
+    m_breakingAway = 1;
+}
+
+YVector YBotAI::BreakAim() const
+{
+    // Aimed more than a right angle off, it flew straight on: the aim leads
+    // the turn by kBreakLead at most.
+    const float turn = std::max(-kBreakLead, std::min(kBreakLead, FoldAngle180(m_breakHeading - m_plane->m_angles.y)));
+    return m_plane->m_position + Heading(m_plane->m_angles.y + turn) * kBreakReach;
 }
 
 YVector YBotAI::ChaseAim(const YActor* target) const
@@ -274,7 +312,7 @@ bool YBotAI::Decide(int& turn, int& climb)
     // target update, behind it by now: measured, it read as a target behind
     // and close, and a fighting bot threw a random manoeuvre (a climbing
     // spiral) where it should fly level.
-    const YVector aim = GetTarget() == m_plane && RacingOrFighting()
+    const YVector aim = GetTarget() == m_plane && RacingOrFighting() && !m_breakingAway
                             ? YVector()
                             : AimAngles(m_plane->m_position, m_plane->m_angles, m_plane->m_vectorA);
     m_pitchToAim = aim.x;

@@ -96,6 +96,10 @@ public:
     // Dogfight: where the bot flies and shoots at a plane, clear of the
     // ground under it.
     YVector ChaseAim(const YActor* target) const;
+    // Dogfight: lets the player go until the clock, turning away from it
+    // onto nearly its way back; the point ahead on that turn.
+    void BreakAway(uint32_t until);
+    YVector BreakAim() const;
     // Metres the look-ahead's probe runs straight ahead.
     float AheadProbeLength() const;
     // Degrees from the nose to the point (pitch, yaw, 0); 0 for a zero direction.
@@ -185,6 +189,13 @@ public:
     uint32_t m_nextShot = 0;
     uint32_t m_breakOffUntil = 0;
     int32_t m_hitsLanded = 0;
+    // Dogfight, the easiest skill: since when it sits on the tail of the
+    // player flying straight and level (0 not) and the player's heading
+    // then; breaking away, and onto which heading (degrees).
+    uint32_t m_tailSince = 0;
+    float m_tailHeading = 0.0f;
+    uint8_t m_breakingAway = 0;
+    float m_breakHeading = 0.0f;
 
 protected:
     const YBotSkill& Row() const;

@@ -116,6 +116,7 @@ void YBotAI::EndChoice(YActor* previous)
     }
     m_plane->m_vectorA = target->m_position;
     if (m_task == TaskDogfight && target != m_plane && IsPlaneActor(target)) m_plane->m_vectorA = ChaseAim(target);
+    if (m_task == TaskDogfight && target == m_plane && m_breakingAway) m_plane->m_vectorA = BreakAim();
     if (m_task == TaskBalloonDrop && RulesState() == YGameRules::StateSecondRun && target != m_plane)
         m_plane->m_vectorA = BombingAim(target);
 }
@@ -190,6 +191,12 @@ void YBotAI::ChooseDogfight()
     if (engine && engine->m_gameClock < m_breakOffUntil) {
         SetTarget(m_plane);
         return;
+    }
+    // The break's aim lies far out: measured from it, the power-up detour
+    // sent the bot 200 m off after a pick-up for the rest of the round.
+    if (m_breakingAway) {
+        m_breakingAway = 0;
+        m_plane->m_vectorA = m_plane->m_position;
     }
     if (!PowerUpDetour()) {
         YActor* target = GetTarget();

@@ -420,6 +420,64 @@ TEST_F(BotRound, EasyDogfightBotEngagesOnceHit)
         m_session.Action(YGameSession::ActionEnd);
     }
 }
+// The easiest dogfight rival does not settle on the tail of a player flying
+// straight and level: after a few seconds there without a shot it breaks
+// away and comes round, with room for the player to turn and meet it; it
+// still comes for the player and fires.
+TEST_F(BotRound, TheEasiestDogfightRivalLeavesAStraightFliersTail)
+{
+    const float kTailRange = 60.0f;     // metres behind the player
+    const float kTailCone = 135.0f;     // degrees off its nose: behind its tail
+    const float kFollowing = 45.0f;     // degrees off the rival's nose: the player ahead of it
+    const float kLevel = 5.0f;          // degrees of pitch of a player flying level
+    const float kNewcomerTurns = 10.0f;  // seconds a newcomer waits on a rival behind
+    const struct {
+        int level;
+        unsigned seed;
+    } cases[] = {{0, 7}, {0, 3}, {1, 7}, {1, 3}};
+    int firedByLevel[2] = {0, 0};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level) + " seed " + std::to_string(c.seed));
+        srand(c.seed);
+        platform::Seed::Fix(c.seed);
+        Begin(1, "dogfight", c.level);
+        ASSERT_NE(Bot(), nullptr);
+        PlayerFlight flight(e, PlayerFlight::Straight);
+        const float seconds = RoundSeconds("dogfight" + std::to_string(c.level) + ".rcs");
+        const int steps = static_cast<int>((seconds + 30.0f) * 50.0f);
+        float sat = 0.0f, longest = 0.0f, near = 0.0f;
+        int breaks = 0;
+        for (int i = 0; i < steps && e->m_rules && Bot(); ++i) {
+            platform::Clock::Advance(20);
+            flight.Step();
+            m_session.Tick();
+            YBotPlane* bot = Bot();
+            YPlane* player = LocalPlane();
+            if (!bot || !player || !e->m_rules) break;
+            if (e->m_rules->m_state >= YGameRules::StateOver) break;
+            const float away = player->m_position.FastDistance(bot->m_position);
+            const float bearing = std::fabs(YBotAI::AimAngles(player->m_position, player->m_angles, bot->m_position).y);
+            // Following: behind the tail of the player flying level, and
+            // flying its way.
+            const float along = std::fabs(YBotAI::AimAngles(bot->m_position, bot->m_angles, player->m_position).y);
+            const bool level = std::fabs(FoldAngle180(player->m_angles.x)) < kLevel;
+            const bool onTail = level && away < kTailRange && bearing > kTailCone && along < kFollowing;
+            if (!onTail && sat >= 3.0f) ++breaks;
+            sat = onTail ? sat + 0.02f : 0.0f;
+            longest = std::max(longest, sat);
+            if (away < kTailRange) near += 0.02f;
+        }
+        const int fired = Bot() ? Bot()->m_paintballsFired : 0;
+        printf("dogfight level %d seed %u, player on straight legs: longest on its tail %.1f s, left it %d times, "
+               "%.1f s within %.0f m, fired %d\n",
+               c.level, c.seed, longest, breaks, near, kTailRange, fired);
+        EXPECT_LT(longest, kNewcomerTurns) << "seconds sat on the tail of a player flying on";
+        EXPECT_GT(near, kNewcomerTurns) << "it comes for the player all the same";
+        firedByLevel[c.level] += fired;
+        m_session.Action(YGameSession::ActionEnd);
+    }
+    for (int level : {0, 1}) EXPECT_GE(firedByLevel[level], 1) << "level " << level << " fires at the player";
+}
 // A player who carries balloon units out of the first run of a balloon drop
 // (a "restock" press gives five) takes the round into its second run, where
 // the bot bombs the ground targets with the balloons it popped: it releases
