@@ -60,13 +60,6 @@ YVector WrappedAngles(const YVector& angles)
 
 bool IsPlaneActor(const YActor* actor) { return actor && (actor->m_flagsB & YActor::FlagPlaneKind); }
 
-// Level, along the heading (degrees).
-YVector Heading(float yaw)
-{
-    const double a = yaw / kDegrees;
-    return YVector(static_cast<float>(std::sin(a)), 0.0f, static_cast<float>(std::cos(a)));
-}
-
 }  // namespace
 
 const YBotSkill YBotAI::kSkills[5] = {
@@ -203,7 +196,7 @@ YVector YBotAI::BreakAim() const
     // Aimed more than a right angle off, it flew straight on: the aim leads
     // the turn by kBreakLead at most.
     const float turn = std::max(-kBreakLead, std::min(kBreakLead, FoldAngle180(m_breakHeading - m_plane->m_angles.y)));
-    return m_plane->m_position + Heading(m_plane->m_angles.y + turn) * kBreakReach;
+    return m_plane->m_position + YVector(0.0f, m_plane->m_angles.y + turn, 0.0f).FromAngles() * kBreakReach;
 }
 
 YVector YBotAI::ChaseAim(const YActor* target) const
