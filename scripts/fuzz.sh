@@ -10,13 +10,27 @@
 # Each target's corpus grows in <build>/fuzz-corpus/<target>, its log is
 # <build>/fuzz-logs/<target>.log, and what it finds lands in
 # <build>/fuzz-findings/<target>/. Prints each run's final status line and
-# exits 1 when any run found something.
+# exits 1 when any run found something or did not run its time (a target
+# that fails to build, or dies before fuzzing, fails too).
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${RCV_FUZZ_BUILD:-$root/build-fuzz}
 seconds=${1:-600}
 [ $# -gt 0 ] && shift
 jobs=${RCV_FUZZ_JOBS:-3}
+
+# clang and its libFuzzer run-time, besides what every build needs.
+bash "$root/scripts/deps.sh" || exit 1
+missing=()
+for p in clang libclang-rt-14-dev; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  $SUDO apt-get update -qq && DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}" || exit 1
+fi
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DRCV_TESTS=OFF -DRCV_BENCH=OFF -DRCV_FUZZ=ON > /dev/null ||
   exit 1
@@ -26,8 +40,15 @@ targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   for exe in "$build"/tools/fuzz/fuzz_*; do
     name=$(basename "$exe")
+    [ -x "$exe" ] && [ -f "$exe" ] || continue
     [ "$name" = fuzz_seeds ] && continue
     targets+=("${name#fuzz_}")
+  done
+  # Every harness in tools/fuzz/ is built.
+  for source in "$root"/tools/fuzz/fuzz_*.cpp; do
+    name=$(basename "$source" .cpp)
+    [ "$name" = fuzz_seeds ] && continue
+    [ -x "$build/tools/fuzz/$name" ] || { echo "$name was not built (is libFuzzer installed?)"; exit 1; }
   done
 fi
 
@@ -62,6 +83,9 @@ for name in "${targets[@]}"; do
   last=$(grep -E '^#[0-9]+' "$log" | tail -1)
   if grep -qE '^(==[0-9]+==ERROR|SUMMARY:|.*deadly signal)' "$log"; then
     echo "fuzz_$name: FOUND $(grep -m1 -E 'SUMMARY:' "$log")  (see $log)"
+    status=1
+  elif ! grep -qE '^Done [0-9]+ runs' "$log"; then
+    echo "fuzz_$name: did not run its time  (see $log)"
     status=1
   else
     echo "fuzz_$name: $last"

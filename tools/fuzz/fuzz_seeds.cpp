@@ -41,6 +41,8 @@
 #include "world/YActor.h"
 #include "world/YVSActorInfo.h"
 
+#include "tests/WaveBytes.h"
+
 namespace {
 const std::string kCut = "\n--8<--\n";
 std::string g_out;
@@ -284,6 +286,26 @@ void TextSeeds(const std::string& source)
     Seed("config_recovery", "beside", std::string(1, '\1') + sample);
     Seed("config_recovery", "linked", std::string(1, '\2') + sample.substr(0, sample.size() / 2));
     Seed("config_recovery", "cut", std::string(1, '\0') + "set sys_map Whole\r\nset sys_pla");
+    // A whole save as it lies on disk: CR LF line ends, its last line last.
+    std::string saved;
+    for (char c : ReadAll(source + "/tests/engine/data/config_default.cfg")) {
+        if (c == '\n') saved += '\r';
+        saved += c;
+    }
+    Seed("config_recovery", "whole", std::string(1, '\0') + saved);
+    Seed("config_recovery", "whole_linked", std::string(1, '\2') + saved);
+
+    // Waves of each kind the reader converts, a few hundred bytes each.
+    using namespace wavebytes;
+    const std::vector<int16_t> tone = Sine(11025, 440, 0.02, 8000);
+    Seed("wave_files", "pcm16_mono", PcmWave(11025, 1, tone));
+    Seed("wave_files", "pcm16_stereo_fmt18", PcmWave(22050, 2, Sine(22050, 300, 0.005, 9000, 2), 18));
+    Seed("wave_files", "pcm8", Riff(Chunk("fmt ", FormatBody(1, 1, 8000, 8, 1)) + Chunk("data", std::string(64, '\x80'))));
+    Seed("wave_files", "ima_adpcm", AdpcmWave(Sine(11025, 440, 0.06, 8000)));
+    Seed("wave_files", "ima_adpcm_cut", AdpcmWave(Sine(11025, 440, 0.06, 8000), 100));
+    Seed("wave_files", "list_before_data",
+         Riff(Chunk("fmt ", FormatBody(1, 1, 11025, 16, 2)) + Chunk("LIST", "INFOISFT" + Le32(3) + "ab\0") +
+              Chunk("data", Samples16(tone))));
     Seed("file_dialog", "models", "models\\tree.fmf;C:\\RC Volaro\\models\\Arrow.YSM;;x.bmp;textures/a.ytx;.fmf;a.b.c.fmf");
     // Names cut at 0 bytes; 1 to 6 are Backspace, Delete, Home, End, Left and Right.
     static const char kNames[] = "Kit\0Ace\";quit;\"\0\x03" "exec \x04\x01\x01 x\0\"\"\0  \0";
