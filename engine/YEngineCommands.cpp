@@ -61,10 +61,12 @@ void RunSessionAction(int action)
     if (YGameSession* session = Session()) session->Action(action);
 }
 
-enum ScriptOutcome { ScriptLoaded, ScriptTooLarge };
+enum ScriptOutcome { ScriptLoaded, ScriptTooLarge, ScriptFileRefused };
 
 // A script file read whole or one section of it ("file:section"), into a
-// buffer that grows while the reader asks for more.
+// buffer that grows while the reader asks for more (the file is read
+// once for all the tries).  A file the reader refused as too large
+// has been said by it.
 ScriptOutcome ReadLayoutScript(const YString& script, YString& text)
 {
     YString file = script;
@@ -74,12 +76,14 @@ ScriptOutcome ReadLayoutScript(const YString& script, YString& text)
         file = YString(script, colon);
         section = script.Mid(colon + 1);
     }
+    ScriptTextHold hold;
     for (int size = LayoutScriptBuffer; size <= LayoutScriptLimit; size *= 2) {
         std::unique_ptr<char[]> buffer(new char[static_cast<size_t>(size)]);
         buffer[0] = '\0';
         int result = colon >= 0 ? ReadScriptSection(file, section, buffer.get(), size, true)
                                 : ReadScriptFile(file, buffer.get(), size, true);
         if (result == ScriptBufferTooSmall) continue;
+        if (result == ScriptFileTooLarge) return ScriptFileRefused;
         text = buffer.get();
         return ScriptLoaded;
     }
@@ -142,9 +146,13 @@ void ConsoleLayout(YInterpreter* interpreter, const char* name, int mode, YStrin
             interpreter->ReadArgument(index, " ");
             // The whole value, however long.
             if (collection) text = collection->GetValue(rcv_atoi(index));
-        } else if (!script.IsEmpty() && ReadLayoutScript(script, text) == ScriptTooLarge) {
-            output->Format("Layout script %s is too large.", (const char*)script);
-            return;
+        } else if (!script.IsEmpty()) {
+            const ScriptOutcome outcome = ReadLayoutScript(script, text);
+            if (outcome != ScriptLoaded) {
+                output->Format("Layout script %s is too large.", (const char*)script);
+                if (outcome == ScriptTooLarge) AfxMessageBox(*output);
+                return;
+            }
         }
     }
 

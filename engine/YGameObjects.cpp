@@ -58,6 +58,14 @@
 const char* const YGameObjects::SaveSuffix = ".tmp";
 
 namespace {
+// A save's last line, written as text: a temporary file that ends with it,
+// as it lies on disk, is a whole save.
+const char kSaveEnd[] = "\n-- End of settings\n";
+const char kSaveEndOnDisk[] = "\n-- End of settings\r\n";
+const size_t kSaveEndLength = sizeof kSaveEndOnDisk - 1;
+// No settings file is near this long.
+const DWORD kSettingsLimit = 16 * 1024 * 1024;
+
 // The cheats of the start-up list, in stored form; the second is the
 // switch that lets a paint ball shatter a world object, the third the
 // weather switch.
@@ -482,32 +490,33 @@ bool YGameObjects::RecoverConfig(const char* fileName)
     // A save is written beside the old file and moved over it in one step:
     // a leftover temporary file next to the old one is a save that never
     // finished, and the old file holds. Alone, it is all there is (the old
-    // file was lost another way); its lines count up to the last whole one.
+    // file was lost another way): taken up when it is a whole save, which
+    // ends with the save's last line; anything else goes.
     if (!fileName) return false;
     const YString target = platform::FollowLinks(fileName).c_str();
     const YString pending = target + SaveSuffix;
     if (GetFileAttributesA(pending) == INVALID_FILE_ATTRIBUTES) return false;
     if (GetFileAttributesA(target) != INVALID_FILE_ATTRIBUTES) return false;
-    DWORD whole = 0;
+    bool whole = false;
     try {
+        // Read and write: opening a pipe so does not wait for a writer.
         CFile file(pending, CFile::modeReadWrite | CFile::typeBinary);
         // The game makes it a file of its own: a link there is none of its saves.
-        if (!platform::IsOpenOn(static_cast<int>(file.m_hFile), (const char*)pending)) {
-            file.Close();
-            DeleteFileA(pending);
-            return false;
+        if (platform::IsOpenOn(static_cast<int>(file.m_hFile), (const char*)pending)) {
+            const DWORD length = file.GetLength();
+            if (length > kSettingsLimit) {
+                YString message;
+                message.Format("%s is too large for a settings file (%lu bytes): it is left out.",
+                               (const char*)pending, (unsigned long)length);
+                AfxMessageBox(message);
+            } else if (length >= kSaveEndLength) {
+                // Only its end is read.
+                char end[sizeof kSaveEndOnDisk] = {};
+                file.Seek(LONG(length - kSaveEndLength), CFile::begin);
+                whole = file.Read(end, UINT(kSaveEndLength)) == kSaveEndLength &&
+                        memcmp(end, kSaveEndOnDisk, kSaveEndLength) == 0;
+            }
         }
-        const DWORD length = file.GetLength();
-        char buffer[4096];
-        DWORD at = 0;
-        while (at < length) {
-            UINT got = file.Read(buffer, sizeof buffer);
-            if (!got) break;
-            for (UINT i = 0; i < got; ++i)
-                if (buffer[i] == '\n') whole = at + i + 1;
-            at += got;
-        }
-        if (whole < length) file.SetLength(whole);
         file.Close();
     } catch (CFileException* e) {
         e->Delete();
@@ -547,6 +556,7 @@ void YGameObjects::SaveConfig(YConfigObject* object, const char* fileName)
             AfxThrowFileException(CFileException::accessDenied, ERROR_ACCESS_DENIED, temporary);
         object->Save(file);
         if (object == m_configData) WriteFileSettings(file);
+        file.WriteString(kSaveEnd);
         file.Close();
     } catch (CFileException* e) {
         const int cause = e->m_cause;

@@ -1,16 +1,33 @@
 #include "gui/ReadScriptFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <set>
 #include <string>
+
+#include "foundation/YUtility.h"
+#include "platform/FilePath.h"
 
 namespace {
 
 const char kInclude[] = "#include ";
 
-bool Open(const CString& pattern, CFile& file, CString& path)
+// Regular files only: a pipe or a device would block or never end.
+bool IsRegularFile(const CString& path)
+{
+    struct stat st;
+    return stat(platform::ResolvePath((const char*)path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The first file matching the pattern, its path in path.
+bool Find(const CString& pattern, CString& path)
 {
     CFileFind finder;
     BOOL more = finder.FindFile(pattern);
@@ -18,9 +35,22 @@ bool Open(const CString& pattern, CFile& file, CString& path)
         more = finder.FindNextFile();
         if (finder.IsDirectory()) continue;
         path = finder.GetFilePath();
-        return file.Open(path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary) != FALSE;
+        return true;
     }
     return false;
+}
+
+bool FindPath(const char* name, CString& path)
+{
+    if (!name || !*name) return false;
+    return Find(name, path) || Find(CString(name) + ".*", path);
+}
+
+bool Open(const CString& pattern, CFile& file, CString& path)
+{
+    if (!Find(pattern, path)) return false;
+    if (!IsRegularFile(path)) return false;
+    return file.Open(path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary) != FALSE;
 }
 
 void CutComment(CString& line, bool stripComments)
@@ -72,25 +102,71 @@ private:
 
 int ReadIncluded(const char* including, const char* line, char* buffer, int size, bool stripComments, int depth);
 
-// A file's path and whole text, read once.
-struct ScriptText {
-    CString path;
-    std::string text;
-    bool read = false;  // false: a file error while reading it
+// The inner readers' answers besides ScriptReadResult: no file of the name
+// (an empty text), and a file that could not be read.
+const int kNoFile = -1;
+const int kFileError = -2;
+
+int Answer(int result) { return result == kNoFile ? ScriptRead : result == kFileError ? ScriptSectionMissing : result; }
+
+// What identifies a file's contents without opening it.
+struct Stamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = -1;
+    long long modified = 0, changed = 0;  // nanoseconds
+    mode_t mode = 0;
+
+    static Stamp Of(const struct stat& st)
+    {
+        Stamp stamp;
+        stamp.device = st.st_dev;
+        stamp.inode = st.st_ino;
+        stamp.size = st.st_size;
+        stamp.modified = st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
+        stamp.changed = st.st_ctim.tv_sec * 1000000000LL + st.st_ctim.tv_nsec;
+        stamp.mode = st.st_mode;
+        return stamp;
+    }
+    bool operator==(const Stamp& other) const
+    {
+        return device == other.device && inode == other.inode && size == other.size &&
+               modified == other.modified && changed == other.changed && mode == other.mode;
+    }
 };
+
+// A file's path and whole text. The text stays after the read that needed
+// it, and serves later reads while the file is unchanged.
+struct ScriptText {
+    CString path;                  // its host path
+    std::string text;
+    int state = ScriptSectionMissing;  // ScriptRead, else why not: a file error or ScriptFileTooLarge
+    bool stamped = false;
+    Stamp stamp;
+    // Changed before the clock's tick it was read in: a later change shows
+    // in its stamp.
+    bool lasting = false;
+    long long used = 0;  // the last read that used it
+};
+
+// Texts kept between reads, at most this many bytes and files.
+const size_t kKeptBytes = ScriptFileLimit;
+const size_t kKeptFiles = 256;
 
 // The work of one read, includes and all: every file it opens adds
 // ScriptIncludeWork times its size to what may be read, once however often
-// it is included, so that includes repeating each other end in time.  The
-// files' texts are kept until the outermost read ends: an included section
-// of a file already open is found in its text, not read again.
+// it is included, so that includes repeating each other end in time. An
+// included section of a file already read is found in its text.
 struct Work {
-    int readers = 0;  // reads under way, the outermost one first
+    int readers = 0;     // reads under way, the outermost one first
+    int holds = 0;       // ScriptTextHolds alive
+    long long read = 0;  // the outermost reads (or holds) so far
     long long allowed = 0, done = 0;
-    std::set<std::string> files;
+    std::set<std::string> files;  // counted in this read
     bool said = false;
-    std::map<std::string, ScriptText> texts;         // by path
-    std::map<std::string, const ScriptText*> names;  // the names asked for and their paths: nullptr, none found
+    std::map<std::string, const ScriptText*> names;  // the names asked for and their files: nullptr, none found
+    std::map<std::string, ScriptText> texts;         // by host path
+    std::set<std::string> missing;                   // includes said to be missing
 };
 
 Work& TheWork()
@@ -99,21 +175,43 @@ Work& TheWork()
     return work;
 }
 
+// Keeps the files most recently used within the bounds.
+void Trim(Work& w)
+{
+    size_t bytes = 0;
+    for (const auto& entry : w.texts) bytes += entry.second.text.size();
+    while (!w.texts.empty() && (bytes > kKeptBytes || w.texts.size() > kKeptFiles)) {
+        auto oldest = w.texts.begin();
+        for (auto at = w.texts.begin(); at != w.texts.end(); ++at)
+            if (at->second.used < oldest->second.used) oldest = at;
+        bytes -= oldest->second.text.size();
+        w.texts.erase(oldest);
+    }
+}
+
+// The end of the outermost read, or of the hold around several.
+void EndReads(Work& w)
+{
+    w.names.clear();
+    Trim(w);
+}
+
 // Starts the outermost read's count; nested reads share it.
 class WorkScope {
 public:
     WorkScope()
     {
         Work& w = TheWork();
-        if (w.readers++ == 0) w = Work{1};
+        if (w.readers++ > 0) return;
+        if (w.holds == 0) ++w.read;
+        w.allowed = w.done = 0;
+        w.files.clear();
+        w.said = false;
     }
     ~WorkScope()
     {
         Work& w = TheWork();
-        if (--w.readers == 0) {
-            w.texts.clear();
-            w.names.clear();
-        }
+        if (--w.readers == 0 && w.holds == 0) EndReads(w);
     }
 };
 
@@ -124,31 +222,125 @@ void CountFile(const ScriptText& file)
         w.allowed += (long long)(file.text.size() + 1) * ScriptIncludeWork;
 }
 
-// The whole file of that name, read once in the outermost read; nullptr
-// when no file is found.
+// Said unless the very same file was refused the same way before.
+void Refuse(ScriptText& file, int state, const char* why, bool said)
+{
+    file.state = state;
+    file.text.clear();
+    file.text.shrink_to_fit();
+    if (said) return;
+    CString message;
+    message.Format("Layout script file %s %s.", (const char*)file.path, why);
+    AfxMessageBox(message);
+}
+
+// Reads the whole file at the host path, a regular file of at most
+// ScriptFileLimit bytes, and no further.
+void ReadWhole(ScriptText& file, const std::string& host)
+{
+    const Stamp before = file.stamp;
+    const bool refused = file.stamped && file.state != ScriptRead;
+    const int refusal = file.state;
+    file.path = host.c_str();
+    file.text.clear();
+    file.stamped = false;
+    // The clock file times are taken from, before the file is looked at.
+    struct timespec now;
+    clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    const long long tick = now.tv_sec * 1000000000LL + now.tv_nsec;
+    const int fd = open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        file.state = ScriptSectionMissing;
+        return;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+        close(fd);
+        file.state = ScriptSectionMissing;
+        return;
+    }
+    file.stamp = Stamp::Of(st);
+    file.stamped = true;
+    file.lasting = file.stamp.modified < tick && file.stamp.changed < tick;
+    auto said = [&](int state) { return refused && refusal == state && before == file.stamp; };
+    CString why;
+    if (!S_ISREG(st.st_mode)) {
+        close(fd);
+        return Refuse(file, ScriptSectionMissing, "is not a regular file", said(ScriptSectionMissing));
+    }
+    if (st.st_size > ScriptFileLimit) {
+        close(fd);
+        why.Format("is too large (%lld bytes, at most %d)", (long long)st.st_size, int(ScriptFileLimit));
+        return Refuse(file, ScriptFileTooLarge, why, said(ScriptFileTooLarge));
+    }
+    // One byte past the limit tells a file that grew while it was read.
+    file.text.resize(static_cast<size_t>(st.st_size) + 1);
+    size_t got = 0;
+    for (;;) {
+        if (got == file.text.size()) {
+            if (got > size_t(ScriptFileLimit)) break;
+            file.text.resize(std::min(got * 2, size_t(ScriptFileLimit) + 1));
+        }
+        const ssize_t n = read(fd, &file.text[got], file.text.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            close(fd);
+            file.text.clear();
+            file.state = ScriptSectionMissing;
+            return;
+        }
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
+    }
+    close(fd);
+    if (got > size_t(ScriptFileLimit)) {
+        why.Format("is too large (more than %d bytes)", int(ScriptFileLimit));
+        return Refuse(file, ScriptFileTooLarge, why, false);
+    }
+    file.text.resize(got);
+    file.state = ScriptRead;
+}
+
+// The host path from the root: the key of a file's text whatever the
+// current folder.
+std::string Absolute(const std::string& host)
+{
+    if (!host.empty() && host[0] == '/') return host;
+    char here[4096];
+    return getcwd(here, sizeof here) ? std::string(here) + "/" + host : host;
+}
+
+// The file of that name, read once; nullptr when no file is found. A file
+// read before and unchanged since is not read again, nor refused again.
 const ScriptText* Load(const char* fileName)
 {
     Work& w = TheWork();
     auto known = w.names.find(fileName);
     if (known != w.names.end()) return known->second;
-    const ScriptText*& named = w.names[fileName];
-    CFile file;
-    CString path;
-    if (!FindScriptFile(fileName, file, path)) return named = nullptr;
-    ScriptText& loaded = w.texts[std::string(path)];
-    named = &loaded;
-    w.names[std::string(path)] = &loaded;
-    if (!loaded.path.IsEmpty()) return &loaded;
-    loaded.path = path;
-    try {
-        char chunk[65536];
-        while (const UINT got = file.Read(chunk, sizeof chunk)) loaded.text.append(chunk, got);
-        loaded.read = true;
-    } catch (CFileException* e) {
-        e->Delete();
-        loaded.text.clear();
+    CString found;
+    if (!FindPath(fileName, found)) return w.names[fileName] = nullptr;
+    const std::string host = platform::ResolvePath((const char*)found);
+    ScriptText& file = w.texts[Absolute(host)];
+    w.names[fileName] = &file;
+    if (file.used != w.read) {
+        struct stat st;
+        const bool same =
+            file.stamped && file.lasting && stat(host.c_str(), &st) == 0 && Stamp::Of(st) == file.stamp;
+        if (!same) ReadWhole(file, host);
+        file.used = w.read;
     }
-    return &loaded;
+    return &file;
+}
+
+// Said once in the log: an include whose file or section is not there.
+void SayMissing(const char* including, const char* line)
+{
+    Work& w = TheWork();
+    const std::string key = std::string(including ? including : "") + "\n" + line;
+    if (w.missing.size() >= 1024 || !w.missing.insert(key).second) return;
+    CString text;
+    text.Format("Layout script %s: %s not found", including ? including : "", line);
+    DebugLog(text);
 }
 
 // The next line of the text from at, without its line end; false at the end.
@@ -202,8 +394,8 @@ int ReadSection(const char* fileName, const char* section, char* buffer, int siz
     if (!fileName) return ScriptRead;
     WorkScope scope;
     const ScriptText* file = Load(fileName);
-    if (!file) return ScriptRead;
-    if (!file->read) return ScriptSectionMissing;
+    if (!file) return kNoFile;
+    if (file->state != ScriptRead) return file->state == ScriptSectionMissing ? kFileError : file->state;
     CountFile(*file);
     const CString& path = file->path;
     int result = ScriptRead;
@@ -257,8 +449,8 @@ int ReadFile(const char* fileName, char* buffer, int size, bool stripComments, i
     if (!fileName) return ScriptRead;
     WorkScope scope;
     const ScriptText* file = Load(fileName);
-    if (!file) return ScriptRead;
-    if (!file->read) return ScriptSectionMissing;
+    if (!file) return kNoFile;
+    if (file->state != ScriptRead) return file->state == ScriptSectionMissing ? kFileError : file->state;
     CountFile(*file);
     const CString& path = file->path;
     int result = ScriptRead;
@@ -314,7 +506,9 @@ int ReadIncluded(const char* including, const char* line, char* buffer, int size
         e->Delete();
         return ScriptIncludeFailed;
     }
-    return result == ScriptSectionMissing ? ScriptIncludeMissing : result;
+    if (result == kNoFile || result == ScriptSectionMissing) SayMissing(including, at);
+    if (result == kNoFile) return ScriptRead;
+    return result == ScriptSectionMissing || result == kFileError ? ScriptIncludeMissing : result;
 }
 
 }  // namespace
@@ -352,14 +546,26 @@ bool ReadScriptLine(CFile& file, CString& line)
     return any;
 }
 
+ScriptTextHold::ScriptTextHold()
+{
+    Work& w = TheWork();
+    if (w.holds++ == 0 && w.readers == 0) ++w.read;
+}
+
+ScriptTextHold::~ScriptTextHold()
+{
+    Work& w = TheWork();
+    if (--w.holds == 0 && w.readers == 0) EndReads(w);
+}
+
 int ReadScriptSection(const char* fileName, const char* section, char* buffer, int bufferSize, bool stripComments)
 {
-    return ReadSection(fileName, section, buffer, bufferSize, stripComments, 0);
+    return Answer(ReadSection(fileName, section, buffer, bufferSize, stripComments, 0));
 }
 
 int ReadScriptFile(const char* fileName, char* buffer, int bufferSize, bool stripComments)
 {
-    return ReadFile(fileName, buffer, bufferSize, stripComments, 0);
+    return Answer(ReadFile(fileName, buffer, bufferSize, stripComments, 0));
 }
 
 int ReadIncludedFile(const char* including, const char* line, char* buffer, int bufferSize, bool stripComments)

@@ -6,7 +6,8 @@
 // readers join the lines of a section, or of a whole file, into one text
 // without line breaks, cut "//" comments when asked, and splice in the text
 // of "#include name" or "#include name:section", the name taken relative to
-// the including file's folder.
+// the including file's folder; an include whose file or section is not
+// there is said once in "Debug.log".
 #pragma once
 
 #include "platform/mfc.h"
@@ -17,6 +18,23 @@ enum ScriptReadResult {
     ScriptIncludeMissing = 2,  // an included section was not found
     ScriptBufferTooSmall = 3,  // the text did not fit: the buffer holds the lines that did
     ScriptIncludeFailed = 4,   // an included file could not be read, includes nest too deep or read too much
+    ScriptFileTooLarge = 5,    // a file, or an included one, is longer than ScriptFileLimit
+};
+
+// Only regular files are read (anything else is a file error), of at most
+// this many bytes; a file refused is said once, until it changes.  A file's
+// text is kept and serves later reads while the file stays the same (its
+// size, times and place on disk).
+enum { ScriptFileLimit = 16 * 1024 * 1024 };
+
+// While one lives, the reads share the files' texts: each file is read
+// once, however often they are read again.
+class ScriptTextHold {
+public:
+    ScriptTextHold();
+    ~ScriptTextHold();
+    ScriptTextHold(const ScriptTextHold&) = delete;
+    ScriptTextHold& operator=(const ScriptTextHold&) = delete;
 };
 
 // Includes nested deeper than this are refused.
@@ -26,7 +44,7 @@ enum { ScriptMaxIncludeDepth = 8 };
 enum { ScriptIncludeWork = 64 };
 
 // Opens the first file matching the name (a file-search pattern), else the
-// first matching name + ".*"; false when none.  path gets its full path.
+// first matching name + ".*"; false when none, or when it is no regular file.  path gets its full path.
 bool FindScriptFile(const char* name, CFile& file, CString& path);
 // The next line without its line end (LF or CR LF), read whole however long;
 // false at the end of the file.

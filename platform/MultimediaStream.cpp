@@ -1,27 +1,99 @@
-// RIFF file I/O: a stream over a whole file read into memory, or over a
+// RIFF file I/O: a stream over a file, read as it is asked for, or over a
 // caller's buffer (the "MEM " procedure). Read-only.
 #include "platform/mmsystem.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "platform/FilePath.h"
 
 struct MultimediaStream {
-    std::vector<char> owned;  // a file's bytes
+    int fd = -1;              // a file's, else the bytes are the caller's
     const char* bytes = nullptr;
     int64_t size = 0;
     int64_t position = 0;
+    // The piece of the file read last.
+    std::vector<char> window;
+    int64_t windowStart = 0;
+    size_t windowLength = 0;
 };
 
 namespace {
+const size_t kWindow = 64 * 1024;
+
+// Reads count bytes at the stream's position, short at the end; -1 on a
+// read error.
+int64_t Fetch(HMMIO stream, char* buffer, int64_t count)
+{
+    int64_t left = stream->size - stream->position;
+    if (left < 0) left = 0;
+    if (count > left) count = left;
+    if (count <= 0) return 0;
+    if (stream->fd < 0) {
+        memcpy(buffer, stream->bytes + stream->position, static_cast<size_t>(count));
+        return count;
+    }
+    int64_t done = 0;
+    while (done < count) {
+        const int64_t at = stream->position + done;
+        const int64_t inWindow = at - stream->windowStart;
+        if (inWindow >= 0 && inWindow < int64_t(stream->windowLength)) {
+            const int64_t n = std::min<int64_t>(count - done, int64_t(stream->windowLength) - inWindow);
+            memcpy(buffer + done, stream->window.data() + inWindow, static_cast<size_t>(n));
+            done += n;
+            continue;
+        }
+        // Large reads go straight to the caller; small ones fill the window.
+        const bool direct = count - done >= int64_t(kWindow);
+        char* into = direct ? buffer + done : stream->window.data();
+        const size_t wanted = direct ? static_cast<size_t>(count - done) : kWindow;
+        ssize_t n;
+        do {
+            n = pread(stream->fd, into, wanted, at);
+        } while (n < 0 && errno == EINTR);
+        if (n < 0) return -1;
+        if (n == 0) break;  // the file was cut short meanwhile
+        if (direct) {
+            done += n;
+        } else {
+            stream->windowStart = at;
+            stream->windowLength = static_cast<size_t>(n);
+        }
+    }
+    return done;
+}
+
 bool ReadWord(HMMIO stream, DWORD& value)
 {
-    if (stream->size - stream->position < 4) return false;
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(stream->bytes + stream->position);
+    unsigned char p[4];
+    if (Fetch(stream, reinterpret_cast<char*>(p), 4) != 4) return false;
     value = DWORD(p[0]) | DWORD(p[1]) << 8 | DWORD(p[2]) << 16 | DWORD(p[3]) << 24;
     stream->position += 4;
     return true;
+}
+
+// Only a regular file whose offsets fit a LONG opens: a pipe or a device
+// would block or never end.
+int OpenFile(const char* name, MultimediaStream& stream)
+{
+    const std::string path = platform::ResolvePath(name);
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? MMIOERR_FILENOTFOUND : MMIOERR_CANNOTOPEN;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > 0x7FFFFFFF) {
+        close(fd);
+        return MMIOERR_CANNOTOPEN;
+    }
+    stream.fd = fd;
+    stream.size = st.st_size;
+    stream.window.resize(kWindow);
+    return MMSYSERR_NOERROR;
 }
 }  // namespace
 
@@ -46,14 +118,10 @@ HMMIO mmioOpenA(LPSTR name, LPMMIOINFO info, DWORD flags)
             delete stream;
             return fail(MMSYSERR_INVALPARAM);
         }
-        std::ifstream in(platform::ResolvePath(name), std::ios::binary);
-        if (!in) {
+        if (const int error = OpenFile(name, *stream)) {
             delete stream;
-            return fail(MMIOERR_FILENOTFOUND);
+            return fail(UINT(error));
         }
-        stream->owned.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        stream->bytes = stream->owned.data();
-        stream->size = static_cast<int64_t>(stream->owned.size());
     }
     if (info) info->hmmio = stream;
     return stream;
@@ -62,6 +130,7 @@ HMMIO mmioOpenA(LPSTR name, LPMMIOINFO info, DWORD flags)
 MMRESULT mmioClose(HMMIO stream, UINT)
 {
     if (!stream) return MMSYSERR_INVALHANDLE;
+    if (stream->fd >= 0) close(stream->fd);
     delete stream;
     return MMSYSERR_NOERROR;
 }
@@ -69,12 +138,10 @@ MMRESULT mmioClose(HMMIO stream, UINT)
 LONG mmioRead(HMMIO stream, char* buffer, LONG count)
 {
     if (!stream || count < 0 || (!buffer && count > 0)) return -1;
-    int64_t left = stream->size - stream->position;
-    if (left < 0) left = 0;
-    const LONG n = static_cast<LONG>(count < left ? count : left);
-    if (n > 0) memcpy(buffer, stream->bytes + stream->position, static_cast<size_t>(n));
+    const int64_t n = Fetch(stream, buffer, count);
+    if (n < 0) return -1;
     stream->position += n;
-    return n;
+    return static_cast<LONG>(n);
 }
 
 LONG mmioSeek(HMMIO stream, LONG offset, int origin)

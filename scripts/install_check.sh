@@ -93,17 +93,19 @@ play 5
 cmp -s "$folder/config.cfg" "$scratch/kept.cfg" || fail "the read-only config.cfg was changed"
 grep -q "Could not save to config.cfg" "$scratch/run5.log" || fail "no word of the unsaved settings: $(cat "$scratch/run5.log")"
 [ ! -e "$folder/config.cfg.tmp" ] || fail "a stale config.cfg.tmp was left"
-# A save killed at its very start leaves an empty "config.cfg.tmp": with
-# "config.cfg" deleted to start again, that is no save, and the sample
-# settings are used.
+# A save killed at its very start leaves an empty "config.cfg.tmp", or one
+# of a line: with "config.cfg" deleted to start again, that is no whole
+# save, and the sample settings are used.
 chmod u+w "$folder/config.cfg"
-rm "$folder/config.cfg"
-: > "$folder/config.cfg.tmp"
-play 6
-binds=$(grep -c '^bind ' "$folder/config.cfg" || true)
-[ "$binds" -ge "$(grep -c '^bind ' "$usr/share/games/rcvolaro/config.cfg")" ] && grep -q 'sys_plane "[^"]' "$folder/config.cfg" ||
-  fail "the settings were lost to an empty config.cfg.tmp: $binds binds, $(grep sys_plane "$folder/config.cfg")"
-[ ! -e "$folder/config.cfg.tmp" ] || fail "the empty config.cfg.tmp stayed"
+for leftover in '' '\n' 'set sys_plane "biplane"\r\n'; do
+  rm -f "$folder/config.cfg"
+  printf "$leftover" > "$folder/config.cfg.tmp"
+  play 6
+  binds=$(grep -c '^bind ' "$folder/config.cfg" || true)
+  [ "$binds" -ge "$(grep -c '^bind ' "$usr/share/games/rcvolaro/config.cfg")" ] && grep -q 'sys_plane "[^"]' "$folder/config.cfg" ||
+    fail "the settings were lost to a config.cfg.tmp of '$leftover': $binds binds, $(grep sys_plane "$folder/config.cfg")"
+  [ ! -e "$folder/config.cfg.tmp" ] || fail "the config.cfg.tmp of '$leftover' stayed"
+done
 
 # A config.cfg of the player's linked to a file not there yet stays a link:
 # the sample goes where it leads, and the game's save follows it.

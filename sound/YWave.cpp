@@ -1,8 +1,13 @@
 #include "sound/YWave.h"
 
+#include <sys/stat.h>
+
 #include <new>
+#include <set>
+#include <string>
 
 #include "foundation/YResourceVisitor.h"
+#include "platform/FilePath.h"
 
 IMPLEMENT_SERIAL(YWave, YResource, 1)
 
@@ -11,6 +16,27 @@ const FOURCC kWave = mmioFOURCC('W', 'A', 'V', 'E');
 const FOURCC kFormat = mmioFOURCC('f', 'm', 't', ' ');
 const FOURCC kData = mmioFOURCC('d', 'a', 't', 'a');
 const DWORD kFormatHead = 18;  // a WAVEFORMATEX up to its extra size
+
+// A file that may be read: no pipe or device (which would block or never
+// end), nothing over the limit. A refusal is said once for each file.
+bool Readable(const char* name)
+{
+    const std::string host = platform::ResolvePath(name);
+    struct stat st;
+    if (stat(host.c_str(), &st) != 0) return false;
+    CString why;
+    if (!S_ISREG(st.st_mode)) why = "is not a regular file";
+    else if (st.st_size > YWave::FileLimit)
+        why.Format("is too large (%lld bytes, at most %d)", (long long)st.st_size, int(YWave::FileLimit));
+    if (why.IsEmpty()) return true;
+    static std::set<std::string> said;
+    if (said.size() < 256 && said.insert(host).second) {
+        CString message;
+        message.Format("Sound file %s %s.", host.c_str(), (const char*)why);
+        AfxMessageBox(message);
+    }
+    return false;
+}
 
 // Channels, rate and block size present; PCM frames of whole bytes.
 bool UsableFormat(const WAVEFORMATEX& format)
@@ -112,7 +138,10 @@ int YWave::Load(int readData)
 
 HMMIO YWave::OpenSource()
 {
-    if (!m_fromResource) return m_fileName.IsEmpty() ? nullptr : mmioOpenA(m_fileName.GetBuffer(), nullptr, MMIO_READ);
+    if (!m_fromResource) {
+        if (m_fileName.IsEmpty() || !Readable(m_fileName)) return nullptr;
+        return mmioOpenA(m_fileName.GetBuffer(), nullptr, MMIO_READ);
+    }
     HRSRC found = FindResourceA(m_module, MAKEINTRESOURCEA(m_resourceId & 0xFFFF), "WAVE");
     HGLOBAL loaded = found ? LoadResource(m_module, found) : nullptr;
     void* bytes = loaded ? LockResource(loaded) : nullptr;

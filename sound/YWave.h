@@ -25,6 +25,9 @@ public:
     int Accept(YResourceVisitor* visitor) override;
     virtual int LoadFromResource(int resourceId, HMODULE module, int readData);
     virtual int LoadFromFile(const char* path, int readData);
+    // A wave file is read only when it is a regular file of at most this
+    // many bytes; any other is refused with a message, once.
+    enum { FileLimit = 64 * 1024 * 1024 };
 
     // The reading stages; each starts over at the beginning of the stream.
     int GetWaveFormatLength(HMMIO& handle);

@@ -1,9 +1,13 @@
 // The real program, run headless on a copy of the sample data: start, a few
-// frames, close, "config.cfg"; and every forced start-up failure.
+// frames, close, "config.cfg"; every forced start-up failure; files it must
+// refuse.
 #include "app/ProgramRun.h"
+
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -54,19 +58,20 @@ TEST_F(Program, ReachesTheSetupScreenInFewSystemCalls)
     // syscall" lines and the total.
     std::istringstream table(Read("calls.txt"));
     long total = -1;
-    int layoutOpens = 0;
+    int screensOpens = 0, commonOpens = 0;
     for (std::string line; std::getline(table, line);) {
-        if (line.find("openat(") != std::string::npos && line.find("screens.scr\"") != std::string::npos) ++layoutOpens;
+        if (line.find("openat(") != std::string::npos && line.find("screens.scr\"") != std::string::npos) ++screensOpens;
+        if (line.find("openat(") != std::string::npos && line.find("common.scr\"") != std::string::npos) ++commonOpens;
         std::istringstream fields(line);
         std::vector<std::string> words{std::istream_iterator<std::string>(fields), {}};
         if (words.size() >= 5 && words.back() == "total") total = std::stol(words[3]);
     }
     EXPECT_GT(total, 0) << Read("calls.txt");
     EXPECT_LT(total, 1000) << Read("calls.txt");
-    // Once for the start's screen and once as the setup screen shows its game
-    // type: each read finds its sections and includes in the text it read.
-    EXPECT_LE(layoutOpens, 2);
-    EXPECT_GT(layoutOpens, 0) << Read("calls.txt");
+    // Once a start: each layout command finds its sections and includes in
+    // the text read before, while the file stays the same.
+    EXPECT_EQ(1, screensOpens) << Read("calls.txt");
+    EXPECT_EQ(1, commonOpens) << Read("calls.txt");
 }
 
 TEST_F(Program, StartsWithoutASettingsFileAndWritesOne)
@@ -156,4 +161,171 @@ TEST_F(Program, PresentsFramesAndF12SavesNumberedScreenShots)
         if (entry.path().extension() == ".bmp") ++frames;
     EXPECT_EQ(frames, 12u);
     EXPECT_NE(Read("Debug.log").find("[YD3D6Parser::GetTextureMemoryStats] Finished"), std::string::npos);
+}
+
+// The program with a data folder holding what no reader may take whole or
+// wait on: an endless device, a huge sparse file, a pipe, as a layout's
+// include, as the layout file itself and as the menu music. The program says
+// what it refused, runs on and saves its settings; a lone leftover save is
+// taken up only when it is a whole one.
+namespace {
+
+const char kSaveEnd[] = "\r\n-- End of settings\r\n";
+
+size_t CountOf(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+enum RefusedInput {
+    IncludeZero,
+    IncludeSparse,
+    IncludePipe,
+    LayoutPipe,
+    MusicZero,
+    MusicSparse,
+    MusicPipe,
+};
+
+struct RefusedRow {
+    const char* name;
+    RefusedInput input;
+    const char* said;  // on standard error, once
+};
+
+// "@" stands for the data folder.
+const RefusedRow kRefusedRows[] = {
+    {"IncludeOfDevZero", IncludeZero, "Layout script file /dev/zero is not a regular file.\n"},
+    {"IncludeOfASparse4GBFile", IncludeSparse,
+     "Layout script file @/big.scr is too large (4294967296 bytes, at most 16777216).\n"},
+    {"IncludeOfAPipe", IncludePipe, "Layout script file @/fifo.scr is not a regular file.\n"},
+    {"LayoutFileAPipe", LayoutPipe, "Layout script file @/screens.scr is not a regular file.\n"},
+    {"MusicLinkedToDevZero", MusicZero, "Sound file sounds/Menu-loop.wav is not a regular file.\n"},
+    {"MusicASparse4GBWave", MusicSparse,
+     "Sound file sounds/Menu-loop.wav is too large (4294967296 bytes, at most 67108864).\n"},
+    {"MusicAPipe", MusicPipe, "Sound file sounds/Menu-loop.wav is not a regular file.\n"},
+};
+
+class BoundedFilesProgram : public ProgramTest, public ::testing::WithParamInterface<RefusedRow> {
+protected:
+    // The setup screen's section starts with the include.
+    void IncludeInSetupScreen(const std::string& name)
+    {
+        std::string screens = Read("screens.scr");
+        const std::string head = "\r\nInterfaceGameBD\r\n{\r\n";
+        const size_t at = screens.find(head);
+        ASSERT_NE(std::string::npos, at);
+        screens.insert(at + head.size(), "    #include " + name + "\r\n");
+        Write("screens.scr", screens);
+    }
+    static void Sparse(const fs::path& path, const std::string& head, uintmax_t size)
+    {
+        std::ofstream(path, std::ios::binary) << head;
+        fs::resize_file(path, size);
+    }
+    void Prepare(RefusedInput input)
+    {
+        const fs::path music = m_dir / "sounds" / "Menu-loop.wav";
+        ASSERT_TRUE(fs::exists(music));
+        switch (input) {
+        case IncludeZero: return IncludeInSetupScreen("/dev/zero");
+        case IncludeSparse:
+            Sparse(m_dir / "big.scr", "big {\r\n", uintmax_t(4) << 30);
+            return IncludeInSetupScreen("big.scr");
+        case IncludePipe:
+            ASSERT_EQ(0, mkfifo((m_dir / "fifo.scr").c_str(), 0644));
+            return IncludeInSetupScreen("fifo.scr:main");
+        case LayoutPipe:
+            fs::remove(m_dir / "screens.scr");
+            ASSERT_EQ(0, mkfifo((m_dir / "screens.scr").c_str(), 0644));
+            return;
+        case MusicZero:
+            fs::remove(music);
+            fs::create_symlink("/dev/zero", music);
+            return;
+        case MusicSparse: {
+            // A wave whose samples would be 0xFFFFFFF0 bytes, as long as its file says.
+            auto le32 = [](uint32_t v) {
+                return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+            };
+            const std::string format = std::string("\x01\x00\x01\x00", 4) + le32(22050) + le32(44100) +
+                                       std::string("\x02\x00\x10\x00", 4);
+            Sparse(music, "RIFF" + le32(0xFFFFFFF8u) + "WAVEfmt " + le32(16) + format + "data" + le32(0xFFFFFFF0u),
+                   uintmax_t(4) << 30);
+            return;
+        }
+        case MusicPipe:
+            fs::remove(music);
+            ASSERT_EQ(0, mkfifo(music.c_str(), 0644));
+            return;
+        }
+    }
+};
+}  // namespace
+
+TEST_P(BoundedFilesProgram, RefusedWithAMessageAndTheSettingsSaved)
+{
+    const RefusedRow row = GetParam();
+    Write("config.cfg", Read("config.cfg") + "set sys_game_level \"7\"\n");
+    Prepare(row.input);
+    if (HasFatalFailure()) return;
+    const Result result = RunWith("", 30);
+    EXPECT_EQ(0, result.exitCode) << result.err;
+    std::string said = row.said;
+    const size_t folder = said.find('@');
+    if (folder != std::string::npos) said.replace(folder, 1, m_dir.string());
+    EXPECT_EQ(1u, CountOf(result.err, said)) << result.err;
+    const std::string config = Read("config.cfg");
+    EXPECT_EQ("7", Setting(config, "sys_game_level"));
+    ASSERT_GT(config.size(), sizeof kSaveEnd);
+    EXPECT_EQ(kSaveEnd, config.substr(config.size() - (sizeof kSaveEnd - 1))) << "a whole save";
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, BoundedFilesProgram, ::testing::ValuesIn(kRefusedRows),
+                         [](const ::testing::TestParamInfo<RefusedRow>& info) { return std::string(info.param.name); });
+
+namespace {
+class LeftoverSaveProgram : public ProgramTest {
+protected:
+    int Bindings(const std::string& config) const { return int(CountOf(config, "\nbind ")); }
+};
+}  // namespace
+
+// With "config.cfg" gone, a "config.cfg.tmp" that is a whole save is taken
+// up; anything else (a line feed, a save cut short) is dropped and the game
+// starts as without settings, with every key bound.
+TEST_F(LeftoverSaveProgram, TakenUpOnlyWhenWhole)
+{
+    Write("config.cfg", Read("config.cfg") + "set sys_game_level \"7\"\n");
+    ASSERT_EQ(0, RunWith("", 3).exitCode);
+    const std::string saved = Read("config.cfg");
+    ASSERT_EQ("7", Setting(saved, "sys_game_level"));
+    ASSERT_GT(Bindings(saved), 10);
+
+    fs::remove(m_dir / "config.cfg");
+    ASSERT_EQ(0, RunWith("", 3).exitCode);
+    const int unset = Bindings(Read("config.cfg"));
+
+    const struct {
+        const char* what;
+        std::string leftover;
+        bool taken;
+    } rows[] = {
+        {"a whole save", saved, true},
+        {"a line feed", "\n", false},
+        {"a save cut short", saved.substr(0, saved.size() - 4), false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        fs::remove(m_dir / "config.cfg");
+        Write("config.cfg.tmp", row.leftover);
+        const Result result = RunWith("", 3);
+        EXPECT_EQ(0, result.exitCode) << result.err;
+        const std::string config = Read("config.cfg");
+        EXPECT_FALSE(fs::exists(m_dir / "config.cfg.tmp"));
+        EXPECT_EQ(row.taken, Setting(config, "sys_game_level") == "7") << Setting(config, "sys_game_level");
+        EXPECT_EQ(row.taken ? Bindings(saved) : unset, Bindings(config));
+    }
 }

@@ -3,7 +3,12 @@
 // debug-textures switch.
 #include "engine/EngineCommandsFixture.h"
 #include "engine/YEngineCommands.h"
+#include "gui/ReadScriptFile.h"
 #include "gui/YLayout.h"
+#include "OpenCount.h"
+#include "platform/win32.h"
+
+#include <filesystem>
 
 namespace {
 class LayoutCommand : public EngineCommandsTest {
@@ -136,6 +141,38 @@ TEST_F(LayoutCommand, ScriptsPastTheLimitAreRefused)
 
     EXPECT_EQ("", Run("layout s a fits.scr"));
     EXPECT_EQ(fits.size(), ScriptOf(m_manager, "a").size());
+    // Said where the player sees it (standard error, headless), as well as
+    // in the command's output.
+    const int shown = platform::MessageBoxCount();
     EXPECT_EQ("Layout script huge.scr is too large.", Run("layout s b huge.scr"));
     EXPECT_EQ(nullptr, m_manager.FindLayout("b"));
+    ASSERT_EQ(shown + 1, platform::MessageBoxCount());
+    EXPECT_NE(std::string::npos, std::string(platform::LastMessageBox()).find("Layout script huge.scr is too large."));
+
+    // A file past the reader's limit is refused by the reader, which says
+    // why, before it is read.
+    m_scratch->Write("sparse.scr", "");
+    std::filesystem::resize_file(*m_scratch / "sparse.scr", uintmax_t(4) << 30);
+    EXPECT_EQ("Layout script sparse.scr:main is too large.", Run("layout s c sparse.scr:main"));
+    EXPECT_EQ(nullptr, m_manager.FindLayout("c"));
+    ASSERT_EQ(shown + 2, platform::MessageBoxCount());
+    EXPECT_NE(std::string::npos, std::string(platform::LastMessageBox()).find("sparse.scr is too large (4294967296 bytes"));
+}
+
+// However often the buffer grows, a layout command opens its file once.
+TEST_F(LayoutCommand, ALayoutCommandOpensItsFileOnce)
+{
+    std::string lines, body;
+    for (int i = 0; body.size() < size_t(LayoutScriptBuffer) * 40; ++i) {
+        lines += " item " + std::to_string(i) + "\n";
+        body += " item " + std::to_string(i);
+    }
+    m_scratch->Write("common.scr", "part {\n" + lines + "}\n");
+    m_scratch->Write("page.scr", "page {\n#include common.scr:part\n}\n");
+    OpenCount opens(m_scratch->Path());
+    ASSERT_TRUE(opens.Works());
+    Run("layout s a page.scr:page");
+    EXPECT_EQ(body, ScriptOf(m_manager, "a"));
+    EXPECT_EQ(1, opens.Of("page.scr"));
+    EXPECT_EQ(1, opens.Of("common.scr"));
 }

@@ -68,7 +68,8 @@ TEST_F(SettingsFileTest, ReadingTheFileBackRestoresEverySetting)
 
     YString output;
     EXPECT_TRUE(m_interpreter->ExecFile(path.c_str(), &output, false));
-    EXPECT_EQ("Executed " + path + " [217 commands]", std::string(output).substr(std::string(output).rfind("Executed")));
+    // Its lines, the save's last line among them.
+    EXPECT_EQ("Executed " + path + " [218 commands]", std::string(output).substr(std::string(output).rfind("Executed")));
     EXPECT_EQ(Golden(), Save("again.cfg"));
 }
 
@@ -218,11 +219,14 @@ TEST_F(SettingsFileTest, SessionSettingsOfTheFileOutliveTheirRegistration)
 
 TEST_F(SettingsFileTest, LoadConfigTakesAFinishedSaveThatWasNotMovedYet)
 {
-    WriteFile((std::string("config.cfg") + YGameObjects::SaveSuffix).c_str(), "set sys_map Recovered\n");
+    Run("set sys_map Recovered");
+    const std::string saved = Save("config.cfg");
+    std::filesystem::rename(m_dir / "config.cfg", m_dir / (std::string("config.cfg") + YGameObjects::SaveSuffix));
+    Run("set sys_map Other");
     WorkingFolder folder(m_dir);
     m_engine->LoadConfig();
     EXPECT_STREQ("Recovered", m_game->m_map);
-    EXPECT_TRUE(std::filesystem::exists(m_dir / "config.cfg"));
+    EXPECT_EQ(saved, ReadFile((m_dir / "config.cfg").string()));
 }
 
 TEST_F(SettingsFileTest, EverySaveLeavesAWholeFileInPlaceAtEveryMoment)
@@ -288,43 +292,60 @@ TEST_F(SettingsFileTest, ALinkedFileIsWrittenWhereTheLinkLeads)
 
     // A save cut short beside the linked file's target is taken up there.
     std::filesystem::remove(real);
-    WriteFile("dotfiles/rcvolaro.cfg.tmp", "set sys_map Linked\n");
+    Run("set sys_map Linked");
+    const std::string linked = Save("linked.cfg");
+    Run("set sys_map Other");
+    WriteFile("dotfiles/rcvolaro.cfg.tmp", linked);
     WorkingFolder folder(m_dir);
     m_engine->LoadConfig();
     EXPECT_STREQ("Linked", m_game->m_map);
     EXPECT_TRUE(std::filesystem::is_symlink(link));
-    EXPECT_EQ("set sys_map Linked\n", ReadFile(real));
+    EXPECT_EQ(linked, ReadFile(real));
 }
 
-TEST_F(SettingsFileTest, ALeftoverSaveIsTakenUpOnlyWhenTheFileIsGoneAndOnlyItsWholeLines)
+TEST_F(SettingsFileTest, ALeftoverSaveIsTakenUpOnlyWhenTheFileIsGoneAndOnlyAWholeSave)
 {
     const std::string pending = std::string("config.cfg") + YGameObjects::SaveSuffix;
+    Run("set sys_map New");
+    const std::string whole = Save("whole.cfg");
+    Run("set sys_map Other");
+    const size_t end = whole.rfind("-- ");
+    ASSERT_NE(std::string::npos, end);
+    std::string lineFeeds;
+    for (char c : whole)
+        if (c != '\r') lineFeeds += c;
     const struct {
+        const char* what;
         const char* old;  // nullptr: no "config.cfg"
-        const char* leftover;
-        const char* map;      // sys_map after loading
-        const char* written;  // "config.cfg" after loading, nullptr: none
+        std::string leftover;
+        const char* map;  // sys_map after loading
+        bool taken;       // "config.cfg" is the leftover after loading, else the old one or none
     } rows[] = {
-        {"set sys_map Old\n", "set sys_map New\nset sys_map Half", "Old", "set sys_map Old\n"},
-        {nullptr, "set sys_map New\nset sys_map Hal", "New", "set sys_map New\n"},
-        {nullptr, "set sys_map Cut", "", nullptr},
-        {nullptr, "set sys_map Whole\r\n", "Whole", "set sys_map Whole\r\n"},
+        {"the old file holds", "set sys_map Old\n", whole, "Old", false},
+        {"a whole save", nullptr, whole, "New", true},
+        {"cut in its last line end", nullptr, whole.substr(0, whole.size() - 1), "", false},
+        {"cut before its last line", nullptr, whole.substr(0, end), "", false},
+        {"cut in its last line", nullptr, whole.substr(0, end + 5), "", false},
+        {"a line feed", nullptr, "\n", "", false},
+        {"empty", nullptr, "", "", false},
+        {"one whole line", nullptr, "set sys_map Whole\r\n", "", false},
+        {"LF line ends", nullptr, lineFeeds, "", false},
     };
     WorkingFolder folder(m_dir);
     for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
         std::filesystem::remove(m_dir / "config.cfg");
         if (row.old) WriteFile("config.cfg", row.old);
         WriteFile(pending.c_str(), row.leftover);
         m_game->m_map = "";
         m_engine->LoadConfig();
-        EXPECT_STREQ(row.map, m_game->m_map) << row.leftover;
-        if (row.written)
-            EXPECT_EQ(row.written, ReadFile((m_dir / "config.cfg").string())) << row.leftover;
-        else
-            EXPECT_FALSE(std::filesystem::exists(m_dir / "config.cfg")) << row.leftover;
-        // Taken up or cut away: nothing of a save that never finished stays
+        EXPECT_STREQ(row.map, m_game->m_map);
+        if (row.taken) EXPECT_EQ(row.leftover, ReadFile((m_dir / "config.cfg").string()));
+        else if (row.old) EXPECT_EQ(row.old, ReadFile((m_dir / "config.cfg").string()));
+        else EXPECT_FALSE(std::filesystem::exists(m_dir / "config.cfg"));
+        // Taken up or dropped: nothing of a save that never finished stays
         // unless the old file holds.
-        EXPECT_EQ(row.old != nullptr, std::filesystem::exists(m_dir / pending)) << row.leftover;
+        EXPECT_EQ(row.old != nullptr, std::filesystem::exists(m_dir / pending));
         std::filesystem::remove(m_dir / pending);
     }
 }

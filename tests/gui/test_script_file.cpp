@@ -3,12 +3,18 @@
 // small and missing files.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
+#include "OpenCount.h"
 #include "ScratchFolder.h"
 #include "gui/ReadScriptFile.h"
 #include "platform/win32.h"
@@ -301,4 +307,135 @@ TEST_F(ScriptFile, LinesComeWholeAndTheLastWithoutItsLineFeed)
     EXPECT_EQ((std::vector<std::string>{"one", "", "two", "three"}), lines);
     EXPECT_FALSE(ReadScriptLine(file, line));
     EXPECT_TRUE(line.IsEmpty());
+}
+
+// A file past the limit is refused before it is read, a pipe or a device
+// before anything waits on it; said once, and no more while the file is
+// the same. The limit itself reads.
+TEST_F(ScriptFile, OnlyRegularFilesUpToTheLimitAreReadAndARefusalIsSaidOnce)
+{
+    m_scratch.Write("past.scr", "");
+    std::filesystem::resize_file(m_scratch / "past.scr", uintmax_t(ScriptFileLimit) + 1);
+    m_scratch.Write("sparse.scr", "");
+    std::filesystem::resize_file(m_scratch / "sparse.scr", uintmax_t(4) << 30);
+    m_scratch.Write("limit.scr", std::string(ScriptFileLimit - 1, 'x') + "\n");
+    ASSERT_EQ(0, mkfifo((m_scratch / "fifo.scr").c_str(), 0644));
+    m_scratch.Write("page.scr", "past {\n a\n#include past.scr\n b\n}\n"
+                                "sparse {\n a\n#include sparse.scr:s\n b\n}\n"
+                                "zero {\n a\n#include /dev/zero\n b\n}\n"
+                                "fifo {\n a\n#include fifo.scr:s\n b\n}\n");
+    const struct {
+        const char* what;
+        std::function<int()> read;
+        int result;
+        const char* said;  // the message's end, "" for none
+    } rows[] = {
+        {"a file one byte past the limit", [&] { return File("past.scr").first; }, ScriptFileTooLarge,
+         "/past.scr is too large (16777217 bytes, at most 16777216)."},
+        {"its section", [&] { return Section("past.scr", "s").first; }, ScriptFileTooLarge, ""},
+        {"its include", [&] { return Section("page.scr", "past").first; }, ScriptFileTooLarge, ""},
+        {"a sparse file of 4 GB included", [&] { return Section("page.scr", "sparse").first; }, ScriptFileTooLarge,
+         "/sparse.scr is too large (4294967296 bytes, at most 16777216)."},
+        {"a file at the limit", [&] { return File("limit.scr", ScriptFileLimit + 1).first; }, ScriptRead, ""},
+        {"/dev/zero", [&] { return File("/dev/zero").first; }, ScriptSectionMissing,
+         "Layout script file /dev/zero is not a regular file."},
+        {"/dev/zero included", [&] { return Section("page.scr", "zero").first; }, ScriptIncludeMissing, ""},
+        {"a pipe", [&] { return File("fifo.scr").first; }, ScriptSectionMissing, "/fifo.scr is not a regular file."},
+        {"a pipe's section included", [&] { return Section("page.scr", "fifo").first; }, ScriptIncludeMissing, ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const int shown = platform::MessageBoxCount();
+        EXPECT_EQ(row.result, row.read());
+        const std::string said = row.said;
+        EXPECT_EQ(shown + (said.empty() ? 0 : 1), platform::MessageBoxCount());
+        if (!said.empty()) {
+            const std::string last = platform::LastMessageBox();
+            EXPECT_EQ(said, last.substr(last.size() - std::min(last.size(), said.size())));
+        }
+    }
+    // Changed, the file is looked at again.
+    std::filesystem::resize_file(m_scratch / "past.scr", uintmax_t(ScriptFileLimit) + 2);
+    const int shown = platform::MessageBoxCount();
+    EXPECT_EQ(ScriptFileTooLarge, File("past.scr").first);
+    EXPECT_EQ(shown + 1, platform::MessageBoxCount());
+}
+
+// The section stops at an include that finds nothing, and the log says so
+// once however often the section is read.
+TEST_F(ScriptFile, AMissingIncludeIsSaidOnceInTheLog)
+{
+    m_scratch.Write("parts.scr", "a {\n x\n}\n");
+    m_scratch.Write("page.scr", "file {\n a\n#include nothere.scr:B\n b\n}\n"
+                                "section {\n a\n#include parts.scr:B\n b\n}\n");
+    const struct {
+        const char* section;
+        int result;
+        const char* text;
+        const char* logged;
+    } rows[] = {
+        {"file", ScriptRead, " a b", "page.scr: #include nothere.scr:B not found"},
+        {"section", ScriptIncludeMissing, " a", "page.scr: #include parts.scr:B not found"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.section);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(std::make_pair(row.result, std::string(row.text)), Section("page.scr", row.section));
+    }
+    // The lines name the including file by its path.
+    std::ifstream in(m_scratch / "Debug.log", std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_EQ(2u, lines.size());
+    for (size_t i = 0; i < 2; ++i)
+        EXPECT_EQ("Layout script " + m_scratch.Path() + "/" + rows[i].logged + "\r", lines[i]);
+}
+
+// Reads under one hold open each file once, however often they read it;
+// a file changed in between is read again.
+TEST_F(ScriptFile, ReadsUnderOneHoldOpenEachFileOnce)
+{
+    OpenCount opens(m_scratch.Path());
+    ASSERT_TRUE(opens.Works());
+    m_scratch.Write("common.scr", "head {\n h\n}\n");
+    m_scratch.Write("page.scr", "one {\n#include common.scr:head\n 1\n}\ntwo {\n#include common.scr:head\n 2\n}\n");
+    opens.Of("page.scr");
+    opens.Of("common.scr");
+    {
+        ScriptTextHold hold;
+        for (int size : {4, 8, 4096}) {
+            Section("page.scr", "one", size);
+            Section("page.scr", "two", size);
+            File("page.scr", size);
+        }
+        EXPECT_EQ(std::make_pair(int(ScriptRead), std::string(" h 2")), Section("page.scr", "two"));
+    }
+    EXPECT_EQ(1, opens.Of("page.scr"));
+    EXPECT_EQ(1, opens.Of("common.scr"));
+    m_scratch.Write("common.scr", "head {\n changed\n}\n");
+    opens.Of("common.scr");
+    EXPECT_EQ(std::make_pair(int(ScriptRead), std::string(" changed 1")), Section("page.scr", "one"));
+    EXPECT_EQ(1, opens.Of("common.scr"));
+}
+
+// The work limit's message names the file with the host's separators.
+TEST_F(ScriptFile, TheWorkLimitNamesTheFileWithSlashes)
+{
+    // Each level includes the next eight times.
+    std::string fan;
+    for (int level = 0; level < 5; ++level) {
+        fan += "s" + std::to_string(level) + " {\n";
+        for (int i = 0; i < 8; ++i) fan += "#include g6.scr:s" + std::to_string(level + 1) + "\n";
+        fan += "}\n";
+    }
+    fan += "s5 {\n x\n}\n";
+    m_scratch.Write("fan8/g6.scr", fan);
+    m_scratch.Write("top.scr", "top {\n#include fan8\\g6.scr:s0\n}\n");
+    const int shown = platform::MessageBoxCount();
+    EXPECT_EQ(ScriptIncludeFailed, Section("top.scr", "top", 1 << 20).first);
+    ASSERT_EQ(shown + 1, platform::MessageBoxCount());
+    const std::string said = platform::LastMessageBox();
+    EXPECT_NE(std::string::npos, said.find("read more than 64 times their files' text: " + m_scratch.Path() + "/fan8/g6.scr"))
+        << said;
+    EXPECT_EQ(std::string::npos, said.find('\\')) << said;
 }

@@ -3,11 +3,16 @@
 // ones converted to PCM), and as PlaySound reads a file.  A wave that reads
 // is also played through a DirectSound buffer of its format and length on the
 // headless mixer, from a play cursor the last input byte picks, once and
-// looping.
+// looping.  The bytes are also a wave file, read by the wave and through the
+// file stream, which reads the file as it is asked for.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "platform/WaveImage.h"
 #include "platform/dsound.h"
@@ -61,6 +66,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     setenv("RCV_BACKEND", "headless", 1);
     platform::Clock::SetManual(true);
+    const std::string dir = "/tmp/rcv_fuzz_wave_files_" + std::to_string(getpid());
+    if (std::system(("mkdir -p '" + dir + "'").c_str()) != 0 || chdir(dir.c_str()) != 0) std::abort();
     return 0;
 }
 
@@ -76,6 +83,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             wave.FillBuffer(out.data(), DWORD(out.size()));
         }
         if (wave.GetFormat() && size > 0 && wave.LoadFromResource(1, module, 1)) Play(wave, data[size - 1]);
+    }
+    if (FILE* file = std::fopen("in.wav", "wb")) {
+        if (size) std::fwrite(data, 1, size, file);
+        std::fclose(file);
+        YWave wave("in.wav", 1);
+        if (wave.GetData()) wave.FillBuffer(nullptr, 0);
+        char name[] = "in.wav";
+        if (HMMIO stream = mmioOpenA(name, nullptr, MMIO_READ)) {
+            platform::WaveImage image;
+            image.Read(stream);
+            mmioClose(stream, 0);
+        }
     }
     std::vector<char> bytes(data, data + size);
     if (bytes.empty()) return 0;
