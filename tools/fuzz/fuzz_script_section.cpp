@@ -1,8 +1,10 @@
 // libFuzzer target for the layout script readers: the input's first line
 // names the section, the rest is the file, read whole and by section into
-// buffers of a few sizes.
+// buffers of a few sizes (for an input of odd length all under one hold, as
+// a layout command reads, so that the file is read once).
 #include "tools/fuzz/FuzzScratch.h"
 
+#include <memory>
 #include <vector>
 
 #include "gui/ReadScriptFile.h"
@@ -17,6 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::WriteFile("layout.scr", text);
 
     const int sizes[] = {0, 1, 16, static_cast<int>(text.size()), static_cast<int>(text.size()) + 1, 4096};
+    std::unique_ptr<ScriptTextHold> hold(size % 2 ? new ScriptTextHold : nullptr);
     for (int bytes : sizes) {
         std::vector<char> buffer(static_cast<size_t>(bytes), 'x');  // exactly, so overruns show
         char* into = bytes ? buffer.data() : nullptr;
