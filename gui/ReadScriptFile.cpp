@@ -19,11 +19,13 @@ namespace {
 
 const char kInclude[] = "#include ";
 
-// Regular files only: a pipe or a device would block or never end.
-bool IsRegularFile(const CString& path)
+// Regular files within the limit only: a pipe or a device would block or
+// never end.
+bool IsReadableFile(const CString& path)
 {
     struct stat st;
-    return stat(platform::ResolvePath((const char*)path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return stat(platform::ResolvePath((const char*)path).c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           st.st_size <= ScriptFileLimit;
 }
 
 // The first file matching the pattern, its path in path.
@@ -49,7 +51,7 @@ bool FindPath(const char* name, CString& path)
 bool Open(const CString& pattern, CFile& file, CString& path)
 {
     if (!Find(pattern, path)) return false;
-    if (!IsRegularFile(path)) return false;
+    if (!IsReadableFile(path)) return false;
     return file.Open(path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary) != FALSE;
 }
 

@@ -44,7 +44,8 @@ enum { ScriptMaxIncludeDepth = 8 };
 enum { ScriptIncludeWork = 64 };
 
 // Opens the first file matching the name (a file-search pattern), else the
-// first matching name + ".*"; false when none, or when it is no regular file.  path gets its full path.
+// first matching name + ".*"; false when none, or when it is no regular file
+// or longer than ScriptFileLimit.  path gets its full path.
 bool FindScriptFile(const char* name, CFile& file, CString& path);
 // The next line without its line end (LF or CR LF), read whole however long;
 // false at the end of the file.

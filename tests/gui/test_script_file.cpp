@@ -354,6 +354,11 @@ TEST_F(ScriptFile, OnlyRegularFilesUpToTheLimitAreReadAndARefusalIsSaidOnce)
             EXPECT_EQ(said, last.substr(last.size() - std::min(last.size(), said.size())));
         }
     }
+    // Nor does a line reader get them.
+    CFile file;
+    CString path;
+    for (const char* name : {"past.scr", "fifo.scr", "/dev/zero"}) EXPECT_FALSE(FindScriptFile(name, file, path)) << name;
+    EXPECT_TRUE(FindScriptFile("limit.scr", file, path));
     // Changed, the file is looked at again.
     std::filesystem::resize_file(m_scratch / "past.scr", uintmax_t(ScriptFileLimit) + 2);
     const int shown = platform::MessageBoxCount();
