@@ -39,6 +39,12 @@ YCatalog* SessionFixture::s_catalog = nullptr;
 
 namespace {
 
+// The seeds every comparison of levels is played on: the block 101 to 108,
+// fixed before any round was played on them (the seeds the tests used
+// before, 3, 7, 8 and 12, were the ones the bot's rules were fitted on).
+// No seed is added, dropped or swapped after its outcome has been seen.
+const unsigned kGrowthSeeds[] = {101, 102, 103, 104, 105, 106, 107, 108};
+
 struct Outcome {
     int skill = -1;
     int laps = 0;
