@@ -107,6 +107,26 @@ void YBotAI::Init(YActor* plane, int task, YManeuvers* maneuvers)
     m_breakHeading = 0.0f;
 }
 
+void YBotAI::SeedDraws(uint32_t sessionDraw, int level)
+{
+    // A mix (splitmix's finaliser) that spreads a one-step change of either
+    // over every bit.
+    uint32_t x = sessionDraw * 0x9E3779B9u + static_cast<uint32_t>(level + 1) * 0x85EBCA6Bu;
+    x ^= x >> 16;
+    x *= 0x7FEB352Du;
+    x ^= x >> 15;
+    x *= 0x846CA68Bu;
+    x ^= x >> 16;
+    m_drawState = x;
+}
+
+int YBotAI::Draw()
+{
+    // The run-time's generator, as rand() draws.
+    m_drawState = m_drawState * 214013u + 2531011u;
+    return static_cast<int>((m_drawState >> 16) & 0x7fff);
+}
+
 const YBotSkill& YBotAI::Row() const
 {
     const int s = m_skill < 0 ? 0 : m_skill > 4 ? 4 : m_skill;
@@ -641,8 +661,8 @@ void YBotAI::TakeOff()
 
 int YBotAI::RandomSide()
 {
-    const int s = rand() % 2;
-    if ((s != m_lastRandomSide && rand() % 100 < 25) || m_lastRandomSide == -1) m_lastRandomSide = s;
+    const int s = Draw() % 2;
+    if ((s != m_lastRandomSide && Draw() % 100 < 25) || m_lastRandomSide == -1) m_lastRandomSide = s;
     return m_lastRandomSide;
 }
 
@@ -660,10 +680,10 @@ void YBotAI::RandomManoeuvre(const YVector& angles)
 {
     if (m_turning) return;
     const int side = RandomSide();
-    const float v = 75.0f + static_cast<float>(rand() % (3 * m_skill + 1));
+    const float v = 75.0f + static_cast<float>(Draw() % (3 * m_skill + 1));
     if (side == 0) RollTo(v, angles);
     else RollToNegative(v, angles);
-    PitchUpTo(15.0f + static_cast<float>(rand() % 30), angles);
+    PitchUpTo(15.0f + static_cast<float>(Draw() % 30), angles);
 }
 
 void YBotAI::EvasiveTurn(const YVector& angles)
@@ -677,7 +697,7 @@ void YBotAI::EvasiveTurn(const YVector& angles)
         const bool below = (m_obstacles & ObstacleBelow) != 0, above = (m_obstacles & ObstacleAbove) != 0;
         if (below && !above) m_manoeuvreSide = 0;
         else if (above && !below) m_manoeuvreSide = 1;
-        else if (!below && !above) m_manoeuvreSide = rand() % 2;
+        else if (!below && !above) m_manoeuvreSide = Draw() % 2;
     }
     const float v = 90.0f - static_cast<float>(4 - m_skill) * 6.0f;
     if (m_manoeuvreSide == 0) RollTo(v, angles);
@@ -717,10 +737,10 @@ void YBotAI::SkillRandomManoeuvre(const YVector& angles)
 {
     if (m_turning) return;
     const int side = RandomSide();
-    const float v = 75.0f + static_cast<float>(rand() % Row().randomSpread);
+    const float v = 75.0f + static_cast<float>(Draw() % Row().randomSpread);
     if (side == 0) RollTo(v, angles);
     else RollToNegative(v, angles);
-    PitchUpTo(15.0f + static_cast<float>(rand() % 10), angles);
+    PitchUpTo(15.0f + static_cast<float>(Draw() % 10), angles);
 }
 
 void YBotAI::SkillEvasiveTurn(const YVector& angles)
@@ -962,7 +982,7 @@ bool YBotAI::ReleaseTest()
 void YBotAI::NewBombingRun()
 {
     const int spread = 5 - m_skill;
-    m_releaseError = rand() % (11 - 2 * m_skill) - spread;
+    m_releaseError = Draw() % (11 - 2 * m_skill) - spread;
     m_releaseGap = kFar;
     // The board's top: the highest of level traces across its face, a
     // step apart, that meets it.

@@ -114,6 +114,12 @@ public:
     // The horizontal line through a board's face, out from its front.
     static YVector BoardNormal(const YActor* target);
     void UsePowerUp();
+    // The bot's own draws (0..0x7fff): seeded once a round from the session's
+    // stream mixed with the game level, so that the two levels of one skill
+    // fly different rounds on one seed, and the world's draws do not hang on
+    // the bot's.
+    void SeedDraws(uint32_t sessionDraw, int level);
+    int Draw();
     // The plane's height above the ground under it.
     float HeightAboveGround(const YActor* actor) const;
     int RulesState() const;
@@ -170,6 +176,7 @@ public:
     uint32_t m_nextRetarget = 0;
     int32_t m_takeOffs = 0;
     int32_t m_reserved[2] = {0, 0};
+    uint32_t m_drawState = 1;
     // Balloon drop: the targets a balloon was released on.
     std::vector<const YActor*> m_bombed;
     // Balloon drop: the release error of the run at the current target

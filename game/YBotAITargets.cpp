@@ -210,7 +210,7 @@ void YBotAI::ChooseDogfight()
     if (m_skill > 1) return;
     YActor* target = GetTarget();
     const int h = plane->m_hitCount;
-    const int r = rand() % 100;
+    const int r = Draw() % 100;
     if (target && (target->m_flagsB & YActor::FlagPowerUpKind)) return;
     // Unhurt it still comes for the player, the easiest less often: dropped
     // always, it circled up and away and never fired at a player who had not
