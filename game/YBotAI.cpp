@@ -36,7 +36,7 @@ const float kCloseSq = 2500.0f;   // 50 m
 const float kTurnAroundCloseSq = 900.0f;  // 30 m
 const float kChaseClearance = 1.5f;  // metres over the ground, within a paint ball's reach of a plane on it
 const float kPullBand = 15.0f;  // degrees either side of a vertical bank
-const float kEaseShare = 0.5f;  // of the angle to the aim, a second, for each skill
+const float kTrackedTurn = 5.0f, kTrackedTurnStep = 2.0f;  // degrees a second, the easiest's and more a skill
 const float kBankBeforePull = 0.66f;  // of the bank a turn wants, reached before its pull
 const float kHalfCircle = 180.0f;  // degrees
 const float kRollOutBand = 10.0f;  // degrees off the aim where a turn rolls out at the latest
@@ -413,7 +413,7 @@ bool YBotAI::Choose(int& turn, int& climb, bool dogfight)
     } else {
         m_turnSide = -1;
     }
-    const float deadBand = static_cast<float>(6 - m_skill);
+    const float deadBand = NoseBand();
     if (m_pitchToAim > deadBand) climb = ClimbUp;
     else if (m_pitchToAim < -deadBand) climb = ClimbDown;
 
@@ -468,6 +468,15 @@ float YBotAI::RollOutLead() const
         bank -= rate * step;
     }
     return heading;
+}
+
+float YBotAI::TrackedTurn() const { return kTrackedTurn + kTrackedTurnStep * static_cast<float>(Row().skill); }
+
+float YBotAI::NoseBand() const
+{
+    // Half the fire cone: a nose resting at the band's edge still holds the
+    // aim within the cone.
+    return 0.5f * Row().fireCone;
 }
 
 float YBotAI::TurnRoll() const { return 85.0f - static_cast<float>(4 - m_skill) * 5.0f; }
@@ -558,12 +567,12 @@ void YBotAI::Steer(int turn, int climb)
             m_maneuvers->TRight(dt);
         } else if (climb == ClimbNone) {
             if (GetTarget() != m_plane) {
-                // Half the remaining angle a second trails a target that
-                // turns by more than that (a plane circling at 3 degrees a
-                // second stays 6 degrees off the nose, outside every fire
-                // cone but the easiest's): each skill above the easiest
-                // eases another half.
-                const float ease = dt * kEaseShare * static_cast<float>(m_skill + 1);
+                // The nose eases onto the aim at a share of the angle a
+                // second; behind a target that turns at w degrees a second
+                // it trails by w over that share. The share holds within the
+                // skill's fire cone a turn of TrackedTurn(): a stronger pilot
+                // follows a faster turn through a narrower cone.
+                const float ease = dt * TrackedTurn() / Row().fireCone;
                 m_plane->m_angles.z = 0.0f;
                 if (std::fabs(m_pitchToAim) < 10.0f)
                     m_plane->m_angles.x = WrapAngle360(m_plane->m_angles.x + ease * m_pitchToAim);
@@ -621,7 +630,7 @@ void YBotAI::Steer(int turn, int climb)
         // the horizon and the skill's dead band, at most k: pulled on to k, a
         // bot a few metres above or below a ring 20 m off dived or climbed
         // past it and circled it for the rest of the race.
-        const float slope = std::min(k, std::fabs(angles.x + m_pitchToAim) + static_cast<float>(6 - m_skill));
+        const float slope = std::min(k, std::fabs(angles.x + m_pitchToAim) + NoseBand());
         const bool up = (climb == ClimbUp) != upsideDown;
         if (up) PitchUpTo(slope, angles);
         else PitchDownTo(slope, angles);

@@ -80,6 +80,12 @@ public:
     // The wings are banked far enough toward v (negative: the other side) for
     // a turn's pull.
     bool Banked(float v, const YVector& angles) const;
+    // Degrees a second of a target's turn that the nose, easing straight
+    // ahead, follows within the fire cone (5 at skill 0, 13 at skill 4).
+    float TrackedTurn() const;
+    // Degrees the nose may be off the aim in pitch before a climb or dive
+    // (and past the aim's slope a climb or dive pulls to).
+    float NoseBand() const;
     // The roll of a normal turn, degrees (65 at skill 0 .. 85 at skill 4).
     float TurnRoll() const;
     // Degrees the nose still comes round while the wings roll level from
@@ -137,6 +143,12 @@ public:
     YActor* NearestTarget();
     YActor* NearestGoal();
     YActor* NearestAmmo();
+    // Tunnix: seconds to fly to the ball and on to the goal nearest it, with
+    // the turns onto each leg.
+    float SecondsToBank(const YActor* ball, float speed) const;
+    // Tunnix: the ball soonest carried to a goal, if that is within the
+    // seconds left; none otherwise.
+    YActor* BankableTunnix(float secondsLeft, float speed) const;
     // The goal nearest the point, seen or not.
     YActor* GoalNearest(const YVector& point) const;
 
