@@ -50,7 +50,7 @@ if ((!program)); then
     kinds="BalloonDrop AirRace Tunnix DogfightStraight DogfightCircling DogfightFullThrottle"
     for kind in $kinds; do
         while (($(jobs -rp | wc -l) >= jobs)); do wait -n || true; done
-        (cd "$build/tests" && BOT_MATRIX_SEEDS="$seeds" ${BOT_MATRIX_LEVELS:+BOT_MATRIX_LEVELS="$BOT_MATRIX_LEVELS"} \
+        (cd "$build/tests" && env BOT_MATRIX_SEEDS="$seeds" ${BOT_MATRIX_LEVELS:+BOT_MATRIX_LEVELS="$BOT_MATRIX_LEVELS"} \
             RCV_BACKEND=headless "$tests" --gtest_filter="Types/RivalGrowth.TheRivalGrowsStrongerWithItsLevel/$kind" \
             >"$out/$kind" 2>&1; echo $? >"$out/$kind.status") &
     done
@@ -58,7 +58,7 @@ if ((!program)); then
     status=0
     for kind in $kinds; do
         # The tables, then any broken expectation.
-        sed -n '/^===/,/^\[/p' "$out/$kind" | grep -v '^\['
+        sed -n '/^===/,/^\[/p' "$out/$kind" | grep -v '^\[' || true
         grep -B1 -A3 'Failure' "$out/$kind" || true
         [[ $(cat "$out/$kind.status") == 0 ]] || status=1
     done
