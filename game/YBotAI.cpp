@@ -219,6 +219,29 @@ YVector YBotAI::BreakAim() const
     return m_plane->m_position + YVector(0.0f, m_plane->m_angles.y + turn, 0.0f).FromAngles() * kBreakReach;
 }
 
+YVector YBotAI::InterceptAim(const YActor* target) const
+{
+    // Further off than twice its reach it cuts the plane off: it flies to
+    // where the plane will be by the time it has come that near, at its own
+    // speed (chased where it is, a plane as fast circling ahead keeps its
+    // lead round the whole circle). Nearer it points at the plane, and has
+    // the rest of the way to swing in behind it (cut off to its reach, a
+    // faster bot crossed the plane's path beside it).
+    YVector aim = ChaseAim(target);
+    const YPlane* plane = FlownPlane();
+    if (!plane) return aim;
+    const float beyond = plane->m_position.FastDistance(target->m_position) - 2.0f * Row().fireRange;
+    if (beyond <= 0.0f) return aim;
+    const float seconds = beyond / std::max(plane->GetSpeed(), 1.0f);
+    YVector ahead = target->m_velocity * seconds;
+    ahead.y = 0.0f;
+    aim = aim + ahead;
+    YGameObjects* engine = YGameObjects::Existing();
+    YActorWorld* world = engine ? engine->m_world : nullptr;
+    if (world) aim.y = std::max(aim.y, world->TerrainHeightAt(aim.x, aim.z) + kChaseClearance);
+    return aim;
+}
+
 YVector YBotAI::ChaseAim(const YActor* target) const
 {
     // A plane skimming the grass is chased and shot at from a little above

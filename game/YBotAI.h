@@ -102,6 +102,9 @@ public:
     // Dogfight: where the bot flies and shoots at a plane, clear of the
     // ground under it.
     YVector ChaseAim(const YActor* target) const;
+    // Dogfight: where the bot steers for a plane: ahead of it, where it will
+    // be once the bot has flown into reach; the chase aim within reach.
+    YVector InterceptAim(const YActor* target) const;
     // Dogfight: lets the player go until the clock, turning away from it
     // onto nearly its way back; the point ahead on that turn.
     void BreakAway(uint32_t until);
@@ -146,8 +149,8 @@ public:
     // Tunnix: seconds to fly to the ball and on to the goal nearest it, with
     // the turns onto each leg.
     float SecondsToBank(const YActor* ball, float speed) const;
-    // Tunnix: the ball soonest carried to a goal, if that is within the
-    // seconds left; none otherwise.
+    // Tunnix: of the balls it can carry to a goal in the seconds left, the
+    // one worth most (the soonest banked of those); none if none can be.
     YActor* BankableTunnix(float secondsLeft, float speed) const;
     // The goal nearest the point, seen or not.
     YActor* GoalNearest(const YVector& point) const;

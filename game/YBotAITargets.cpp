@@ -11,6 +11,7 @@
 #include "game/YBotAI.h"
 #include "game/YGameActors.h"
 #include "game/YPlane.h"
+#include "game/YTunnix.h"
 #include "world/YGameRules.h"
 
 namespace {
@@ -116,7 +117,7 @@ void YBotAI::EndChoice(YActor* previous)
         }
     }
     m_plane->m_vectorA = target->m_position;
-    if (m_task == TaskDogfight && target != m_plane && IsPlaneActor(target)) m_plane->m_vectorA = ChaseAim(target);
+    if (m_task == TaskDogfight && target != m_plane && IsPlaneActor(target)) m_plane->m_vectorA = InterceptAim(target);
     if (m_task == TaskDogfight && target == m_plane && m_breakingAway) m_plane->m_vectorA = BreakAim();
     if (m_task == TaskBalloonDrop && RulesState() == YGameRules::StateSecondRun && target != m_plane)
         m_plane->m_vectorA = BombingAim(target);
@@ -295,13 +296,17 @@ YActor* YBotAI::BankableTunnix(float secondsLeft, float speed) const
 {
     YGameObjects* engine = YGameObjects::Existing();
     YTunnixList* list = engine ? engine->m_tunnixes : nullptr;
-    YActor* best = nullptr;
-    float soonest = secondsLeft;
+    // Of the balls it still can bank, the one worth most, and of those the
+    // soonest banked: near the end one more ball is all it gets.
+    YTunnix* best = nullptr;
+    float soonest = kFar;
     for (POSITION at = list ? list->GetHeadPosition() : nullptr; at;) {
-        YActor* ball = list->GetNext(at);
+        YTunnix* ball = list->GetNext(at);
         if (!ball) continue;
         const float seconds = SecondsToBank(ball, speed);
-        if (seconds <= soonest) {
+        if (seconds > secondsLeft) continue;
+        const bool worth = !best || ball->Points() > best->Points();
+        if (worth || (ball->Points() == best->Points() && seconds < soonest)) {
             best = ball;
             soonest = seconds;
         }

@@ -50,9 +50,14 @@ if ((!program)); then
     kinds="BalloonDrop AirRace Tunnix DogfightStraight DogfightCircling DogfightFullThrottle"
     for kind in $kinds; do
         while (($(jobs -rp | wc -l) >= jobs)); do wait -n || true; done
-        (cd "$build/tests" && env BOT_MATRIX_SEEDS="$seeds" ${BOT_MATRIX_LEVELS:+BOT_MATRIX_LEVELS="$BOT_MATRIX_LEVELS"} \
-            RCV_BACKEND=headless "$tests" --gtest_filter="Types/RivalGrowth.TheRivalGrowsStrongerWithItsLevel/$kind" \
-            >"$out/$kind" 2>&1; echo $? >"$out/$kind.status") &
+        (
+            cd "$build/tests"
+            result=0
+            env BOT_MATRIX_SEEDS="$seeds" ${BOT_MATRIX_LEVELS:+BOT_MATRIX_LEVELS="$BOT_MATRIX_LEVELS"} \
+                RCV_BACKEND=headless "$tests" --gtest_filter="Types/RivalGrowth.TheRivalGrowsStrongerWithItsLevel/$kind" \
+                >"$out/$kind" 2>&1 || result=$?
+            echo $result >"$out/$kind.status"
+        ) &
     done
     wait
     status=0

@@ -44,6 +44,9 @@ namespace {
 // fixed before any round was played on them (the seeds the tests used
 // before, 3, 7, 8 and 12, were the ones the bot's rules were fitted on).
 // No seed is added, dropped or swapped after its outcome has been seen.
+// (The run-time generator's first draws from consecutive seeds lie close
+// together: on Meadow all eight give the player one and the same start;
+// BOT_MATRIX_SEEDS plays others.)
 const unsigned kGrowthSeeds[] = {101, 102, 103, 104, 105, 106, 107, 108};
 
 struct Outcome {

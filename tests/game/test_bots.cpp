@@ -1045,6 +1045,37 @@ TEST_F(Bots, DogfightDropTableOfTheEasySkills)
     }
 }
 
+// Further off than twice its reach the dogfight bot steers for where the
+// player's plane will be once it has flown that near at its own speed;
+// nearer it steers for the plane itself.
+TEST_F(Bots, TheDogfightAimCutsOffAFarPlaneAndPointsAtANearOne)
+{
+    const struct {
+        int level;
+        float away;  // metres ahead of the bot
+    } rows[] = {{0, 100.0f}, {0, 29.0f}, {4, 100.0f}, {8, 100.0f}, {8, 60.0f}, {8, 49.0f}};
+    YPlane* player = LocalPlane();
+    for (const auto& row : rows) {
+        SCOPED_TRACE("level " + std::to_string(row.level) + ", " + std::to_string(row.away) + " m");
+        YBotPlane* bot = Bot(YBotAI::TaskDogfight, row.level);
+        YBotAI* brain = bot->GetBrain();
+        bot->m_hitCount = 5;  // the easy skills never let a plane go then
+        bot->m_ammo = 5;
+        player->m_position = bot->m_position + YVector(0.0f, 0.0f, row.away);
+        player->m_velocity = YVector(12.0f, 0.0f, 0.0f);  // across the bot's nose
+        brain->UpdateTarget();
+        ASSERT_EQ(brain->m_target, player);
+        const float reach = YBotAI::kSkills[bot->GetSkill()].fireRange;
+        const float beyond = std::max(0.0f, row.away - 2.0f * reach);
+        const float ahead = 12.0f * beyond / bot->GetSpeed();
+        EXPECT_NEAR(bot->m_vectorA.x, player->m_position.x + ahead, 0.05f);
+        EXPECT_NEAR(bot->m_vectorA.z, player->m_position.z, 0.05f);
+        EXPECT_NEAR(bot->m_vectorA.y, player->m_position.y, 0.05f);
+        bot->MarkForDestruction();
+        Purge();
+    }
+}
+
 TEST_F(Bots, OutOfAmmunitionHeadsForAmmunition)
 {
     YPlane* player = LocalPlane();
