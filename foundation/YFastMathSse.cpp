@@ -1,11 +1,17 @@
 // The SSE forms: packed matrix products, scalar SSE arithmetic on the
 // three-component vectors, and the processor's reciprocal and
-// reciprocal-square-root estimates, refined by one Newton step where the
-// routine is not one of the approximate ones.
+// reciprocal-square-root estimates (made alike on every processor),
+// refined by one Newton step where the routine is not one of the
+// approximate ones.
 #include "foundation/YFastMathForms.h"
 
 #if RCV_X86
 #include <xmmintrin.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 
 #include "foundation/YVector.h"
 
@@ -16,20 +22,33 @@ inline void Store3(YVector* v, __m128 r)
     _mm_store_ss(&v->z, _mm_movehl_ps(r, r));
 }
 
-// The processor's estimates, in place on the scalar's own register: no
-// zeroing of the upper lanes, no trip through a general register.
+// The estimates every processor gives alike. The rsqrtss and rcpss
+// instructions promise only 12 bits, and each maker's tables fill in the
+// rest differently, so a round flown on one maker's processor would part
+// from the same round on another's. Here: the correctly rounded value cut
+// to 12 bits of mantissa (within the instructions' 1.5 * 2^-12), and 0 or
+// a denormal taken as a signed zero as they take it.
+inline float CutToEstimate(float exact)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &exact, sizeof bits);
+    bits &= ~uint32_t(0x7FF);
+    std::memcpy(&exact, &bits, sizeof bits);
+    return exact;
+}
+
+inline bool ZeroOrDenormal(float a) { return std::fpclassify(a) == FP_ZERO || std::fpclassify(a) == FP_SUBNORMAL; }
+
 inline float RsqrtEstimate(float a)
 {
-    float r = a;
-    asm("rsqrtss %0, %0" : "+x"(r));
-    return r;
+    if (ZeroOrDenormal(a)) return std::copysign(std::numeric_limits<float>::infinity(), a);
+    return CutToEstimate(1.0f / std::sqrt(a));
 }
 
 inline float RcpEstimate(float b)
 {
-    float r = b;
-    asm("rcpss %0, %0" : "+x"(r));
-    return r;
+    if (ZeroOrDenormal(b)) return std::copysign(std::numeric_limits<float>::infinity(), b);
+    return CutToEstimate(1.0f / b);
 }
 
 // r1 = 0.5 * r0 * (3 - a * r0 * r0)

@@ -36,7 +36,7 @@ const float kCloseSq = 2500.0f;   // 50 m
 const float kTurnAroundCloseSq = 900.0f;  // 30 m
 const float kChaseClearance = 1.5f;  // metres over the ground, within a paint ball's reach of a plane on it
 const float kPullBand = 15.0f;  // degrees either side of a vertical bank
-const float kEaseShare = 0.5f;  // of the angle to the aim, a second, for each skill
+const float kTrackedTurn = 5.0f, kTrackedTurnStep = 2.0f;  // degrees a second, the easiest's and more a skill
 const float kBankBeforePull = 0.66f;  // of the bank a turn wants, reached before its pull
 const float kHalfCircle = 180.0f;  // degrees
 const float kRollOutBand = 10.0f;  // degrees off the aim where a turn rolls out at the latest
@@ -105,6 +105,26 @@ void YBotAI::Init(YActor* plane, int task, YManeuvers* maneuvers)
     m_tailHeading = 0.0f;
     m_breakingAway = 0;
     m_breakHeading = 0.0f;
+}
+
+void YBotAI::SeedDraws(uint32_t sessionDraw, int level)
+{
+    // A mix (splitmix's finaliser) that spreads a one-step change of either
+    // over every bit.
+    uint32_t x = sessionDraw * 0x9E3779B9u + static_cast<uint32_t>(level + 1) * 0x85EBCA6Bu;
+    x ^= x >> 16;
+    x *= 0x7FEB352Du;
+    x ^= x >> 15;
+    x *= 0x846CA68Bu;
+    x ^= x >> 16;
+    m_drawState = x;
+}
+
+int YBotAI::Draw()
+{
+    // The run-time's generator, as rand() draws.
+    m_drawState = m_drawState * 214013u + 2531011u;
+    return static_cast<int>((m_drawState >> 16) & 0x7fff);
 }
 
 const YBotSkill& YBotAI::Row() const
@@ -197,6 +217,29 @@ YVector YBotAI::BreakAim() const
     // the turn by kBreakLead at most.
     const float turn = std::max(-kBreakLead, std::min(kBreakLead, FoldAngle180(m_breakHeading - m_plane->m_angles.y)));
     return m_plane->m_position + YVector(0.0f, m_plane->m_angles.y + turn, 0.0f).FromAngles() * kBreakReach;
+}
+
+YVector YBotAI::InterceptAim(const YActor* target) const
+{
+    // Further off than twice its reach it cuts the plane off: it flies to
+    // where the plane will be by the time it has come that near, at its own
+    // speed (chased where it is, a plane as fast circling ahead keeps its
+    // lead round the whole circle). Nearer it points at the plane, and has
+    // the rest of the way to swing in behind it (cut off to its reach, a
+    // faster bot crossed the plane's path beside it).
+    YVector aim = ChaseAim(target);
+    const YPlane* plane = FlownPlane();
+    if (!plane) return aim;
+    const float beyond = plane->m_position.FastDistance(target->m_position) - 2.0f * Row().fireRange;
+    if (beyond <= 0.0f) return aim;
+    const float seconds = beyond / std::max(plane->GetSpeed(), 1.0f);
+    YVector ahead = target->m_velocity * seconds;
+    ahead.y = 0.0f;
+    aim = aim + ahead;
+    YGameObjects* engine = YGameObjects::Existing();
+    YActorWorld* world = engine ? engine->m_world : nullptr;
+    if (world) aim.y = std::max(aim.y, world->TerrainHeightAt(aim.x, aim.z) + kChaseClearance);
+    return aim;
 }
 
 YVector YBotAI::ChaseAim(const YActor* target) const
@@ -393,7 +436,7 @@ bool YBotAI::Choose(int& turn, int& climb, bool dogfight)
     } else {
         m_turnSide = -1;
     }
-    const float deadBand = static_cast<float>(6 - m_skill);
+    const float deadBand = NoseBand();
     if (m_pitchToAim > deadBand) climb = ClimbUp;
     else if (m_pitchToAim < -deadBand) climb = ClimbDown;
 
@@ -448,6 +491,15 @@ float YBotAI::RollOutLead() const
         bank -= rate * step;
     }
     return heading;
+}
+
+float YBotAI::TrackedTurn() const { return kTrackedTurn + kTrackedTurnStep * static_cast<float>(Row().skill); }
+
+float YBotAI::NoseBand() const
+{
+    // Half the fire cone: a nose resting at the band's edge still holds the
+    // aim within the cone.
+    return 0.5f * Row().fireCone;
 }
 
 float YBotAI::TurnRoll() const { return 85.0f - static_cast<float>(4 - m_skill) * 5.0f; }
@@ -538,12 +590,12 @@ void YBotAI::Steer(int turn, int climb)
             m_maneuvers->TRight(dt);
         } else if (climb == ClimbNone) {
             if (GetTarget() != m_plane) {
-                // Half the remaining angle a second trails a target that
-                // turns by more than that (a plane circling at 3 degrees a
-                // second stays 6 degrees off the nose, outside every fire
-                // cone but the easiest's): each skill above the easiest
-                // eases another half.
-                const float ease = dt * kEaseShare * static_cast<float>(m_skill + 1);
+                // The nose eases onto the aim at a share of the angle a
+                // second; behind a target that turns at w degrees a second
+                // it trails by w over that share. The share holds within the
+                // skill's fire cone a turn of TrackedTurn(): a stronger pilot
+                // follows a faster turn through a narrower cone.
+                const float ease = dt * TrackedTurn() / Row().fireCone;
                 m_plane->m_angles.z = 0.0f;
                 if (std::fabs(m_pitchToAim) < 10.0f)
                     m_plane->m_angles.x = WrapAngle360(m_plane->m_angles.x + ease * m_pitchToAim);
@@ -601,7 +653,7 @@ void YBotAI::Steer(int turn, int climb)
         // the horizon and the skill's dead band, at most k: pulled on to k, a
         // bot a few metres above or below a ring 20 m off dived or climbed
         // past it and circled it for the rest of the race.
-        const float slope = std::min(k, std::fabs(angles.x + m_pitchToAim) + static_cast<float>(6 - m_skill));
+        const float slope = std::min(k, std::fabs(angles.x + m_pitchToAim) + NoseBand());
         const bool up = (climb == ClimbUp) != upsideDown;
         if (up) PitchUpTo(slope, angles);
         else PitchDownTo(slope, angles);
@@ -641,8 +693,8 @@ void YBotAI::TakeOff()
 
 int YBotAI::RandomSide()
 {
-    const int s = rand() % 2;
-    if ((s != m_lastRandomSide && rand() % 100 < 25) || m_lastRandomSide == -1) m_lastRandomSide = s;
+    const int s = Draw() % 2;
+    if ((s != m_lastRandomSide && Draw() % 100 < 25) || m_lastRandomSide == -1) m_lastRandomSide = s;
     return m_lastRandomSide;
 }
 
@@ -660,10 +712,10 @@ void YBotAI::RandomManoeuvre(const YVector& angles)
 {
     if (m_turning) return;
     const int side = RandomSide();
-    const float v = 75.0f + static_cast<float>(rand() % (3 * m_skill + 1));
+    const float v = 75.0f + static_cast<float>(Draw() % (3 * m_skill + 1));
     if (side == 0) RollTo(v, angles);
     else RollToNegative(v, angles);
-    PitchUpTo(15.0f + static_cast<float>(rand() % 30), angles);
+    PitchUpTo(15.0f + static_cast<float>(Draw() % 30), angles);
 }
 
 void YBotAI::EvasiveTurn(const YVector& angles)
@@ -677,7 +729,7 @@ void YBotAI::EvasiveTurn(const YVector& angles)
         const bool below = (m_obstacles & ObstacleBelow) != 0, above = (m_obstacles & ObstacleAbove) != 0;
         if (below && !above) m_manoeuvreSide = 0;
         else if (above && !below) m_manoeuvreSide = 1;
-        else if (!below && !above) m_manoeuvreSide = rand() % 2;
+        else if (!below && !above) m_manoeuvreSide = Draw() % 2;
     }
     const float v = 90.0f - static_cast<float>(4 - m_skill) * 6.0f;
     if (m_manoeuvreSide == 0) RollTo(v, angles);
@@ -717,10 +769,10 @@ void YBotAI::SkillRandomManoeuvre(const YVector& angles)
 {
     if (m_turning) return;
     const int side = RandomSide();
-    const float v = 75.0f + static_cast<float>(rand() % Row().randomSpread);
+    const float v = 75.0f + static_cast<float>(Draw() % Row().randomSpread);
     if (side == 0) RollTo(v, angles);
     else RollToNegative(v, angles);
-    PitchUpTo(15.0f + static_cast<float>(rand() % 10), angles);
+    PitchUpTo(15.0f + static_cast<float>(Draw() % 10), angles);
 }
 
 void YBotAI::SkillEvasiveTurn(const YVector& angles)
@@ -962,7 +1014,7 @@ bool YBotAI::ReleaseTest()
 void YBotAI::NewBombingRun()
 {
     const int spread = 5 - m_skill;
-    m_releaseError = rand() % (11 - 2 * m_skill) - spread;
+    m_releaseError = Draw() % (11 - 2 * m_skill) - spread;
     m_releaseGap = kFar;
     // The board's top: the highest of level traces across its face, a
     // step apart, that meets it.

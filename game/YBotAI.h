@@ -80,6 +80,12 @@ public:
     // The wings are banked far enough toward v (negative: the other side) for
     // a turn's pull.
     bool Banked(float v, const YVector& angles) const;
+    // Degrees a second of a target's turn that the nose, easing straight
+    // ahead, follows within the fire cone (5 at skill 0, 13 at skill 4).
+    float TrackedTurn() const;
+    // Degrees the nose may be off the aim in pitch before a climb or dive
+    // (and past the aim's slope a climb or dive pulls to).
+    float NoseBand() const;
     // The roll of a normal turn, degrees (65 at skill 0 .. 85 at skill 4).
     float TurnRoll() const;
     // Degrees the nose still comes round while the wings roll level from
@@ -96,6 +102,9 @@ public:
     // Dogfight: where the bot flies and shoots at a plane, clear of the
     // ground under it.
     YVector ChaseAim(const YActor* target) const;
+    // Dogfight: where the bot steers for a plane: ahead of it, where it will
+    // be once the bot has flown into reach; the chase aim within reach.
+    YVector InterceptAim(const YActor* target) const;
     // Dogfight: lets the player go until the clock, turning away from it
     // onto nearly its way back; the point ahead on that turn.
     void BreakAway(uint32_t until);
@@ -114,6 +123,12 @@ public:
     // The horizontal line through a board's face, out from its front.
     static YVector BoardNormal(const YActor* target);
     void UsePowerUp();
+    // The bot's own draws (0..0x7fff): seeded once a round from the session's
+    // stream mixed with the game level, so that the two levels of one skill
+    // fly different rounds on one seed, and the world's draws do not hang on
+    // the bot's.
+    void SeedDraws(uint32_t sessionDraw, int level);
+    int Draw();
     // The plane's height above the ground under it.
     float HeightAboveGround(const YActor* actor) const;
     int RulesState() const;
@@ -131,6 +146,12 @@ public:
     YActor* NearestTarget();
     YActor* NearestGoal();
     YActor* NearestAmmo();
+    // Tunnix: seconds to fly to the ball and on to the goal nearest it, with
+    // the turns onto each leg.
+    float SecondsToBank(const YActor* ball, float speed) const;
+    // Tunnix: of the balls it can carry to a goal in the seconds left, the
+    // one worth most (the soonest banked of those); none if none can be.
+    YActor* BankableTunnix(float secondsLeft, float speed) const;
     // The goal nearest the point, seen or not.
     YActor* GoalNearest(const YVector& point) const;
 
@@ -170,6 +191,7 @@ public:
     uint32_t m_nextRetarget = 0;
     int32_t m_takeOffs = 0;
     int32_t m_reserved[2] = {0, 0};
+    uint32_t m_drawState = 1;
     // Balloon drop: the targets a balloon was released on.
     std::vector<const YActor*> m_bombed;
     // Balloon drop: the release error of the run at the current target

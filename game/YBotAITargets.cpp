@@ -11,6 +11,7 @@
 #include "game/YBotAI.h"
 #include "game/YGameActors.h"
 #include "game/YPlane.h"
+#include "game/YTunnix.h"
 #include "world/YGameRules.h"
 
 namespace {
@@ -28,6 +29,7 @@ const float kOverBoard = 3.0f;  // metres over a board's top
 const float kGate = 40.0f;  // metres out from a board's face, where its bombing run starts
 const float kLinedUp = 3.0f;  // metres aside from the line through a board's face
 const float kLinedUpSlope = 0.5f;  // more aside per metre out
+const float kDegrees = 57.29578f;
 
 bool IsPlaneActor(const YActor* actor) { return actor && (actor->m_flagsB & YActor::FlagPlaneKind); }
 
@@ -115,7 +117,7 @@ void YBotAI::EndChoice(YActor* previous)
         }
     }
     m_plane->m_vectorA = target->m_position;
-    if (m_task == TaskDogfight && target != m_plane && IsPlaneActor(target)) m_plane->m_vectorA = ChaseAim(target);
+    if (m_task == TaskDogfight && target != m_plane && IsPlaneActor(target)) m_plane->m_vectorA = InterceptAim(target);
     if (m_task == TaskDogfight && target == m_plane && m_breakingAway) m_plane->m_vectorA = BreakAim();
     if (m_task == TaskBalloonDrop && RulesState() == YGameRules::StateSecondRun && target != m_plane)
         m_plane->m_vectorA = BombingAim(target);
@@ -210,7 +212,7 @@ void YBotAI::ChooseDogfight()
     if (m_skill > 1) return;
     YActor* target = GetTarget();
     const int h = plane->m_hitCount;
-    const int r = rand() % 100;
+    const int r = Draw() % 100;
     if (target && (target->m_flagsB & YActor::FlagPowerUpKind)) return;
     // Unhurt it still comes for the player, the easiest less often: dropped
     // always, it circled up and away and never fired at a player who had not
@@ -232,26 +234,32 @@ void YBotAI::ChooseTunnix()
     }
     // Balls still carried when the round ends are worth nothing: a bot too
     // slow to gather five in the round banks what it holds once the time
-    // left no longer takes it to the next ball and on to a goal, with a
-    // half turn of its own onto each leg (given up at a yellow ball a few
-    // seconds ahead, its 100 points went unbanked).
+    // left no longer takes it to the next ball and on to a goal, with the
+    // turns onto each leg.
     YActor* b = NearestTunnix();
-    if (plane->m_tunnixCount >= 1) {
-        YActor* goal = NearestGoal();
-        YGameRules* rules = YActorServices::Rules();
-        const float speed = std::max(plane->GetSpeed(), 1.0f);
-        if (goal && rules && rules->m_state == YGameRules::StateRun) {
-            YActor* after = b ? GoalNearest(b->m_position) : nullptr;
-            const bool via = b && after;
-            const float route = via ? plane->m_position.FastDistance(b->m_position) +
-                                          b->m_position.FastDistance(after->m_position)
-                                    : plane->m_position.FastDistance(goal->m_position);
-            // Once turned for a goal it keeps to it: the ball ahead changes
-            // as it turns, and with it the answer, every half second.
-            YGameObjects* engine = YGameObjects::Existing();
-            const bool banking = engine && InList(engine->m_goals, GetTarget());
-            const float needed = route / speed + TurnAboutSeconds() * (via ? 2.0f : 1.0f);
-            if (banking || static_cast<float>(rules->m_secondsLeft) < needed) {
+    YGameRules* rules = YActorServices::Rules();
+    const float speed = std::max(plane->GetSpeed(), 1.0f);
+    const bool running = rules && rules->m_state == YGameRules::StateRun;
+    const float left = running ? static_cast<float>(rules->m_secondsLeft) : kFar;
+    // A ball it cannot carry to a goal before the end is worth nothing: it
+    // makes for the nearest one it still can.
+    if (b && running && SecondsToBank(b, speed) > left) {
+        if (YActor* bankable = BankableTunnix(left, speed)) b = bankable;
+    }
+    if (plane->m_tunnixCount >= 1 && running) {
+        // Once turned for a goal it keeps to it: the ball ahead changes as
+        // it turns, and with it the answer, every half second; so does the
+        // goal in sight.
+        YGameObjects* engine = YGameObjects::Existing();
+        const bool banking = engine && InList(engine->m_goals, GetTarget());
+        // Short of time it makes for the goal nearest, seen or not: the one
+        // in sight may lie beyond the time left.
+        YActor* goal = banking ? GetTarget() : GoalNearest(plane->m_position);
+        if (goal) {
+            const float needed = b && GoalNearest(b->m_position)
+                                     ? SecondsToBank(b, speed)
+                                     : plane->m_position.FastDistance(goal->m_position) / speed + TurnAboutSeconds();
+            if (banking || left < needed) {
                 SetTarget(goal);
                 return;
             }
@@ -268,6 +276,42 @@ void YBotAI::ChooseTunnix()
     } else {
         SetTarget(b);
     }
+}
+
+float YBotAI::SecondsToBank(const YActor* ball, float speed) const
+{
+    const YActor* goal = GoalNearest(ball->m_position);
+    if (!goal) return kFar;
+    const float route = m_plane->m_position.FastDistance(ball->m_position) + ball->m_position.FastDistance(goal->m_position);
+    // The turns: onto the ball from the nose, and at the ball onto the goal.
+    YVector in = ball->m_position - m_plane->m_position, out = goal->m_position - ball->m_position;
+    in.y = out.y = 0.0f;
+    const float onto = std::fabs(AimAngles(m_plane->m_position, m_plane->m_angles, ball->m_position).y);
+    const float lengths = in.Length() * out.Length();
+    const float at = lengths > 0.0f ? std::acos(std::max(-1.0f, std::min(1.0f, in.Dot(out) / lengths))) * kDegrees : 0.0f;
+    return route / speed + TurnAboutSeconds() * (onto + at) / 180.0f;
+}
+
+YActor* YBotAI::BankableTunnix(float secondsLeft, float speed) const
+{
+    YGameObjects* engine = YGameObjects::Existing();
+    YTunnixList* list = engine ? engine->m_tunnixes : nullptr;
+    // Of the balls it still can bank, the one worth most, and of those the
+    // soonest banked: near the end one more ball is all it gets.
+    YTunnix* best = nullptr;
+    float soonest = kFar;
+    for (POSITION at = list ? list->GetHeadPosition() : nullptr; at;) {
+        YTunnix* ball = list->GetNext(at);
+        if (!ball) continue;
+        const float seconds = SecondsToBank(ball, speed);
+        if (seconds > secondsLeft) continue;
+        const bool worth = !best || ball->Points() > best->Points();
+        if (worth || (ball->Points() == best->Points() && seconds < soonest)) {
+            best = ball;
+            soonest = seconds;
+        }
+    }
+    return best;
 }
 
 bool YBotAI::PowerUpDetour()

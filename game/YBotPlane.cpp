@@ -58,6 +58,14 @@ int YBotPlane::SkillFromConfig()
     return config->m_gameLevel < 0 ? config->m_levelIndex : config->m_gameLevel / 2;
 }
 
+int YBotPlane::LevelFromConfig()
+{
+    YGameObjects* engine = YGameObjects::Existing();
+    const YGameConfig* config = engine ? engine->m_gameConfig : nullptr;
+    if (!config) return 0;
+    return config->m_gameLevel < 0 ? 2 * config->m_levelIndex : config->m_gameLevel;
+}
+
 YBotAI* YBotPlane::MakeBrain(int skill, YActor* plane, int task, YManeuvers* maneuvers)
 {
     switch (skill) {
@@ -91,7 +99,10 @@ void YBotPlane::Setup(int task)
     // Placed: in the renderer's grid, where the other planes see it.
     world->AddActor(this, 1);
 
-    const int r = rand() % 100;
+    m_brain = MakeBrain(SkillFromConfig(), this, m_task, m_maneuvers);
+    // The bot draws its own from here on, its plane first.
+    m_brain->SeedDraws(static_cast<uint32_t>(rand()), LevelFromConfig());
+    const int r = m_brain->Draw() % 100;
     const int model = r < 20 ? 0 : r < 40 ? 1 : r < 60 ? 2 : r < 80 ? 3 : 4;
     if (model == 2) {
         m_modelKey = "f15plane";
@@ -99,8 +110,6 @@ void YBotPlane::Setup(int task)
     }
     SetModel(kModels[model]);
     PrepareModel();
-
-    m_brain = MakeBrain(SkillFromConfig(), this, m_task, m_maneuvers);
 
     m_flagsB |= FlagOnGround;
     engine->m_opponentPlane = this;

@@ -26,6 +26,9 @@ public:
     void Setup(int task);
     // The skill a new bot gets from the game configuration.
     static int SkillFromConfig();
+    // The game level a new bot flies (the first of its skill's two when the
+    // setup screen chose only the opponent).
+    static int LevelFromConfig();
     // The brain of a skill (0..4, anything above is hard).
     static YBotAI* MakeBrain(int skill, YActor* plane, int task, YManeuvers* maneuvers);
 

@@ -20,6 +20,7 @@ DWORD RealNow()
 }
 
 uint32_t g_holdrand = 1;
+uint32_t g_draws = 0;
 bool g_seedFixed = false;
 unsigned int g_fixedSeed = 0;
 }  // namespace
@@ -71,6 +72,10 @@ void Seed::Release()
 {
     g_seedFixed = false;
 }
+
+uint32_t Seed::State() { return g_holdrand; }
+
+uint32_t Seed::Draws() { return g_draws; }
 }  // namespace platform
 
 DWORD GetTickCount()
@@ -91,11 +96,13 @@ extern "C" {
 void srand(unsigned int seed) noexcept
 {
     g_holdrand = seed;
+    g_draws = 0;
 }
 
 int rand(void) noexcept
 {
     g_holdrand = g_holdrand * 214013u + 2531011u;
+    ++g_draws;
     return static_cast<int>((g_holdrand >> 16) & 0x7fff);
 }
 }

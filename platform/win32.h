@@ -343,6 +343,9 @@ struct Seed {
     static void Fix(unsigned int seed);
     // Back to RCV_SEED or the time.
     static void Release();
+    // The generator's state, and the draws since it was last seeded.
+    static uint32_t State();
+    static uint32_t Draws();
 };
 }  // namespace platform
 #include "platform/win32_files.h"

@@ -1,33 +1,35 @@
 #!/usr/bin/env bash
-# The computer pilot's strength by level and game type.
+# The computer pilot's strength by level and game type, over a set of seeds.
 #
 # By default the rounds are played in process through the real session,
-# rules and world (the test BotRound.TheRivalGrowsStrongerWithItsLevel of
-# test_game, which also holds the table's shape): for each "sys_game_level"
-# a balloon drop (the player restocks, which takes it into its second run),
-# a 900 s air race, a Tunnix round and two 2-minute dogfights against a
-# player flown by the test pilot, on straight legs at medium throttle and in
-# circles at full throttle. It prints
-# one row a level: the balloons popped and ground targets struck (on the
-# test's seed, then on a second one), the waypoints passed, laps and seconds
-# to the finish (-1 unfinished), the Tunnix points banked, and on each player
-# the paint balls fired, the hits landed (counted up to the fifth, which
-# downs the player) and the seconds from the start signal to the first hit
-# (-1 none); then the balloon drop by skill (pops and strikes of both its
-# levels on both seeds).
+# rules and world (the tests Types/RivalGrowth.TheRivalGrowsStrongerWithItsLevel/*
+# of test_game, which also hold the tables' shape), one game type a test,
+# several at once: on each seed one level of each skill (the two levels of
+# a skill take turns from seed to seed) plays a balloon drop (the player
+# restocks, which takes it into its second run), a 900 s air race, a Tunnix
+# round and three 2-minute dogfights against a player flown by the test
+# pilot, on straight legs at medium throttle, in circles at full throttle
+# and on the straight legs at full throttle. Each type prints its table by
+# seed (balloons popped and boards struck; waypoints, laps and seconds to the
+# finish, -1 unfinished; Tunnix points banked; on each player the paint
+# balls fired, the hits landed up to the fifth, which downs the player, the
+# seconds to the first hit, the shortest gap between two hits, the seconds
+# fought and the hits a minute), then its sums by skill.
 #
-# With --program it plays every competitive type at each level in the real
-# program instead (headless, fixed step, seeded), with an idle player (given
-# five balloon units in the balloon drop, which takes it into its second
-# run), each round to its result, and prints a table: type, level, bot
-# skill, winner, both scores, the bot's laps, pops (balloons held at the
-# end), ground targets struck, the player's hits taken, the bot's banked
-# points (tunnix) and the seconds played.
+# With --program it plays every competitive type at each level on each seed
+# in the real program instead (headless, fixed step), with an idle player
+# (given five balloon units in the balloon drop, which takes it into its
+# second run), each round to its result, and prints a table: type, seed,
+# level, bot skill, winner, both scores, the bot's laps, pops (balloons held
+# at the end), ground targets struck, the player's hits taken, the bot's
+# banked points (tunnix) and the seconds played.
 #
 # Usage: bash scripts/bot_matrix.sh [--program] [BUILD_DIR]   (default: build)
-# Environment: BOT_MATRIX_LEVELS (default "0 1 2 3 4 5 6 7 8 9"); with
-# --program also BOT_MATRIX_TYPES (default "balloon dogfight airrace tunnix"),
-# BOT_MATRIX_JOBS (rounds played at once, default 2), RCV_SEED (default 7),
+# Environment: BOT_MATRIX_SEEDS (default the growth test's declared seeds,
+# "101 102 103 104 105 106 107 108"), BOT_MATRIX_LEVELS (default: in
+# process one level of each skill a seed, with --program "0 1 2 3 4 5 6 7 8 9"),
+# BOT_MATRIX_JOBS (tests or rounds played at once, default 2); with --program
+# also BOT_MATRIX_TYPES (default "balloon dogfight airrace tunnix") and
 # RCV_FIXED_STEP_MS (default 20, the step of the in-process rounds).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -38,28 +40,42 @@ if [[ ${1:-} == --program ]]; then
 fi
 build=${1:-$root/build}
 [[ $build = /* ]] || build="$root/$build"
-levels=${BOT_MATRIX_LEVELS:-"0 1 2 3 4 5 6 7 8 9"}
+seeds=${BOT_MATRIX_SEEDS:-"101 102 103 104 105 106 107 108"}
+jobs=${BOT_MATRIX_JOBS:-2}
 if ((!program)); then
     tests="$build/tests/test_game"
     [[ -x $tests ]] || cmake --build "$build" -j2 --target test_game
-    out=$(mktemp)
-    trap 'rm -f "$out"' EXIT
+    out=$(mktemp -d)
+    trap 'rm -rf "$out"' EXIT
+    kinds="BalloonDrop AirRace Tunnix DogfightStraight DogfightCircling DogfightFullThrottle"
+    for kind in $kinds; do
+        while (($(jobs -rp | wc -l) >= jobs)); do wait -n || true; done
+        (
+            cd "$build/tests"
+            result=0
+            env BOT_MATRIX_SEEDS="$seeds" ${BOT_MATRIX_LEVELS:+BOT_MATRIX_LEVELS="$BOT_MATRIX_LEVELS"} \
+                RCV_BACKEND=headless "$tests" --gtest_filter="Types/RivalGrowth.TheRivalGrowsStrongerWithItsLevel/$kind" \
+                >"$out/$kind" 2>&1 || result=$?
+            echo $result >"$out/$kind.status"
+        ) &
+    done
+    wait
     status=0
-    (cd "$build/tests" && BOT_MATRIX_LEVELS="$levels" RCV_BACKEND=headless \
-        "$tests" --gtest_filter=BotRound.TheRivalGrowsStrongerWithItsLevel >"$out" 2>&1) || status=$?
-    # The table, then any broken expectation.
-    sed -n '/^level skill/,/^\[/p' "$out" | grep -v '^\['
-    grep -B1 -A3 'Failure' "$out" || true
+    for kind in $kinds; do
+        # The tables, then any broken expectation.
+        sed -n '/^===/,/^\[/p' "$out/$kind" | grep -v '^\[' || true
+        grep -B1 -A3 'Failure' "$out/$kind" || true
+        [[ $(cat "$out/$kind.status") == 0 ]] || status=1
+    done
     exit $status
 fi
+levels=${BOT_MATRIX_LEVELS:-"0 1 2 3 4 5 6 7 8 9"}
 bin="$build/round_script"
 if [[ ! -x $bin || ! -d $build/data ]]; then
     cmake --build "$build" -j2 --target round_script
 fi
 types=${BOT_MATRIX_TYPES:-"balloon dogfight airrace tunnix"}
-seed=${RCV_SEED:-7}
 step=${RCV_FIXED_STEP_MS:-20}
-jobs=${BOT_MATRIX_JOBS:-2}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -72,13 +88,14 @@ field() { sed -n "s/.* $1 \([-0-9.]*\).*/\1/p" <<<"$2" | head -n1; }
 bot_field() { field "$1" "$(sed -n 's/.* bot \(.*\) local .*/ \1/p' <<<"$2")"; }
 local_field() { field "$1" "$(sed -n 's/.* local \(.*\)/ \1/p' <<<"$2")"; }
 
-row() { printf '%-9s %5s %5s %-7s %8s %8s %4s %4s %6s %10s %6s %6s %s\n' "$@"; }
+row() { printf '%-9s %5s %5s %5s %-7s %8s %8s %4s %4s %6s %10s %6s %6s %s\n' "$@"; }
 
-# Plays one round and writes its row to $work/rows/TYPE-LEVEL.
+# Plays one round and writes its row to $work/rows/TYPE-SEED-LEVEL.
 play() {
-    local type=$1 level=$2 index dir seconds frames outcome measure winner tie bot_score banked
+    local type=$1 seed=$2 level=$3 index dir seconds frames outcome measure winner tie bot_score banked
+    local file="$work/rows/$type-$seed-$level"
     index=$(type_index "$type")
-    dir="$work/$type$level"
+    dir="$work/$type-$seed-$level"
     cp -r "$build/data" "$dir"
     printf '\nset sys_map "Meadow"\nset sys_game_level "%d"\n' "$level" >>"$dir/config.cfg"
     printf 'start %d %d 0 %d\n' "$index" $((level / 2)) "$level" >"$dir/round.txt"
@@ -96,8 +113,9 @@ play() {
         RCV_MAX_FRAMES=$frames timeout 1200 "$bin" round.txt >trace.txt 2>stderr.txt) || true
     outcome=$(grep -m1 '^outcome' "$dir/trace.txt" || true)
     measure=$(grep -m1 '^measure' "$dir/trace.txt" || true)
+    rm -rf "$dir"
     if [[ -z $outcome || -z $measure ]]; then
-        row "$type" "$level" - - - - - - - - - - "no result" >"$work/rows/$type-$level"
+        row "$type" "$seed" "$level" - - - - - - - - - - "no result" >"$file"
         return
     fi
     winner=$(sed -n 's/.* winner \([a-z]*\).*/\1/p' <<<"$outcome")
@@ -106,27 +124,31 @@ play() {
     bot_score=$(bot_field score "$measure")
     banked=-
     [[ $type == tunnix ]] && banked=$bot_score
-    row "$type" "$level" "$(field skill "$measure")" "$winner" "$bot_score" "$(local_field score "$measure")" \
+    row "$type" "$seed" "$level" "$(field skill "$measure")" "$winner" "$bot_score" "$(local_field score "$measure")" \
         "$(bot_field laps "$measure")" "$(bot_field pops "$measure")" "$(bot_field struck "$measure")" \
         "$(local_field hitstaken "$measure")" "$banked" \
-        "$(field seconds "$measure")" "in time" >"$work/rows/$type-$level"
+        "$(field seconds "$measure")" "in time" >"$file"
 }
 
 mkdir -p "$work/rows"
 for type in $types; do
     type_index "$type" >/dev/null
-    for level in $levels; do
-        while (($(jobs -rp | wc -l) >= jobs)); do wait -n || true; done
-        play "$type" "$level" &
+    for seed in $seeds; do
+        for level in $levels; do
+            while (($(jobs -rp | wc -l) >= jobs)); do wait -n || true; done
+            play "$type" "$seed" "$level" &
+        done
     done
 done
 wait
-row type level skill winner bot_scr plr_scr laps pops struck hits_on_plr banked secs result
+row type seed level skill winner bot_scr plr_scr laps pops struck hits_on_plr banked secs result
 failures=0
 for type in $types; do
-    for level in $levels; do
-        cat "$work/rows/$type-$level"
-        grep -q "no result" "$work/rows/$type-$level" && failures=$((failures + 1))
+    for seed in $seeds; do
+        for level in $levels; do
+            cat "$work/rows/$type-$seed-$level"
+            grep -q "no result" "$work/rows/$type-$seed-$level" && failures=$((failures + 1))
+        done
     done
 done
 exit $((failures > 0))

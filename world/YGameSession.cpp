@@ -159,6 +159,7 @@ void YGameSession::Tick()
     RunPasses(m_passes2, engine->m_world2, dt);
     if (engine->m_rules) engine->m_rules->Tick();
     ++engine->m_frameCount;
+    m_digest.Tick(engine);
 }
 
 void YGameSession::RunPasses(YUpdaterList& passes, YActorWorld* world, float dt)

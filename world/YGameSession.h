@@ -10,6 +10,7 @@
 #include "foundation/YString.h"
 #include "foundation/YVector.h"
 #include "platform/mfc.h"
+#include "world/YRoundDigest.h"
 
 class YActorWorld;
 class YActorWorldUpdater;
@@ -66,6 +67,7 @@ public:
     int32_t m_progress;
     YUpdaterList m_passes;   // over the active world; owned
     YUpdaterList m_passes2;  // over the second world; owned
+    YRoundDigest m_digest;
     YDataCollection m_properties;  // the session keys
     int32_t m_botKind = -1;  // the task of the last bot made
 

@@ -64,6 +64,11 @@ bool Environment::Date(int& year, int& month, int& day, int& hour, int& minute)
     return true;
 }
 
+std::string Environment::RoundDigestFile()
+{
+    return Read("RCV_ROUND_DIGEST");
+}
+
 std::string Environment::FileDialogAnswers()
 {
     return Read("RCV_FILE_DIALOG");

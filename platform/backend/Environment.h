@@ -26,6 +26,9 @@ struct Environment {
     // RCV_DATE=YYYY-MM-DD or YYYY-MM-DDTHH:MM: true and the date when set to
     // a valid one; hour is -1 (minute 0) when no time of day is given.
     static bool Date(int& year, int& month, int& day, int& hour, int& minute);
+    // RCV_ROUND_DIGEST: the file a round's digest lines are appended to
+    // (one each game second), empty when unset.
+    static std::string RoundDigestFile();
     // RCV_FILE_DIALOG=path;path;...: the headless file dialog's answers, in order.
     static std::string FileDialogAnswers();
     // RCV_FORCE=a,b,...: true when the named failure is forced. Read afresh

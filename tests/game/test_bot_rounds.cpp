@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iomanip>
 #include <memory>
 #include <sstream>
@@ -38,6 +39,15 @@
 YCatalog* SessionFixture::s_catalog = nullptr;
 
 namespace {
+
+// The seeds every comparison of levels is played on: the block 101 to 108,
+// fixed before any round was played on them (the seeds the tests used
+// before, 3, 7, 8 and 12, were the ones the bot's rules were fitted on).
+// No seed is added, dropped or swapped after its outcome has been seen.
+// (The run-time generator's first draws from consecutive seeds lie close
+// together: on Meadow all eight give the player one and the same start;
+// BOT_MATRIX_SEEDS plays others.)
+const unsigned kGrowthSeeds[] = {101, 102, 103, 104, 105, 106, 107, 108};
 
 struct Outcome {
     int skill = -1;
@@ -274,16 +284,38 @@ std::string SamplePlane()
     return std::string();
 }
 
-// The levels the growth test plays: BOT_MATRIX_LEVELS ("0 4 9 ...") or all.
-std::vector<int> GrowthLevels()
+// Whole numbers from the environment variable, each within [low, high];
+// none without it.
+std::vector<int> NumbersFrom(const char* name, int low, int high)
 {
-    std::vector<int> levels;
-    if (const char* text = getenv("BOT_MATRIX_LEVELS")) {
+    std::vector<int> numbers;
+    if (const char* text = getenv(name)) {
         std::istringstream words(text);
-        for (int level; words >> level;)
-            if (level >= 0 && level <= 9) levels.push_back(level);
+        for (int n; words >> n;)
+            if (n >= low && n <= high) numbers.push_back(n);
     }
-    if (levels.empty()) levels = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    return numbers;
+}
+
+// The seeds the growth test plays: BOT_MATRIX_SEEDS ("11 23 ...") or the
+// declared ones.
+std::vector<unsigned> GrowthSeeds()
+{
+    std::vector<unsigned> seeds;
+    for (int seed : NumbersFrom("BOT_MATRIX_SEEDS", 0, 1 << 30)) seeds.push_back(static_cast<unsigned>(seed));
+    if (seeds.empty()) seeds.assign(std::begin(kGrowthSeeds), std::end(kGrowthSeeds));
+    return seeds;
+}
+
+// The levels the growth test plays on the seed of the index:
+// BOT_MATRIX_LEVELS ("0 4 9 ...") on every seed, or else one level of each
+// skill, the first of its two on the even-numbered seeds and the second on
+// the others: each skill plays every seed, each level half of them.
+std::vector<int> GrowthLevels(size_t seedIndex)
+{
+    std::vector<int> levels = NumbersFrom("BOT_MATRIX_LEVELS", 0, 9);
+    if (levels.empty())
+        for (int skill = 0; skill <= 4; ++skill) levels.push_back(2 * skill + static_cast<int>(seedIndex % 2));
     return levels;
 }
 
@@ -661,320 +693,290 @@ TEST_F(BotRound, ACrashedBotRestartsAndCarriesOn)
         m_session.Action(YGameSession::ActionEnd);
     }
 }
-// The rival at each level plays every type: the balloon bot pops balloons
-// and strikes a ground target on each of two seeds, the racer passes
-// waypoints and the Tunnix bot banks balls at every level; each skill, over
-// both its levels and both seeds, pops balloons and strikes targets more
-// than every weaker skill; against a
-// player who flies straight legs at medium throttle, one who circles at
-// full throttle and one who flies the straight legs at full throttle, the
-// dogfight bots of every level fire at the first two and hit the second,
-// from level 4 up they fire at all three, and level 9 hits
-// each of the three at least three times; the easiest skill leaves a player
-// it has hit at least 1.5 s before it hits again and does not bring down
-// the one flying straight; each level hits each player and passes
-// waypoints no less than the level below, levels 4 up finish the race, each
-// skill's faster race is no slower than the skill below's and the easiest
-// skill races slowest; the hardest skill races three laps; each
-// skill, in the better of its two levels, passes and hits a circling
-// player no less than the skill below; every level banks more Tunnix
-// points than every level of a lower skill; the hardest banks Tunnix
-// balls and, in the better of its two levels, does no less than any other
-// level and more than the easiest. The player restocks in the balloon drop,
-// which takes it into its second run where the bots bomb ground targets.
-// Prints the table that scripts/bot_matrix.sh shows.
-TEST_F(BotRound, TheRivalGrowsStrongerWithItsLevel)
+namespace {
+
+// The rounds of the growth test: the balloon drop (the player restocks,
+// which takes it into its second run, where the bot bombs the boards), the
+// air race, Tunnix, and a dogfight against a player flying straight legs at
+// medium throttle, circling at full throttle, or flying the straight legs at
+// full throttle in the sample settings' plane.
+enum GrowthRound { GrowBalloon, GrowRace, GrowTunnix, GrowFightStraight, GrowFightCircle, GrowFightFull };
+
+struct GrowthRow {
+    unsigned seed = 0;
+    int level = 0, skill = -1;
+    bool over = false;           // the round reached its result (or the bot finished the race)
+    int pops = 0, struck = 0;    // balloon drop: balloons popped in the first run, boards struck
+    int waypoints = 0, laps = 0;  // air race
+    float raceSeconds = -1.0f;   // from the start signal to the finish; -1 unfinished
+    int banked = 0;              // Tunnix points
+    int fired = 0, hits = 0;     // dogfight: paint balls fired, hits on the player up to the fifth
+    float firstHit = -1.0f, lastHit = -1.0f, shortestGap = -1.0f;  // seconds from the start signal; -1 none
+    float fought = 0.0f;         // seconds from the start signal to the fifth hit or the round's end
+};
+
+// A fifth hit downs the player and wins the round: paint balls already in
+// flight that land after it count for nothing.
+const int kDowned = 5;
+// Seconds a newcomer needs, once hit, to see it and turn away.
+const float kNewcomerRecovers = 1.5f;
+// The race's round time, which an unfinished race counts as.
+const float kRaceLimit = 900.0f;
+
+// Hits a minute of the fight: past the fifth hit there is no fight left, so
+// a rival that downs the player sooner scores more.
+float HitsAMinute(const GrowthRow& row) { return row.fought > 0.0f ? row.hits * 60.0f / row.fought : 0.0f; }
+float RaceSeconds(const GrowthRow& row) { return row.raceSeconds >= 0.0f ? row.raceSeconds : kRaceLimit; }
+
+class RivalGrowth : public BotRound, public ::testing::WithParamInterface<GrowthRound> {
+protected:
+    GrowthRow PlayRound(GrowthRound round, int level, unsigned seed);
+};
+
+GrowthRow RivalGrowth::PlayRound(GrowthRound round, int level, unsigned seed)
 {
-    struct Row {
-        int level = 0, skill = -1;
-        int pops = 0, struck = 0;           // balloon drop
-        int popsAgain = 0, struckAgain = 0;  // balloon drop on the second seed
-        int waypoints = 0, laps = 0;        // air race
-        float raceSeconds = -1.0f;          // from the start signal to the finish; -1 unfinished
-        int banked = 0;                     // Tunnix
-        // dogfight: straight, circling, straight at full throttle
-        int fired[3] = {0, 0, 0}, hits[3] = {0, 0, 0};
-        float firstHit[3] = {-1.0f, -1.0f, -1.0f};  // seconds from the start signal to the first hit; -1 none
-        float lastHit[3] = {-1.0f, -1.0f, -1.0f};   // seconds from the start signal to the latest hit
-        float shortestGap[3] = {-1.0f, -1.0f, -1.0f};  // seconds between two hits in a row; -1 fewer than two
-    };
-    // A fifth hit downs the player and wins the round: paint balls already
-    // in flight that land after it count for nothing.
-    const int kDowned = 5;
-    // Seconds a newcomer needs, once hit, to see it and turn away.
-    const float kNewcomerRecovers = 1.5f;
-    enum Round { Balloon, BalloonAgain, Race, Tunnix, FightStraight, FightCircle, FightFull };
-    const struct {
-        Round round;
-        int type;
-        const char* name;
-    } rounds[] = {
-        {Balloon, 0, "balloon"},         {BalloonAgain, 0, "balloon"},   {Race, 2, "airrace"},
-        {Tunnix, 3, "tunnix"},           {FightStraight, 1, "dogfight"}, {FightCircle, 1, "dogfight"},
-        {FightFull, 1, "dogfight"},
-    };
-    // A balloon drop turns on a few bombs and balloons: it is played on a
-    // second seed as well (a short round).
-    const unsigned kSeed = 7, kSeedAgain = 8;
-    std::vector<Row> rows;
+    GrowthRow row;
+    row.seed = seed;
+    row.level = level;
+    const bool balloon = round == GrowBalloon, fight = round >= GrowFightStraight;
+    const char* name = balloon ? "balloon" : round == GrowRace ? "airrace" : round == GrowTunnix ? "tunnix" : "dogfight";
+    const int type = balloon ? 0 : round == GrowRace ? 2 : round == GrowTunnix ? 3 : 1;
+    platform::Seed::Fix(seed);
+    Begin(type, name, level);
+    YBotPlane* bot = Bot();
+    if (!bot) return row;
+    row.skill = bot->GetSkill();
+    std::unique_ptr<PlayerFlight> flight;
+    if (round == GrowFightStraight) flight.reset(new PlayerFlight(e, PlayerFlight::Straight));
+    if (round == GrowFightCircle) flight.reset(new PlayerFlight(e, PlayerFlight::Circle));
+    if (round == GrowFightFull) flight.reset(new PlayerFlight(e, PlayerFlight::StraightFull));
+    const float seconds = RoundSeconds(std::string(name) + std::to_string(level) + ".rcs");
+    const int steps = static_cast<int>(((balloon ? 2.0f : 1.0f) * seconds + 60.0f) * 50.0f);
+    bool restocked = false;
+    uint32_t startClock = 0;
+    for (int i = 0; i < steps && e->m_rules && Bot(); ++i) {
+        platform::Clock::Advance(20);
+        if (flight) flight->Step();
+        m_session.Tick();
+        if (!e->m_rules || !Bot()) break;
+        bot = Bot();
+        YPlane* player = LocalPlane();
+        const int state = e->m_rules->m_state;
+        if (state == YGameRules::StateRun && !startClock) startClock = e->m_gameClock;
+        const float now = startClock ? (e->m_gameClock - startClock) * 0.001f : 0.0f;
+        if (balloon && !restocked && state == YGameRules::StateRun && player) {
+            player->OnCommand(kBotRoundRestock, "", 1);
+            EXPECT_EQ(player->m_balloons, 5) << "a restock gives five balloon units";
+            restocked = true;
+        }
+        if (balloon) {
+            if (state < YGameRules::StateSecondRun) row.pops = std::max(row.pops, bot->m_balloons);
+            row.struck = std::max(row.struck, TargetsStruckByBot());
+        }
+        if (round == GrowRace) {
+            row.waypoints = bot->m_waypointsPassed;
+            row.laps = bot->m_lap;
+            if (bot->m_raceEnded && row.raceSeconds < 0.0f) row.raceSeconds = now;
+            // The rest of the race is not the bot's.
+            if (row.raceSeconds >= 0.0f) {
+                row.over = true;
+                break;
+            }
+        }
+        if (round == GrowTunnix) row.banked = bot->m_score;
+        if (fight && startClock) {
+            row.fired = bot->m_paintballsFired;
+            const int before = row.hits;
+            if (player) row.hits = std::max(row.hits, std::min(player->m_hitCount, kDowned));
+            if (row.hits > 0 && row.firstHit < 0.0f) row.firstHit = now;
+            if (row.hits > before) {
+                if (before > 0) row.shortestGap = row.shortestGap < 0.0f ? now - row.lastHit : std::min(row.shortestGap, now - row.lastHit);
+                row.lastHit = now;
+            }
+            if (row.hits < kDowned && state == YGameRules::StateRun) row.fought = now;
+        }
+        if (state >= YGameRules::StateOver || e->m_celebrating) {
+            row.over = true;
+            break;
+        }
+    }
+    flight.reset();
+    m_session.Action(YGameSession::ActionEnd);
+    platform::Seed::Fix(kGrowthSeeds[0]);
+    return row;
+}
+
+// The sum over the rounds of one skill.
+template <typename F>
+double SkillSum(const std::vector<GrowthRow>& rows, int skill, F value)
+{
+    double sum = 0.0;
+    for (const GrowthRow& row : rows)
+        if (row.skill == skill) sum += value(row);
+    return sum;
+}
+
+int SkillRounds(const std::vector<GrowthRow>& rows, int skill)
+{
+    return static_cast<int>(std::count_if(rows.begin(), rows.end(), [&](const GrowthRow& r) { return r.skill == skill; }));
+}
+
+}  // namespace
+
+// The rival plays each type on every declared seed, one level of each skill
+// a seed (the two levels of a skill take turns, so that each skill meets
+// every seed and each level half of them), and a stronger skill does more
+// summed over its rounds: it pops more balloons and strikes more boards,
+// races faster, banks more Tunnix points, and hits the player flying
+// straight and the one circling more often a minute of the fight (no less
+// the one at full throttle, which the easiest cannot catch). A sum beats
+// the one below only by at least one for each eight rounds (a second a
+// round for race times, a tenth of a hit a minute a round for hits): a
+// tie, or one round's luck, is not a rise. In every round every level fires
+// at the player flying straight and at the one circling; the easiest
+// leaves a player it hit time to turn away before it hits again and never
+// downs the straight flier. The table is printed by seed, then by skill
+// (scripts/bot_matrix.sh shows it); BOT_MATRIX_SEEDS and BOT_MATRIX_LEVELS
+// play other seeds and levels.
+TEST_P(RivalGrowth, TheRivalGrowsStrongerWithItsLevel)
+{
+    const GrowthRound round = GetParam();
+    const std::vector<unsigned> seeds = GrowthSeeds();
     const std::string samplePlane = SamplePlane(), fixturePlane = (const char*)m_config.m_plane;
     ASSERT_FALSE(samplePlane.empty()) << "the sample settings name the player's plane";
-    for (int level : GrowthLevels()) {
-        Row row;
-        row.level = level;
-        for (const auto& r : rounds) {
-            SCOPED_TRACE(std::string(r.name) + " " + std::to_string(level) + " round " + std::to_string(r.round));
-            srand(static_cast<unsigned>(level + 1));
-            const bool balloon = r.round == Balloon || r.round == BalloonAgain;
-            platform::Seed::Fix(r.round == BalloonAgain ? kSeedAgain : kSeed);
+    std::vector<GrowthRow> rows;
+    for (size_t i = 0; i < seeds.size(); ++i)
+        for (int level : GrowthLevels(i)) {
+            SCOPED_TRACE("level " + std::to_string(level) + " seed " + std::to_string(seeds[i]));
             // The newcomer at full throttle flies the sample settings' plane.
-            m_config.m_plane = r.round == FightFull ? samplePlane.c_str() : fixturePlane.c_str();
-            Begin(r.type, r.name, level);
-            YBotPlane* bot = Bot();
-            ASSERT_NE(bot, nullptr);
-            row.skill = bot->GetSkill();
-            std::unique_ptr<PlayerFlight> flight;
-            if (r.round == FightStraight) flight.reset(new PlayerFlight(e, PlayerFlight::Straight));
-            if (r.round == FightCircle) flight.reset(new PlayerFlight(e, PlayerFlight::Circle));
-            if (r.round == FightFull) flight.reset(new PlayerFlight(e, PlayerFlight::StraightFull));
-            const float seconds = RoundSeconds(std::string(r.name) + std::to_string(level) + ".rcs");
-            const int steps = static_cast<int>(((balloon ? 2.0f : 1.0f) * seconds + 60.0f) * 50.0f);
-            bool restocked = false, over = false;
-            uint32_t startClock = 0;
-            for (int i = 0; i < steps && e->m_rules && Bot(); ++i) {
-                platform::Clock::Advance(20);
-                if (flight) flight->Step();
-                m_session.Tick();
-                if (!e->m_rules || !Bot()) break;
-                bot = Bot();
-                YPlane* player = LocalPlane();
-                const int state = e->m_rules->m_state;
-                if (state == YGameRules::StateRun && !startClock) startClock = e->m_gameClock;
-                if (balloon && !restocked && state == YGameRules::StateRun && player) {
-                    player->OnCommand(kBotRoundRestock, "", 1);
-                    EXPECT_EQ(player->m_balloons, 5) << "a restock gives five balloon units";
-                    restocked = true;
-                }
-                if (balloon) {
-                    int& pops = r.round == Balloon ? row.pops : row.popsAgain;
-                    int& struck = r.round == Balloon ? row.struck : row.struckAgain;
-                    if (state < YGameRules::StateSecondRun) pops = std::max(pops, bot->m_balloons);
-                    struck = std::max(struck, TargetsStruckByBot());
-                }
-                if (r.round == Race) {
-                    row.waypoints = bot->m_waypointsPassed;
-                    row.laps = bot->m_lap;
-                    if (bot->m_raceEnded && row.raceSeconds < 0.0f)
-                        row.raceSeconds = (e->m_gameClock - startClock) * 0.001f;
-                }
-                if (r.round == Tunnix) row.banked = bot->m_score;
-                if (r.round == FightStraight || r.round == FightCircle || r.round == FightFull) {
-                    const int who = r.round == FightStraight ? 0 : r.round == FightCircle ? 1 : 2;
-                    row.fired[who] = bot->m_paintballsFired;
-                    const int before = row.hits[who];
-                    if (player) row.hits[who] = std::max(row.hits[who], std::min(player->m_hitCount, kDowned));
-                    const float now = startClock ? (e->m_gameClock - startClock) * 0.001f : 0.0f;
-                    if (row.hits[who] > 0 && row.firstHit[who] < 0.0f && startClock) row.firstHit[who] = now;
-                    if (row.hits[who] > before && startClock) {
-                        float& gap = row.shortestGap[who];
-                        if (before > 0) gap = gap < 0.0f ? now - row.lastHit[who] : std::min(gap, now - row.lastHit[who]);
-                        row.lastHit[who] = now;
-                    }
-                }
-                if (state >= YGameRules::StateOver || e->m_celebrating) {
-                    over = true;
-                    break;
-                }
-            }
-            EXPECT_TRUE(over) << "the round reaches its result";
-            flight.reset();
-            m_session.Action(YGameSession::ActionEnd);
-            platform::Seed::Fix(kSeed);
+            m_config.m_plane = round == GrowFightFull ? samplePlane.c_str() : fixturePlane.c_str();
+            rows.push_back(PlayRound(round, level, seeds[i]));
+            EXPECT_EQ(rows.back().skill, level / 2);
+            EXPECT_TRUE(rows.back().over) << "the round reaches its result";
         }
-        rows.push_back(row);
-    }
-    printf("level skill  pops struck  pops2 struck2  waypoints laps  race_s  banked  straight_fired hits first_s  "
-           "circle_fired hits first_s  full_fired hits first_s  gap_s straight circle full\n");
-    for (const Row& row : rows)
-        printf("%5d %5d %5d %6d %6d %7d %10d %4d %7.1f %7d %15d %4d %7.1f %13d %4d %7.1f %11d %4d %7.1f %14.1f %6.1f %4.1f\n",
-               row.level, row.skill, row.pops, row.struck, row.popsAgain, row.struckAgain, row.waypoints, row.laps,
-               row.raceSeconds, row.banked, row.fired[0], row.hits[0], row.firstHit[0], row.fired[1], row.hits[1],
-               row.firstHit[1], row.fired[2], row.hits[2], row.firstHit[2], row.shortestGap[0], row.shortestGap[1],
-               row.shortestGap[2]);
-    for (const Row& row : rows) {
-        SCOPED_TRACE("level " + std::to_string(row.level));
-        EXPECT_EQ(row.skill, row.level / 2);
-        EXPECT_GE(row.pops, 1) << "every level pops balloons";
-        EXPECT_GE(row.popsAgain, 1) << "on either seed";
-        EXPECT_GE(row.waypoints, 1) << "every level passes waypoints";
-        EXPECT_GE(row.banked, 1) << "every level banks Tunnix balls";
-        EXPECT_GE(row.struck, 1) << "it strikes a ground target";
-        EXPECT_GE(row.struckAgain, 1) << "on either seed";
-        EXPECT_GE(row.fired[0], 1) << "it fires at a player flying straight";
-        EXPECT_GE(row.fired[1], 1) << "and at one circling";
-        EXPECT_GE(row.hits[1], 1) << "and hits the one circling";
-        if (row.level >= 4) EXPECT_GE(row.fired[2], 1) << "from level 4 up it fires at one flying straight at full throttle";
-        // The easiest leaves a newcomer it has hit the time to turn away
-        // before it hits again.
-        if (row.skill == 0)
-            for (int who = 0; who < 3; ++who)
-                if (row.shortestGap[who] >= 0.0f)
-                    EXPECT_GE(row.shortestGap[who], kNewcomerRecovers) << "seconds between hits, flight " << who;
-        // and does not bring down a newcomer flying on straight.
-        if (row.skill == 0) EXPECT_LT(row.hits[0], kDowned) << "the easiest downs a player flying straight";
-        if (row.skill == 4) {
-            EXPECT_EQ(row.laps, 3) << "the hardest races three laps";
-            EXPECT_GT(row.raceSeconds, 0.0f) << "and finishes";
-        }
-        if (row.level == 9) {
-            EXPECT_GE(row.hits[0], 3) << "the hardest hits a player flying straight";
-            EXPECT_GE(row.hits[1], 3) << "and one circling";
-            EXPECT_GE(row.hits[2], 3) << "and one flying straight at full throttle";
-        }
-    }
-    // Dogfight, race and balloon drop, level by level: each level hits a
-    // player flying straight and one circling, and strikes ground targets on
-    // either seed, no less than the level before it of a lower skill (the
-    // two levels of one skill are the same pilot, apart by the draws), and
-    // passes no fewer waypoints; every level from 4 up finishes the race.
-    for (size_t i = 0; i + 1 < rows.size(); ++i) {
-        const Row &low = rows[i], &high = rows[i + 1];
-        SCOPED_TRACE("level " + std::to_string(high.level) + " against level " + std::to_string(low.level));
-        if (high.skill > low.skill) {
-            EXPECT_GE(high.hits[0], low.hits[0]) << "hits on a player flying straight";
-            EXPECT_GE(high.hits[1], low.hits[1]) << "hits on a player circling";
-            EXPECT_GE(high.hits[2], low.hits[2]) << "hits on a player flying straight at full throttle";
-            EXPECT_GE(high.struck, low.struck) << "ground targets struck";
-            EXPECT_GE(high.struckAgain, low.struckAgain) << "ground targets struck on the second seed";
-        }
-        EXPECT_GE(high.waypoints, low.waypoints) << "waypoints passed";
-    }
-    // A stronger skill hits a circling player sooner: each skill's first hit,
-    // in the better of its two levels, comes no later than the skill below's.
-    float soonest[5] = {-1.0f, -1.0f, -1.0f, -1.0f, -1.0f};
-    for (const Row& row : rows) {
-        if (row.skill < 0 || row.skill > 4 || row.firstHit[1] < 0.0f) continue;
-        float& f = soonest[row.skill];
-        f = f < 0.0f ? row.firstHit[1] : std::min(f, row.firstHit[1]);
-    }
-    for (int skill = 1; skill <= 4; ++skill) {
-        if (soonest[skill - 1] < 0.0f || soonest[skill] < 0.0f) continue;
-        EXPECT_LE(soonest[skill], soonest[skill - 1]) << "first hit on a circling player at skill " << skill;
-    }
-    if (soonest[0] >= 0.0f && soonest[4] >= 0.0f)
-        EXPECT_LT(soonest[4], soonest[0]) << "the hardest hits a circling player sooner than the easiest";
-    // Race times by skill: each skill's faster level is no slower than the
-    // faster level of the skill below, and the easiest skill's faster level
-    // is slower than every level of the skills above it (a newcomer can beat
-    // the first rival).
-    float fastest[5] = {-1.0f, -1.0f, -1.0f, -1.0f, -1.0f};
-    for (const Row& row : rows) {
-        SCOPED_TRACE("level " + std::to_string(row.level));
-        if (row.level >= 4) EXPECT_GT(row.raceSeconds, 0.0f) << "it finishes the race";
-        if (row.skill < 0 || row.skill > 4 || row.raceSeconds <= 0.0f) continue;
-        float& f = fastest[row.skill];
-        f = f < 0.0f ? row.raceSeconds : std::min(f, row.raceSeconds);
-    }
-    for (int skill = 1; skill <= 4; ++skill) {
-        if (fastest[skill - 1] < 0.0f || fastest[skill] < 0.0f) continue;
-        EXPECT_LE(fastest[skill], fastest[skill - 1]) << "race seconds at skill " << skill;
-    }
-    // Tunnix points rise with the skill: every level banks more than every
-    // level of a lower skill (the two levels of one skill may tie).
-    for (const Row& low : rows)
-        for (const Row& high : rows)
-            if (high.skill > low.skill)
-                EXPECT_GT(high.banked, low.banked)
-                    << "Tunnix points, level " << high.level << " against level " << low.level;
-    // Every level races faster than every level of a lower skill.
-    for (const Row& low : rows)
-        for (const Row& high : rows)
-            if (high.skill > low.skill && low.raceSeconds > 0.0f && high.raceSeconds > 0.0f)
-                EXPECT_LT(high.raceSeconds, low.raceSeconds)
-                    << "level " << high.level << " races faster than level " << low.level;
-    for (const Row& row : rows)
-        if (row.skill > 0 && fastest[0] > 0.0f) {
-            EXPECT_GT(fastest[0], row.raceSeconds) << "level " << row.level << " races faster than the easiest";
-        }
+    m_config.m_plane = fixturePlane.c_str();
+    const bool fight = round >= GrowFightStraight;
 
-    // Each skill, in the better of its two levels, does no less than the
-    // skill below it in its better one: it passes, hits a circling player
-    // and banks Tunnix points no less; every skill above the easiest banks
-    // more than the easiest (every level plays one Tunnix layout).
-    struct Best {
-        bool played = false;
-        int waypoints = 0, circleHits = 0, banked = 0;
-    } bySkill[5];
-    for (const Row& row : rows) {
-        if (row.skill < 0 || row.skill > 4) continue;
-        Best& b = bySkill[row.skill];
-        b.played = true;
-        b.banked = std::max(b.banked, row.banked);
-        b.waypoints = std::max(b.waypoints, row.waypoints);
-        b.circleHits = std::max(b.circleHits, row.hits[1]);
+    // The table by seed.
+    const char* const titles[] = {"balloon drop", "air race", "Tunnix", "dogfight, player straight",
+                                  "dogfight, player circling", "dogfight, player straight at full throttle"};
+    printf("=== %s, by seed\n", titles[round]);
+    if (round == GrowBalloon) printf(" seed level skill  pops struck\n");
+    if (round == GrowRace) printf(" seed level skill  waypoints laps  race_s\n");
+    if (round == GrowTunnix) printf(" seed level skill  banked\n");
+    if (fight) printf(" seed level skill  fired hits first_s  gap_s fought_s hits/min\n");
+    for (const GrowthRow& r : rows) {
+        printf("%5u %5d %5d ", r.seed, r.level, r.skill);
+        if (round == GrowBalloon) printf("%5d %6d\n", r.pops, r.struck);
+        if (round == GrowRace) printf("%10d %4d %7.1f\n", r.waypoints, r.laps, r.raceSeconds);
+        if (round == GrowTunnix) printf("%7d\n", r.banked);
+        if (fight)
+            printf("%6d %4d %7.1f %6.1f %8.1f %8.2f\n", r.fired, r.hits, r.firstHit, r.shortestGap, r.fought,
+                   HitsAMinute(r));
+    }
+    // The sums by skill, and the comparisons.
+    printf("=== %s, by skill (sums over the seeds)\n", titles[round]);
+    struct Measure {
+        const char* name;
+        std::function<double(const GrowthRow&)> value;
+        double marginARound;  // how much more a round a stronger skill does, at least
+        bool strict;          // rises (else: no less)
+        bool fewer = false;   // fewer is more (seconds)
+    };
+    std::vector<Measure> measures;
+    if (round == GrowBalloon) {
+        measures.push_back({"pops", [](const GrowthRow& r) { return double(r.pops); }, 1.0 / 8, true});
+        measures.push_back({"struck", [](const GrowthRow& r) { return double(r.struck); }, 1.0 / 8, true});
+    } else if (round == GrowRace) {
+        // Faster: fewer seconds count as more.
+        measures.push_back({"race_s", [](const GrowthRow& r) { return double(RaceSeconds(r)); }, 1.0, true, true});
+        measures.push_back({"waypoints", [](const GrowthRow& r) { return double(r.waypoints); }, 0.0, false});
+    } else if (round == GrowTunnix) {
+        measures.push_back({"banked", [](const GrowthRow& r) { return double(r.banked); }, 1.0 / 8, true});
+    } else {
+        measures.push_back({"hits/min", [](const GrowthRow& r) { return double(HitsAMinute(r)); }, 0.1, round != GrowFightFull});
+        measures.push_back({"hits", [](const GrowthRow& r) { return double(r.hits); }, 0.0, false});
+    }
+    printf("skill rounds");
+    for (const Measure& m : measures) printf(" %10s", m.name);
+    printf("\n");
+    for (int skill = 0; skill <= 4; ++skill) {
+        if (!SkillRounds(rows, skill)) continue;
+        printf("%5d %6d", skill, SkillRounds(rows, skill));
+        for (const Measure& m : measures) printf(" %10.1f", SkillSum(rows, skill, m.value));
+        printf("\n");
     }
     for (int skill = 1; skill <= 4; ++skill) {
-        const Best &low = bySkill[skill - 1], &high = bySkill[skill];
-        if (!low.played || !high.played) continue;
+        const int n = std::min(SkillRounds(rows, skill), SkillRounds(rows, skill - 1));
+        if (!n) continue;
         SCOPED_TRACE("skill " + std::to_string(skill) + " against skill " + std::to_string(skill - 1));
-        EXPECT_GE(high.waypoints, low.waypoints) << "waypoints passed";
-        EXPECT_GE(high.circleHits, low.circleHits) << "hits on a player circling";
-        EXPECT_GE(high.banked, low.banked) << "Tunnix points banked";
-        if (bySkill[0].played) EXPECT_GT(high.banked, bySkill[0].banked) << "Tunnix points, against the easiest";
-    }
-    // Balloon drop by skill, both its levels on both seeds: a stronger
-    // skill pops more balloons and strikes more targets than any weaker one
-    // (its two levels may tie or change places).
-    struct Drops {
-        int levels = 0, pops = 0, struck = 0;
-    } drops[5];
-    for (const Row& row : rows) {
-        if (row.skill < 0 || row.skill > 4) continue;
-        Drops& d = drops[row.skill];
-        ++d.levels;
-        d.pops += row.pops + row.popsAgain;
-        d.struck += row.struck + row.struckAgain;
-    }
-    printf("skill  pops struck  (balloon drop, both levels on both seeds)\n");
-    for (int skill = 0; skill <= 4; ++skill)
-        if (drops[skill].levels == 2) printf("%5d %5d %6d\n", skill, drops[skill].pops, drops[skill].struck);
-    for (int low = 0; low < 4; ++low)
-        for (int high = low + 1; high <= 4; ++high) {
-            if (drops[low].levels != 2 || drops[high].levels != 2) continue;
-            SCOPED_TRACE("skill " + std::to_string(high) + " against skill " + std::to_string(low));
-            EXPECT_GT(drops[high].pops, drops[low].pops) << "balloons popped";
-            EXPECT_GT(drops[high].struck, drops[low].struck) << "targets struck";
+        for (const Measure& m : measures) {
+            const double sign = m.fewer ? -1.0 : 1.0;
+            const double high = sign * SkillSum(rows, skill, m.value), low = sign * SkillSum(rows, skill - 1, m.value);
+            if (m.strict) {
+                EXPECT_GE(high, low + std::max(m.marginARound * n, 1e-6)) << m.name << (m.fewer ? " fall" : " rise") << " with the skill";
+            } else {
+                EXPECT_GE(high, low) << m.name << " are no fewer";
+            }
         }
-    // The hardest skill, in the better of its two levels, does no less than
-    // any other level, and more than the easiest level played.
-    Row best;
-    best.skill = -1;
-    for (const Row& row : rows) {
-        if (row.skill != 4) continue;
-        best.skill = 4;
-        best.pops = std::max(best.pops, row.pops);
-        best.struck = std::max(best.struck, row.struck);
-        best.waypoints = std::max(best.waypoints, row.waypoints);
-        best.banked = std::max(best.banked, row.banked);
-        for (int who = 0; who < 3; ++who) best.hits[who] = std::max(best.hits[who], row.hits[who]);
     }
-    if (best.skill == 4) {
-        for (const Row& row : rows) {
-            SCOPED_TRACE("level " + std::to_string(row.level));
-            EXPECT_GE(best.pops, row.pops);
-            EXPECT_GE(best.struck, row.struck);
-            EXPECT_GE(best.waypoints, row.waypoints);
-            EXPECT_GE(best.banked, row.banked);
-            EXPECT_GE(best.hits[0], row.hits[0]);
-            EXPECT_GE(best.hits[1], row.hits[1]);
-            EXPECT_GE(best.hits[2], row.hits[2]);
+    // What each round shows.
+    for (const GrowthRow& r : rows) {
+        SCOPED_TRACE("level " + std::to_string(r.level) + " seed " + std::to_string(r.seed));
+        if (round == GrowFightStraight || round == GrowFightCircle) {
+            EXPECT_GE(r.fired, 1) << "it fires at the player";
         }
-        const Row& easiest = rows.front();
-        if (easiest.skill < 4) {
-            EXPECT_GT(best.pops, easiest.pops);
-            EXPECT_GT(best.hits[0] + best.hits[1], easiest.hits[0] + easiest.hits[1]);
+        if (round == GrowFightFull && r.skill >= 2) {
+            EXPECT_GE(r.fired, 1) << "from skill 2 up it fires at a player at full throttle";
         }
-        EXPECT_GT(best.banked, 0) << "the hardest banks Tunnix balls";
+        if (fight && r.skill == 0 && r.shortestGap >= 0.0f) {
+            EXPECT_GE(r.shortestGap, kNewcomerRecovers) << "the easiest leaves a player it hit time to turn away";
+        }
+        if (round == GrowFightStraight && r.skill == 0) {
+            EXPECT_LT(r.hits, kDowned) << "the easiest downs a player flying straight";
+        }
+        if (round == GrowRace && r.skill == 4) {
+            EXPECT_EQ(r.laps, 3) << "the hardest races three laps";
+        }
+        if (round == GrowRace && r.skill >= 2) {
+            EXPECT_GE(r.raceSeconds, 0.0f) << "from skill 2 up it finishes the race";
+        }
+    }
+    // Every level does the type's work on its seeds.
+    for (int level = 0; level <= 9; ++level) {
+        int played = 0, pops = 0, struck = 0, waypoints = 0, banked = 0;
+        for (const GrowthRow& r : rows)
+            if (r.level == level) ++played, pops += r.pops, struck += r.struck, waypoints += r.waypoints, banked += r.banked;
+        if (!played) continue;
+        SCOPED_TRACE("level " + std::to_string(level));
+        if (round == GrowBalloon) {
+            EXPECT_GE(pops, played) << "it pops balloons, one a round at least";
+        }
+        if (round == GrowBalloon) {
+            EXPECT_GE(struck, 1) << "it strikes a ground target";
+        }
+        if (round == GrowRace) {
+            EXPECT_GE(waypoints, played) << "it passes waypoints";
+        }
+        if (round == GrowTunnix) {
+            EXPECT_GE(banked, 1) << "it banks Tunnix balls";
+        }
+    }
+    if (fight && round != GrowFightFull && SkillRounds(rows, 4)) {
+        EXPECT_GE(SkillSum(rows, 4, [](const GrowthRow& r) { return double(r.hits); }), 3.0 * SkillRounds(rows, 4))
+            << "the hardest hits the player three times a round";
     }
 }
+
+std::string GrowthName(const ::testing::TestParamInfo<GrowthRound>& info)
+{
+    const char* const names[] = {"BalloonDrop",      "AirRace",          "Tunnix",
+                                 "DogfightStraight", "DogfightCircling", "DogfightFullThrottle"};
+    return names[info.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, RivalGrowth,
+                         ::testing::Values(GrowBalloon, GrowRace, GrowTunnix, GrowFightStraight, GrowFightCircle,
+                                           GrowFightFull),
+                         GrowthName);
 #endif

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -174,14 +175,14 @@ TEST_F(Bots, SkillTablePerClass)
         int throttle;       // dogfight cruise level (hard: its own rule)
         int closing;        // dogfight level beyond its fire range
         uint32_t period;    // look-ahead
-        float deadBand;
+        float deadBand;     // half the fire cone
         int rearmOneIn;
     } rows[] = {
-        {0, typeid(YBotAIEasy), 66.0f, 76, 10.0f, 15.0f, 127, 255, 500, 6.0f, 1},
-        {1, typeid(YBotAIEasyMedium), 72.0f, 78, 8.0f, 14.0f, 153, 255, 400, 5.0f, 1},
-        {2, typeid(YBotAIMedium), 78.0f, 81, 6.0f, 15.0f, 179, 255, 300, 4.0f, 1},
-        {3, typeid(YBotAIMediumHard), 84.0f, 84, 4.0f, 20.0f, 205, 255, 200, 3.0f, 1},
-        {4, typeid(YBotAIHard), 90.0f, 87, 2.0f, 25.0f, -1, 318, 100, 2.0f, 1},
+        {0, typeid(YBotAIEasy), 66.0f, 76, 10.0f, 15.0f, 127, 255, 500, 5.0f, 1},
+        {1, typeid(YBotAIEasyMedium), 72.0f, 78, 8.0f, 14.0f, 153, 255, 400, 4.0f, 1},
+        {2, typeid(YBotAIMedium), 78.0f, 81, 6.0f, 15.0f, 179, 255, 300, 3.0f, 1},
+        {3, typeid(YBotAIMediumHard), 84.0f, 84, 4.0f, 20.0f, 205, 255, 200, 2.0f, 1},
+        {4, typeid(YBotAIHard), 90.0f, 87, 2.0f, 25.0f, -1, 318, 100, 1.0f, 1},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.skill);
@@ -336,18 +337,47 @@ TEST_F(Bots, FreshBotStandsOnTheGroundAsTheOpponent)
     EXPECT_EQ(CRuntimeClass::FromName("YBotPlane") != nullptr, true) << "made by class name";
 }
 
-TEST_F(Bots, ModelChoiceByRand)
+// The bot draws its own numbers, its plane's model first: seeded from the
+// session's stream and the game level, so that one seed gives the two
+// levels of a skill different draws, and the same level the same ones.
+TEST_F(Bots, EachLevelDrawsItsOwn)
 {
-    for (int seed = 1; seed <= 12; ++seed) {
+    auto draws = [&](unsigned seed, int level) {
         srand(seed);
-        const int r = rand() % 100;
-        const int index = r < 20 ? 0 : r < 40 ? 1 : r < 60 ? 2 : r < 80 ? 3 : 4;
-        srand(seed);
-        YBotPlane* bot = new YBotPlane(YBotAI::TaskAirRace);
-        EXPECT_EQ(std::string(bot->m_modelName), YBotPlane::kModels[index]) << seed;
-        EXPECT_EQ(bot->m_isJet, index == 2 ? 1 : 0);
-        EXPECT_EQ(std::string(bot->m_modelKey), index == 2 ? "f15plane" : "biplane");
-    }
+        YBotPlane* bot = Bot(YBotAI::TaskDogfight, level);
+        std::vector<int> out;
+        for (int i = 0; i < 16; ++i) out.push_back(bot->GetBrain()->Draw());
+        bot->MarkForDestruction();
+        Purge();
+        return out;
+    };
+    int differ = 0;
+    for (unsigned seed = 1; seed <= 12; ++seed)
+        for (int level = 0; level <= 8; level += 2) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + " level " + std::to_string(level));
+            const std::vector<int> a = draws(seed, level), b = draws(seed, level), c = draws(seed, level + 1);
+            EXPECT_EQ(a, b) << "one seed and level, one stream";
+            differ += a != c;
+        }
+    // Every pair of levels of one skill drew apart.
+    EXPECT_EQ(differ, 12 * 5);
+    // The plane's model comes from the bot's draws: over the seeds and
+    // levels every model is flown, and the jet is marked as one.
+    std::set<std::string> seen;
+    int models = 0;
+    for (unsigned seed = 1; seed <= 12; ++seed)
+        for (int level = 0; level <= 9; ++level) {
+            srand(seed);
+            YBotPlane* bot = Bot(YBotAI::TaskAirRace, level);
+            const std::string name = (const char*)bot->m_modelName;
+            seen.insert(name);
+            EXPECT_EQ(bot->m_isJet, name == YBotPlane::kModels[2] ? 1 : 0) << name;
+            EXPECT_EQ(std::string(bot->m_modelKey), name == YBotPlane::kModels[2] ? "f15plane" : "biplane");
+            ++models;
+            bot->MarkForDestruction();
+            Purge();
+        }
+    EXPECT_EQ(seen.size(), 5u) << "of " << models << " bots";
 }
 
 // ---------------------------------------------------------------- flight step
@@ -1012,6 +1042,37 @@ TEST_F(Bots, DogfightDropTableOfTheEasySkills)
         }
         EXPECT_GE(kept, row.keptMin) << row.skill << " hits " << row.hits;
         EXPECT_LE(kept, row.keptMax) << row.skill << " hits " << row.hits;
+    }
+}
+
+// Further off than twice its reach the dogfight bot steers for where the
+// player's plane will be once it has flown that near at its own speed;
+// nearer it steers for the plane itself.
+TEST_F(Bots, TheDogfightAimCutsOffAFarPlaneAndPointsAtANearOne)
+{
+    const struct {
+        int level;
+        float away;  // metres ahead of the bot
+    } rows[] = {{0, 100.0f}, {0, 29.0f}, {4, 100.0f}, {8, 100.0f}, {8, 60.0f}, {8, 49.0f}};
+    YPlane* player = LocalPlane();
+    for (const auto& row : rows) {
+        SCOPED_TRACE("level " + std::to_string(row.level) + ", " + std::to_string(row.away) + " m");
+        YBotPlane* bot = Bot(YBotAI::TaskDogfight, row.level);
+        YBotAI* brain = bot->GetBrain();
+        bot->m_hitCount = 5;  // the easy skills never let a plane go then
+        bot->m_ammo = 5;
+        player->m_position = bot->m_position + YVector(0.0f, 0.0f, row.away);
+        player->m_velocity = YVector(12.0f, 0.0f, 0.0f);  // across the bot's nose
+        brain->UpdateTarget();
+        ASSERT_EQ(brain->m_target, player);
+        const float reach = YBotAI::kSkills[bot->GetSkill()].fireRange;
+        const float beyond = std::max(0.0f, row.away - 2.0f * reach);
+        const float ahead = 12.0f * beyond / bot->GetSpeed();
+        EXPECT_NEAR(bot->m_vectorA.x, player->m_position.x + ahead, 0.05f);
+        EXPECT_NEAR(bot->m_vectorA.z, player->m_position.z, 0.05f);
+        EXPECT_NEAR(bot->m_vectorA.y, player->m_position.y, 0.05f);
+        bot->MarkForDestruction();
+        Purge();
     }
 }
 

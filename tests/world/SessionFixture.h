@@ -26,6 +26,7 @@
 #if defined(RCV_DATA_DIR)
 class SessionFixture : public ::testing::Test {
 protected:
+    static constexpr DWORD kClockStart = 60000;
     static void SetUpTestSuite()
     {
         YCatalogText::RegisterResourceClasses();
@@ -68,7 +69,10 @@ protected:
         e->m_gameClock = 0;
         e->m_frameCount = 0;
         e->m_frameTime = 0.0f;
+        // The clock from a fixed start, not from how long the program took
+        // to get here: a round repeats on any machine.
         platform::Clock::SetManual(true);
+        platform::Clock::Set(kClockStart);
         platform::Seed::Fix(7);
     }
 
