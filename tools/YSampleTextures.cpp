@@ -43,16 +43,10 @@ Colour JetBlack(int x, int y, int, int)
     return {v, v, v, 255};
 }
 
-// Grass: one green, lighter and darker from blade to blade and patch to
-// patch (not greener in some texels and redder in others, whose vivid
-// greens would read as a painted green from afar).
 Colour Grass(int x, int y, int, int)
 {
-    const int n = Noise(x, y, 3), m = Noise(x / 4, y / 4, 4);
-    const double light = 0.85 + 0.3 * double((n + m) % 60) / 59.0;
-    const int jitter = n % 7 - 3;
-    return {int(std::lround(44 * light)) + jitter, int(std::lround(132 * light)) + jitter,
-            int(std::lround(64 * light)) + jitter, 255};
+    int n = Noise(x, y, 3), m = Noise(x / 4, y / 4, 4);
+    return {30 + n % 20, 110 + (n + m) % 60, 40 + m % 30, 255};
 }
 
 Colour Rock(int x, int y, int, int)
