@@ -191,7 +191,7 @@ void ScreenView::ReadOwnPlane()
         for (int x = 240; x < 400; x += 2) {
             const uint32_t c = m_frame.rgb[y * m_frame.width + x];
             const int high = std::max({R(c), G(c), B(c)}), low = std::min({R(c), G(c), B(c)});
-            grey += high < 100 && high - low < 16;
+            grey += high < 225 && high - low < 16;
         }
     m_ownPlane = grey > 150;
 }
