@@ -60,9 +60,9 @@ bool BoardHue(uint32_t c)
 }
 
 // The rings' yellow, lit or in haze; the finish banner's near black; a
-// plane's shadowed near black or its lit skin, warm (yellow, brown, red,
-// with little blue), unlike sky, grass and the grey own plane; a ball's or
-// a goal's colour.
+// plane's shadowed side, near black or dim and not green nor blue (its
+// faces turned from the sun take the sky's light), unlike sky and grass;
+// a ball's or a goal's colour.
 bool Hue(uint32_t c, ScreenView::Sight sight)
 {
     if (sight == ScreenView::Sight::Ball) return BallHue(c);
@@ -71,7 +71,7 @@ bool Hue(uint32_t c, ScreenView::Sight sight)
     if (sight == ScreenView::Sight::Board) return BoardHue(c);
     const int r = R(c), g = G(c), b = B(c);
     if (sight == ScreenView::Sight::Banner) return std::max({r, g, b}) < 60;
-    if (sight == ScreenView::Sight::Plane) return std::max({r, g, b}) < 60 || (r + 10 >= g && r - b > 40);
+    if (sight == ScreenView::Sight::Plane) return std::max({r, g, b}) < 60 || (std::max({r, g, b}) < 110 && r + 10 >= g && r + 10 >= b);
     if (std::max({r, g, b}) - std::min({r, g, b}) < 90) return false;
     return r > 170 && g > 140 && b < 90 && std::abs(r - g) < 70;
 }
