@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "foundation/YFastMath.h"
+#include "frame/YD3D6ParserLightsWeather.h"
 #include "renderer/YD3D6Parser.h"
 #include "renderer/YD3D6Raster.h"
 
@@ -19,16 +20,6 @@ YRasterLight MakeLight(float range)
     light.color[0] = light.color[1] = light.color[2] = 1.0f;
     light.words[1] = 1;  // enabled
     return light;
-}
-
-// A light's channel as the weather's light factor leaves it: overcast
-// dims a light by its factor, but not below a clear night's sky light, so
-// that a rainy night keeps most of a clear one's light; only the stronger
-// lights of the day and the moon are dimmed.
-float UnderTheWeather(float clear, float factor)
-{
-    const float kNightLight = 0.16f;
-    return std::max(clear * factor, std::min(clear, kNightLight));
 }
 
 const float kNewSlotRange = 2.0f;
@@ -168,7 +159,7 @@ void YD3D6Parser::UpdateDayLights()
         YRasterLight& light = (*sources)[size_t(k)];
         const YFlareElement& e = source.m_current;
         for (int i = 0; i < 3; ++i) {
-            light.color[i] = UnderTheWeather(m_lightTint[i] * e.m_valuesA[i], m_environmentLight[i]);
+            light.color[i] = weather_light::UnderTheWeather(m_lightTint[i] * e.m_valuesA[i], m_environmentLight[i]);
             // The source's direction points at it; its light travels the other way.
             light.direction[i] = -e.m_direction[i];
         }

@@ -8,6 +8,7 @@
 
 #include "assets3d/YD3D6Lock.h"
 #include "foundation/YFastMath.h"
+#include "frame/YD3D6ParserLightsWeather.h"
 #include "platform/mfc.h"
 #include "renderer/YD3D6Parser.h"
 #include "renderer/YD3D6Raster.h"
@@ -25,6 +26,8 @@ const DWORD kSkyVertexFormat = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3D
 // and begins at this share of where it is whole.
 const float kStormFar = 0.65f;
 const float kStormNear = 0.5f;
+// How far a full overcast greys the haze's colour.
+const float kStormGrey = 0.85f;
 
 struct SkyFace {
     int texture;  // index into the period's faces
@@ -258,11 +261,7 @@ void YD3D6Parser::RenderSky()
         if (m_raster) m_raster->ClearTarget(m_clearColour);
         return;
     }
-    // The weather's light factors darken the sky box as they darken the lights.
     const float* weather = m_environmentLight;
-    const uint32_t colour = (uint32_t(Byte(m_fogFactors[0] * m_lightTint[2] * weather[0] * 255.0f)) << 16) |
-                            (uint32_t(Byte(m_fogFactors[1] * m_lightTint[1] * weather[1] * 255.0f)) << 8) |
-                            uint32_t(Byte(m_fogFactors[2] * m_lightTint[0] * weather[2] * 255.0f));
     const bool fog = m_fogOn == 1;
     if (fog) SetRenderStateCached(D3DRENDERSTATE_FOGENABLE, FALSE);
     // The stored position holds the map shot's eye offset: the world behind
@@ -274,11 +273,9 @@ void YD3D6Parser::RenderSky()
     uint8_t blend = 0;
     int32_t pair[2];
     FindTimeOfDayPeriods(&blend, pair);
-    DrawSkyBox(pair[0], radius, colour, 255);
     const YD3D6SkyPeriod& first = m_backgrounds[size_t(pair[0])];
     float values[5] = {first.fogNear, first.fogFar, float(first.fog[0]), float(first.fog[1]), float(first.fog[2])};
     if (blend != 0) {
-        DrawSkyBox(pair[1], radius, colour, blend);
         const YD3D6SkyPeriod& second = m_backgrounds[size_t(pair[1])];
         const float other[5] = {second.fogNear, second.fogFar, float(second.fog[0]), float(second.fog[1]),
                                 float(second.fog[2])};
@@ -290,10 +287,28 @@ void YD3D6Parser::RenderSky()
     const float cover = std::min(std::max(1.0f - weather[3], 0.0f), 1.0f);
     values[1] *= 1.0f - (1.0f - kStormFar) * cover;
     values[0] = std::min(values[0], values[1] * (1.0f - (1.0f - kStormNear) * cover));
-    // The haze takes the weather's light as the sky it meets does.
-    const uint32_t fogColour = (uint32_t(Byte(values[2] * m_lightTint[0] * weather[0])) << 16) |
-                               (uint32_t(Byte(values[3] * m_lightTint[1] * weather[1])) << 8) |
-                               uint32_t(Byte(values[4] * m_lightTint[2] * weather[2]));
+    // Nor does the clear sky's colour of dawn and dusk come through the
+    // overcast: the haze greys with the cover, so snow at dusk lies under
+    // a grey, not a brown, sky.
+    const float grey = 0.3f * values[2] + 0.59f * values[3] + 0.11f * values[4];
+    for (int i = 2; i < 5; ++i) values[i] += (grey - values[i]) * kStormGrey * cover;
+    // The weather darkens the haze, the veil and the sky box as it darkens
+    // the lights of the ground they meet: by its factors, but no darker than
+    // the clear night's light, so that the far ground, lit so, melts into
+    // the sky at night as by day.
+    float dim[3];
+    for (int i = 0; i < 3; ++i) {
+        const float haze = values[2 + i] * m_lightTint[i] / 255.0f;
+        dim[i] = haze > 0.0f ? weather_light::UnderTheWeather(haze, weather[i]) / haze : weather[i];
+    }
+    const uint32_t colour = (uint32_t(Byte(m_fogFactors[0] * m_lightTint[0] * dim[0] * 255.0f)) << 16) |
+                            (uint32_t(Byte(m_fogFactors[1] * m_lightTint[1] * dim[1] * 255.0f)) << 8) |
+                            uint32_t(Byte(m_fogFactors[2] * m_lightTint[2] * dim[2] * 255.0f));
+    DrawSkyBox(pair[0], radius, colour, 255);
+    if (blend != 0) DrawSkyBox(pair[1], radius, colour, blend);
+    const uint32_t fogColour = (uint32_t(Byte(values[2] * m_lightTint[0] * dim[0])) << 16) |
+                               (uint32_t(Byte(values[3] * m_lightTint[1] * dim[1])) << 8) |
+                               uint32_t(Byte(values[4] * m_lightTint[2] * dim[2]));
     if (fog && device) {
         SetRenderStateCached(D3DRENDERSTATE_FOGENABLE, TRUE);
         m_fogRange[0] = values[0];

@@ -127,12 +127,18 @@ YMapVT3Vertex Vertex(float x, float y, float z)
     return v;
 }
 
+// How high over the water the shore reaches: ground triangles with a corner
+// lower than this take the shore's texture, the rest the land's. It stays
+// under the plain's height, so the plain beside a lake is grass.
+const float kShoreReach = 0.8f * YSampleMaps::kUnitsPerMetre;
+
 // The shore texture's u at a point of the ground: its sand edge at the
-// water's level, its grass edge from about 1.75 m above it.
+// water's level, the land from about half a metre above it, and its land
+// edge (u 0.95) at the shore's reach, where the land's triangles begin.
 float ShoreU(float y)
 {
     const float above = (y - YSampleMaps::kWaterLevel) / YSampleMaps::kUnitsPerMetre;
-    return 0.05f + 0.9f * std::clamp((above - 0.15f) / 1.6f, 0.0f, 1.0f);
+    return 0.05f + 0.9f * std::clamp((above - 0.05f) / (kShoreReach - 0.05f), 0.0f, 1.0f);
 }
 
 // One triangle with one texture layer; the sun is high in the south-west,
@@ -259,12 +265,20 @@ void Terrain(YMapVT3& map, const HeightField& field)
                 low = std::min(low, map.m_vertices[v].m_y);
                 high = std::max(high, map.m_vertices[v].m_y);
             }
-            WORD texture = kGrass;
-            if (high - low > 0.3f * kCellSize) texture = kRock;
-            else if (field.Lake() && high <= level) texture = kSand;  // the lake's bed
-            else if (field.Lake() && ShoreU(low) < ShoreU(level + 1e6f)) texture = kShore;
+            const bool steep = high - low > 0.3f * kCellSize;
             YMapVT3Cell& cell = map.m_cells[z * grid + x];
             for (const DWORD* half : halves) {
+                // By lake: its bed under the water is sand, and the shore
+                // only the triangles that come within its reach of the water.
+                float lowest = 1e30f, highest = -1e30f;
+                for (int k = 0; k < 3; ++k) {
+                    lowest = std::min(lowest, map.m_vertices[half[k]].m_y);
+                    highest = std::max(highest, map.m_vertices[half[k]].m_y);
+                }
+                WORD texture = kGrass;
+                if (steep) texture = kRock;
+                else if (field.Lake() && highest <= level) texture = kSand;
+                else if (field.Lake() && lowest < level + kShoreReach) texture = kShore;
                 cell.m_groups.push_back(static_cast<DWORD>(map.m_groups.size()));
                 map.m_groups.push_back(Triangle(map, half, YMapVT3Group::kGround, texture, 255));
             }
@@ -462,7 +476,8 @@ void AddSkyObject(YMapVT3& map, BYTE kind, DWORD flags, const std::vector<YStrin
 
 // The moon (source light 0, eight phase images) and the sun (source light
 // 1, the flare), both lights, the sun from morning to evening, and the
-// sky's own light (source light 2).
+// sky's own light (source light 2) and the sky round the horizon (source
+// lights 3 to 5).
 void Sky(YMapVT3& map)
 {
     const DWORD shown = 0x1, moon = 0x2, light = 0x4;
@@ -494,8 +509,8 @@ void Sky(YMapVT3& map)
     // The light of the sky itself, from straight above: with no ambient
     // light the ground would go black while the sun is low and the moon
     // down, at dawn and dusk. Dim blue at night, bright in the hour round
-    // sunrise and sunset, fading into the night, none round noon, when the
-    // sun lights enough. While the sun is low and yellowing the sky's light
+    // sunrise and sunset, fading into the night, and a soft blue round
+    // noon. While the sun is low and yellowing the sky's light
     // is a pale blue, as the sky over it is, so that snow stays white
     // rather than tan under the warm sun; in the hour round sunrise and
     // sunset a rosy white, so that far snow melts into the warm haze of
@@ -504,7 +519,7 @@ void Sky(YMapVT3& map)
     const SkyKey skyKeys[] = {{0, 90.0f, 0.0f, 20, 26, 46},      {240, 90.0f, 0.0f, 20, 26, 46},
                               {300, 90.0f, 0.0f, 80, 78, 96},    {390, 90.0f, 0.0f, 150, 132, 146},
                               {480, 90.0f, 0.0f, 90, 92, 100},   {570, 90.0f, 0.0f, 40, 50, 70},
-                              {630, 90.0f, 0.0f, 0, 0, 0},       {870, 90.0f, 0.0f, 0, 0, 0},
+                              {630, 90.0f, 0.0f, 30, 38, 54},    {870, 90.0f, 0.0f, 30, 38, 54},
                               {960, 90.0f, 0.0f, 55, 68, 92},    {1040, 90.0f, 0.0f, 80, 94, 120},
                               {1110, 90.0f, 0.0f, 130, 116, 136}, {1200, 90.0f, 0.0f, 150, 114, 132},
                               {1260, 90.0f, 0.0f, 106, 86, 104},
@@ -512,6 +527,22 @@ void Sky(YMapVT3& map)
                               {1439, 90.0f, 0.0f, 20, 26, 46}};
     const float noGlare[3] = {0.0f, 0.0f, 0.0f};
     AddSkyObject(map, 3, light, {}, skyKeys, std::size(skyKeys), noGlare);
+    // The sky round the horizon, three lights level with it a third of the
+    // way round from each other: a face turned from the sun and the sky
+    // above (a wall, a board, a plane's tail) takes at least half of one of
+    // them, so it reads at every hour; level, they leave the flat ground
+    // as the sun and the sky above light it.
+    const struct {
+        WORD minutes;
+        BYTE r, g, b;
+    } roundKeys[] = {{0, 14, 17, 30},    {240, 14, 17, 30},  {330, 60, 58, 70},  {420, 88, 90, 100},
+                     {1080, 88, 90, 100}, {1200, 80, 66, 78}, {1290, 40, 38, 54}, {1380, 14, 17, 30},
+                     {1439, 14, 17, 30}};
+    for (int side = 0; side < 3; ++side) {
+        std::vector<SkyKey> keys;
+        for (const auto& k : roundKeys) keys.push_back({k.minutes, 0.0f, 120.0f * float(side), k.r, k.g, k.b});
+        AddSkyObject(map, BYTE(4 + side), light, {}, keys.data(), keys.size(), noGlare);
+    }
     CloudPlane clouds;
     // Floats: speed, then u scale, v scale and height (percent of the sky's radius).
     clouds.m_value0 = Bits(0.5f);

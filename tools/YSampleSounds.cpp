@@ -80,7 +80,9 @@ std::vector<int16_t> Chirp()
     return out;
 }
 
-// 110 Hz and its harmonics: 110 whole periods in the second, so it loops.
+// 110 Hz and its harmonics: 110 whole periods in the second, so it loops;
+// it throbs ten times a second, a whole throb in every tenth, so that each
+// tenth is as loud as the next.
 std::vector<int16_t> Engine()
 {
     std::vector<int16_t> out(YSampleSounds::kRate);
@@ -88,7 +90,7 @@ std::vector<int16_t> Engine()
         const double t = double(i) / YSampleSounds::kRate;
         double v = 0;
         for (int h = 1; h <= 6; ++h) v += std::sin(2 * kPi * 110 * h * t) / h;
-        out[i] = Clip(4000 * v * (0.8 + 0.2 * std::sin(2 * kPi * 5 * t)));
+        out[i] = Clip(4000 * v * (0.8 + 0.2 * std::sin(2 * kPi * 10 * t)));
     }
     return out;
 }
@@ -135,6 +137,34 @@ std::vector<double> AtLevel(std::vector<double> made, double rms)
     return made;
 }
 
+// A loop's samples with their loudness evened: each is scaled by the
+// level of the tenth of a second round it (read round the seam, twice
+// smoothed), so that no tenth of the loop is louder than another while the
+// sound keeps its own grain; then scaled to the RMS level.
+std::vector<int16_t> Evened(const std::vector<int16_t>& loop, double rms)
+{
+    const size_t n = loop.size(), window = std::min(n, size_t(YSampleSounds::kRate / 40));
+    if (n == 0) return {};
+    std::vector<double> power(n);
+    for (size_t i = 0; i < n; ++i) power[i] = double(loop[i]) * loop[i];
+    // A moving mean over the window round each sample, the loop read round.
+    auto smooth = [&](std::vector<double>& v) {
+        std::vector<double> out(n);
+        double sum = 0;
+        for (size_t k = 0; k < window; ++k) sum += v[(n - window / 2 + k) % n];
+        for (size_t i = 0; i < n; ++i) {
+            out[i] = sum / double(window);
+            sum += v[(i + window - window / 2) % n] - v[(n + i - window / 2) % n];
+        }
+        v.swap(out);
+    };
+    smooth(power);
+    smooth(power);
+    std::vector<double> made(n);
+    for (size_t i = 0; i < n; ++i) made[i] = power[i] > 0 ? loop[i] / std::sqrt(power[i]) : 0.0;
+    return Clipped(AtLevel(made, rms));
+}
+
 // The samples per block of the compressed wind: the loop holds whole
 // blocks, so that its decoded length is its made length.
 size_t AdpcmBlockSamples()
@@ -143,10 +173,9 @@ size_t AdpcmBlockSamples()
     return platform::ImaAdpcm::SamplesPerBlock(align, 1);
 }
 
-// Noise through a slowly swept low-pass, gusting and easing, about two
-// seconds of whole compressed blocks that loop without a seam: the sweep
-// changes the wind's colour more than its level, and the gusts repeat once
-// a loop.
+// Noise through a slowly swept low-pass, about two seconds of whole
+// compressed blocks that loop without a seam: the sweep changes the wind's
+// colour once a loop, its level stays even.
 std::vector<int16_t> Wind()
 {
     const size_t block = AdpcmBlockSamples();
@@ -159,15 +188,15 @@ std::vector<int16_t> Wind()
         const double cut = 0.02 + 0.03 * (1 + std::sin(turn));
         low += cut * (noise.Next() - low);
         // A one-pole low-pass passes noise at sqrt(cut / (2 - cut)).
-        made[i] = low / std::sqrt(cut / (2 - cut)) * (0.85 + 0.15 * std::sin(turn));
+        made[i] = low / std::sqrt(cut / (2 - cut));
     }
-    return Seamless(AtLevel(made, 1000), length);
+    return Evened(Seamless(AtLevel(made, 1000), length), 1000);
 }
 
 // A bed of noise that loops: `low` the low-pass (0..1, smaller is darker),
-// `high` how much of the low-passed noise is taken away again (a hiss), a
-// slow swell of `swell` once a loop, its RMS the level.
-std::vector<int16_t> NoiseBed(double seconds, double low, double high, double swell, double rms, uint32_t seed)
+// `high` how much of the low-passed noise is taken away again (a hiss), its
+// level even, its RMS the level.
+std::vector<int16_t> NoiseBed(double seconds, double low, double high, double rms, uint32_t seed)
 {
     const size_t length = size_t(YSampleSounds::kRate * seconds);
     std::vector<double> made(length + YSampleSounds::kRate / 4);
@@ -178,31 +207,41 @@ std::vector<int16_t> NoiseBed(double seconds, double low, double high, double sw
         const double n = noise.Next();
         fast += low * (n - fast);
         slow += 0.01 * (fast - slow);
-        made[i] = (fast - high * slow) * (1 + swell * std::sin(2 * kPi * double(i) / double(length)));
+        made[i] = fast - high * slow;
     }
-    return Seamless(AtLevel(made, rms), length);
+    return Evened(Seamless(AtLevel(made, rms), length), rms);
 }
 
-// A soft, dark hush: many low tones of whole hertz at random phases, so
-// that the loop joins without a seam and every second of it is as loud as
-// the next.
-std::vector<int16_t> Hush(double seconds, int lowest, int highest, double rms)
+// A soft, dark hush: many low tones at random phases, each a whole number
+// of periods in the loop's length (not in a second, or the sum would
+// repeat every second), so that the loop joins without a seam; its level
+// evened.
+std::vector<int16_t> Hush(int seconds, int lowest, int highest, double rms)
 {
-    std::vector<double> made(size_t(YSampleSounds::kRate * seconds));
+    std::vector<double> made(size_t(YSampleSounds::kRate) * size_t(seconds));
     Noise phases;
-    for (int hertz = lowest; hertz <= highest; ++hertz) {
-        const double phase = kPi * (phases.Next() + 1), amplitude = 1.0 / std::sqrt(double(hertz));
-        for (size_t i = 0; i < made.size(); ++i)
-            made[i] += amplitude * std::sin(2 * kPi * hertz * double(i) / YSampleSounds::kRate + phase);
+    for (int periods = lowest * seconds; periods <= highest * seconds; ++periods) {
+        const double hertz = double(periods) / seconds;
+        const double phase = kPi * (phases.Next() + 1), amplitude = 1.0 / std::sqrt(hertz);
+        // The tone turned by a fixed step each sample.
+        const double step = 2 * kPi * hertz / YSampleSounds::kRate;
+        const double c = std::cos(step), s = std::sin(step);
+        double re = std::cos(phase), im = std::sin(phase);
+        for (size_t i = 0; i < made.size(); ++i) {
+            made[i] += amplitude * im;
+            const double r = re * c - im * s;
+            im = re * s + im * c;
+            re = r;
+        }
     }
-    return Clipped(AtLevel(made, rms));
+    return Evened(Clipped(AtLevel(made, rms)), rms);
 }
 
 // Rain: a bright hiss with drops ticking in it, two seconds.
 std::vector<int16_t> Rain()
 {
     const size_t length = YSampleSounds::kRate * 2;
-    std::vector<int16_t> out = NoiseBed(2.0, 0.5, 1.0, 0.0, 1700, 0x2468ace);
+    std::vector<int16_t> out = NoiseBed(2.0, 0.5, 1.0, 1700, 0x2468ace);
     Noise drops;
     drops.state = 0x13579b;
     for (int d = 0; d < 60; ++d) {
@@ -214,7 +253,7 @@ std::vector<int16_t> Rain()
             s = Clip(s + loud * std::exp(-t * 600) * std::sin(2 * kPi * pitch * t));
         }
     }
-    return out;
+    return Evened(out, 1700);
 }
 
 // A short tone of the pitch, rising by the sweep in hertz over its length,
@@ -296,7 +335,7 @@ const struct {
     {"pi-balloon-splat2", 9000}, {"pi-waypoint", 8000}, {"pi-Tunnix-stolen", 7000}, {"pi-balloon-release", 5500},
     {"pi-powerup", 6000}, {"pi-powerup-taken", 6000},
 };
-const double kAmbienceLevel = 3500, kMusicLevel = 1400;
+const double kAmbienceLevel = 3500, kMusicLevel = 1150;
 
 double LevelOf(const std::string& name, double otherwise)
 {
@@ -348,7 +387,7 @@ std::vector<int16_t> Note(double pitch, double seconds, double level)
     std::vector<int16_t> out(size_t(YSampleSounds::kRate * seconds));
     for (size_t i = 0; i < out.size(); ++i) {
         const double t = double(i) / YSampleSounds::kRate, left = seconds - t;
-        const double envelope = std::min({1.0, t / 0.005, left / 0.02}) * (1.0 - 0.3 * t / seconds);
+        const double envelope = std::min({1.0, t / 0.005, left / 0.02}) * (1.0 - 0.08 * t / seconds);
         out[i] = Clip(level * envelope * std::sin(2 * kPi * pitch * t));
     }
     return out;
@@ -371,14 +410,14 @@ std::vector<int16_t> MusicLoop(double root)
 // each its own: the places' ambience.
 const struct {
     const char* name;
-    double seconds, low, high, swell, rms;
+    double seconds, low, high, rms;
     uint32_t seed;
 } kBeds[] = {
-    {"as-windloop", 2.0, 0.04, 0.0, 0.15, 1000, 0x77},
-    {"as-carnival-loop", 2.0, 0.3, 0.9, 0.05, 1000, 0x88},
-    {"as-city-loop", 2.0, 0.05, 0.3, 0.05, 1000, 0x99},
-    {"as-city-loop2", 2.0, 0.1, 0.5, 0.05, 1000, 0xaa},
-    {"as-wildlife-loop", 2.0, 0.7, 1.0, 0.1, 700, 0xbb},
+    {"as-windloop", 2.0, 0.04, 0.0, 1000, 0x77},
+    {"as-carnival-loop", 2.0, 0.3, 0.9, 1000, 0x88},
+    {"as-city-loop", 2.0, 0.05, 0.3, 1000, 0x99},
+    {"as-city-loop2", 2.0, 0.1, 0.5, 1000, 0xaa},
+    {"as-wildlife-loop", 2.0, 0.7, 1.0, 700, 0xbb},
 };
 
 const struct {
@@ -453,13 +492,16 @@ const struct {
 };
 
 // The words as espeak-ng speaks them (see SpokenSamples); empty when the
-// speech program is missing or fails.
+// speech program is missing or fails. The voice has no breath: espeak-ng
+// draws a breathy voice's noise from the C library's rand(), which its
+// sound output's library reseeds when it first runs in a home (a fresh
+// machine), so a breathy line came out different from one build to the next.
 std::vector<int16_t> Spoken(const char* words)
 {
     const char* program = getenv("RCV_ESPEAK");
     if (!program) program = "espeak-ng";
     if (!*program) return {};
-    const std::string command = std::string("'") + program + "' --stdout -v en+f3 -s 150 -p 60 \"" + words +
+    const std::string command = std::string("'") + program + "' --stdout -v en+f4 -s 150 -p 60 \"" + words +
                                 "\" 2> /dev/null";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return {};
@@ -538,9 +580,9 @@ std::vector<int16_t> YSampleSounds::Samples(const std::string& name)
     if (name == "Water") return Water();
     if (name == "pl-warn-low-gas") return LowGas();
     if (name == "rain-loop") return Rain();
-    if (name == "snow-loop") return Hush(2.0, 40, 400, 2000);
+    if (name == "snow-loop") return Hush(2, 40, 400, 2000);
     for (const auto& bed : kBeds)
-        if (name == bed.name) return NoiseBed(bed.seconds, bed.low, bed.high, bed.swell, bed.rms, bed.seed);
+        if (name == bed.name) return NoiseBed(bed.seconds, bed.low, bed.high, bed.rms, bed.seed);
     for (const auto& loop : kMusicLoops)
         if (name == loop.name) return MusicLoop(loop.root);
     for (size_t i = 0; i < sizeof kToneNames / sizeof kToneNames[0]; ++i)

@@ -76,32 +76,19 @@ Colour Snow(int x, int y, int, int)
     return {250 - n / 2, 240 - n - m / 2, 235 - n - m, 255};
 }
 
-// Snow at the water's edge, wet and trodden: a cool grey, not sand. The low
-// plain lies within the shore's reach, so this shows over the whole meadow
-// in winter, mixed into the snow.
+// Snow at the water's edge, wet and trodden: a cool grey, not sand.
 Colour WetSnow(int x, int y, int, int)
 {
     int n = Noise(x, y, 11) % 12;
     return {222 - n, 212 - n, 204 - n, 255};
 }
 
-// A ground's mean colour along a row of its texture.
-Colour RowMean(Colour (*ground)(int, int, int, int), int y, int w, int h)
-{
-    int sum[3] = {0, 0, 0};
-    for (int x = 0; x < w; ++x) {
-        const Colour c = ground(x, y, w, h);
-        sum[0] += c.b, sum[1] += c.g, sum[2] += c.r;
-    }
-    return {sum[0] / w, sum[1] / w, sum[2] / w, 255};
-}
-
 // The shore: sand at the left edge, the land's ground at the right, with a
 // ragged line between. The map sets each corner's u by its height above the
-// water, so the sand ends along the shore, not along the cells' edges. On a
-// gentle slope u changes slowly, and above the sand's edge not at all, so a
-// texel is stretched over metres along u: the sand and the land are their
-// rows' mean colours, alike along u, so no stretched speckle shows as streaks.
+// water, so the sand ends along the shore, not along the cells' edges, and
+// gives the shore only to the triangles near the water; where they meet the
+// land's, u is at the right edge, whose texels are the land's own, so no
+// band or edge shows where the grass begins.
 template <Colour (*Edge)(int, int, int, int), Colour (*Land)(int, int, int, int)>
 Colour Shore(int x, int y, int w, int h)
 {
@@ -109,7 +96,7 @@ Colour Shore(int x, int y, int w, int h)
     const double t = (x + 0.5) / w + 0.12 * ragged;
     const double s = std::min(std::max((t - 0.35) / 0.3, 0.0), 1.0);
     const double land = s * s * (3.0 - 2.0 * s);
-    const Colour a = RowMean(Edge, y, w, h), b = RowMean(Land, y, w, h);
+    const Colour a = Edge(x, y, w, h), b = Land(x, y, w, h);
     return {Mix(a.b, b.b, land), Mix(a.g, b.g, land), Mix(a.r, b.r, land), 255};
 }
 

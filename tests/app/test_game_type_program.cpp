@@ -156,9 +156,10 @@ int Difference(uint32_t a, uint32_t b)
 
 // The round's end fades the view to solid red under the "Game Over"
 // picture (at 170, 200, 300 by 48): in the first frame of the whole fade,
-// the pixels of the words that differ from the fade stand far from it, so
-// that the words read on it, not just their outline. Returns how many of
-// the frames showed the whole fade.
+// the pixels of the words that differ from the fade beside them on their
+// row (the last of the sky and the ground may still tint it) stand far
+// from it, so that the words read on it, not just their outline. Returns
+// how many of the frames showed the whole fade.
 int CheckGameOverReadsOnTheFade(const std::vector<std::string>& frames)
 {
     for (const std::string& bytes : frames) {
@@ -169,7 +170,7 @@ int CheckGameOverReadsOnTheFade(const std::vector<std::string>& frames)
         int differ = 0, far = 0;
         for (int y = 200; y < 248; ++y)
             for (int x = 170; x < 470; ++x) {
-                const int d = Difference(f.At(x, y), fade);
+                const int d = Difference(f.At(x, y), f.At(5, y));
                 differ += d > 30;
                 far += d > 200;
             }

@@ -1126,9 +1126,10 @@ TEST_F(MeadowFrame, ARainyNightKeepsItsGroundAndHidesItsStars)
 
 // Under a storm's overcast the haze closes in: the far ground of the path's
 // frame fades into the veiled sky over several rows, with no hard line at
-// the horizon: each column's largest step from row to row, from the sky
-// down into the ground, is at most a third of the step between the sky and
-// the near ground.
+// the horizon: each band of four columns' largest step from row to row,
+// from the sky down into the ground, is at most a third of the step between
+// the sky and the near ground (four columns, so that the grass's own
+// speckle is not taken for a line).
 TEST_F(MeadowFrame, AStormsHazeSwallowsTheFarGround)
 {
     YMapFramePath::SessionLights(*parser);
@@ -1147,7 +1148,7 @@ TEST_F(MeadowFrame, AStormsHazeSwallowsTheFarGround)
     for (int x = kMeadowWidth / 2; x < kMeadowWidth; x += 4) {
         int step = 0;
         for (int y = kMeadowHeight / 5; y < kMeadowHeight * 4 / 5; ++y)
-            step = std::max(step, std::abs(MeanLevel(got, x, y + 1, x + 1, y + 2) - MeanLevel(got, x, y, x + 1, y + 1)));
+            step = std::max(step, std::abs(MeanLevel(got, x, y + 1, x + 4, y + 2) - MeanLevel(got, x, y, x + 4, y + 1)));
         hardest = std::max(hardest, step);
     }
     EXPECT_LE(hardest * 3, sky - ground) << "a hard line at the horizon: " << hardest << " of " << sky - ground;

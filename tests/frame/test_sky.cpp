@@ -2,6 +2,8 @@
 // the period's fog, the sun and moon squares and the cloud layers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "FrameFixture.h"
@@ -289,21 +291,57 @@ TEST_F(Sky, CloudLayersDrawSeventeenVerticesAndDriftEveryFrame)
     for (uint16_t i : YD3D6Parser::kCloudIndices) EXPECT_LT(i, 17);
 }
 
+// Under a full overcast the haze loses the clear sky's colour of dawn and
+// dusk: a warm dusk haze is nearly grey (the channels within a fifth of
+// their clear spread), still a shade warm, and it keeps its brightness.
+TEST_F(Sky, AnOvercastGreysTheHaze)
+{
+    Period(0, 1440, 0, 300.0f, 900.0f);
+    const uint8_t dusk[3] = {200, 110, 80};
+    memcpy(parser->m_backgrounds.back().fog, dusk, sizeof dusk);
+    parser->m_lightTint[0] = parser->m_lightTint[1] = parser->m_lightTint[2] = 1.0f;
+    auto haze = [&](float cover) {
+        float* light = parser->GetEnvironmentLight();
+        light[0] = light[1] = light[2] = 1.0f;
+        light[3] = 1.0f - cover;
+        At(19, 45);
+        Record();
+        parser->RenderSky();
+        const DWORD c = State(kFogColour);
+        return std::array<int, 3>{int(c >> 16 & 0xFF), int(c >> 8 & 0xFF), int(c & 0xFF)};
+    };
+    const std::array<int, 3> clear = haze(0.0f), overcast = haze(1.0f);
+    EXPECT_EQ((std::array<int, 3>{200, 110, 80}), clear);
+    const int spread = *std::max_element(overcast.begin(), overcast.end()) - *std::min_element(overcast.begin(), overcast.end());
+    EXPECT_LT(spread * 5, 200 - 80) << overcast[0] << " " << overcast[1] << " " << overcast[2];
+    EXPECT_GT(overcast[0], overcast[2]) << "a shade warm";
+    const int level = overcast[0] * 30 + overcast[1] * 59 + overcast[2] * 11, clearLevel = 200 * 30 + 110 * 59 + 80 * 11;
+    EXPECT_NEAR(clearLevel, level, clearLevel / 20) << "as bright";
+}
+
 // The weather's light factors darken the sky box's vertex colour channel by
 // channel, as they darken the day lights.
 TEST_F(Sky, TheWeatherLightDarkensTheSkyBox)
 {
-    Period(0, 1440, 90, 300.0f, 900.0f);
-    parser->m_lightTint[0] = parser->m_lightTint[1] = parser->m_lightTint[2] = 1.0f;
     struct Case {
+        uint8_t haze;
         float light[3];
         uint32_t colour;
     } cases[] = {
-        {{1.0f, 1.0f, 1.0f}, 0x00FFFFFFu},
-        {{0.5f, 1.0f, 0.25f}, 0x007FFF3Fu},
-        {{0.0f, 0.0f, 0.0f}, 0x00000000u},
+        // A bright haze takes the factors as they are, down to the clear
+        // night's light (0.16 of full).
+        {255, {1.0f, 1.0f, 1.0f}, 0x00FFFFFFu},
+        {255, {0.5f, 1.0f, 0.25f}, 0x007FFF3Fu},
+        {255, {0.0f, 0.0f, 0.0f}, 0x00282828u},
+        // A dimmer one no further than that light: 0.16 / (90 / 255).
+        {90, {0.25f, 0.25f, 0.25f}, 0x00737373u},
+        // A clear night's haze, under it, is left as it is.
+        {30, {0.3f, 0.3f, 0.4f}, 0x00FFFFFFu},
     };
     for (const Case& c : cases) {
+        parser->m_backgrounds.clear();
+        Period(0, 1440, c.haze, 300.0f, 900.0f);
+        parser->m_lightTint[0] = parser->m_lightTint[1] = parser->m_lightTint[2] = 1.0f;
         for (int i = 0; i < 3; ++i) parser->GetEnvironmentLight()[i] = c.light[i];
         At(12, 0);
         Record();

@@ -66,7 +66,11 @@ TEST(SampleMapQueries, GroundSurfaceAndPickAgreeWithTheMapsVertices)
             parser.GetGroundAndWaterBelow(x * kScale, (ref + 1) * kScale, z * kScale, heights, normals);
             EXPECT_GT(normals[1], 0.5) << x << ", " << z;
             EXPECT_GT(normals[4], 0.5) << x << ", " << z;
-            EXPECT_EQ(int16_t(map.m_groups[mapCell.m_groups[0]].m_layerTextures[0]),
+            // The picked ground is the cell's half under the point: the
+            // first (c00, c10, c01) or the second.
+            const float u = (x - map.m_originX) / map.m_cellSize, v = (z - map.m_originZ) / map.m_cellSize;
+            const size_t half = (u - std::floor(u)) + (v - std::floor(v)) <= 1.0f ? 0 : 1;
+            EXPECT_EQ(int16_t(map.m_groups[mapCell.m_groups[half]].m_layerTextures[0]),
                       parser.PickCellItem(x * kScale, z * kScale));
         }
         EXPECT_GT(wet, 0);

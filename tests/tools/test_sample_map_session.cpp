@@ -162,10 +162,10 @@ TEST_F(SampleMapSession, MeadowLoadsLevelByLevelAndEndsClean)
     EXPECT_EQ(0u, groundNames.count("file;" RCV_DATA_DIR "\\textures\\GroundTexture-DryGrass1.ytx"));
     EXPECT_EQ(5u, groundNames.size());
 
-    // Sky: the flare, the moon's, the sun's and the sky's light sources, the
-    // cloud plane.
+    // Sky: the flare, the moon's, the sun's, the sky's and the three of the
+    // sky round the horizon light sources, the cloud plane.
     EXPECT_GE(parser->m_flareTexture, 0);
-    ASSERT_EQ(3, parser->GetFlareSourceCount());
+    ASSERT_EQ(6, parser->GetFlareSourceCount());
     const YD3D6CelestialObject* moon = parser->GetCelestialObject(0);
     const YD3D6CelestialObject* sun = parser->GetCelestialObject(1);
     const YD3D6CelestialObject* skyLight = parser->GetCelestialObject(2);
@@ -177,11 +177,19 @@ TEST_F(SampleMapSession, MeadowLoadsLevelByLevelAndEndsClean)
     // The sky's light is neither drawn nor glares: no image, not shown.
     EXPECT_TRUE(skyLight->m_images.empty());
     EXPECT_FALSE(skyLight->m_flags & YFlareElement::kFlagShown);
-    // All three are lights: their places in the raster's source-light list.
-    ASSERT_EQ(3u, parser->GetRaster()->m_sessionLights.size());
+    // All are lights: their places in the raster's source-light list. The
+    // sky round the horizon is neither drawn nor glares, and lies level.
+    ASSERT_EQ(6u, parser->GetRaster()->m_sessionLights.size());
     EXPECT_EQ(0, moon->m_light);
     EXPECT_EQ(1, sun->m_light);
     EXPECT_EQ(2, skyLight->m_light);
+    for (int side = 3; side < 6; ++side) {
+        const YD3D6CelestialObject* round = parser->GetCelestialObject(side);
+        EXPECT_EQ(side, round->m_light);
+        EXPECT_TRUE(round->m_images.empty());
+        EXPECT_FALSE(round->m_flags & YFlareElement::kFlagShown);
+        for (int k = 0; k < round->ElementCount(); ++k) EXPECT_EQ(0.0f, round->m_elements[size_t(k)].m_direction[1]);
+    }
     EXPECT_EQ(3u, parser->GetRaster()->m_sessionLights[1].type);
     EXPECT_EQ(-1.0f, parser->GetRaster()->m_sessionLights[1].direction[1]);
     ASSERT_EQ(1u, parser->m_clouds.size());

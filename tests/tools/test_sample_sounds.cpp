@@ -174,6 +174,42 @@ TEST(SampleSounds, LoopsAreEvenAcrossTheirLengthAndTheirSeam)
     }
 }
 
+// Every loop the game plays, as its wave reader loads it, is even over its
+// whole length, across the seam too: no tenth of a second is louder than
+// another by more than a fifth (a loop that pulses once a second, or swells
+// once a loop, is heard doing so).
+TEST(SampleSounds, EveryTenthOfALoopIsAsLoudAsTheNext)
+{
+    const std::unique_ptr<YCatalog> opened = OpenSampleCatalog();
+    YCatalog& catalog = *opened;
+    const struct {
+        const char* section;
+        const char* name;
+    } loops[] = {
+        {"Sounds", "wind"},           {"Sounds", "engine"},           {"Plane", "pl-run-hi"},
+        {"Plane", "pl-jet-run"},      {"Weather", "rain-loop"},       {"Weather", "snow-loop"},
+        {"Interface", "Airrace-loop"}, {"Interface", "Balloon-loop"},  {"Interface", "Dogfight-loop"},
+        {"Interface", "Tunnix-loop"}, {"Interface", "Menu-loop"},     {"Ambient", "as-carnival-loop"},
+        {"Ambient", "as-city-loop"},  {"Ambient", "as-city-loop2"},   {"Ambient", "as-wildlife-loop"},
+        {"Ambient", "as-windloop"},
+    };
+    const size_t tenth = size_t(YSampleSounds::kRate) / 10;
+    for (const auto& loop : loops) {
+        SCOPED_TRACE(loop.name);
+        const std::vector<int16_t> s = CatalogSound(catalog, loop.section, loop.name);
+        ASSERT_GE(s.size(), 5 * tenth);
+        double quietest = 1e9, loudest = 0;
+        for (size_t at = 0; at < s.size(); at += tenth / 10) {
+            double sum = 0;
+            for (size_t i = at; i < at + tenth; ++i) sum += double(s[i % s.size()]) * s[i % s.size()];
+            const double rms = std::sqrt(sum / double(tenth));
+            quietest = std::min(quietest, rms), loudest = std::max(loudest, rms);
+        }
+        EXPECT_GT(quietest, 0.0);
+        EXPECT_LE(loudest, 1.2 * quietest) << "tenths' RMS from " << quietest << " to " << loudest;
+    }
+}
+
 // A popped balloon plays "Impact:pi-powerup-taken" (so do a power-up and a
 // ball caught): as the game loads it, it opens with a pop, a burst of noise
 // at its loudest within its first milliseconds; the sample's own pop is

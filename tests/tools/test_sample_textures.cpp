@@ -233,36 +233,39 @@ TEST(SampleTextures, GroundRepeatsAndSpritesCutOutInTheirColour)
     }
 }
 
-// The shore's u follows the ground's height, so on a gentle slope, and
-// above the sand's edge where u stays put, a texel is stretched over metres
-// along u. Away from the ragged edge between them, the sand and the land
-// are alike along u on each row (a stretched speckle shows as streaks),
-// while they still vary from row to row.
-TEST(SampleTextures, TheShoreIsAlikeAlongItsStretchedSide)
+// The map gives the shore's texture only to the triangles near the water,
+// and where they meet the land's triangles their u is at the shore's right
+// edge: there the shore is the land's own ground, texel for texel (a band
+// of other colours would show as an edge where the grass begins, and as
+// stripes where it is stretched), while its left edge is the water's edge.
+TEST(SampleTextures, TheShoresLandSideIsTheLandsGround)
 {
-    for (const char* file : {"textures\\GroundTexture-Shore1.ytx", "textures\\GroundTexture-DryShore1.ytx",
-                             "textures\\GroundTexture-SnowShore1.ytx"}) {
-        SCOPED_TRACE(file);
-        Texels shore;
-        ASSERT_NO_FATAL_FAILURE(LoadTexels(file, shore));
-        const int w = shore.w, h = shore.h;
-        const auto at = [&](int x, int y, int c) { return shore.At(x, y, c); };
-        int alongU = 0, alongV = 0;
-        for (int y = 0; y < h; ++y)
-            for (const int x0 : {0, w * 3 / 4})
-                for (int x = x0; x < x0 + w / 4 - 1; ++x)
-                    for (int c = 0; c < 3; ++c) {
-                        alongU = std::max(alongU, std::abs(at(x + 1, y, c) - at(x, y, c)));
-                        alongV = std::max(alongV, std::abs(at(x, (y + 1) % h, c) - at(x, y, c)));
-                    }
-        EXPECT_LE(alongU, 2) << "speckle along u";
-        EXPECT_GT(alongV, 2) << "the ground still varies along v";
+    const struct {
+        const char* shore;
+        const char* land;
+    } pairs[] = {{"textures\\GroundTexture-Shore1.ytx", "textures\\GroundTexture-Grass1.ytx"},
+                 {"textures\\GroundTexture-DryShore1.ytx", "textures\\GroundTexture-DryGrass1.ytx"},
+                 {"textures\\GroundTexture-SnowShore1.ytx", "textures\\GroundTexture-Snow1.ytx"}};
+    for (const auto& pair : pairs) {
+        SCOPED_TRACE(pair.shore);
+        Texels shore, land;
+        ASSERT_NO_FATAL_FAILURE(LoadTexels(pair.shore, shore));
+        ASSERT_NO_FATAL_FAILURE(LoadTexels(pair.land, land));
+        ASSERT_EQ(land.w, shore.w);
+        ASSERT_EQ(land.h, shore.h);
+        int differ = 0, edgeLikeLand = 0;
+        for (int y = 0; y < shore.h; ++y)
+            for (int c = 0; c < 3; ++c) {
+                for (int x = shore.w * 3 / 4; x < shore.w; ++x) differ += shore.At(x, y, c) != land.At(x, y, c);
+                edgeLikeLand += shore.At(0, y, c) == land.At(0, y, c);
+            }
+        EXPECT_EQ(0, differ) << "texels of the land side unlike the land's";
+        EXPECT_LT(edgeLikeLand, shore.h) << "the water's edge is the land's ground";
     }
 }
 
-// Under snow the shore is snow too: the low plain lies within the shore's
-// reach, so in winter its texture shows over the whole meadow, and a sand
-// edge in it reads as sand on the snow. Every column of the snowy shore,
+// Under snow the shore is snow too: a sand edge in it would read as sand on
+// the snow. Every column of the snowy shore,
 // from the water's edge to the land, is as blue as it is red or bluer:
 // white-grey, never tan.
 TEST(SampleTextures, TheSnowyShoreHasNoSand)

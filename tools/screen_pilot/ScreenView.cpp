@@ -37,8 +37,8 @@ bool BallHue(uint32_t c)
     return (b - r > 140 && b - g > 60) || (r - g > 140 && r - b > 140) || (r > 200 && g > 170 && r - b > 150);
 }
 
-// The goal frames' green.
-bool GoalHue(uint32_t c) { return G(c) - R(c) > 90 && G(c) - B(c) > 70; }
+// The goal frames' green, more vivid than the greenest blade of grass.
+bool GoalHue(uint32_t c) { return G(c) - R(c) > 135 && G(c) - B(c) > 100; }
 
 // A balloon's blue, red or orange disc.
 bool BalloonHue(uint32_t c)
@@ -59,8 +59,10 @@ bool BoardHue(uint32_t c)
     return band || dark;
 }
 
-// The rings' yellow, lit or in haze; the planes' and the finish banner's
-// near black; a ball's or a goal's colour.
+// The rings' yellow, lit or in haze; the finish banner's near black; a
+// plane's shadowed side, near black or dim and not green nor blue (its
+// faces turned from the sun take the sky's light), unlike sky and grass;
+// a ball's or a goal's colour.
 bool Hue(uint32_t c, ScreenView::Sight sight)
 {
     if (sight == ScreenView::Sight::Ball) return BallHue(c);
@@ -68,7 +70,8 @@ bool Hue(uint32_t c, ScreenView::Sight sight)
     if (sight == ScreenView::Sight::Balloon) return BalloonHue(c);
     if (sight == ScreenView::Sight::Board) return BoardHue(c);
     const int r = R(c), g = G(c), b = B(c);
-    if (sight == ScreenView::Sight::Plane || sight == ScreenView::Sight::Banner) return std::max({r, g, b}) < 60;
+    if (sight == ScreenView::Sight::Banner) return std::max({r, g, b}) < 60;
+    if (sight == ScreenView::Sight::Plane) return std::max({r, g, b}) < 60 || (std::max({r, g, b}) < 110 && r + 10 >= g && r + 10 >= b);
     if (std::max({r, g, b}) - std::min({r, g, b}) < 90) return false;
     return r > 170 && g > 140 && b < 90 && std::abs(r - g) < 70;
 }
@@ -181,13 +184,14 @@ void ScreenView::Read(const Pixels& frame)
 
 void ScreenView::ReadOwnPlane()
 {
-    // The sample planes are dark grey, unlike sky, ground and the rings.
+    // The sample planes are grey, dark or lit, unlike sky, ground, clouds
+    // and the rings.
     int grey = 0;
     for (int y = 190; y < 340; y += 2)
         for (int x = 240; x < 400; x += 2) {
             const uint32_t c = m_frame.rgb[y * m_frame.width + x];
             const int high = std::max({R(c), G(c), B(c)}), low = std::min({R(c), G(c), B(c)});
-            grey += high < 100 && high - low < 16;
+            grey += high < 225 && high - low < 16;
         }
     m_ownPlane = grey > 150;
 }
