@@ -14,6 +14,7 @@
 
 namespace {
 // The target board's paint, written beside the models.
+const char* const kBoardAmber = "board_amber";
 const char* const kBoardWhite = "board_white";
 const char* const kBoardRed = "board_red";
 const char* const kBoardPost = "board_post";
@@ -289,6 +290,7 @@ const YSampleModels::Plane* YSampleModels::FindPlane(const std::string& key)
 
 std::string YSampleModels::SkinPattern(const std::string& skin)
 {
+    if (skin == kBoardAmber) return "trim:E8A030";
     if (skin == kBoardWhite) return "trim:F4F4F0";
     if (skin == kBoardRed) return "trim:E02014";
     if (skin == kBoardPost) return "trim:F8C820";
@@ -659,10 +661,10 @@ void YSampleModels::MakeTarget(YSMObject& m)
     const float u[3] = {0.2f * k, 0, 0.2f * k}, p1[3] = {0, 0, 0}, p2[3] = {0, 0, k}, w[3] = {-0.2f * k, 0, 0.5f * k};
     AddMarker(m, normal, u, p1, p2, w);
     // Three rings of flat boxes standing on a post, as a shooting target:
-    // 3 m across, 3.5 m tall. Painted white, red and white on a yellow post,
+    // 3 m across, 3.5 m tall. Painted amber, white and red on a yellow post,
     // bright from every side: seen far off at the horizon a board is not
     // taken for a plane's dark shape.
-    const char* const ringSkins[] = {kBoardWhite, kBoardRed, kBoardWhite};
+    const char* const ringSkins[] = {kBoardAmber, kBoardWhite, kBoardRed};
     const char* const ringNames[] = {"Rings", "Rings_middle", "Rings_inner"};
     for (int ring = 0; ring < 3; ++ring) {
         const int rings = AddGroup(m, ringNames[ring], 0x2 | 0x10, {ringSkins[ring]});
@@ -878,7 +880,7 @@ bool YSampleModels::WriteAll(const std::string& folder, std::string& error)
             names.push_back(TrimSkin(plane.key, livery));
         }
     }
-    names.insert(names.end(), {kBoardWhite, kBoardRed, kBoardPost});
+    names.insert(names.end(), {kBoardAmber, kBoardWhite, kBoardRed, kBoardPost});
     for (const std::string& name : names) skins += "models/" + name + ".ytx " + SkinPattern(name) + " 32 32 565,888\n";
     if (!YSampleTextures::WriteAll(skins, folder, error)) return false;
     YSMObject arrow, target, mast, barn, hangar;
