@@ -235,8 +235,9 @@ TEST(SampleScreens, NoTooltipHidesAText)
 
 // Over a round the middle of the view stays clear for what the player
 // chases: no HUD item has its place in the middle 240 x 160 pixels of the
-// screen but the reticle, which marks it; and the HUD's texts do not run
-// into each other.
+// screen but the reticle, which marks it where the guide aims by it (a
+// race, a dogfight, practice); and the HUD's texts do not run into each
+// other.
 TEST(SampleScreens, TheRoundsHudKeepsTheMiddleClearAndItsTextsApart)
 {
     const Drawn middle = {"the middle of the view", 200, 160, 440, 320};
@@ -253,7 +254,9 @@ TEST(SampleScreens, TheRoundsHudKeepsTheMiddleClearAndItsTextsApart)
             EXPECT_FALSE(picture.Meets(middle)) << section << ": " << picture.what << " at " << picture.left << ", "
                                                 << picture.top;
         }
-        EXPECT_TRUE(reticle) << section << ": the tail view's reticle";
+        const bool aimed = std::string(section) == "airrace" || std::string(section) == "dogfight" ||
+                           std::string(section) == "practice";
+        EXPECT_EQ(aimed, reticle) << section << ": the tail view's reticle";
         for (const Drawn& text : items.texts)
             EXPECT_FALSE(text.Meets(middle)) << section << ": " << text.what;
         for (size_t i = 0; i < items.texts.size(); ++i)
