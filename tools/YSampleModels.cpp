@@ -17,7 +17,6 @@ namespace {
 const char* const kBoardAmber = "board_amber";
 const char* const kBoardWhite = "board_white";
 const char* const kBoardRed = "board_red";
-const char* const kBoardPost = "board_post";
 
 YSMTag* Tag(const char* key, const char* value)
 {
@@ -293,7 +292,6 @@ std::string YSampleModels::SkinPattern(const std::string& skin)
     if (skin == kBoardAmber) return "trim:E8A030";
     if (skin == kBoardWhite) return "trim:F4F4F0";
     if (skin == kBoardRed) return "trim:E02014";
-    if (skin == kBoardPost) return "trim:F8C820";
     if (skin == "tyre") return "tyre";
     if (skin == "prop") return "planks";
     if (skin == "canopy") return "glass";
@@ -661,7 +659,7 @@ void YSampleModels::MakeTarget(YSMObject& m)
     const float u[3] = {0.2f * k, 0, 0.2f * k}, p1[3] = {0, 0, 0}, p2[3] = {0, 0, k}, w[3] = {-0.2f * k, 0, 0.5f * k};
     AddMarker(m, normal, u, p1, p2, w);
     // Three rings of flat boxes standing on a post, as a shooting target:
-    // 3 m across, 3.5 m tall. Painted amber, white and red on a yellow post,
+    // 3 m across, 3.5 m tall. Painted amber, white and red on a white post,
     // bright from every side: seen far off at the horizon a board is not
     // taken for a plane's dark shape.
     const char* const ringSkins[] = {kBoardAmber, kBoardWhite, kBoardRed};
@@ -673,12 +671,12 @@ void YSampleModels::MakeTarget(YSMObject& m)
     }
     // The rings and the post in both boxes: a projectile's trace answers a
     // strike on their faces (code 0x28), which it takes for an actor hit.
-    const int post = AddGroup(m, "Post", 0x2 | 0x10, {kBoardPost});
+    const int post = AddGroup(m, "Post", 0x2 | 0x10, {kBoardWhite});
     AddBox(m, post, 0, 0.5f * k, -0.1f * k, 0.1f * k, 0.5f * k, 0.1f * k);
     // A plank under the post to stand it, left out of the second frame box:
     // that box is then the board and its post, solid to a flying plane as
     // a building's walls are.
-    const int foot = AddGroup(m, "Foot", 0x1 | 0x2 | 0x10, {kBoardPost});
+    const int foot = AddGroup(m, "Foot", 0x1 | 0x2 | 0x10, {kBoardWhite});
     AddBox(m, foot, 0, 0.04f * k, -0.1f * k, 0.08f * k, 0.04f * k, 0.6f * k);
     m.m_tags.emplace_back(Tag("VertCompress", "G64"));
     m.m_tags.emplace_back(Tag("ZCompress", "Yes"));
@@ -880,7 +878,7 @@ bool YSampleModels::WriteAll(const std::string& folder, std::string& error)
             names.push_back(TrimSkin(plane.key, livery));
         }
     }
-    names.insert(names.end(), {kBoardAmber, kBoardWhite, kBoardRed, kBoardPost});
+    names.insert(names.end(), {kBoardAmber, kBoardWhite, kBoardRed});
     for (const std::string& name : names) skins += "models/" + name + ".ytx " + SkinPattern(name) + " 32 32 565,888\n";
     if (!YSampleTextures::WriteAll(skins, folder, error)) return false;
     YSMObject arrow, target, mast, barn, hangar;
