@@ -659,7 +659,7 @@ void YSampleModels::MakeTarget(YSMObject& m)
     const float u[3] = {0.2f * k, 0, 0.2f * k}, p1[3] = {0, 0, 0}, p2[3] = {0, 0, k}, w[3] = {-0.2f * k, 0, 0.5f * k};
     AddMarker(m, normal, u, p1, p2, w);
     // Three rings of flat boxes standing on a post, as a shooting target:
-    // 3 m across, 3.5 m tall. Painted amber, white and red on a white post,
+    // 3 m across, 3.5 m tall. Painted amber, white and red on an amber post,
     // bright from every side: seen far off at the horizon a board is not
     // taken for a plane's dark shape.
     const char* const ringSkins[] = {kBoardAmber, kBoardWhite, kBoardRed};
@@ -671,12 +671,12 @@ void YSampleModels::MakeTarget(YSMObject& m)
     }
     // The rings and the post in both boxes: a projectile's trace answers a
     // strike on their faces (code 0x28), which it takes for an actor hit.
-    const int post = AddGroup(m, "Post", 0x2 | 0x10, {kBoardWhite});
+    const int post = AddGroup(m, "Post", 0x2 | 0x10, {kBoardAmber});
     AddBox(m, post, 0, 0.5f * k, -0.1f * k, 0.1f * k, 0.5f * k, 0.1f * k);
     // A plank under the post to stand it, left out of the second frame box:
     // that box is then the board and its post, solid to a flying plane as
     // a building's walls are.
-    const int foot = AddGroup(m, "Foot", 0x1 | 0x2 | 0x10, {kBoardWhite});
+    const int foot = AddGroup(m, "Foot", 0x1 | 0x2 | 0x10, {kBoardAmber});
     AddBox(m, foot, 0, 0.04f * k, -0.1f * k, 0.08f * k, 0.04f * k, 0.6f * k);
     m.m_tags.emplace_back(Tag("VertCompress", "G64"));
     m.m_tags.emplace_back(Tag("ZCompress", "Yes"));
