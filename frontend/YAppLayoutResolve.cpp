@@ -136,6 +136,14 @@ const char* ViewName()
     return kViewNames[plane->m_cameraMode];
 }
 
+// "Auto level" while the view plane's auto level is on (L), else empty.
+const char* AutoLevelText()
+{
+    bool any = false;
+    const YPlane* plane = ViewPlane(any);
+    return plane && plane->m_autoLevel ? "Auto level" : "";
+}
+
 // Counts a resolver's calls and, past the early exits, its milliseconds;
 // refuses expressions nested deeper than the limit.
 class ResolveScope {
@@ -366,6 +374,7 @@ CString YAppLayout::ResolveText(const char* text, YDC*)
     else if (Is(first, "clat") || Is(first, "clon")) return out;
     else if (Is(first, "cheading")) out = kCompassPoints[AngleToSector(ToInt(m_vCameraAngles.y), 16)];
     else if (Is(first, "cviewname")) out = ViewName();
+    else if (Is(first, "cautolevel")) out = AutoLevelText();
     else if (Is(first, "countdown")) {
         // No rules between rounds nor while the loading screen draws.
         if (!engine || !engine->m_rules) return out;

@@ -355,6 +355,8 @@ public:
     YVector TargetDelta() const;
     void SpotSearch();
     bool ClearSpot(const YVector& spot);
+    // The guide's climb after the take-off run along the way is clear.
+    bool ClimbOutClear(const YVector& spot, const YVector& ahead);
     // Whether the ground around the spot is level enough to take off from.
     bool LevelSpot(const YVector& spot) const;
     // Pulls a spot toward the transmitter until the signal there is sound.

@@ -41,6 +41,13 @@ const float kLevelReach = 2.0f;
 const float kTakeOffRun = 50.0f;  // metres a plane may roll and climb out over
 const float kRunRise = 0.005f;    // the most the run may rise, a metre
 const float kRunClearance = 1.0f; // nothing stands in the run this high above the spot
+// The climb after the run, as the guide's take-off flies it (Down held a
+// second, then ten seconds' climb): it stays over this line, which must
+// meet no ground, tree or board and end inside the map's near-edge margins
+// and the signal's sound range. A faster round's climb goes further.
+const float kClimbOut = 160.0f;   // metres from the spot the line ends
+const float kClimbRise = 10.0f;   // its height there over the spot
+const float kClimbSample = 8.0f;  // metres between the ground's samples under it
 // How far inside the sound signal a restart spot lies: a spot search step
 // from it is still sound.
 const float kSignalInset = kSpotMove;
@@ -409,7 +416,8 @@ void YPlane::SpotSearch()
         found = ClearSpot(spot) && LevelSpot(spot);
     }
     const DWORD mask = static_cast<DWORD>(static_cast<int16_t>(m_auxShortA));
-    auto fits = [&](float heading) {
+    // A clear run, and with climb the climb after it clear too.
+    auto fits = [&](float heading, bool climb) {
         YVector from = spot;
         const YVector ahead = YVector(0.0f, heading, 0.0f).FromAngles();
         const YVector to = spot + ahead * kHeadingRay;
@@ -424,16 +432,19 @@ void YPlane::SpotSearch()
             const YVector at = spot + ahead * d;
             if (!LevelSpot(at) || m_world->TerrainHeightAt(at.x, at.z) - ground > d * kRunRise) return false;
         }
-        return true;
+        return !climb || ClimbOutClear(spot, ahead);
     };
+    // A heading with a clear climb if any has one (a random one first),
+    // else one with a clear run.
     float heading = -1.0f;
-    if (found) {
+    for (int pass = 0; pass < 2 && found && heading < 0.0f; ++pass) {
+        const bool climb = pass == 0;
         for (int i = 0; i < kHeadingTries && heading < 0.0f; ++i) {
             const float h = static_cast<float>(rand() % 360);
-            if (fits(h)) heading = h;
+            if (fits(h, climb)) heading = h;
         }
         for (int h = 0; h < 360 && heading < 0.0f; h += 3)
-            if (fits(static_cast<float>(h))) heading = static_cast<float>(h);
+            if (fits(static_cast<float>(h), climb)) heading = static_cast<float>(h);
     }
     if (heading < 0.0f) {
         m_position = m_startPosition;
@@ -442,6 +453,31 @@ void YPlane::SpotSearch()
         m_position = spot;
         m_angles = YVector(0.0f, heading, 0.0f);
     }
+}
+
+bool YPlane::ClimbOutClear(const YVector& spot, const YVector& ahead)
+{
+    const float width = m_world->MapWidth(), depth = m_world->MapHeight();
+    const YVector end = spot + ahead * kClimbOut;
+    if (m_world->HasMap() && (end.x < kNearEdgeMargin || end.x > width - kNearEdgeMargin ||
+                              end.z < kNearEdgeMargin || end.z > depth - kNearEdgeMargin))
+        return false;
+    YVector apart = end - m_startPosition;
+    apart.y = 0.0f;
+    if (apart.Length() > m_signalRange - kWeakBand) return false;
+    const float ground = m_world->TerrainHeightAt(spot.x, spot.z);
+    const float slope = (kClimbRise - kRunClearance) / (kClimbOut - kTakeOffRun);
+    auto lineHeight = [&](float d) { return ground + kRunClearance + (d - kTakeOffRun) * slope; };
+    for (float d = kTakeOffRun; d <= kClimbOut; d += kClimbSample) {
+        const YVector at = spot + ahead * d;
+        if (m_world->TerrainHeightAt(at.x, at.z) >= lineHeight(d)) return false;
+    }
+    YVector from = spot + ahead * kTakeOffRun;
+    from.y = lineHeight(kTakeOffRun);
+    YVector to = end;
+    to.y = lineHeight(kClimbOut);
+    const DWORD mask = static_cast<DWORD>(static_cast<int16_t>(m_auxShortA));
+    return m_world->LineTrace(this, from, to, 0.0f, 0.0f, mask) != 0;
 }
 
 void YPlane::WithinSignal(YVector& spot) const

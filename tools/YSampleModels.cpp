@@ -13,6 +13,11 @@
 #include "tools/YSampleTextures.h"
 
 namespace {
+// The target board's paint, written beside the models.
+const char* const kBoardAmber = "board_amber";
+const char* const kBoardWhite = "board_white";
+const char* const kBoardRed = "board_red";
+
 YSMTag* Tag(const char* key, const char* value)
 {
     YSMTag* tag = new YSMTag;
@@ -284,6 +289,9 @@ const YSampleModels::Plane* YSampleModels::FindPlane(const std::string& key)
 
 std::string YSampleModels::SkinPattern(const std::string& skin)
 {
+    if (skin == kBoardAmber) return "trim:E8A030";
+    if (skin == kBoardWhite) return "trim:F4F4F0";
+    if (skin == kBoardRed) return "trim:E02014";
     if (skin == "tyre") return "tyre";
     if (skin == "prop") return "planks";
     if (skin == "canopy") return "glass";
@@ -651,20 +659,24 @@ void YSampleModels::MakeTarget(YSMObject& m)
     const float u[3] = {0.2f * k, 0, 0.2f * k}, p1[3] = {0, 0, 0}, p2[3] = {0, 0, k}, w[3] = {-0.2f * k, 0, 0.5f * k};
     AddMarker(m, normal, u, p1, p2, w);
     // Three rings of flat boxes standing on a post, as a shooting target:
-    // 3 m across, 3.5 m tall.
-    const int rings = AddGroup(m, "Rings", 0x2 | 0x10, {"target"});
+    // 3 m across, 3.5 m tall. Painted amber, white and red on an amber post,
+    // bright from every side: seen far off at the horizon a board is not
+    // taken for a plane's dark shape.
+    const char* const ringSkins[] = {kBoardAmber, kBoardWhite, kBoardRed};
+    const char* const ringNames[] = {"Rings", "Rings_middle", "Rings_inner"};
     for (int ring = 0; ring < 3; ++ring) {
+        const int rings = AddGroup(m, ringNames[ring], 0x2 | 0x10, {ringSkins[ring]});
         const float r = 1.5f - 0.45f * static_cast<float>(ring);
         AddBox(m, rings, 0, 2.0f * k, 0.02f * k * static_cast<float>(ring), r * k, r * k, 0.05f * k);
     }
     // The rings and the post in both boxes: a projectile's trace answers a
     // strike on their faces (code 0x28), which it takes for an actor hit.
-    const int post = AddGroup(m, "Post", 0x2 | 0x10, {"wood"});
+    const int post = AddGroup(m, "Post", 0x2 | 0x10, {kBoardAmber});
     AddBox(m, post, 0, 0.5f * k, -0.1f * k, 0.1f * k, 0.5f * k, 0.1f * k);
     // A plank under the post to stand it, left out of the second frame box:
     // that box is then the board and its post, solid to a flying plane as
     // a building's walls are.
-    const int foot = AddGroup(m, "Foot", 0x1 | 0x2 | 0x10, {"wood"});
+    const int foot = AddGroup(m, "Foot", 0x1 | 0x2 | 0x10, {kBoardAmber});
     AddBox(m, foot, 0, 0.04f * k, -0.1f * k, 0.08f * k, 0.04f * k, 0.6f * k);
     m.m_tags.emplace_back(Tag("VertCompress", "G64"));
     m.m_tags.emplace_back(Tag("ZCompress", "Yes"));
@@ -866,6 +878,7 @@ bool YSampleModels::WriteAll(const std::string& folder, std::string& error)
             names.push_back(TrimSkin(plane.key, livery));
         }
     }
+    names.insert(names.end(), {kBoardAmber, kBoardWhite, kBoardRed});
     for (const std::string& name : names) skins += "models/" + name + ".ytx " + SkinPattern(name) + " 32 32 565,888\n";
     if (!YSampleTextures::WriteAll(skins, folder, error)) return false;
     YSMObject arrow, target, mast, barn, hangar;

@@ -438,3 +438,22 @@ TEST_F(LayoutValues, DeepExpressionsStopAtTheNestingLimit)
     // The limit is per chain: the next expression resolves whole.
     EXPECT_EQ(3, Value("1 1 1"));
 }
+
+// The HUD's auto-level line follows the view plane's switch as the L key's
+// command flips it: shown while on, gone once off, and nothing over a
+// view actor that is no plane.
+TEST_F(LayoutValues, AutoLevelShowsWhileTheViewPlanesSwitchIsOn)
+{
+    const int kAutoLevel = 57;  // the command "autolevel" (L)
+    m_world.SetViewActor(m_plane);
+    m_plane->m_autoLevel = 0;
+    EXPECT_EQ("", Text("cautolevel"));
+    for (const char* want : {"Auto level", ""}) {
+        m_plane->OnCommand(kAutoLevel, "", 1);
+        m_plane->OnCommand(kAutoLevel, "", 3);
+        EXPECT_EQ(want, Text("cautolevel"));
+    }
+    m_plane->OnCommand(kAutoLevel, "", 1);
+    m_world.SetViewActor(nullptr);
+    EXPECT_EQ("", Text("cautolevel")) << "no view plane";
+}

@@ -699,3 +699,59 @@ TEST_F(PlaneCrash, AfterARestartAwayFromTheCrashThePlaneMovesAcrossCells)
         }
     }
 }
+
+// Come down anywhere on a sample map, a plane restarts heading where the
+// guide's take-off (throttle high; six seconds later Down held a second, or
+// on until the wheels leave; ten seconds after pressing it Up held as long)
+// climbs out inside the map: a heading out toward the edge lost the signal
+// in the climb and dropped the plane with no key pressed. The crash sites
+// are a grid over the map; the rand() seed of each restart is fixed by its
+// site, so every run flies the same headings.
+TEST_F(PlaneCrash, AfterARestartTheGuidesTakeOffClimbsOutInsideTheMap)
+{
+    const int noseUp = VerbDown, noseDown = VerbUp;
+    int takeOffs = 0, signalLost = 0;
+    for (const char* map : {"Meadow", "Ridge"})
+        // The slowest, the sample and the fastest climb.
+        for (const char* key : {"biplane", "p40plane", "f15plane"})
+            for (int gx = 1; gx <= 9; ++gx)
+                for (int gz = 1; gz <= 9; ++gz) {
+                    Start(map, key);
+                    YVector start;
+                    float yaw = 0.0f;
+                    ASSERT_TRUE(PlayerStart(start, yaw));
+                    Place(YVector(m_world.MapWidth() * gx * 0.1f, 0.0f, m_world.MapHeight() * gz * 0.1f), 0.0f);
+                    m_plane->m_startPosition = start;
+                    m_plane->m_startPosition.y = m_world.TerrainHeightAt(start.x, start.z) + 2.0f;
+                    m_plane->m_startAngles = YVector(0.0f, WrapAngle360(yaw), 0.0f);
+                    srand(gx * 10 + gz);
+                    m_plane->Restart();
+                    const YVector spot = m_plane->m_position;
+                    bool lost = false;
+                    auto fly = [&](float seconds) {
+                        for (int i = 0; i < static_cast<int>(seconds / kStep + 0.5f); ++i) {
+                            Tick();
+                            lost |= m_plane->m_crashState == YPlane::CrashSignalLost;
+                        }
+                    };
+                    fly(0.5f);
+                    Throttle(ThrottleHigh);
+                    fly(6.0f);
+                    Hold({noseUp});
+                    float held = 1.0f;
+                    fly(held);
+                    for (; held < 3.0f && (m_plane->IsOnGround() || Height() < 0.3f); held += kStep) fly(kStep);
+                    Hold({});
+                    fly(10.0f - held);
+                    Hold({noseDown});
+                    fly(held);
+                    Hold({});
+                    fly(3.0f);
+                    ++takeOffs;
+                    if (lost) ++signalLost;
+                    EXPECT_FALSE(lost) << map << " " << key << ": down at " << gx << "/10, " << gz
+                                       << "/10 of the map, restarted at " << spot.x << ", " << spot.z;
+                    TearDown();
+                }
+    printf("[ restarts ] %d take-offs, %d lost the signal\n", takeOffs, signalLost);
+}

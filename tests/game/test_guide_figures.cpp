@@ -1,0 +1,325 @@
+// The player's guide (the README's "Flying a round", Help and "Get ready"),
+// its figures flown through the control verbs the bank keys reach: how far
+// a hold banks each sample plane whatever the frame time, and the turn the
+// bank gives.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include <fstream>
+#include <map>
+#include <vector>
+#include <sstream>
+
+#include "PlaneFlightFixture.h"
+#include "ScratchFolder.h"
+#include "game/YClientPhysics.h"
+#include "game/YControlVerbs.h"
+#include "game/YWaypoint.h"
+#include "world/SessionFixture.h"
+
+namespace {
+
+const char* const kPlanes[] = {"biplane", "corsair_plane", "f15plane", "p40plane", "sigcap231plane"};
+// Frame times a window gives: 200 frames a second down to 10.
+const float kFrameSteps[] = {0.005f, 0.0167f, 0.033f, 0.05f, 0.1f};
+
+class GuideFlight : public PlaneFlight {
+protected:
+    // Level at 30 m, full throttle, the key held that long and let go;
+    // the bank once the input has recentred, in degrees.
+    float BankAfterHold(const char* key, float step, float hold)
+    {
+        Start("Meadow", key);
+        FlyNearStart();
+        Run(2.0f);  // at full speed, level
+        m_step = step;
+        // Pressed at the end of a frame, let go the hold later.
+        Hold({VerbRight});
+        Tick();
+        Run(hold);
+        Hold({});
+        Run(0.5f);
+        const float bank = std::fabs(FoldAngle180(m_plane->m_angles.z));
+        m_step = kStep;
+        return bank;
+    }
+};
+
+}  // namespace
+
+// The guide's banks: a tap (0.3 s) about 9 degrees, a second's hold about
+// 45, a second and a half about 70, two seconds past the vertical (95), on
+// every sample plane whether the game draws 200 frames a second or 10; and
+// the turns they give: 2 to 3.5 degrees a second (a circle in two to three
+// minutes), 11 to 14.5 (25 to 33 s), 17 to 22.5 (16 to 21 s).
+TEST_F(GuideFlight, AHoldBanksEveryPlaneAsTheGuideSaysAtEveryFrameRate)
+{
+    struct Row {
+        float hold;
+        float fewest, most;          // degrees of bank
+        float slowest, fastest;      // degrees of turn a second; 0: not measured
+    } rows[] = {
+        {0.3f, 8.0f, 10.5f, 2.0f, 3.5f},
+        {1.0f, 43.0f, 47.5f, 10.5f, 14.5f},
+        {1.5f, 68.0f, 74.0f, 17.0f, 22.5f},
+        {2.0f, 92.0f, 101.5f, 0.0f, 0.0f},
+    };
+    for (const Row& row : rows)
+        for (const char* key : kPlanes)
+            for (const float step : kFrameSteps) {
+                SCOPED_TRACE(testing::Message() << key << ": held " << row.hold << " s at " << step << " s a frame");
+                const float bank = BankAfterHold(key, step, row.hold);
+                EXPECT_GE(bank, row.fewest);
+                EXPECT_LE(bank, row.most);
+                if (row.slowest > 0.0f) {
+                    const float yaw = m_plane->m_angles.y;
+                    m_step = step;
+                    Run(4.0f);
+                    m_step = kStep;
+                    const float rate = std::fabs(FoldAngle180(m_plane->m_angles.y - yaw)) / 4.0f;
+                    EXPECT_GE(rate, row.slowest);
+                    EXPECT_LE(rate, row.fastest);
+                }
+                TearDown();
+            }
+}
+
+#if defined(RCV_DATA_DIR)
+namespace {
+
+// An air race against the default rival on "Meadow", the player's plane
+// flown as the guide says: the take-off (4; six seconds later Down held
+// until the wheels leave, at least a second; ten seconds after pressing it
+// Up held as long), then from ring to ring a turn by the bank keys: the key
+// of the side the next ring lies on held a second, the bank kept on until
+// the ring is nearly dead ahead (its square nearly at the top of the
+// radar), the other key held as long to level; then holds of a bank key and
+// of the other one after it to line the ring up. The nose is kept at the
+// rings' height by small pulls of Down and Up.
+class GuideRace : public SessionFixture {
+protected:
+    enum Verb { Left = 9, Right = 8, NoseUp = 11, NoseDown = 10 };
+    struct Style {
+        float straight;    // seconds flown on straight after a ring before the turn
+        float turnOver;    // degrees off the nose beyond which a ring is turned to
+        float nearlyTop;   // degrees off the nose at which the bank is let go
+        float shortHold, longerOver, longHold;  // seconds of a line-up hold, and beyond how many degrees the longer
+    };
+    struct Leg {
+        float levelledAt = -1.0f;  // metres to the ring once the wings are level
+        float offAtLevel = 0.0f;   // degrees off the nose then
+        bool taken = false;
+        float missSide = 0.0f, missHeight = 0.0f;  // metres right and above, passing it
+        float banked = 0.0f;       // seconds from pressing the bank key to pressing the other
+    };
+
+    void Begin(const char* plane)
+    {
+        m_held.clear();
+        m_pitchHold = m_pull = m_pullFrames = m_sincePull = 0;
+        m_ringHeight = 0.0f;
+        // The sample course without its power-ups: the rival's disruptor
+        // would take the keys away in the middle of a leg.
+        std::ifstream in(std::string(RCV_DATA_DIR "/airrace0.rcs"), std::ios::binary);
+        std::string text, line;
+        while (std::getline(in, line) && line.compare(0, 7, "powerup") != 0) text += line + "\n";
+        m_scratch.Write("airrace0.rcs", text);
+        m_config.m_map = "Meadow";
+        m_config.m_plane = plane;
+        m_config.m_gameLevel = 0;
+        e->StartGame(2, 0, 0);
+    }
+    YPlane* Player() const { return e->m_localClient ? e->m_localClient->m_plane : nullptr; }
+    YWaypoint* NextRing() const { return e->m_rules ? e->m_rules->m_currentWaypoint : nullptr; }
+    // Degrees the point lies right of the nose.
+    float Off(const YVector& at) const
+    {
+        const YPlane* p = Player();
+        const float bearing = std::atan2(at.x - p->m_position.x, at.z - p->m_position.z) * 57.29578f;
+        return FoldAngle180(bearing - p->m_angles.y);
+    }
+    float Distance(const YVector& at) const
+    {
+        YVector d = at - Player()->m_position;
+        d.y = 0.0f;
+        return d.Length();
+    }
+    void Press(int verb, bool down)
+    {
+        bool& held = m_held[verb];
+        if (!down && !held) return;
+        const int phase = !down ? 3 : held ? 2 : 1;
+        DispatchControlVerb(verb, e->m_gameClock, e->m_frameTime, e->m_localClient, "", phase);
+        held = down;
+    }
+    // One 20 ms frame with the bank key (0 none) and the pitch keys.
+    void Frame(int bank)
+    {
+        YPlane* p = Player();
+        for (int verb : {Left, Right}) Press(verb, verb == bank);
+        if (m_pitchHold) {
+            // The take-off's own pulls.
+            Press(NoseUp, m_pitchHold == NoseUp);
+            Press(NoseDown, m_pitchHold == NoseDown);
+        } else if (p && !p->IsOnGround() && m_ringHeight > 0.0f) {
+            // Every half second a short pull toward the nose that brings it
+            // to the rings' height.
+            if (m_pull == 0 && ++m_sincePull >= 25) {
+                m_sincePull = 0;
+                const float want = std::max(-5.0f, std::min(5.0f, 0.4f * (m_ringHeight - p->m_position.y)));
+                const float pitch = FoldAngle180(p->m_angles.x);
+                if (pitch < want - 1.5f) m_pull = NoseUp;
+                if (pitch > want + 1.5f) m_pull = NoseDown;
+                m_pullFrames = 3;
+            }
+            Press(NoseUp, m_pull == NoseUp);
+            Press(NoseDown, m_pull == NoseDown);
+            if (m_pull && --m_pullFrames <= 0) m_pull = 0;
+        } else {
+            Press(NoseUp, false);
+            Press(NoseDown, false);
+        }
+        platform::Clock::Advance(20);
+        m_session.Tick();
+    }
+    void Fly(float seconds, int bank = 0)
+    {
+        for (int i = 0; i < static_cast<int>(seconds * 50.0f + 0.5f) && e->m_rules; ++i) Frame(bank);
+    }
+    // The guide's take-off; false when the plane did not fly.
+    bool TakeOff()
+    {
+        for (int i = 0; i < 3000 && e->m_rules && e->m_rules->m_state != YGameRules::StateRun; ++i) Frame(0);
+        YPlane* p = Player();
+        if (!p || !e->m_rules) return false;
+        p->OnCommand(17, "", 1);  // 4: throttle high
+        Fly(6.0f);
+        m_pitchHold = NoseUp;
+        float held = 0.0f;
+        for (; held < 1.0f || (held < 3.0f && p->IsOnGround()); held += 0.02f) Frame(0);
+        m_pitchHold = 0;
+        Fly(10.0f - held);
+        m_pitchHold = NoseDown;
+        Fly(held);
+        m_pitchHold = 0;
+        return !p->IsOnGround() && p->m_crashState == YPlane::CrashNone;
+    }
+    // Flies to the ring by the guide's turn and line-up, from where the
+    // plane is; the leg's figures.
+    Leg FlyLeg(const Style& style, float limit)
+    {
+        Leg leg;
+        YPlane* p = Player();
+        YWaypoint* ring = NextRing();
+        if (!p || !ring) return leg;
+        const int passed = p->m_waypointsPassed;
+        m_ringHeight = ring->m_position.y;
+        Fly(style.straight);
+        float time = style.straight;
+        // The turn: a second's hold, the bank kept on until the ring is
+        // nearly dead ahead, the other key as long, then a moment's rest.
+        bool first = true;
+        while (time < limit && p->m_waypointsPassed == passed && e->m_rules) {
+            const float off = Off(ring->m_position), d = Distance(ring->m_position);
+            if (std::fabs(off) > 90.0f && !first) {
+                // Flown past: the ring behind.
+                leg.missSide = d * (off > 0.0f ? 1.0f : -1.0f);
+                leg.missHeight = p->m_position.y - ring->m_position.y;
+                break;
+            }
+            const int key = off > 0.0f ? Right : Left, other = key == Right ? Left : Right;
+            if (std::fabs(off) > style.turnOver && (first || d > 30.0f)) {
+                const float from = time;
+                Fly(1.0f, key);
+                time += 1.0f;
+                while (std::fabs(Off(ring->m_position)) > style.nearlyTop && time < limit) {
+                    Fly(0.02f);
+                    time += 0.02f;
+                }
+                if (first) leg.banked = time - from;
+                Fly(1.0f, other);
+                Fly(0.5f);
+                time += 1.5f;
+            } else if (std::fabs(off) > 2.0f && d > 15.0f) {
+                // Lining up: a hold toward the ring, a second's wait, the
+                // other key as long, a moment's rest.
+                if (first) leg.levelledAt = d, leg.offAtLevel = off;
+                const float hold = std::fabs(off) > style.longerOver ? style.longHold : style.shortHold;
+                Fly(hold, key);
+                Fly(1.0f);
+                Fly(hold, other);
+                Fly(0.5f);
+                time += 1.5f + 2.0f * hold;
+            } else {
+                if (first) leg.levelledAt = d, leg.offAtLevel = off;
+                Fly(0.1f);
+                time += 0.1f;
+            }
+            if (leg.levelledAt >= 0.0f) first = false;
+        }
+        leg.taken = p->m_waypointsPassed != passed;
+        return leg;
+    }
+
+    ScratchFolder m_scratch{ScratchFolder::Enter};
+    std::map<int, bool> m_held;
+    int m_pitchHold = 0;
+    int m_pull = 0, m_pullFrames = 0, m_sincePull = 0;
+    float m_ringHeight = 0.0f;
+};
+
+}  // namespace
+
+// The course: five rings 130 m apart round a circle about 220 m across,
+// the next 72 degrees round from the last. Flown as the guide says, each
+// sample plane of a propeller takes every ring of two laps; the guide's
+// turn leaves 25 to 140 m to line the ring up, 60 to 80 m most often, where
+// a 0.3 s hold (0.6 s for a ring more than 6 degrees off) of a bank key and
+// the other one after it bring it onto the nose.
+TEST_F(GuideRace, TheGuidesTurnAndLineUpTakeEveryRing)
+{
+    const Style guide = {0.0f, 25.0f, 10.0f, 0.3f, 6.0f, 0.6f};
+    for (const char* key : {"biplane", "corsair_plane", "p40plane", "sigcap231plane"}) {
+        SCOPED_TRACE(key);
+        if (e->m_rules) TearDown(), SetUp();
+        Begin(key);
+        ASSERT_TRUE(TakeOff());
+        // The rings, in course order.
+        std::vector<YVector> rings(5);
+        int found = 0;
+        for (POSITION at = e->m_waypoints->GetHeadPosition(); at;) {
+            YWaypoint* ring = e->m_waypoints->GetNext(at);
+            if (ring && ring->m_index >= 0 && ring->m_index < 5) rings[ring->m_index] = ring->m_position, ++found;
+        }
+        ASSERT_EQ(5, found);
+        for (size_t i = 0; i < rings.size(); ++i) {
+            YVector apart = rings[(i + 1) % 5] - rings[i];
+            apart.y = 0.0f;
+            EXPECT_NEAR(apart.Length(), 130.0f, 3.0f) << "ring " << i;
+            const YVector in = rings[i] - rings[(i + 4) % 5], out = rings[(i + 1) % 5] - rings[i];
+            const float turn = FoldAngle180(std::atan2(out.x, out.z) * 57.29578f - std::atan2(in.x, in.z) * 57.29578f);
+            EXPECT_NEAR(std::fabs(turn), 72.0f, 3.0f) << "ring " << i;
+        }
+        // The first ring from where the take-off leaves the plane, then two
+        // laps' rings each from the one before.
+        ASSERT_TRUE(FlyLeg(guide, 150.0f).taken) << "the first ring";
+        std::vector<float> room;
+        for (int leg = 1; leg <= 10 && e->m_rules; ++leg) {
+            const Leg flown = FlyLeg(guide, 40.0f);
+            EXPECT_TRUE(flown.taken) << "ring " << leg << ": passed " << flown.missSide << " m to the side, "
+                                     << flown.missHeight << " m above";
+            room.push_back(flown.levelledAt);
+        }
+        std::sort(room.begin(), room.end());
+        ASSERT_FALSE(room.empty());
+        printf("[ lining up ] %s: %.0f to %.0f m, median %.0f\n", key, room.front(), room.back(), room[room.size() / 2]);
+        EXPECT_GE(room.front(), 25.0f);
+        EXPECT_LE(room.back(), 140.0f);
+        EXPECT_GE(room[room.size() / 2], 55.0f);
+        EXPECT_LE(room[room.size() / 2], 90.0f);
+    }
+}
+#endif
