@@ -316,6 +316,50 @@ TEST_F(CatalogOwnershipTest, ItemsReachedOnlyThroughRelatedListsBelongToTheCatal
     EXPECT_EQ(CountedBody::live, 0);
 }
 
+// A file may list one item more than once (a reference to an item read
+// before): the catalog deletes it once, with its resource.
+TEST_F(CatalogOwnershipTest, AnItemListedTwiceIsDeletedOnce)
+{
+    const struct {
+        const char* what;
+        WORD count;
+        void (*items)(ArchiveBytes& b);
+        int listed;
+    } cases[] = {
+        {"twice in a row", 2,
+         [](ArchiveBytes& b) {
+             b.NewClass(3, "YCatalogItem").Add(Counted("Top")).U16(0);  // object 2
+             b.ObjectRef(2);
+         },
+         2},
+        {"first and last", 3,
+         [](ArchiveBytes& b) {
+             b.NewClass(3, "YCatalogItem").Add(Counted("Top")).U16(0);  // object 2
+             b.ClassRef(1).Add(Counted("Middle")).U16(0);                // object 3
+             b.ObjectRef(2);
+         },
+         3},
+        {"listed and related to itself", 2,
+         [](ArchiveBytes& b) {
+             b.NewClass(3, "YCatalogItem").Add(Counted("Top")).U16(1).ObjectRef(2);  // object 2
+             b.ObjectRef(2);
+         },
+         2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ArchiveBytes b = Header(2);
+        b.U16(0).U16(c.count);
+        c.items(b);
+        YCatalog* catalog = LoadBytes(folder, b);
+        EXPECT_EQ(catalog->GetItems()->GetCount(), c.listed);
+        EXPECT_EQ(catalog->GetItems()->GetHead(), catalog->GetItems()->GetTail());
+        EXPECT_EQ(CountedBody::live, c.listed - 1);
+        delete catalog;
+        EXPECT_EQ(CountedBody::live, 0);
+    }
+}
+
 TEST_F(CatalogOwnershipTest, ItemsReadBeforeALoadFailsAreFreed)
 {
     ArchiveBytes b = Header(2);
