@@ -516,7 +516,9 @@ TEST_F(Bots, RollAndPitchRoutines)
             EXPECT_FLOAT_EQ(g_presses[0].value, 0.02f);
             EXPECT_EQ(field, 123.0f);
         }
-        if (roll) EXPECT_EQ(brain->m_rollSide, r == "roll+" ? 0 : 1);
+        if (roll) {
+            EXPECT_EQ(brain->m_rollSide, r == "roll+" ? 0 : 1);
+        }
     }
 }
 
