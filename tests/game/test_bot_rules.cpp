@@ -1,9 +1,13 @@
 // The bot's rules of play as a round shows them, through the real session,
-// rules and world on the sample map "Meadow": a balloon-drop bot bombs each
-// board once, whether its bomb struck it or missed.
+// rules and world on the sample map "Meadow", the player's plane flown by
+// the test pilot through the control verbs its keys press: a balloon-drop
+// bot bombs each board once, struck or missed; the easiest dogfight rival
+// pauses after each shot, breaks away from the player to the side away from
+// it, and fires only from within its reach, closer than the hardest.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -11,8 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "TestPilot.h"
+#include "foundation/YFastMath.h"
 #include "game/YBotAI.h"
 #include "game/YBotPlane.h"
+#include "game/YControlVerbs.h"
 #include "game/YGameActors.h"
 #include "game/YTarget.h"
 #include "world/SessionFixture.h"
@@ -41,7 +48,230 @@ protected:
     ScratchFolder m_scratch{ScratchFolder::Enter};
 };
 
+// The player's plane flown by the test pilot through the control verbs its
+// keys press: straight legs across the map and back at medium throttle (a
+// newcomer flying on), or circles over a point ahead of its start at full
+// throttle.
+class Pilot {
+public:
+    enum Kind { Straight, Circle };
+    Pilot(YGameObjects* engine, Kind kind) : e(engine), m_kind(kind)
+    {
+        m_pilot.m_turnRoom = 0.0f;
+        m_pilot.m_maxPitch = 15.0f;
+    }
+    // Each session tick, before it runs.
+    void Step()
+    {
+        YPlane* plane = e->m_localClient ? e->m_localClient->m_plane : nullptr;
+        if (!plane || !e->m_rules || !e->m_world || e->m_rules->m_state != YGameRules::StateRun) {
+            for (int key = 0; key < 4; ++key) Hold(key, false);
+            return;
+        }
+        if (!m_started) {
+            m_started = true;
+            m_start = plane->m_position;
+            m_heading = YVector(0.0f, plane->m_angles.y, 0.0f).FromAngles();
+            m_centre = m_start + m_heading * kCircleAhead;
+        }
+        const float ground = e->m_world->TerrainHeightAt(plane->m_position.x, plane->m_position.z);
+        const bool cruise = m_kind == Straight && !plane->IsOnGround() && plane->m_position.y - ground > kCruiseHeight;
+        if (plane->m_throttle != (cruise ? kMediumLevel : 255) && e->m_gameClock >= m_throttleAt) {
+            plane->OnCommand(cruise ? kThrottleMedium : kThrottleHigh, "", 1);
+            m_throttleAt = e->m_gameClock + 1000;
+        }
+        YVector goal;
+        if (m_kind == Straight) {
+            const YVector ends[2] = {m_start + m_heading * kLegStart, m_start + m_heading * kLegEnd};
+            if (TestPilot::Distance2D(plane->m_position, ends[m_leg]) < kLegTurn) m_leg = 1 - m_leg;
+            goal = ends[m_leg];
+        } else {
+            const YVector from = plane->m_position - m_centre;
+            const float round = std::atan2(from.x, from.z) + kCircleLead;
+            goal = m_centre + YVector(std::sin(round), 0.0f, std::cos(round)) * kCircleRadius;
+        }
+        goal.y = e->m_world->TerrainHeightAt(goal.x, goal.z) + kHeight;
+        const TestPilot::Keys keys = m_pilot.Steer(*plane, goal, ground, e->m_gameClock, kClearance);
+        const bool down[4] = {keys.left, keys.right, keys.noseUp, keys.noseDown};
+        for (int key = 0; key < 4; ++key) Hold(key, down[key]);
+    }
+
+private:
+    static constexpr float kLegStart = 100.0f, kLegEnd = 1000.0f, kLegTurn = 90.0f;  // metres from the start
+    static constexpr float kCircleAhead = 120.0f, kCircleRadius = 70.0f, kCircleLead = 0.6f;  // radians
+    static constexpr float kHeight = 20.0f, kClearance = 8.0f, kCruiseHeight = 10.0f;
+    static constexpr int kThrottleMedium = 16, kMediumLevel = 175, kThrottleHigh = 17;
+    // "tleft", "tright", "ldown" (nose up) and "lup" (nose down), as an
+    // active verb runs them: first press, held each tick, release.
+    static constexpr int kVerbs[4] = {9, 8, 11, 10};
+    void Hold(int key, bool down)
+    {
+        if (!down && !m_held[key]) return;
+        const int phase = !down ? 3 : m_held[key] ? 2 : 1;
+        DispatchControlVerb(kVerbs[key], e->m_gameClock, e->m_frameTime, e->m_localClient, "", phase);
+        m_held[key] = down;
+    }
+    YGameObjects* e;
+    Kind m_kind;
+    TestPilot m_pilot;
+    bool m_started = false;
+    bool m_held[4] = {false, false, false, false};
+    YVector m_start, m_heading, m_centre;
+    int m_leg = 1;
+    uint32_t m_throttleAt = 0;
+};
+
+// What a dogfight round showed of the rival: its shots (game clock and
+// metres to the player) and, for each hit it landed, the player's bearing
+// off its nose then and the bearing, from where it was and the way it
+// flew then, of where it was two seconds later.
+struct Dogfight {
+    struct Shot {
+        uint32_t clock;
+        float distance;
+    };
+    struct Break {
+        float playerBearing, movedBearing;
+    };
+    int skill = -1;
+    float range = 0.0f;  // the rival's fire range
+    std::vector<Shot> shots;
+    std::vector<Break> breaks;
+    int hits = 0;
+};
+
+class BotDogfightRules : public BotRules {
+protected:
+    // A dogfight round at the level on the seed, the player flown as said,
+    // to its end.
+    Dogfight Play(int level, unsigned seed, Pilot::Kind kind)
+    {
+        Dogfight out;
+        srand(seed);
+        platform::Seed::Fix(seed);
+        Begin(1, "dogfight", level);
+        YBotPlane* bot = Bot();
+        if (!bot) return out;
+        out.skill = bot->GetSkill();
+        out.range = YBotAI::kSkills[out.skill].fireRange;
+        Pilot pilot(e, kind);
+        const int kLater = 100;  // ticks: two seconds
+        struct Pending {
+            int at;
+            float playerBearing;
+            YVector from, angles;
+        };
+        std::vector<Pending> pending;
+        int fired = bot->m_paintballsFired, hits = 0;
+        for (int i = 0; i < 50 * 240 && e->m_rules && Bot(); ++i) {
+            platform::Clock::Advance(20);
+            pilot.Step();
+            m_session.Tick();
+            bot = Bot();
+            YPlane* player = LocalPlane();
+            if (!bot || !player || !e->m_rules || e->m_rules->m_state >= YGameRules::StateOver) break;
+            if (bot->m_paintballsFired > fired) {
+                out.shots.push_back({e->m_gameClock, bot->m_position.FastDistance(player->m_position)});
+                fired = bot->m_paintballsFired;
+            }
+            if (player->m_hitCount > hits) {
+                hits = player->m_hitCount;
+                ++out.hits;
+                pending.push_back({i + kLater, YBotAI::AimAngles(bot->m_position, bot->m_angles, player->m_position).y,
+                                   bot->m_position, bot->m_angles});
+            }
+            for (auto at = pending.begin(); at != pending.end();) {
+                if (at->at != i) {
+                    ++at;
+                    continue;
+                }
+                out.breaks.push_back({at->playerBearing, YBotAI::AimAngles(at->from, at->angles, bot->m_position).y});
+                at = pending.erase(at);
+            }
+        }
+        m_session.Action(YGameSession::ActionEnd);
+        return out;
+    }
+};
+
+// The rounds of the easiest rival: both its levels, the player flying on or
+// circling, on seeds fixed before any round was looked at (the first three).
+const int kEasiestLevels[] = {0, 1};
+const unsigned kSeeds[] = {1u, 2u, 3u};
+
 }  // namespace
+
+// After each shot the easiest rival waits two seconds before the next: from
+// a plane's tail it fired every half second, and a newcomer who turned or
+// slowed took four or five hits in as many seconds.
+TEST_F(BotDogfightRules, TheEasiestRivalPausesTwoSecondsAfterEachShot)
+{
+    int shots = 0;
+    uint32_t shortest = ~0u;
+    for (int level : kEasiestLevels)
+        for (const Pilot::Kind kind : {Pilot::Straight, Pilot::Circle})
+            for (unsigned seed : kSeeds) {
+                SCOPED_TRACE("level " + std::to_string(level) + ", seed " + std::to_string(seed));
+                const Dogfight round = Play(level, seed, kind);
+                ASSERT_EQ(0, round.skill) << "the easiest rival";
+                shots += int(round.shots.size());
+                for (size_t i = 1; i < round.shots.size(); ++i)
+                    shortest = std::min(shortest, round.shots[i].clock - round.shots[i - 1].clock);
+            }
+    printf("easiest rival: %d shots, the shortest gap %u ms\n", shots, shortest);
+    EXPECT_GE(shots, 6) << "the rounds showed too few shots to tell a pause";
+    EXPECT_GE(shortest, 2000u) << "ms between two shots";
+}
+
+// Having hit the player the easiest rival breaks away and comes round again:
+// it turns away from the side the player lies on, onto nearly the player's
+// way back, so that the player has room to turn and meet it.
+TEST_F(BotDogfightRules, TheEasiestRivalBreaksAwayFromThePlayersSide)
+{
+    int breaks = 0, away = 0;
+    for (int level : kEasiestLevels)
+        for (const Pilot::Kind kind : {Pilot::Straight, Pilot::Circle})
+            for (unsigned seed : kSeeds) {
+                SCOPED_TRACE("level " + std::to_string(level) + ", seed " + std::to_string(seed));
+                const Dogfight round = Play(level, seed, kind);
+                for (const Dogfight::Break& b : round.breaks) {
+                    ++breaks;
+                    // The player on its right, it moves off to its left, and
+                    // the other way round.
+                    away += (b.playerBearing > 0.0f) != (b.movedBearing > 0.0f);
+                }
+            }
+    printf("easiest rival: %d hits landed, broken away from the player's side after %d\n", breaks, away);
+    EXPECT_GE(breaks, 3) << "the rounds showed too few hits to tell a side";
+    EXPECT_EQ(breaks, away) << "breaks away from the player's side";
+}
+
+// What the easiest rival's fire range does in a round: it comes within it
+// and fires (a range it seldom reaches gives no shot), every shot from
+// within it, and from closer than the hardest rival fires from.
+TEST_F(BotDogfightRules, TheEasiestRivalFiresFromWithinItsRangeCloserThanTheHardest)
+{
+    float easiestFarthest = 0.0f, hardestFarthest = 0.0f;
+    int easiestShots = 0, hardestShots = 0;
+    for (const auto& side : {std::make_pair(0, &easiestFarthest), std::make_pair(9, &hardestFarthest)})
+        for (const Pilot::Kind kind : {Pilot::Straight, Pilot::Circle})
+            for (unsigned seed : kSeeds) {
+                SCOPED_TRACE("level " + std::to_string(side.first) + ", seed " + std::to_string(seed));
+                const Dogfight round = Play(side.first, seed, kind);
+                ASSERT_EQ(side.first == 0 ? 0 : 4, round.skill);
+                for (const Dogfight::Shot& shot : round.shots) {
+                    EXPECT_LT(shot.distance, round.range) << "a shot from beyond its range";
+                    *side.second = std::max(*side.second, shot.distance);
+                }
+                (side.first == 0 ? easiestShots : hardestShots) += int(round.shots.size());
+            }
+    printf("easiest rival: %d shots, the farthest from %.1f m; hardest: %d shots, the farthest from %.1f m\n",
+           easiestShots, easiestFarthest, hardestShots, hardestFarthest);
+    EXPECT_GE(easiestShots, 6) << "the easiest comes within its range and fires";
+    EXPECT_GE(hardestShots, 6);
+    EXPECT_LT(easiestFarthest, hardestFarthest) << "the easiest fires from closer than the hardest";
+}
+
 
 // In the second run of a balloon drop the bot releases one balloon over each
 // board it picks and then flies on to the next: a board it missed is neither
