@@ -50,11 +50,11 @@ protected:
 
 // The player's plane flown by the test pilot through the control verbs its
 // keys press: straight legs across the map and back at medium throttle (a
-// newcomer flying on), or circles over a point ahead of its start at full
-// throttle.
+// newcomer flying on), or circles either way round a point ahead of its
+// start at full throttle.
 class Pilot {
 public:
-    enum Kind { Straight, Circle };
+    enum Kind { Straight, Circle, CircleOtherWay };
     Pilot(YGameObjects* engine, Kind kind) : e(engine), m_kind(kind)
     {
         m_pilot.m_turnRoom = 0.0f;
@@ -87,7 +87,7 @@ public:
             goal = ends[m_leg];
         } else {
             const YVector from = plane->m_position - m_centre;
-            const float round = std::atan2(from.x, from.z) + kCircleLead;
+            const float round = std::atan2(from.x, from.z) + (m_kind == Circle ? kCircleLead : -kCircleLead);
             goal = m_centre + YVector(std::sin(round), 0.0f, std::cos(round)) * kCircleRadius;
         }
         goal.y = e->m_world->TerrainHeightAt(goal.x, goal.z) + kHeight;
@@ -123,15 +123,16 @@ private:
 
 // What a dogfight round showed of the rival: its shots (game clock and
 // metres to the player) and, for each hit it landed, the player's bearing
-// off its nose then and the bearing, from where it was and the way it
-// flew then, of where it was two seconds later.
+// off its nose then and the rival's heading four seconds later against the
+// player's heading then.
 struct Dogfight {
     struct Shot {
         uint32_t clock;
         float distance;
     };
     struct Break {
-        float playerBearing, movedBearing;
+        float playerBearing;  // degrees off its nose, positive to its right
+        float turned;         // its heading later against the player's then
     };
     int skill = -1;
     float range = 0.0f;  // the rival's fire range
@@ -155,11 +156,11 @@ protected:
         out.skill = bot->GetSkill();
         out.range = YBotAI::kSkills[out.skill].fireRange;
         Pilot pilot(e, kind);
-        const int kLater = 100;  // ticks: two seconds
+        const int kLater = 200;  // ticks: four seconds, most of the time it breaks away for
         struct Pending {
             int at;
             float playerBearing;
-            YVector from, angles;
+            float playerHeading;
         };
         std::vector<Pending> pending;
         int fired = bot->m_paintballsFired, hits = 0;
@@ -178,14 +179,19 @@ protected:
                 hits = player->m_hitCount;
                 ++out.hits;
                 pending.push_back({i + kLater, YBotAI::AimAngles(bot->m_position, bot->m_angles, player->m_position).y,
-                                   bot->m_position, bot->m_angles});
+                                   player->m_angles.y});
             }
+            // A break is read while the round runs and the rival flies: a
+            // hit that ends the round, or a crash, leaves nothing to read.
+            const bool flying = e->m_rules->m_state == YGameRules::StateRun && !e->m_celebrating &&
+                                bot->m_crashState == YPlane::CrashNone && !bot->IsOnGround();
+            if (!flying) pending.clear();
             for (auto at = pending.begin(); at != pending.end();) {
                 if (at->at != i) {
                     ++at;
                     continue;
                 }
-                out.breaks.push_back({at->playerBearing, YBotAI::AimAngles(at->from, at->angles, bot->m_position).y});
+                out.breaks.push_back({at->playerBearing, FoldAngle180(bot->m_angles.y - at->playerHeading)});
                 at = pending.erase(at);
             }
         }
@@ -195,9 +201,9 @@ protected:
 };
 
 // The rounds of the easiest rival: both its levels, the player flying on or
-// circling, on seeds fixed before any round was looked at (the first three).
+// circling either way, on the first six seeds.
 const int kEasiestLevels[] = {0, 1};
-const unsigned kSeeds[] = {1u, 2u, 3u};
+const unsigned kSeeds[] = {1u, 2u, 3u, 4u, 5u, 6u};
 
 }  // namespace
 
@@ -209,7 +215,7 @@ TEST_F(BotDogfightRules, TheEasiestRivalPausesTwoSecondsAfterEachShot)
     int shots = 0;
     uint32_t shortest = ~0u;
     for (int level : kEasiestLevels)
-        for (const Pilot::Kind kind : {Pilot::Straight, Pilot::Circle})
+        for (const Pilot::Kind kind : {Pilot::Straight, Pilot::Circle, Pilot::CircleOtherWay})
             for (unsigned seed : kSeeds) {
                 SCOPED_TRACE("level " + std::to_string(level) + ", seed " + std::to_string(seed));
                 const Dogfight round = Play(level, seed, kind);
@@ -224,26 +230,34 @@ TEST_F(BotDogfightRules, TheEasiestRivalPausesTwoSecondsAfterEachShot)
 }
 
 // Having hit the player the easiest rival breaks away and comes round again:
-// it turns away from the side the player lies on, onto nearly the player's
-// way back, so that the player has room to turn and meet it.
+// it turns onto nearly the player's way back, on the side away from the
+// player (the player on its right, it turns left of the player's way back),
+// so that the player has room to turn and meet it.  Four seconds on it has
+// turned well off the player's heading, to that side.
 TEST_F(BotDogfightRules, TheEasiestRivalBreaksAwayFromThePlayersSide)
 {
-    int breaks = 0, away = 0;
+    int breaks = 0, away = 0, playerLeft = 0;
     for (int level : kEasiestLevels)
-        for (const Pilot::Kind kind : {Pilot::Straight, Pilot::Circle})
+        for (const Pilot::Kind kind : {Pilot::Straight, Pilot::Circle, Pilot::CircleOtherWay})
             for (unsigned seed : kSeeds) {
                 SCOPED_TRACE("level " + std::to_string(level) + ", seed " + std::to_string(seed));
                 const Dogfight round = Play(level, seed, kind);
                 for (const Dogfight::Break& b : round.breaks) {
                     ++breaks;
-                    // The player on its right, it moves off to its left, and
-                    // the other way round.
-                    away += (b.playerBearing > 0.0f) != (b.movedBearing > 0.0f);
+                    playerLeft += b.playerBearing < 0.0f;
+                    const bool awaySide = (b.playerBearing > 0.0f) != (b.turned > 0.0f);
+                    away += awaySide && std::fabs(b.turned) > 45.0f;
+                    EXPECT_TRUE(awaySide && std::fabs(b.turned) > 45.0f)
+                        << "the player " << b.playerBearing << " degrees off its nose; four seconds on, "
+                        << b.turned << " degrees off the player's heading";
                 }
             }
-    printf("easiest rival: %d hits landed, broken away from the player's side after %d\n", breaks, away);
+    printf("easiest rival: %d hits landed (%d with the player on its left), broken away from the player's side "
+           "after %d\n",
+           breaks, playerLeft, away);
     EXPECT_GE(breaks, 3) << "the rounds showed too few hits to tell a side";
-    EXPECT_EQ(breaks, away) << "breaks away from the player's side";
+    EXPECT_GT(playerLeft, 0) << "the rounds showed no hit with the player on its left";
+    EXPECT_LT(playerLeft, breaks) << "the rounds showed no hit with the player on its right";
 }
 
 // What the easiest rival's fire range does in a round: it comes within it
@@ -254,7 +268,7 @@ TEST_F(BotDogfightRules, TheEasiestRivalFiresFromWithinItsRangeCloserThanTheHard
     float easiestFarthest = 0.0f, hardestFarthest = 0.0f;
     int easiestShots = 0, hardestShots = 0;
     for (const auto& side : {std::make_pair(0, &easiestFarthest), std::make_pair(9, &hardestFarthest)})
-        for (const Pilot::Kind kind : {Pilot::Straight, Pilot::Circle})
+        for (const Pilot::Kind kind : {Pilot::Straight, Pilot::Circle, Pilot::CircleOtherWay})
             for (unsigned seed : kSeeds) {
                 SCOPED_TRACE("level " + std::to_string(side.first) + ", seed " + std::to_string(seed));
                 const Dogfight round = Play(side.first, seed, kind);
