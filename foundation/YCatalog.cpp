@@ -57,7 +57,7 @@ void YCatalog::NoteItemGone(YCatalogItem* item)
 
 YCatalog::YCatalog()
     : m_headerWord(0), m_mode(0), m_closing(0), m_version(2), m_items(new YCatalogItemList(10)), m_unlisted(10),
-      m_read(10), m_indexed(false), m_indexedAt(0), m_deleting(false)
+      m_read(10), m_typeCacheAt(0), m_indexed(false), m_indexedAt(0), m_deleting(false)
 {
     ClearTypeCache();
 }
@@ -254,6 +254,11 @@ void YCatalog::Store(LPCTSTR fileName)
 POSITION YCatalog::FirstOfType(int type)
 {
     if (type < 0 || type >= kTypeCacheSize) return nullptr;
+    // A list changed since names none of the positions kept.
+    if (m_typeCacheAt != m_items->GetChanges()) {
+        ClearTypeCache();
+        m_typeCacheAt = m_items->GetChanges();
+    }
     if (m_typeCache[type]) return m_typeCache[type];
     for (POSITION pos = m_items->GetHeadPosition(); pos;) {
         POSITION current = pos;

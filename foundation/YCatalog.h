@@ -107,6 +107,7 @@ private:
     // a name is looked up without walking a long list.
     std::vector<int> m_embeddedOrder;
     POSITION m_typeCache[kTypeCacheSize];
+    unsigned long m_typeCacheAt;  // the list's change count the positions were taken at
     CString m_overrideDirectory;
     // Listed items and their resources, so that a release finds its item at
     // once; m_indexedAt is the list's change count the index last followed.
