@@ -201,15 +201,16 @@ protected:
 };
 
 // The rounds of the easiest rival: both its levels, the player flying on or
-// circling either way, on the first six seeds.
+// circling either way, on the first six seeds (enough rounds for hits with
+// the player on either side of the rival's nose).
 const int kEasiestLevels[] = {0, 1};
 const unsigned kSeeds[] = {1u, 2u, 3u, 4u, 5u, 6u};
 
 }  // namespace
 
-// After each shot the easiest rival waits two seconds before the next: from
-// a plane's tail it fired every half second, and a newcomer who turned or
-// slowed took four or five hits in as many seconds.
+// After each shot the easiest rival waits two seconds before the next, so
+// that a newcomer on whose tail it sits is not hit every half second (as
+// fast as a plane fires).
 TEST_F(BotDogfightRules, TheEasiestRivalPausesTwoSecondsAfterEachShot)
 {
     int shots = 0;
