@@ -368,8 +368,7 @@ void YGameConfig::RegisterControlVerbs(YDataCollection* verbs)
     verbs->Reset();
     for (const VerbRow& row : kVerbs) verbs->SetAt(row.number, row.word, row.value, 0);
     for (int n = 0; n <= 9; ++n) {
-        char word[16];
-        snprintf(word, sizeof word, "throttle%d", n);
+        const char word[] = {'t', 'h', 'r', 'o', 't', 't', 'l', 'e', char('0' + n), '\0'};
         verbs->SetAt(47 + n, word, "0", 0);
     }
     for (const VerbRow& row : kLaterVerbs) verbs->SetAt(row.number, row.word, row.value, 0);

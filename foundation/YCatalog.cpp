@@ -57,7 +57,7 @@ void YCatalog::NoteItemGone(YCatalogItem* item)
 
 YCatalog::YCatalog()
     : m_headerWord(0), m_mode(0), m_closing(0), m_version(2), m_items(new YCatalogItemList(10)), m_unlisted(10),
-      m_read(10), m_indexedCount(-1), m_deleting(false)
+      m_read(10), m_typeCacheAt(0), m_indexed(false), m_indexedAt(0), m_deleting(false)
 {
     ClearTypeCache();
 }
@@ -117,11 +117,11 @@ void YCatalog::DeleteItems()
     }
     m_deleting = true;
     while (!m_items->IsEmpty()) {
-        const bool indexed = m_indexedCount == m_items->GetCount();
+        const bool indexed = IndexIsFresh();
         YCatalogItem* item = m_items->RemoveHead();
         YResource* resource = item ? item->GetResource() : nullptr;
         if (indexed) {
-            m_indexedCount = m_items->GetCount();
+            m_indexedAt = m_items->GetChanges();
             m_listed.erase(item);
             auto at = resource ? m_holders.find(resource) : m_holders.end();
             if (at != m_holders.end() && at->second == item) m_holders.erase(at);
@@ -142,7 +142,7 @@ void YCatalog::DeleteItems()
     m_deleting = false;
     m_listed.clear();
     m_holders.clear();
-    m_indexedCount = -1;
+    m_indexed = false;
     ClearTypeCache();
 }
 
@@ -254,6 +254,11 @@ void YCatalog::Store(LPCTSTR fileName)
 POSITION YCatalog::FirstOfType(int type)
 {
     if (type < 0 || type >= kTypeCacheSize) return nullptr;
+    // A list changed since names none of the positions kept.
+    if (m_typeCacheAt != m_items->GetChanges()) {
+        ClearTypeCache();
+        m_typeCacheAt = m_items->GetChanges();
+    }
     if (m_typeCache[type]) return m_typeCache[type];
     for (POSITION pos = m_items->GetHeadPosition(); pos;) {
         POSITION current = pos;
@@ -350,7 +355,7 @@ void YCatalog::DetachResource(YResource* resource)
 YCatalogItem* YCatalog::HolderOf(const YResource* resource)
 {
     if (!resource || !m_items) return nullptr;
-    const bool fresh = m_indexedCount == m_items->GetCount();
+    const bool fresh = IndexIsFresh();
     auto found = m_holders.find(resource);
     if (fresh && found != m_holders.end() && found->second->GetResource() == resource) return found->second;
     // While the items are deleted the index follows every change: a miss
@@ -379,12 +384,15 @@ void YCatalog::IndexHolders()
         // The first listed holder answers.
         if (item->GetResource()) m_holders.emplace(item->GetResource(), item);
     }
-    m_indexedCount = m_items->GetCount();
+    m_indexed = true;
+    m_indexedAt = m_items->GetChanges();
 }
+
+bool YCatalog::IndexIsFresh() const { return m_indexed && m_indexedAt == m_items->GetChanges(); }
 
 void YCatalog::NoteHolder(YCatalogItem* item)
 {
-    if (!item || !item->GetResource() || m_indexedCount != m_items->GetCount() || !m_listed.count(item)) return;
+    if (!item || !item->GetResource() || !IndexIsFresh() || !m_listed.count(item)) return;
     auto at = m_holders.emplace(item->GetResource(), item).first;
     if (at->second->GetResource() != item->GetResource()) at->second = item;
 }
@@ -407,10 +415,10 @@ int YCatalog::FindFile(LPCTSTR fileName, LPTSTR buffer, int bufferSize) const
 
 int YCatalog::AddItem(YCatalogItem* item)
 {
-    const bool indexed = m_indexedCount == m_items->GetCount();
+    const bool indexed = IndexIsFresh();
     m_items->AddTail(item);
     if (indexed) {
-        m_indexedCount = m_items->GetCount();
+        m_indexedAt = m_items->GetChanges();
         m_listed.insert(item);
         NoteHolder(item);
     }

@@ -88,6 +88,8 @@ private:
     YCatalogItem* HolderOf(const YResource* resource);
     // Indexes the listed items and their resources afresh.
     void IndexHolders();
+    // True while the list has changed only as the index followed it.
+    bool IndexIsFresh() const;
     // Indexes an item's resource when the item is known to be listed.
     void NoteHolder(YCatalogItem* item);
 
@@ -105,12 +107,13 @@ private:
     // a name is looked up without walking a long list.
     std::vector<int> m_embeddedOrder;
     POSITION m_typeCache[kTypeCacheSize];
+    unsigned long m_typeCacheAt;  // the list's change count the positions were taken at
     CString m_overrideDirectory;
     // Listed items and their resources, so that a release finds its item at
-    // once; m_indexedCount is the list's length when they were made, -1 when
-    // there is no index.
+    // once; m_indexedAt is the list's change count the index last followed.
     std::unordered_set<const YCatalogItem*> m_listed;
     std::unordered_map<const YResource*, YCatalogItem*> m_holders;
-    int m_indexedCount;
+    bool m_indexed;
+    unsigned long m_indexedAt;
     bool m_deleting;
 };

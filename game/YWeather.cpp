@@ -35,7 +35,12 @@ bool ReadTag(const char* tag, char* text, size_t size)
     uint8_t flag = 0;
     if (!renderer->LookupNamePair(tag, &flag, buffer, nullptr)) return false;
     buffer[std::min<size_t>(YWeather::TagTextLimit, sizeof buffer - 1)] = '\0';
-    snprintf(text, size, "%s", buffer);
+    // As much of it as fits, always ended.
+    if (size > 0) {
+        const size_t length = std::min(strlen(buffer), size - 1);
+        memcpy(text, buffer, length);
+        text[length] = '\0';
+    }
     return true;
 }
 }  // namespace

@@ -6,11 +6,12 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/deps.sh"
 
 build="$root/build"
-extra=()
+# Every warning is an error here, and so in CI: the build stays free of them.
+extra=(-DRCV_WERROR=ON)
 if [ "${1:-}" = "--sanitize" ]; then
   build="$root/build-asan"
   # Light optimisation: the program runs in the tests take most of the time.
-  extra=(-DRCV_SANITIZE=ON -DRCV_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g1 -O1"
+  extra+=(-DRCV_SANITIZE=ON -DRCV_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g1 -O1"
          "-DCMAKE_C_FLAGS_DEBUG=-g1 -O1")
 fi
 jobs=$(nproc)

@@ -212,7 +212,9 @@ TEST_P(GameTypeProgram, ARoundFromTheSetupScreenToQuit)
     EXPECT_GT(Peak(first.audio), 1000) << "the round is heard";
     // A round run to its end fades out under the words (the balloon drop
     // here ends at its mid-round instead).
-    if (row.named) EXPECT_EQ(1, CheckGameOverReadsOnTheFade(first.frames)) << "the fade is seen";
+    if (row.named) {
+        EXPECT_EQ(1, CheckGameOverReadsOnTheFade(first.frames)) << "the fade is seen";
+    }
     // The 8-bit primary's full scale is its top step, 127 x 256.
     EXPECT_LT(Peak(first.audio), 127 * 256) << "no sample of the round's mix at full scale";
 

@@ -323,9 +323,11 @@ TEST_F(PlaneProgram, FlownIntoABoardAndIntoTheHangarItCrashesAtThem)
         int frame = 50;
         for (const char* line : run.place) {
             keys += std::to_string(++frame) + " text " + line + "\n";
-            keys += std::to_string(++frame) + " key down Return\n" + std::to_string(frame) + " key up Return\n";
+            ++frame;
+            keys += std::to_string(frame) + " key down Return\n" + std::to_string(frame) + " key up Return\n";
         }
-        keys += std::to_string(++frame) + " key down F2\n" + std::to_string(frame) + " key up F2\n";
+        ++frame;
+        keys += std::to_string(frame) + " key down F2\n" + std::to_string(frame) + " key up F2\n";
         std::remove((m_dir / "watch.log").c_str());
         const std::vector<Watch> w = Fly(keys, 240, "", kPractice);
         ASSERT_GT(w.size(), 150u) << m_log.substr(0, 400);

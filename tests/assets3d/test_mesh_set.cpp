@@ -207,7 +207,9 @@ TEST(MeshDetail, TablesAreBoundedByTheFilesSize)
         YSMObject model;
         EXPECT_EQ(c.imports, model.ImportMeshSet(&set));
         EXPECT_EQ(c.imports ? 1 : 0, model.m_groupCount);
-        if (c.imports) EXPECT_EQ(static_cast<size_t>(4001 - 40 * c.low), model.m_groups[0]->levels.size());
+        if (c.imports) {
+            EXPECT_EQ(static_cast<size_t>(4001 - 40 * c.low), model.m_groups[0]->levels.size());
+        }
     }
 }
 

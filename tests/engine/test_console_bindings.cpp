@@ -1,8 +1,7 @@
 #include "engine/EngineFixture.h"
 
-#include "BuiltPrograms.h"
+#include "WorkGrowth.h"
 
-#include <chrono>
 
 #include "input/YInputObj.h"
 
@@ -331,20 +330,27 @@ TEST_F(ConsoleBindingTest, FiftyThousandBindsReadInLinearTime)
     const int Lines = 50000;
     const char* keys[] = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l"};
     const int KeyCount = sizeof(keys) / sizeof(keys[0]);
-    std::string text;
-    for (int i = 0; i < Lines; ++i) {
-        text += "bind " + std::string(keys[i % KeyCount]) + " \"cmd" + std::to_string(i) + "\"\n";
-        if (i % 1000 == 999) text += "bind m \"cmd" + std::to_string(i) + ";tleft\"\n";
-    }
-    text += "bind n \"CMD7\"\n";
-    text += "alias cmd8 \"tleft;tleft\"\n";
-    const std::string path = WriteFile("binds.cfg", text);
-
-    const auto start = std::chrono::steady_clock::now();
-    YString output;
-    ASSERT_TRUE(m_interpreter->ExecFile(path.c_str(), &output, false));
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(seconds, 30.0) << "a quadratic walk of the binding table";
+    auto write = [&](int lines) {
+        std::string text;
+        for (int i = 0; i < lines; ++i) {
+            text += "bind " + std::string(keys[i % KeyCount]) + " \"cmd" + std::to_string(i) + "\"\n";
+            if (i % 1000 == 999) text += "bind m \"cmd" + std::to_string(i) + ";tleft\"\n";
+        }
+        text += "bind n \"CMD7\"\n";
+        text += "alias cmd8 \"tleft;tleft\"\n";
+        return WriteFile(("binds" + std::to_string(lines) + ".cfg").c_str(), text);
+    };
+    const std::string eighth = write(Lines / 8), path = write(Lines);
+    auto exec = [&](const std::string& file) {
+        Clear();
+        YString output;
+        return m_interpreter->ExecFile(file.c_str(), &output, false);
+    };
+    const double growth =
+        work_growth::Ratio([&](int lines) { exec(lines == Lines ? path : eighth); }, Lines / 8, Lines);
+    EXPECT_LT(growth, 5 * 8) << "a quadratic walk of the binding table: eight times the lines, " << growth
+                             << " times the work";
+    ASSERT_TRUE(exec(path));
 
     // One record a name, and one nameless record for m: each nameless binding
     // of m took the key from the one before, which left the table.
@@ -366,14 +372,22 @@ TEST_F(ConsoleBindingTest, ASettingsFileOfManyAliasesRunsInTimeProportionalToIts
     // The command list used to grow a thousand records at a time, each time
     // copying every record: 200,000 aliases took half a minute to start.
     const int count = 200000;
-    std::string text;
-    for (int i = 0; i < count; ++i) text += "alias a" + std::to_string(i) + " \"forward;tleft\"\n";
-    const std::string path = WriteFile("aliases.cfg", text);
-    YString output;
-    const auto started = std::chrono::steady_clock::now();
-    EXPECT_TRUE(m_interpreter->ExecFile(path.c_str(), &output, false));
-    // The sanitized tree's input code runs several times slower.
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30 * built_programs::TimeScale()));
+    auto write = [&](int aliases) {
+        std::string text;
+        for (int i = 0; i < aliases; ++i) text += "alias a" + std::to_string(i) + " \"forward;tleft\"\n";
+        return WriteFile(("aliases" + std::to_string(aliases) + ".cfg").c_str(), text);
+    };
+    const std::string eighth = write(count / 8), path = write(count);
+    auto exec = [&](const std::string& file) {
+        Clear();
+        YString output;
+        return m_interpreter->ExecFile(file.c_str(), &output, false);
+    };
+    const double growth =
+        work_growth::Ratio([&](int aliases) { exec(aliases == count ? path : eighth); }, count / 8, count);
+    EXPECT_LT(growth, 5 * 8) << "the command list copied as it grows: eight times the aliases, " << growth
+                             << " times the work";
+    EXPECT_TRUE(exec(path));
     EXPECT_EQ(m_inputObj->FindCommand("a0") + count - 1, m_inputObj->FindCommand(("a" + std::to_string(count - 1)).c_str()));
     EXPECT_EQ("forward;tleft", Run("alias a" + std::to_string(count - 1)));
     EXPECT_EQ("forward;tleft", Run("alias a0"));

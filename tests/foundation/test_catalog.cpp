@@ -302,6 +302,62 @@ TEST_F(CatalogTest, DestructionClearsDependentsAndIgnoresReleases)
     (void)last;
 }
 
+// The item list is handed out to be changed: a change that keeps its length
+// leaves no index answering for an item taken out.  The item taken out keeps
+// its resource in use; a release of it is no release of the catalog's.
+TEST_F(CatalogTest, ReleasesFollowTheListAsItWasChangedFromOutside)
+{
+    struct Change {
+        const char* what;
+        void (*apply)(YCatalogItemList& items, YCatalogItem* out, YCatalogItem* in);
+    } changes[] = {
+        {"taken out, another added",
+         [](YCatalogItemList& items, YCatalogItem* out, YCatalogItem* in) {
+             items.RemoveAt(items.Find(out));
+             items.AddTail(in);
+         }},
+        {"replaced in its place",
+         [](YCatalogItemList& items, YCatalogItem* out, YCatalogItem* in) { items.SetAt(items.Find(out), in); }},
+        {"taken out, another put first",
+         [](YCatalogItemList& items, YCatalogItem* out, YCatalogItem* in) {
+             items.RemoveAt(items.Find(out));
+             items.AddHead(in);
+         }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        delete catalog;
+        CountingWave::ResetCounters();
+        catalog = new YCatalog;
+        catalog->GetSearchDirectories().Add(folder.Path().c_str());
+        YCatalogItem* out = AddSound("Sfx", "Out");
+        AddSound("Sfx", "Stays");
+        YResource* kept = catalog->GetResource(2, "Sfx", "Out", 0);
+        YResource* stays = catalog->GetResource(2, "Sfx", "Stays", 0);
+        ASSERT_NE(kept, nullptr);
+        ASSERT_NE(stays, nullptr);
+        // A release indexes the holders.
+        ASSERT_TRUE(catalog->ReleaseResource(stays));
+        ASSERT_EQ(CountingWave::unloads, 1);
+
+        TempFolder::Write(folder / "In.wav", std::string("RIFF"));
+        YCatalogItem* in = new YCatalogItem(2, "Sfx", "In", "", 0, "", nullptr);
+        in->SetCatalog(catalog);
+        change.apply(*catalog->GetItems(), out, in);
+        ASSERT_EQ(catalog->GetItems()->GetCount(), 2);
+
+        EXPECT_FALSE(catalog->ReleaseResource(kept)) << "released through an item no longer listed";
+        EXPECT_EQ(out->GetRefCount(), 1);
+        EXPECT_EQ(CountingWave::unloads, 1) << "a resource still in use unloaded";
+        YResource* fresh = catalog->GetResource(2, "Sfx", "In", 0);
+        ASSERT_NE(fresh, nullptr);
+        EXPECT_TRUE(catalog->ReleaseResource(fresh));
+        EXPECT_EQ(in->GetRefCount(), 0);
+        EXPECT_EQ(CountingWave::unloads, 2);
+        delete out;
+    }
+}
+
 TEST_F(CatalogTest, AddItemRebasesTheDirectory)
 {
     catalog->SetBaseDirectory(0, "C:\\game\\data");

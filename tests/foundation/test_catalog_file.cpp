@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "foundation/YResourceFactory.h"
 #include "foundation/test_catalog_bytes.h"
 #include "foundation/StdString.h"
+#include "WorkGrowth.h"
 
 namespace {
 
@@ -173,19 +173,33 @@ TEST(CatalogFile, VersionTwoWithHandlerSubTypesAndRelationsBothWays)
 TEST(CatalogFile, ManyEmbeddedSectionsReadAndAnswerInLinearTime)
 {
     const DWORD Count = 300000;
-    ArchiveBytes b = Header(2);
-    b.U16(0xFFFF).U32(Count + 1);
-    for (DWORD i = 0; i < Count; ++i) b.Str("S" + std::to_string(i));
-    b.Str("S7");  // listed twice
-    b.U16(0);     // items
-
+    auto bytes = [](DWORD count) {
+        ArchiveBytes b = Header(2);
+        b.U16(0xFFFF).U32(count + 1);
+        for (DWORD i = 0; i < count; ++i) b.Str("S" + std::to_string(i));
+        b.Str("S7");  // listed twice
+        b.U16(0);     // items
+        return b;
+    };
     TempFolder folder;
-    const auto start = std::chrono::steady_clock::now();
-    YCatalog* catalog = LoadBytes(folder, b);
+    // Read and asked, each section a seventh of the time.
+    auto readAndAsk = [&](const ArchiveBytes& b, DWORD count, int& found) {
+        YCatalog* catalog = LoadBytes(folder, b);
+        for (DWORD i = 0; i < count; i += 7) found += catalog->IsEmbeddedSection(("S" + std::to_string(i)).c_str());
+        return catalog;
+    };
+    const ArchiveBytes eighth = bytes(Count / 8), whole = bytes(Count);
+    const double growth = work_growth::Ratio(
+        [&](int count) {
+            int found = 0;
+            delete readAndAsk(count == int(Count) ? whole : eighth, DWORD(count), found);
+        },
+        int(Count / 8), int(Count));
+    EXPECT_LT(growth, 5 * 8) << "a quadratic walk of the sections: eight times the sections, " << growth
+                             << " times the work";
+
     int found = 0;
-    for (DWORD i = 0; i < Count; i += 7) found += catalog->IsEmbeddedSection(("S" + std::to_string(i)).c_str());
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(seconds, 20.0) << "a quadratic walk of the sections";
+    YCatalog* catalog = readAndAsk(whole, Count, found);
 
     const CStringArray& sections = catalog->GetEmbeddedSections();
     ASSERT_EQ(sections.GetSize(), int(Count + 1));
@@ -316,6 +330,50 @@ TEST_F(CatalogOwnershipTest, ItemsReachedOnlyThroughRelatedListsBelongToTheCatal
     EXPECT_EQ(CountedBody::live, 0);
 }
 
+// A file may list one item more than once (a reference to an item read
+// before): the catalog deletes it once, with its resource.
+TEST_F(CatalogOwnershipTest, AnItemListedTwiceIsDeletedOnce)
+{
+    const struct {
+        const char* what;
+        WORD count;
+        void (*items)(ArchiveBytes& b);
+        int listed;
+    } cases[] = {
+        {"twice in a row", 2,
+         [](ArchiveBytes& b) {
+             b.NewClass(3, "YCatalogItem").Add(Counted("Top")).U16(0);  // object 2
+             b.ObjectRef(2);
+         },
+         2},
+        {"first and last", 3,
+         [](ArchiveBytes& b) {
+             b.NewClass(3, "YCatalogItem").Add(Counted("Top")).U16(0);  // object 2
+             b.ClassRef(1).Add(Counted("Middle")).U16(0);                // object 3
+             b.ObjectRef(2);
+         },
+         3},
+        {"listed and related to itself", 2,
+         [](ArchiveBytes& b) {
+             b.NewClass(3, "YCatalogItem").Add(Counted("Top")).U16(1).ObjectRef(2);  // object 2
+             b.ObjectRef(2);
+         },
+         2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ArchiveBytes b = Header(2);
+        b.U16(0).U16(c.count);
+        c.items(b);
+        YCatalog* catalog = LoadBytes(folder, b);
+        EXPECT_EQ(catalog->GetItems()->GetCount(), c.listed);
+        EXPECT_EQ(catalog->GetItems()->GetHead(), catalog->GetItems()->GetTail());
+        EXPECT_EQ(CountedBody::live, c.listed - 1);
+        delete catalog;
+        EXPECT_EQ(CountedBody::live, 0);
+    }
+}
+
 TEST_F(CatalogOwnershipTest, ItemsReadBeforeALoadFailsAreFreed)
 {
     ArchiveBytes b = Header(2);
@@ -432,39 +490,49 @@ TEST(CatalogFile, AHugeCatalogIsHandedOutReleasedAndDeletedInLinearTime)
     const int Count = 200000;
     const LONG Type = 8;
     YResourceFactory::RegisterType(Type, RUNTIME_CLASS(NamingBody));
-    ArchiveBytes b = Header(2);
-    b.U16(0).U16(0xFFFF).U32(Count);
     // Fields, body, no strings, no related items.
     const ArchiveBytes record = ItemFields(Type, "Anim", "N").I32(1).U16(0).U16(0);
-    b.NewClass(3, "YCatalogItem").Add(record);
-    for (int i = 1; i < Count; ++i) b.ClassRef(1).Add(record);
+    auto bytes = [&](int count) {
+        ArchiveBytes b = Header(2);
+        b.U16(0).U16(0xFFFF).U32(DWORD(count));
+        b.NewClass(3, "YCatalogItem").Add(record);
+        for (int i = 1; i < count; ++i) b.ClassRef(1).Add(record);
+        return b;
+    };
+    const ArchiveBytes eighth = bytes(Count / 8), whole = bytes(Count);
     TempFolder folder;
-    NamingBody::live.clear();
-    NamingBody::last = nullptr;
-    NamingBody::stillNamed = NamingBody::refused = 0;
-
-    const auto start = std::chrono::steady_clock::now();
-    YCatalog* catalog = LoadBytes(folder, b);
-    NamingBody::catalog = catalog;
-    // The first half is handed out in its order, each naming the one
-    // before it; the second half from its end, each naming the one after.
-    std::vector<YCatalogItem*> items;
-    for (POSITION pos = catalog->GetItems()->GetHeadPosition(); pos;) items.push_back(catalog->GetItems()->GetNext(pos));
-    ASSERT_EQ(items.size(), size_t(Count));
-    std::vector<YResource*> handedOut;
-    for (int i = 0; i < Count / 2; ++i) handedOut.push_back(catalog->AcquireItem(items[i], 0));
-    for (int i = Count - 1; i >= Count / 2; --i) handedOut.push_back(catalog->AcquireItem(items[i], 0));
-    int released = 0;
-    for (auto at = handedOut.rbegin(); at != handedOut.rend(); ++at) released += catalog->ReleaseResource(*at);
-    int held = 0;
-    for (const YCatalogItem* item : items) held += item->GetRefCount() != 0;
-    delete catalog;
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    struct Outcome {
+        int released = 0, held = 0;
+    };
+    auto play = [&](int count) {
+        NamingBody::live.clear();
+        NamingBody::last = nullptr;
+        NamingBody::stillNamed = NamingBody::refused = 0;
+        Outcome outcome;
+        YCatalog* catalog = LoadBytes(folder, count == Count ? whole : eighth);
+        NamingBody::catalog = catalog;
+        // The first half is handed out in its order, each naming the one
+        // before it; the second half from its end, each naming the one after.
+        std::vector<YCatalogItem*> items;
+        for (POSITION pos = catalog->GetItems()->GetHeadPosition(); pos;)
+            items.push_back(catalog->GetItems()->GetNext(pos));
+        std::vector<YResource*> handedOut;
+        for (int i = 0; i < count / 2; ++i) handedOut.push_back(catalog->AcquireItem(items[i], 0));
+        for (int i = count - 1; i >= count / 2; --i) handedOut.push_back(catalog->AcquireItem(items[i], 0));
+        for (auto at = handedOut.rbegin(); at != handedOut.rend(); ++at)
+            outcome.released += catalog->ReleaseResource(*at);
+        for (const YCatalogItem* item : items) outcome.held += item->GetRefCount() != 0;
+        delete catalog;
+        return outcome;
+    };
+    const double growth = work_growth::Ratio([&](int count) { play(count); }, Count / 8, Count);
+    const Outcome outcome = play(Count);
     YResourceFactory::RegisterType(Type, nullptr);
 
-    EXPECT_LT(seconds, 30.0) << "a walk of every item per release or per deletion";
-    EXPECT_EQ(released, Count);
-    EXPECT_EQ(held, 0);
+    EXPECT_LT(growth, 5 * 8) << "a walk of every item per release or per deletion: eight times the items, " << growth
+                             << " times the work";
+    EXPECT_EQ(outcome.released, Count);
+    EXPECT_EQ(outcome.held, 0);
     EXPECT_TRUE(NamingBody::live.empty());
     EXPECT_EQ(NamingBody::stillNamed, 0);
     EXPECT_EQ(NamingBody::refused, 0);

@@ -3,13 +3,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
 
 #include "foundation/YObjectDef.h"
 #include "foundation/YObjectParser.h"
 #include "foundation/test_catalog_bytes.h"
 #include "foundation/StdString.h"
+#include "WorkGrowth.h"
 
 namespace {
 
@@ -169,17 +169,27 @@ TEST_F(ObjectParserTest, NestedIncludesResolveAgainstTheOutermostFolder)
 TEST_F(ObjectParserTest, ThirtyThousandDefinitionsReadInLinearTime)
 {
     const int Count = 30000;
-    std::string text = "OBJECT Base\n{\nmass 1\n}\n";
-    for (int i = 0; i < Count; ++i)
-        text += "OBJECT Obj" + std::to_string(i) + (i % 100 == 0 ? ":base" : "") + "\n{\nid " + std::to_string(i) +
-                "\nOBJECT Part\n{\nof " + std::to_string(i) + "\n}\n}\n";
-    text += "OBJECT OBJ123\n{\nextra 5\n}\nOBJECT Late:obj29999\n{\n}\n";
-    TempFolder::Write(folder / "many.ods", text);
-
-    const auto start = std::chrono::steady_clock::now();
+    auto write = [&](int count, const char* name) {
+        std::string text = "OBJECT Base\n{\nmass 1\n}\n";
+        for (int i = 0; i < count; ++i)
+            text += "OBJECT Obj" + std::to_string(i) + (i % 100 == 0 ? ":base" : "") + "\n{\nid " +
+                    std::to_string(i) + "\nOBJECT Part\n{\nof " + std::to_string(i) + "\n}\n}\n";
+        text += "OBJECT OBJ123\n{\nextra 5\n}\nOBJECT Late:obj" + std::to_string(count - 1) + "\n{\n}\n";
+        TempFolder::Write(folder / name, text);
+    };
+    write(Count / 8, "eighth.ods");
+    write(Count, "many.ods");
+    const double growth = work_growth::Ratio(
+        [&](int count) {
+            definitions.DeleteAll();
+            parser.Include((root + (count == Count ? "many.ods" : "eighth.ods")).c_str());
+        },
+        Count / 8, Count);
+    EXPECT_LT(growth, 5 * 8) << "a quadratic walk of the definitions: eight times the definitions, " << growth
+                             << " times the work";
+    definitions.DeleteAll();
+    g_messages.clear();
     parser.Include((root + "many.ods").c_str());
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(seconds, 20.0) << "a quadratic walk of the definitions";
 
     EXPECT_TRUE(g_messages.empty());
     ASSERT_EQ(definitions.GetCount(), Count + 2);

@@ -300,7 +300,9 @@ TEST_F(Decals, AnOrientedMarkIsTheGroundItCoversClippedToItsSquare)
         EXPECT_LE(mesh.m_triangles.size(), size_t(YDecalMesh::kIndexWords));
         const float half = 16.0f * c.scale * 0.125f;
         // Seen from straight above, the square covers its area on the ground.
-        if (mesh.m_triangles.size() < size_t(YDecalMesh::kIndexWords)) EXPECT_NEAR(4.0 * half * half, Area(mesh), 0.05);
+        if (mesh.m_triangles.size() < size_t(YDecalMesh::kIndexWords)) {
+            EXPECT_NEAR(4.0 * half * half, Area(mesh), 0.05);
+        }
         for (const YAlphaVertex& v : mesh.m_points) {
             EXPECT_GE(v.u0, -1e-5f);
             EXPECT_LE(v.u0, 1.0f + 1e-5f);

@@ -153,6 +153,34 @@ TEST_F(GlareStage, TheBridgeOnTheLineOfSightRemovesTheGlare)
     EXPECT_EQ(1u, Run().size());
 }
 
+// The hand-made map ends a few hundred units out, well before the sky's
+// distance: a line from a sun under the horizon meets no ground there, yet
+// the ground lies between, and a sun under the horizon gives no glare.
+TEST_F(GlareStage, ASunUnderTheHorizonGivesNoGlareWhereTheMapEndsBeforeIt)
+{
+    const struct {
+        const char* what;
+        float y;  // the sun's height over 1 ahead
+        size_t washes;
+    } rows[] = {
+        {"just over the horizon", 0.05f, 1},
+        {"on the horizon", 0.0f, 1},
+        {"just under it", -0.05f, 0},
+        {"well under it", -0.3f, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        parser->m_celestials.clear();
+        counting->traces = 0;
+        Camera(60.0f, 20.0f, 10.0f, 0.0f, 0.0f);
+        Sun(0.0f, row.y, 1.0f);
+        EXPECT_EQ(row.washes, Run().size());
+        if (!row.washes) {
+            EXPECT_EQ(0, counting->traces) << "the ground is between: no trace asked";
+        }
+    }
+}
+
 TEST_F(GlareStage, VisitedMarksAreClearedOnceAFrame)
 {
     Camera(60.0f, 20.0f, 10.0f, 0.0f, 0.0f);

@@ -330,7 +330,9 @@ TEST_F(DayLights, ADayOfSunlightAtAFixedStep)
             EXPECT_LT(l->dvDirection.y, 0.0f) << minute << ": the sun is up, its light comes down";
             EXPECT_GE(l->dcvDiffuse.r, l->dcvDiffuse.b) << minute << ": warm or white";
         }
-        if (minute < 300 || minute > 1140) EXPECT_LT(sum, 0.5f) << minute << ": night";
+        if (minute < 300 || minute > 1140) {
+            EXPECT_LT(sum, 0.5f) << minute << ": night";
+        }
         const float length = std::sqrt(l->dvDirection.x * l->dvDirection.x + l->dvDirection.y * l->dvDirection.y +
                                        l->dvDirection.z * l->dvDirection.z);
         EXPECT_NEAR(1.0f, length, 2e-3f) << minute;

@@ -1285,7 +1285,9 @@ TEST_F(MeadowFrame, TheSetSunNeitherGlaresNorShows)
                     break;
                 case kBrightDisc:
                     EXPECT_EQ(0, darker) << "a dark disc or wash";
-                    if (!level) EXPECT_GE(brighter, 12) << "the bright disc";
+                    if (!level) {
+                        EXPECT_GE(brighter, 12) << "the bright disc";
+                    }
                     break;
                 case kGlare:
                     EXPECT_GT(washed, int(with.size()) * 9 / 10) << "the glare's wash over the whole view";
@@ -1461,7 +1463,9 @@ TEST_F(MeadowFrame, TerrainLeftOutOfViewChangesNoPixel)
         EXPECT_TRUE(skipped == drawn) << "step " << view.step << ", pitch " << view.pitch << ": "
                                       << count << " polygons left out";
         // Looking up, most of the ground lies below the view.
-        if (view.pitch > 0.5f) EXPECT_GT(count, 100) << "step " << view.step;
+        if (view.pitch > 0.5f) {
+            EXPECT_GT(count, 100) << "step " << view.step;
+        }
         leftOut += count;
     }
     EXPECT_GT(leftOut, 0);

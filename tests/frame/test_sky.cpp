@@ -351,3 +351,40 @@ TEST_F(Sky, TheWeatherLightDarkensTheSkyBox)
             for (const auto& v : face) EXPECT_EQ(0xFF000000u | c.colour, v.diffuse) << std::hex << c.colour;
     }
 }
+
+// Under a storm's overcast (the weather's fourth factor falling from 1 to 0)
+// the haze closes in, and in the full storm it begins at half of where it is
+// whole, so that the far ground fades over a range instead of ending in a
+// line; a period whose clear haze begins nearer keeps its start.
+TEST_F(Sky, AStormsHazeClosesInAndBeginsAtHalfWhereItIsWhole)
+{
+    const struct {
+        float fogNear, fogFar;
+    } periods[] = {{300.0f, 900.0f}, {800.0f, 900.0f}, {0.0f, 900.0f}, {150.0f, 2000.0f}};
+    for (const auto& period : periods) {
+        SCOPED_TRACE(std::to_string(period.fogNear) + " to " + std::to_string(period.fogFar));
+        parser->m_backgrounds.clear();
+        Period(0, 1440, 90, period.fogNear, period.fogFar);
+        float lastStart = period.fogNear, lastEnd = period.fogFar;
+        for (const float overcast : {1.0f, 0.75f, 0.5f, 0.25f, 0.0f}) {
+            SCOPED_TRACE(overcast);
+            parser->GetEnvironmentLight()[3] = overcast;
+            At(12, 0);
+            parser->ForgetCachedStates();
+            parser->RenderSky();
+            const float start = parser->m_fogRange[0], end = parser->m_fogRange[1];
+            if (overcast == 1.0f) {
+                EXPECT_EQ(period.fogNear, start) << "a clear sky's haze as the period has it";
+                EXPECT_EQ(period.fogFar, end);
+            } else {
+                EXPECT_LT(end, lastEnd) << "the haze closes in as the overcast grows";
+                EXPECT_LE(start, lastStart);
+            }
+            EXPECT_LT(start, end) << "the haze has a range to fade over";
+            lastStart = start, lastEnd = end;
+        }
+        // In the full storm it begins at half of where it is whole, or nearer
+        // where the period's own haze begins nearer.
+        EXPECT_FLOAT_EQ(std::min(period.fogNear, lastEnd / 2.0f), lastStart);
+    }
+}

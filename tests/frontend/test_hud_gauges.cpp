@@ -190,9 +190,15 @@ TEST_F(HudGauges, ThrottleBarsByLevelAndClass)
         const Spots red = Where(kTick), green = Where(kTick2);
         EXPECT_EQ(static_cast<size_t>(d.red), red.size()) << d.level << " class " << d.cls;
         EXPECT_EQ(static_cast<size_t>(d.green), green.size()) << d.level << " class " << d.cls;
-        if (!red.empty()) EXPECT_EQ((Spot{89, 103}), red[0]);
-        if (!green.empty()) EXPECT_EQ((Spot{89 + 10 * d.red, 103}), green[0]);
-        if (d.level == 255 && d.cls == 0) EXPECT_EQ((Spot{20 + 149, 103}), green.back()) << "x + 69 to x + 149";
+        if (!red.empty()) {
+            EXPECT_EQ((Spot{89, 103}), red[0]);
+        }
+        if (!green.empty()) {
+            EXPECT_EQ((Spot{89 + 10 * d.red, 103}), green[0]);
+        }
+        if (d.level == 255 && d.cls == 0) {
+            EXPECT_EQ((Spot{20 + 149, 103}), green.back()) << "x + 69 to x + 149";
+        }
     }
 }
 

@@ -281,7 +281,9 @@ TEST_F(HudInFlight, TheBotStealsCloseToThePlayer)
         Frame();
         m_opponent->Update(kStep);
         const float distance = (m_opponent->m_position - m_plane->m_position).Length();
-        if (distance > 52.0f) EXPECT_EQ(0, m_opponent->m_stealInRange) << "at " << distance << " m";
+        if (distance > 52.0f) {
+            EXPECT_EQ(0, m_opponent->m_stealInRange) << "at " << distance << " m";
+        }
         inRange = distance < 48.0f;
     }
     ASSERT_TRUE(inRange);

@@ -84,7 +84,9 @@ TEST_F(CollisionPass, WingClippingReportsThatWing)
         for (int part = 0; part < YPlane::PartCount; ++part)
             EXPECT_EQ(plane->m_touchedParts[part], part == row.part) << "part " << part;
         EXPECT_EQ(plane->m_touches > 0, row.part >= 0);
-        if (!row.bot) EXPECT_NEAR(plane->m_motionDirection.x, 1.0f, 1e-5f);
+        if (!row.bot) {
+            EXPECT_NEAR(plane->m_motionDirection.x, 1.0f, 1e-5f);
+        }
         m_world.RemoveActor(plane, 1);
     }
 }

@@ -114,7 +114,9 @@ TEST_F(ModeActors, BalloonPopsCountOnlyWhileTheRoundRuns)
         // The opponent touching the popped balloon counts as the opponent.
         balloon->Touch(opponent);
         EXPECT_EQ(opponent->m_balloons, row.counts ? 1 : 0);
-        if (row.counts) EXPECT_EQ(m_voices.m_events.back(), 12);
+        if (row.counts) {
+            EXPECT_EQ(m_voices.m_events.back(), 12);
+        }
         EXPECT_EQ(SoundsNamed("Impact:pi-powerup-taken"), 1) << "a balloon pops once";
 
         // Not a plane: nothing.

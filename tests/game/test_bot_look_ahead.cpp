@@ -176,9 +176,15 @@ TEST_F(BotLookAhead, TheBitsAroundAHillside)
                 const uint32_t bits = brain->TerrainLookAhead();
                 seen |= bits;
                 const bool ahead = (bits & YBotAI::ObstacleAhead) != 0;
-                if (!ahead && !wanted) EXPECT_EQ(bits, 0u) << "clear ahead: the other probes do not run";
-                if (ahead || wanted) EXPECT_TRUE(bits & YBotAI::ObstacleBelow) << "the probe 45 degrees down";
-                if (bits & YBotAI::ObstacleRight) EXPECT_EQ(bits & 6u, 6u);
+                if (!ahead && !wanted) {
+                    EXPECT_EQ(bits, 0u) << "clear ahead: the other probes do not run";
+                }
+                if (ahead || wanted) {
+                    EXPECT_TRUE(bits & YBotAI::ObstacleBelow) << "the probe 45 degrees down";
+                }
+                if (bits & YBotAI::ObstacleRight) {
+                    EXPECT_EQ(bits & 6u, 6u);
+                }
                 const int keep = bits != 0 && (ahead || height < 2.0f) ? 1 : 0;
                 EXPECT_EQ(brain->m_evadeWanted, keep);
             }

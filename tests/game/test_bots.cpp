@@ -171,18 +171,17 @@ TEST_F(Bots, SkillTablePerClass)
         const std::type_info& type;
         float roll;         // R
         int spreadMax;      // 75 + rand() mod N reaches at most 75 + N - 1
-        float cone, range;  // fire
         int throttle;       // dogfight cruise level (hard: its own rule)
         int closing;        // dogfight level beyond its fire range
         uint32_t period;    // look-ahead
         float deadBand;     // half the fire cone
         int rearmOneIn;
     } rows[] = {
-        {0, typeid(YBotAIEasy), 66.0f, 76, 10.0f, 15.0f, 127, 255, 500, 5.0f, 1},
-        {1, typeid(YBotAIEasyMedium), 72.0f, 78, 8.0f, 14.0f, 153, 255, 400, 4.0f, 1},
-        {2, typeid(YBotAIMedium), 78.0f, 81, 6.0f, 15.0f, 179, 255, 300, 3.0f, 1},
-        {3, typeid(YBotAIMediumHard), 84.0f, 84, 4.0f, 20.0f, 205, 255, 200, 2.0f, 1},
-        {4, typeid(YBotAIHard), 90.0f, 87, 2.0f, 25.0f, -1, 318, 100, 1.0f, 1},
+        {0, typeid(YBotAIEasy), 66.0f, 76, 127, 255, 500, 5.0f, 1},
+        {1, typeid(YBotAIEasyMedium), 72.0f, 78, 153, 255, 400, 4.0f, 1},
+        {2, typeid(YBotAIMedium), 78.0f, 81, 179, 255, 300, 3.0f, 1},
+        {3, typeid(YBotAIMediumHard), 84.0f, 84, 205, 255, 200, 2.0f, 1},
+        {4, typeid(YBotAIHard), 90.0f, 87, -1, 318, 100, 1.0f, 1},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.skill);
@@ -219,7 +218,9 @@ TEST_F(Bots, SkillTablePerClass)
         EXPECT_EQ(lowest, 75);
         EXPECT_EQ(highest, row.spreadMax);
 
-        // Fire cone and range, at a plane target.
+        // It fires inside its cone and range and not outside, at a plane
+        // target (what the range does in a round: BotDogfightRules).
+        const float cone = YBotAI::kSkills[row.skill].fireCone, range = YBotAI::kSkills[row.skill].fireRange;
         YPlane* enemy = Plane();
         bot->GetBrain()->m_target = enemy;
         bot->m_ammo = 100;
@@ -230,17 +231,17 @@ TEST_F(Bots, SkillTablePerClass)
             enemy->m_position = bot->m_position + YVector(std::sin(a), 0.0f, std::cos(a)) * away;
         };
         bot->m_angles = YVector();
-        place(row.cone - 0.5f, row.range - 0.5f);
+        place(cone - 0.5f, range - 0.5f);
         bot->m_shotTimer = 0;
         brain->TryFire();
         EXPECT_EQ(bot->m_paintballsFired, before + 1) << "inside cone and range";
-        place(row.cone + 0.5f, row.range - 0.5f);
+        place(cone + 0.5f, range - 0.5f);
         e->m_gameClock += 10000;
         bot->Update(0.0f);
         bot->m_angles = YVector();
-        place(row.cone + 0.5f, row.range - 0.5f);
+        place(cone + 0.5f, range - 0.5f);
         brain->TryFire();
-        place(0.0f, row.range + 0.5f);
+        place(0.0f, range + 0.5f);
         brain->TryFire();
         EXPECT_EQ(bot->m_paintballsFired, before + 1) << "outside the cone or the range";
 
@@ -251,7 +252,7 @@ TEST_F(Bots, SkillTablePerClass)
         brain->m_takingOff = 0;
         brain->SetThrottle();
         EXPECT_EQ(bot->m_engineLevel, row.closing) << "beyond its fire range it closes";
-        enemy->m_position = bot->m_position + YVector(0.0f, 0.0f, row.range - 0.5f);
+        enemy->m_position = bot->m_position + YVector(0.0f, 0.0f, range - 0.5f);
         brain->SetThrottle();
         if (row.throttle >= 0) {
             EXPECT_EQ(bot->m_engineLevel, row.throttle);
@@ -546,7 +547,9 @@ TEST_F(Bots, RollAndPitchRoutines)
             EXPECT_FLOAT_EQ(g_presses[0].value, 0.02f);
             EXPECT_EQ(field, 123.0f);
         }
-        if (roll) EXPECT_EQ(brain->m_rollSide, r == "roll+" ? 0 : 1);
+        if (roll) {
+            EXPECT_EQ(brain->m_rollSide, r == "roll+" ? 0 : 1);
+        }
     }
 }
 

@@ -243,8 +243,9 @@ TEST_F(PlaneCrash, PartStrikesByPose)
             EXPECT_EQ(m_plane->m_stallDeadline, m_engine->m_gameClock + 7000);
             EXPECT_EQ(m_plane->m_soundEndTime, YPlane::kNothingPending) << "the crash sound";
         }
-        if (row.state == YPlane::CrashSpin || row.state == YPlane::CrashSomersault)
+        if (row.state == YPlane::CrashSpin || row.state == YPlane::CrashSomersault) {
             EXPECT_EQ(m_plane->m_struckLeft, row.part == YPlane::ContactLeftWing);
+        }
         TearDown();
     }
 }
@@ -293,7 +294,9 @@ TEST_F(PlaneCrash, TheClassifierSortsWallsFromFloors)
         EXPECT_EQ(m_plane->m_stallDeadline, m_engine->m_gameClock + row.deadline);
         EXPECT_TRUE(m_plane->IsDown());
         EXPECT_EQ(m_plane->m_struckLeft, 1);
-        if (row.bounce) EXPECT_FLOAT_EQ(m_plane->m_velocity.y, 8.0f);
+        if (row.bounce) {
+            EXPECT_FLOAT_EQ(m_plane->m_velocity.y, 8.0f);
+        }
         TearDown();
     }
     // The surface pitch's rows, the exact 20 degrees included (no normal

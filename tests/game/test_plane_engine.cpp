@@ -201,7 +201,9 @@ TEST_F(PlaneEngine, ThePropellerComesAndGoesWithTheEngine)
     ASSERT_NE(propeller, nullptr);
     EXPECT_EQ(propeller->GetParent(), m_plane);
     EXPECT_GE(m_world.IndexOf(propeller), 0);
-    if (group >= 0) EXPECT_FALSE(model->IsGroupShown(group));
+    if (group >= 0) {
+        EXPECT_FALSE(model->IsGroupShown(group));
+    }
     const float roll = propeller->m_angles.z;
     for (int i = 0; i < 5; ++i) propeller->Update(0.05f);
     EXPECT_NE(propeller->m_angles.z, roll) << "it spins";
@@ -211,7 +213,9 @@ TEST_F(PlaneEngine, ThePropellerComesAndGoesWithTheEngine)
     EXPECT_EQ(propeller->GetParent(), nullptr);
     EXPECT_TRUE(propeller->IsMarkedForDestruction());
     EXPECT_GE(m_world.IndexOf(propeller), 0) << "still in its slot until the purge";
-    if (group >= 0) EXPECT_TRUE(model->IsGroupShown(group));
+    if (group >= 0) {
+        EXPECT_TRUE(model->IsGroupShown(group));
+    }
     m_world.PurgeDestroyed();
     EXPECT_EQ(m_world.CountByName("Propeller"), 0);
 }

@@ -177,8 +177,12 @@ TEST_F(PowerUpUse, EachKindActsOnItsPlane)
             EXPECT_EQ(struck->*row.flag, 1);
             EXPECT_EQ(spared->*row.flag, 0);
         }
-        if (row.type == YPowerUp::MachineGun) EXPECT_EQ(m_owner->m_unlimitedAmmo, 1);
-        if (row.type == YPowerUp::BBAmmo) EXPECT_EQ(m_owner->m_ammo, 5);
+        if (row.type == YPowerUp::MachineGun) {
+            EXPECT_EQ(m_owner->m_unlimitedAmmo, 1);
+        }
+        if (row.type == YPowerUp::BBAmmo) {
+            EXPECT_EQ(m_owner->m_ammo, 5);
+        }
         EXPECT_EQ(held->m_effectRunning, row.timed ? 1 : 0);
         EXPECT_EQ(held->IsMarkedForDestruction(), row.consumed);
         EXPECT_EQ(m_owner->m_heldPowerUp == held, !row.consumed);

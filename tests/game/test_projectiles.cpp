@@ -280,7 +280,9 @@ TEST_F(Projectiles, TheSampleTargetStandsItsSizeInTheTrace)
         ASSERT_NE(nullptr, hit);
         EXPECT_EQ(l.onTarget, hit->m_hitObject == target) << std::hex << hit->m_hitCode;
         // A face of the model: the code a projectile takes for an actor.
-        if (l.onTarget) EXPECT_EQ(0x28u, hit->m_hitCode);
+        if (l.onTarget) {
+            EXPECT_EQ(0x28u, hit->m_hitCode);
+        }
         const float height = hit->m_hitPoint[1] / 16.0f - ground.y;
         if (l.onTarget) EXPECT_NEAR(l.height, height, 0.05f);
         else EXPECT_NEAR(m_world.TerrainHeightAt(ground.x + l.x, ground.z + l.z) - ground.y, height, 0.2f);
@@ -468,8 +470,12 @@ TEST_F(Projectiles, ABearStruckTwentyTimesFaintsOnce)
         SCOPED_TRACE(i);
         bear->Touch(nullptr);
         EXPECT_EQ(YBear::FullHealth - i, bear->m_health);
-        if (i < YBear::FullHealth) EXPECT_EQ(pain, model->m_currentAnim);
-        if (i == YBear::FullHealth) EXPECT_EQ(faint, model->m_currentAnim);
+        if (i < YBear::FullHealth) {
+            EXPECT_EQ(pain, model->m_currentAnim);
+        }
+        if (i == YBear::FullHealth) {
+            EXPECT_EQ(faint, model->m_currentAnim);
+        }
     }
     EXPECT_EQ(YBear::FullHealth - 1, SoundsNamed(YBear::PainSound));
     EXPECT_EQ(1, SoundsNamed(YBear::StunSound)) << "fainted once, silent after";

@@ -208,7 +208,9 @@ TEST_F(VoiceOvers, TheSameClipIsNotRepeatedRightAfterAnEventUnlessThirtySecondsP
         v.OnEvent(99);
         const std::string last = v.m_played.back();
         v.Say("BotBadPlayerGood", 100, 0, 0);
-        if (i > 0) EXPECT_NE(last, v.m_played.back());
+        if (i > 0) {
+            EXPECT_NE(last, v.m_played.back());
+        }
     }
 }
 

@@ -67,7 +67,9 @@ public:
 
 class TestFactory : public YInterfaceFactory {
 public:
-    YLayoutResSet* GetResourceSet() override { return &m_set; }
+    // Without the shared set each layout keeps its resources in its own.
+    explicit TestFactory(bool shared = true) : m_shared(shared) {}
+    YLayoutResSet* GetResourceSet() override { return m_shared ? &m_set : nullptr; }
     YLayout* CreateLayout(const char* handler) override
     {
         CountingLayout* layout =
@@ -78,6 +80,7 @@ public:
     }
     void PlaySound(int index) override { m_sounds.push_back(index); }
 
+    bool m_shared;
     YLayoutResSet m_set;
     int m_made = 0;
     std::vector<std::string> m_events;
@@ -304,9 +307,10 @@ TEST(InterfaceManager, ALayoutRefreshedFromInsideItsOwnDrawLeavesNoRecordNamingA
         {"if(refresh) probe(x) endif edit(open, 0, 0, 100, 20, say, Hello)"},
         {"if(refresh) group(0, 0, 90, 90) edit(open, 0, 0, 50, 20, say, Hi) endgroup endif"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.script);
-        TestFactory factory;
+    for (const auto& c : cases)
+    for (const bool shared : {true, false}) {
+        SCOPED_TRACE(std::string(c.script) + (shared ? ", the factory's set" : ", the layout's own set"));
+        TestFactory factory(shared);
         YInterfaceMgr manager(&factory);
         manager.SetLayout("a", c.script, YInterfaceMgr::LayoutShow, "");
         CountingLayout* layout = LayoutOf(manager.FindLayout("a"));
@@ -318,8 +322,9 @@ TEST(InterfaceManager, ALayoutRefreshedFromInsideItsOwnDrawLeavesNoRecordNamingA
         Apply(manager, "draw");
         std::set<const YLayoutItem*> live;
         CollectItems(layout->GetItems(), live);
+        ASSERT_EQ(!shared, layout->OwnsResourceSet());
         int records = 0;
-        for (CObList& list : factory.m_set.m_controls)
+        for (CObList& list : layout->GetResourceSet()->m_controls)
             for (POSITION at = list.GetHeadPosition(); at;) {
                 const YLayoutRes* record = static_cast<const YLayoutRes*>(list.GetNext(at));
                 ++records;

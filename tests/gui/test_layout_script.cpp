@@ -3,12 +3,12 @@
 // layout read from a script file that routes a click to its control.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <string>
 
 #include "LayoutFixture.h"
 #include "ScratchFolder.h"
+#include "WorkGrowth.h"
 #include "gui/ReadScriptFile.h"
 #include "gui/YDC.h"
 #include "gui/YLayoutGroup.h"
@@ -250,20 +250,28 @@ TEST(LayoutScript, AnUnclosedQuoteTakesTheRestInLinearTime)
 {
     // 200 KB of parenthesised pieces after a quote that never closes: each
     // piece used to count the quotes of all the text before it (6 s).
-    std::string tail;
-    while (tail.size() < 200000) tail += " x(x)";
-    const std::string script = "img(\"never closed, 20, 80)" + tail;
+    auto scriptOf = [](size_t size) {
+        std::string tail;
+        while (tail.size() < size) tail += " x(x)";
+        return "img(\"never closed, 20, 80)" + tail;
+    };
+    const std::string eighth = scriptOf(25000), script = scriptOf(200000);
+    const double growth = work_growth::Ratio(
+        [&](int size) {
+            TestLayout layout;
+            layout.SetScript((size == 200000 ? script : eighth).c_str());
+        },
+        25000, 200000);
+    EXPECT_LT(growth, 5 * 8) << "the quotes counted again for each piece: eight times the text, " << growth
+                             << " times the work";
     TestLayout layout;
-    const auto start = std::chrono::steady_clock::now();
     layout.SetScript(script.c_str());
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const YLayoutGroup* root = static_cast<const YLayoutGroup*>(layout.GetItems().GetHead());
     ASSERT_EQ(1, root->GetChildCount());
     const YLayoutItem* image = root->GetChild(0);
     ASSERT_EQ(1, image->GetArgCount());
     // All of it but the keyword and the last parenthesis.
     EXPECT_EQ(script.substr(4, script.size() - 5), std::string((const char*)image->GetArg(0)));
-    EXPECT_LT(seconds, 2.0);
 }
 
 TEST(LayoutScript, ConditionsDrawHideOrSkipTheirBlocks)

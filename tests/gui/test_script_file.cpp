@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -16,6 +15,7 @@
 
 #include "OpenCount.h"
 #include "ScratchFolder.h"
+#include "WorkGrowth.h"
 #include "gui/ReadScriptFile.h"
 #include "platform/win32.h"
 
@@ -248,11 +248,15 @@ TEST_F(ScriptFile, IncludesRepeatingEachOtherEndWithinTheirFilesTextTimesAFactor
     common += "s" + std::to_string(ScriptMaxIncludeDepth) + " {\nx\n}\n";
     m_scratch.Write("common.scr", common);
     ASSERT_GT(common.size(), 1500u);
+    // The reference: as much text as the includes may read, in one file.
+    m_scratch.Write("flat.scr", "s0 {\n" + std::string(common.size() * ScriptIncludeWork, 'x') + "\n}\n");
     const int shown = platform::MessageBoxCount();
-    const auto started = std::chrono::steady_clock::now();
-    EXPECT_EQ(ScriptIncludeFailed, Section("common.scr", "s0", 1 << 20).first);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
-    EXPECT_EQ(shown + 1, platform::MessageBoxCount()) << "said once";
+    int result = 0;
+    const double included = work_growth::Least([&] { result = Section("common.scr", "s0", 1 << 20).first; });
+    const double flat = work_growth::Least([&] { Section("flat.scr", "s0", 1 << 20); });
+    EXPECT_EQ(ScriptIncludeFailed, result);
+    EXPECT_LT(included, 100 * flat) << "the includes read on past their files' text times " << int(ScriptIncludeWork);
+    EXPECT_EQ(shown + 2, platform::MessageBoxCount()) << "said once a read";
 
     // Forty buttons of one header: read whole.
     std::string page = "page {\n";
@@ -289,9 +293,13 @@ TEST_F(ScriptFile, ManyIncludesIntoALargeBufferReadInTimeProportionalToTheirText
         std::string page;
         for (int i = 0; i < includes; ++i) page += row.line;
         m_scratch.Write("page.scr", page);
-        const auto started = std::chrono::steady_clock::now();
-        const auto read = File("page.scr", size);
-        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
+        // The reference: the text the includes give, in one file, read into
+        // the same buffer.
+        m_scratch.Write("flat.scr", row.text);
+        std::pair<int, std::string> read;
+        const double included = work_growth::Least([&] { read = File("page.scr", size); });
+        const double flat = work_growth::Least([&] { File("flat.scr", size); });
+        EXPECT_LT(included, 20 * flat) << "the includes' work grows with the buffer";
         EXPECT_EQ(std::make_pair(int(ScriptRead), row.text), read);
     }
 }

@@ -152,7 +152,9 @@ TEST_F(DirectSoundBufferTest, ManyLoudBuffersSaturateShortOfFullScale)
         int low = 32767, high = -32768;
         for (int16_t v : heard) low = std::min(low, int(v)), high = std::max(high, int(v));
         EXPECT_EQ(low, high) << "a steady level";
-        if (n <= 2) EXPECT_NEAR(n * 12336, high, 1) << "the sum, as it is";
+        if (n <= 2) {
+            EXPECT_NEAR(n * 12336, high, 1) << "the sum, as it is";
+        }
         if (n <= 3)
             EXPECT_GT(high, last) << "louder with every buffer";
         else

@@ -440,7 +440,9 @@ TEST(TreePlacement, ARecordTriesNoMoreTreesThanItsCellsHold)
         parser.PlaceTrees(0);
         EXPECT_LE(parser.m_asked, r.cells * 255);
         // Without a spread every tree stands on the path: its cell is full.
-        if (r.spread == 0) EXPECT_EQ(255u, parser.m_cells[9].m_items.size());
+        if (r.spread == 0) {
+            EXPECT_EQ(255u, parser.m_cells[9].m_items.size());
+        }
     }
 }
 

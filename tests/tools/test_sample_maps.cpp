@@ -236,8 +236,9 @@ TEST(SampleMaps, EveryMapLoadsWithTerrainStartsSoundsAndSky)
         EXPECT_GE(starts, 2u);
         // A plane starts on dry ground, never on the lake's bed.
         for (const YMapVT3Model_Output& o : map.m_models)
-            if (m.hillsAndLake && std::strstr(o.m_name, "PlayerStart"))
+            if (m.hillsAndLake && std::strstr(o.m_name, "PlayerStart")) {
                 EXPECT_GT(GroundHeight(map, o.m_x, o.m_z), YSampleMaps::kWaterLevel) << o.m_name.GetBuffer();
+            }
         EXPECT_GT(map.m_models.size(), starts);
         EXPECT_FALSE(map.m_sounds.empty());
         EXPECT_FALSE(map.m_trees.empty());

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "SampleMapWorld.h"
 #include "ScratchFolder.h"
 #include "engine/YGameObjects.h"
 #include "game/YBannerMast.h"
@@ -318,3 +319,65 @@ TEST_F(PopulationScript, AHugeScriptFillsTheWorldToItsLastSlotAndSaysSoOnce)
     EXPECT_EQ(2, InWorld());
     EXPECT_EQ(1, Count(e->m_balloons));
 }
+
+#if defined(RCV_DATA_DIR)
+namespace {
+
+// Entries read with a map loaded: x and z may lie one map size beyond its
+// edges, no farther.
+class PopulationOnAMap : public SampleMapWorld {
+protected:
+    static void SetUpTestSuite() { Load("Meadow"); }
+    void SetUp() override
+    {
+        SampleMapWorld::SetUp();
+        m_savedRules = m_engine->m_rules;
+        m_engine->m_rules = nullptr;
+        m_engine->CreatePopulationLists();
+    }
+    void TearDown() override
+    {
+        m_engine->CreatePopulationLists();
+        m_engine->m_rules = m_savedRules;
+        SampleMapWorld::TearDown();
+    }
+    YGameRules* m_savedRules = nullptr;
+};
+
+}  // namespace
+
+TEST_F(PopulationOnAMap, EntriesOneMapSizeBeyondTheEdgesAreMadeAndNoFarther)
+{
+    const float w = m_world.MapWidth(), h = m_world.MapHeight();
+    ASSERT_GT(w, 0.0f);
+    ASSERT_GT(h, 0.0f);
+    const float step = 1.0f;
+    const struct {
+        const char* what;
+        float x, z;
+        bool made;
+    } rows[] = {
+        {"the map's middle", w / 2, h / 2, true},
+        {"one map size west", -w + step, h / 2, true},
+        {"past it", -w - step, h / 2, false},
+        {"one map size east", 2 * w - step, h / 2, true},
+        {"past it", 2 * w + step, h / 2, false},
+        {"one map size south", w / 2, -h + step, true},
+        {"past it", w / 2, -h - step, false},
+        {"one map size north", w / 2, 2 * h - step, true},
+        {"past it", w / 2, 2 * h + step, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.what) + " at " + std::to_string(row.x) + ", " + std::to_string(row.z));
+        ScratchFolder here(ScratchFolder::Enter);
+        here.Write("edge.rcs", "60\nwaypoint on " + std::to_string(row.x) + " 20 " + std::to_string(row.z) +
+                                   "\nNULL\nfile done -1 -1 -1\nNULL\n");
+        YScriptor scriptor;
+        ASSERT_TRUE(scriptor.Open((here / "edge.rcs").c_str(), YScriptor::ModeRead));
+        scriptor.ReadAndSpawn();
+        const int made = m_engine->m_waypoints ? int(m_engine->m_waypoints->GetCount()) : 0;
+        EXPECT_EQ(row.made ? 1 : 0, made);
+        m_engine->ClearPopulation();
+    }
+}
+#endif

@@ -106,7 +106,9 @@ protected:
         EXPECT_EQ(Listed(e->m_goals, &empty), want("goal"));
         EXPECT_EQ(empty, 0);
         for (int i = 0; i <= m_world.GetHighestIndex(); ++i)
-            if (YActor* actor = m_world.GetActor(i)) EXPECT_FALSE(actor->IsMarkedForDestruction()) << actor->m_name;
+            if (YActor* actor = m_world.GetActor(i)) {
+                EXPECT_FALSE(actor->IsMarkedForDestruction()) << actor->m_name;
+            }
     }
     // The local plane takes one of each kind it can by touch.
     void Collect()
@@ -137,7 +139,9 @@ TEST_F(RoundPopulation, RestartAndEndThenInitLeaveTheScriptsPopulation)
         ASSERT_TRUE(Start("Flat"));
         ExpectScriptPopulation(script);
         Collect();
-        if (script.count("balloon")) EXPECT_EQ(InWorld<YBalloon>(), script.at("balloon") - 1);
+        if (script.count("balloon")) {
+            EXPECT_EQ(InWorld<YBalloon>(), script.at("balloon") - 1);
+        }
         if (script.count("powerup")) {
             ASSERT_NE(LocalPlane()->m_heldPowerUp, nullptr) << "the held one is one more power-up in the world";
         }

@@ -81,7 +81,7 @@ TEST(UpdaterPasses, LongFramesAreClampedAndIterativeActorsSliced)
     tenths.push_back(0.05f);
     for (bool byFlag : {true, false}) {
         SCOPED_TRACE(byFlag ? "Itterative" : "subdivided");
-        std::unique_ptr<YActor> sliced(Faller(byFlag ? YActor::FlagItterative : 0));
+        std::unique_ptr<YActor> sliced(Faller(byFlag ? uint32_t(YActor::FlagItterative) : 0u));
         mech.MoveActor(sliced.get(), 2.35f, byFlag ? 0 : 1);
         const float fallen = byFlag ? fall(tenths) : fall({1.0f, 1.0f, 0.1f, 0.1f, 0.1f, 0.05f});
         EXPECT_NEAR(fallen, sliced->m_position.y, 2e-3f);

@@ -49,7 +49,9 @@ TEST_F(WorldQueries, HeightsAreAskedOnTheMapAndZeroBeyondIt)
         YActorWorld::GroundSample sample;
         m_world.TerrainSample(c.x, c.z, sample);
         EXPECT_NEAR(c.asked ? renderer : 0.0f, sample.ground, 1e-4);
-        if (c.asked) EXPECT_NE(0.0f, renderer);
+        if (c.asked) {
+            EXPECT_NE(0.0f, renderer);
+        }
     }
     // Without a map every height is 0.
     YActorWorld bare;

@@ -1,0 +1,351 @@
+// The bot's rules of play as a round shows them, through the real session,
+// rules and world on the sample map "Meadow", the player's plane flown by
+// the test pilot through the control verbs its keys press: a balloon-drop
+// bot bombs each board once, struck or missed; the easiest dogfight rival
+// pauses after each shot, breaks away from the player to the side away from
+// it, and fires only from within its reach, closer than the hardest.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "TestPilot.h"
+#include "foundation/YFastMath.h"
+#include "game/YBotAI.h"
+#include "game/YBotPlane.h"
+#include "game/YControlVerbs.h"
+#include "game/YGameActors.h"
+#include "game/YTarget.h"
+#include "world/SessionFixture.h"
+
+#if defined(RCV_DATA_DIR)
+namespace {
+
+// The "restock" command of the plane's command set: five balloon units,
+// which take a balloon drop into its second run.
+const int kRestock = 59;
+
+class BotRules : public SessionFixture {
+protected:
+    void Begin(int type, const char* name, int level)
+    {
+        const std::string script = std::string(name) + std::to_string(level) + ".rcs";
+        std::ifstream in(std::string(RCV_DATA_DIR "/") + script, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        m_scratch.Write(script, text.str());
+        m_config.m_map = "Meadow";
+        m_config.m_gameLevel = level;
+        e->StartGame(type, 0, 0);
+    }
+    YBotPlane* Bot() const { return dynamic_cast<YBotPlane*>(e->m_opponentPlane); }
+    ScratchFolder m_scratch{ScratchFolder::Enter};
+};
+
+// The player's plane flown by the test pilot through the control verbs its
+// keys press: straight legs across the map and back at medium throttle (a
+// newcomer flying on), or circles either way round a point ahead of its
+// start at full throttle.
+class Pilot {
+public:
+    enum Kind { Straight, Circle, CircleOtherWay };
+    Pilot(YGameObjects* engine, Kind kind) : e(engine), m_kind(kind)
+    {
+        m_pilot.m_turnRoom = 0.0f;
+        m_pilot.m_maxPitch = 15.0f;
+    }
+    // Each session tick, before it runs.
+    void Step()
+    {
+        YPlane* plane = e->m_localClient ? e->m_localClient->m_plane : nullptr;
+        if (!plane || !e->m_rules || !e->m_world || e->m_rules->m_state != YGameRules::StateRun) {
+            for (int key = 0; key < 4; ++key) Hold(key, false);
+            return;
+        }
+        if (!m_started) {
+            m_started = true;
+            m_start = plane->m_position;
+            m_heading = YVector(0.0f, plane->m_angles.y, 0.0f).FromAngles();
+            m_centre = m_start + m_heading * kCircleAhead;
+        }
+        const float ground = e->m_world->TerrainHeightAt(plane->m_position.x, plane->m_position.z);
+        const bool cruise = m_kind == Straight && !plane->IsOnGround() && plane->m_position.y - ground > kCruiseHeight;
+        if (plane->m_throttle != (cruise ? kMediumLevel : 255) && e->m_gameClock >= m_throttleAt) {
+            plane->OnCommand(cruise ? kThrottleMedium : kThrottleHigh, "", 1);
+            m_throttleAt = e->m_gameClock + 1000;
+        }
+        YVector goal;
+        if (m_kind == Straight) {
+            const YVector ends[2] = {m_start + m_heading * kLegStart, m_start + m_heading * kLegEnd};
+            if (TestPilot::Distance2D(plane->m_position, ends[m_leg]) < kLegTurn) m_leg = 1 - m_leg;
+            goal = ends[m_leg];
+        } else {
+            const YVector from = plane->m_position - m_centre;
+            const float round = std::atan2(from.x, from.z) + (m_kind == Circle ? kCircleLead : -kCircleLead);
+            goal = m_centre + YVector(std::sin(round), 0.0f, std::cos(round)) * kCircleRadius;
+        }
+        goal.y = e->m_world->TerrainHeightAt(goal.x, goal.z) + kHeight;
+        const TestPilot::Keys keys = m_pilot.Steer(*plane, goal, ground, e->m_gameClock, kClearance);
+        const bool down[4] = {keys.left, keys.right, keys.noseUp, keys.noseDown};
+        for (int key = 0; key < 4; ++key) Hold(key, down[key]);
+    }
+
+private:
+    static constexpr float kLegStart = 100.0f, kLegEnd = 1000.0f, kLegTurn = 90.0f;  // metres from the start
+    static constexpr float kCircleAhead = 120.0f, kCircleRadius = 70.0f, kCircleLead = 0.6f;  // radians
+    static constexpr float kHeight = 20.0f, kClearance = 8.0f, kCruiseHeight = 10.0f;
+    static constexpr int kThrottleMedium = 16, kMediumLevel = 175, kThrottleHigh = 17;
+    // "tleft", "tright", "ldown" (nose up) and "lup" (nose down), as an
+    // active verb runs them: first press, held each tick, release.
+    static constexpr int kVerbs[4] = {9, 8, 11, 10};
+    void Hold(int key, bool down)
+    {
+        if (!down && !m_held[key]) return;
+        const int phase = !down ? 3 : m_held[key] ? 2 : 1;
+        DispatchControlVerb(kVerbs[key], e->m_gameClock, e->m_frameTime, e->m_localClient, "", phase);
+        m_held[key] = down;
+    }
+    YGameObjects* e;
+    Kind m_kind;
+    TestPilot m_pilot;
+    bool m_started = false;
+    bool m_held[4] = {false, false, false, false};
+    YVector m_start, m_heading, m_centre;
+    int m_leg = 1;
+    uint32_t m_throttleAt = 0;
+};
+
+// What a dogfight round showed of the rival: its shots (game clock and
+// metres to the player) and, for each hit it landed, the player's bearing
+// off its nose then and the rival's heading four seconds later against the
+// player's heading then.
+struct Dogfight {
+    struct Shot {
+        uint32_t clock;
+        float distance;
+    };
+    struct Break {
+        float playerBearing;  // degrees off its nose, positive to its right
+        float turned;         // its heading later against the player's then
+    };
+    int skill = -1;
+    float range = 0.0f;  // the rival's fire range
+    std::vector<Shot> shots;
+    std::vector<Break> breaks;
+    int hits = 0;
+};
+
+class BotDogfightRules : public BotRules {
+protected:
+    // A dogfight round at the level on the seed, the player flown as said,
+    // to its end.
+    Dogfight Play(int level, unsigned seed, Pilot::Kind kind)
+    {
+        Dogfight out;
+        srand(seed);
+        platform::Seed::Fix(seed);
+        Begin(1, "dogfight", level);
+        YBotPlane* bot = Bot();
+        if (!bot) return out;
+        out.skill = bot->GetSkill();
+        out.range = YBotAI::kSkills[out.skill].fireRange;
+        Pilot pilot(e, kind);
+        const int kLater = 200;  // ticks: four seconds, most of the time it breaks away for
+        struct Pending {
+            int at;
+            float playerBearing;
+            float playerHeading;
+        };
+        std::vector<Pending> pending;
+        int fired = bot->m_paintballsFired, hits = 0;
+        for (int i = 0; i < 50 * 240 && e->m_rules && Bot(); ++i) {
+            platform::Clock::Advance(20);
+            pilot.Step();
+            m_session.Tick();
+            bot = Bot();
+            YPlane* player = LocalPlane();
+            if (!bot || !player || !e->m_rules || e->m_rules->m_state >= YGameRules::StateOver) break;
+            if (bot->m_paintballsFired > fired) {
+                out.shots.push_back({e->m_gameClock, bot->m_position.FastDistance(player->m_position)});
+                fired = bot->m_paintballsFired;
+            }
+            if (player->m_hitCount > hits) {
+                hits = player->m_hitCount;
+                ++out.hits;
+                pending.push_back({i + kLater, YBotAI::AimAngles(bot->m_position, bot->m_angles, player->m_position).y,
+                                   player->m_angles.y});
+            }
+            // A break is read while the round runs and the rival flies: a
+            // hit that ends the round, or a crash, leaves nothing to read.
+            const bool flying = e->m_rules->m_state == YGameRules::StateRun && !e->m_celebrating &&
+                                bot->m_crashState == YPlane::CrashNone && !bot->IsOnGround();
+            if (!flying) pending.clear();
+            for (auto at = pending.begin(); at != pending.end();) {
+                if (at->at != i) {
+                    ++at;
+                    continue;
+                }
+                out.breaks.push_back({at->playerBearing, FoldAngle180(bot->m_angles.y - at->playerHeading)});
+                at = pending.erase(at);
+            }
+        }
+        m_session.Action(YGameSession::ActionEnd);
+        return out;
+    }
+};
+
+// The rounds of the easiest rival: both its levels, the player flying on or
+// circling either way, on the first six seeds (enough rounds for hits with
+// the player on either side of the rival's nose).
+const int kEasiestLevels[] = {0, 1};
+const unsigned kSeeds[] = {1u, 2u, 3u, 4u, 5u, 6u};
+
+}  // namespace
+
+// After each shot the easiest rival waits two seconds before the next, so
+// that a newcomer on whose tail it sits is not hit every half second (as
+// fast as a plane fires).
+TEST_F(BotDogfightRules, TheEasiestRivalPausesTwoSecondsAfterEachShot)
+{
+    int shots = 0;
+    uint32_t shortest = ~0u;
+    for (int level : kEasiestLevels)
+        for (const Pilot::Kind kind : {Pilot::Straight, Pilot::Circle, Pilot::CircleOtherWay})
+            for (unsigned seed : kSeeds) {
+                SCOPED_TRACE("level " + std::to_string(level) + ", seed " + std::to_string(seed));
+                const Dogfight round = Play(level, seed, kind);
+                ASSERT_EQ(0, round.skill) << "the easiest rival";
+                shots += int(round.shots.size());
+                for (size_t i = 1; i < round.shots.size(); ++i)
+                    shortest = std::min(shortest, round.shots[i].clock - round.shots[i - 1].clock);
+            }
+    printf("easiest rival: %d shots, the shortest gap %u ms\n", shots, shortest);
+    EXPECT_GE(shots, 6) << "the rounds showed too few shots to tell a pause";
+    EXPECT_GE(shortest, 2000u) << "ms between two shots";
+}
+
+// Having hit the player the easiest rival breaks away and comes round again:
+// it turns onto nearly the player's way back, on the side away from the
+// player (the player on its right, it turns left of the player's way back),
+// so that the player has room to turn and meet it.  Four seconds on it has
+// turned well off the player's heading, to that side.
+TEST_F(BotDogfightRules, TheEasiestRivalBreaksAwayFromThePlayersSide)
+{
+    int breaks = 0, away = 0, playerLeft = 0;
+    for (int level : kEasiestLevels)
+        for (const Pilot::Kind kind : {Pilot::Straight, Pilot::Circle, Pilot::CircleOtherWay})
+            for (unsigned seed : kSeeds) {
+                SCOPED_TRACE("level " + std::to_string(level) + ", seed " + std::to_string(seed));
+                const Dogfight round = Play(level, seed, kind);
+                for (const Dogfight::Break& b : round.breaks) {
+                    ++breaks;
+                    playerLeft += b.playerBearing < 0.0f;
+                    const bool awaySide = (b.playerBearing > 0.0f) != (b.turned > 0.0f);
+                    away += awaySide && std::fabs(b.turned) > 45.0f;
+                    EXPECT_TRUE(awaySide && std::fabs(b.turned) > 45.0f)
+                        << "the player " << b.playerBearing << " degrees off its nose; four seconds on, "
+                        << b.turned << " degrees off the player's heading";
+                }
+            }
+    printf("easiest rival: %d hits landed (%d with the player on its left), broken away from the player's side "
+           "after %d\n",
+           breaks, playerLeft, away);
+    EXPECT_GE(breaks, 3) << "the rounds showed too few hits to tell a side";
+    EXPECT_GT(playerLeft, 0) << "the rounds showed no hit with the player on its left";
+    EXPECT_LT(playerLeft, breaks) << "the rounds showed no hit with the player on its right";
+}
+
+// What the easiest rival's fire range does in a round: it comes within it
+// and fires (a range it seldom reaches gives no shot), every shot from
+// within it, and from closer than the hardest rival fires from.
+TEST_F(BotDogfightRules, TheEasiestRivalFiresFromWithinItsRangeCloserThanTheHardest)
+{
+    float easiestFarthest = 0.0f, hardestFarthest = 0.0f;
+    int easiestShots = 0, hardestShots = 0;
+    for (const auto& side : {std::make_pair(0, &easiestFarthest), std::make_pair(9, &hardestFarthest)})
+        for (const Pilot::Kind kind : {Pilot::Straight, Pilot::Circle, Pilot::CircleOtherWay})
+            for (unsigned seed : kSeeds) {
+                SCOPED_TRACE("level " + std::to_string(side.first) + ", seed " + std::to_string(seed));
+                const Dogfight round = Play(side.first, seed, kind);
+                ASSERT_EQ(side.first == 0 ? 0 : 4, round.skill);
+                for (const Dogfight::Shot& shot : round.shots) {
+                    EXPECT_LT(shot.distance, round.range) << "a shot from beyond its range";
+                    *side.second = std::max(*side.second, shot.distance);
+                }
+                (side.first == 0 ? easiestShots : hardestShots) += int(round.shots.size());
+            }
+    printf("easiest rival: %d shots, the farthest from %.1f m; hardest: %d shots, the farthest from %.1f m\n",
+           easiestShots, easiestFarthest, hardestShots, hardestFarthest);
+    EXPECT_GE(easiestShots, 6) << "the easiest comes within its range and fires";
+    EXPECT_GE(hardestShots, 6);
+    EXPECT_LT(easiestFarthest, hardestFarthest) << "the easiest fires from closer than the hardest";
+}
+
+
+// In the second run of a balloon drop the bot releases one balloon over each
+// board it picks and then flies on to the next: a board it missed is neither
+// bombed again nor circled for the rest of the round.  The boards its bombs miss come with the easier levels, whose aim is
+// looser: the levels and seeds were fixed before the rounds were looked at,
+// two seeds of each level the bot bombs at.
+TEST_F(BotRules, ABalloonBotBombsEachBoardOnceHitOrMissed)
+{
+    int releases = 0, missed = 0, longest = 0;
+    for (int level : {4, 6, 8})
+        for (unsigned seed : {1u, 2u}) {
+            SCOPED_TRACE("level " + std::to_string(level) + ", seed " + std::to_string(seed));
+            srand(seed);
+            Begin(0, "balloon", level);
+            YBotPlane* bot = Bot();
+            ASSERT_NE(bot, nullptr);
+            bool restocked = false;
+            int seenDropped = 0;
+            std::map<const YActor*, int> released;  // board -> releases over it
+            const YActor* lastBoard = nullptr;       // the board of the last release, while still flown at
+            int stayed = 0;                          // ticks it has been flown at since
+            for (int i = 0; i < 50 * 400 && e->m_rules && Bot(); ++i) {
+                const YActor* flownAt = bot->GetBrain()->m_target;
+                platform::Clock::Advance(20);
+                m_session.Tick();
+                if (!e->m_rules || !Bot()) break;
+                YPlane* player = LocalPlane();
+                if (!restocked && e->m_rules->m_state == YGameRules::StateRun && player) {
+                    player->OnCommand(kRestock, "", 1);
+                    restocked = true;
+                }
+                if (bot->m_balloonsDropped > seenDropped) {
+                    ++released[flownAt];
+                    seenDropped = bot->m_balloonsDropped;
+                    lastBoard = flownAt;
+                    stayed = 0;
+                } else if (lastBoard && bot->GetBrain()->m_target == lastBoard) {
+                    ++stayed;
+                    longest = std::max(longest, stayed);
+                } else {
+                    lastBoard = nullptr;
+                }
+                if (e->m_rules->m_state >= YGameRules::StateOver || e->m_celebrating) break;
+            }
+            for (const auto& board : released) {
+                EXPECT_EQ(1, board.second) << "releases over one board";
+                ++releases;
+            }
+            for (POSITION at = e->m_targets ? e->m_targets->GetHeadPosition() : nullptr; at;)
+                if (const YTarget* target = e->m_targets->GetNext(at))
+                    missed += released.count(target) && !target->m_hitByBot;
+            m_session.Action(YGameSession::ActionEnd);
+        }
+    printf("balloon bots: %d boards bombed, %d of them missed; a board flown at %d ticks after its release\n",
+           releases, missed, longest);
+    EXPECT_GT(releases, 0);
+    EXPECT_GT(missed, 0) << "the rounds showed no miss: the rule after one is untested";
+    // The bot chooses its target a few times a second: within a second of
+    // a release it flies at another board, struck or not.
+    EXPECT_LE(longest, 50) << "ticks a board was still flown at after its release";
+}
+#endif
