@@ -171,7 +171,7 @@ int CheckGameOverReadsOnTheFade(const std::vector<std::string>& frames)
         for (int y = 200; y < 248; ++y)
             for (int x = 170; x < 470; ++x) {
                 const int d = Difference(f.At(x, y), f.At(5, y));
-                differ += d > 30;
+                differ += d > 60;  // the scene under the fade shows through it by up to 40
                 far += d > 200;
             }
         EXPECT_GT(differ, 1000) << "the words on the fade";
