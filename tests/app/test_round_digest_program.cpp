@@ -5,8 +5,8 @@
 // with the tests, so that a machine that plays a round differently fails
 // here and says at which second it parted; and the same round is played
 // again under what one machine can vary (another working folder, another
-// environment, the renderer's forced forms, one core, another heap layout),
-// which must not change a line. RCV_UPDATE_GOLDEN=1 writes the golden files
+// environment, the renderer's forced forms, the C library's baseline maths,
+// one core, another heap layout), which must not change a line. RCV_UPDATE_GOLDEN=1 writes the golden files
 // from the plain run.
 #include "InputScript.h"
 #include "ProgramRun.h"
@@ -73,7 +73,9 @@ std::vector<Variation> Variations()
     return {
         {"another working folder", "", true},
         {"another environment", LargeEnvironment(), false},
-        {"the renderer's other forms, on one core", "RCV_FORCE=noavx2,nobilinear,nomipmap taskset -c 0 ", false},
+        // The C library picks its maths by the processor's features too.
+        {"the renderer's other forms and the C library's baseline maths, on one core",
+         "RCV_FORCE=noavx2,nobilinear,nomipmap GLIBC_TUNABLES=glibc.cpu.hwcaps=-AVX2,-FMA,-AVX taskset -c 0 ", false},
         {"another heap layout", "MALLOC_PERTURB_=165 MALLOC_TOP_PAD_=1048576 MALLOC_MMAP_THRESHOLD_=4096 ", false},
     };
 }
@@ -109,7 +111,7 @@ protected:
         const std::string command =
             "cd '" + folder.string() + "' && RCV_BACKEND=headless RCV_FIXED_STEP_MS=20 RCV_MAX_FRAMES=" +
             std::to_string(kFrames) + " RCV_SEED=11 RCV_DATE=2026-06-21T12:00 RCV_INPUT_SCRIPT=in.txt" +
-            " RCV_ROUND_DIGEST=digest.txt " + prefix + "timeout " + std::to_string(120 * kProgramTimeScale) + " '" +
+            " RCV_ROUND_DIGEST=digest.txt " + prefix + "timeout " + std::to_string(300 * kProgramTimeScale) + " '" +
             built_programs::Path("RCVOLARO_BIN", RCVOLARO_BIN) + "' > /dev/null 2> stderr.txt";
         const int status = std::system(command.c_str());
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;

@@ -133,7 +133,9 @@ TEST_F(PlaneCrash, SignalWeakensAndIsLost)
     Throttle(ThrottleHigh);
     Run(4.0f);
     ASSERT_GT(m_plane->m_engineLevel, 0);
-    m_plane->m_startPosition = YVector(m_plane->m_position.x - 1499.5f, plane.y, m_plane->m_position.z);
+    // A metre past the line where the signal is lost (1499.5 m): the
+    // plane's quick length is good to 0.6 m out there.
+    m_plane->m_startPosition = YVector(m_plane->m_position.x - 1500.5f, plane.y, m_plane->m_position.z);
     m_plane->SignalStep();
     EXPECT_EQ(m_plane->m_signalState, 2);
     EXPECT_EQ(m_plane->m_crashState, YPlane::CrashSignalLost);
