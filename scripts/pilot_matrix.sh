@@ -10,8 +10,8 @@
 # Environment: PILOT_MATRIX_TYPES (default "airrace balloon tunnix dogfight"),
 # PILOT_MATRIX_LEVELS (default "0 1 2 3 4 5 6 7 8 9"), PILOT_MATRIX_JOBS
 # (rounds played at once, default 2), PILOT_MATRIX_SEEDS (the seeds each
-# type and level is played with, default RCV_SEED, else 7 and the balloon
-# drop 2, the start its program test flies), RCV_FIXED_STEP_MS (default 50,
+# type and level is played with, default RCV_SEED, else the declared set
+# kSeeds below), RCV_FIXED_STEP_MS (default 50,
 # the step of the test pilot's program tests), RCV_DATE (default
 # 2026-06-21T12:00, the midsummer noon the program tests fly at: the weather
 # and the light follow the date, and so do the rounds), TEST_PILOT_HOLD_FIRE
@@ -97,12 +97,17 @@ play() {
         "in time" >"$work/rows/$type-$level-$seed"
 }
 
+# The declared seeds, fixed before any pilot was measured on them: the
+# five a fresh look at the rival and the pilots measured (11 23 42 57 99,
+# none picked for a pilot's result), then the first three after 100. The
+# program tests fly the first of them (tests/app/test_pilot_program.cpp,
+# test_screen_pilot_program.cpp); this script flies them all.
+kSeeds="11 23 42 57 99 101 102 103"
 # The seeds a type is played with.
 seeds_of() {
     if [[ -n ${PILOT_MATRIX_SEEDS:-} ]]; then echo "$PILOT_MATRIX_SEEDS"
     elif [[ -n ${RCV_SEED:-} ]]; then echo "$RCV_SEED"
-    elif [[ $1 == balloon ]]; then echo 2
-    else echo 7
+    else echo "$kSeeds"
     fi
 }
 

@@ -16,6 +16,12 @@
 #if defined(TEST_PILOT_BIN)
 namespace {
 
+// The seeds each type and level is flown on, declared before the pilot was
+// measured on them: the first four of the set scripts/pilot_matrix.sh flies
+// (the five seeds a fresh look at the rival measured, none picked for a
+// pilot's result, then the first three after 100).
+const int kSeeds[] = {11, 23, 42, 57};
+
 class PilotProgram : public ProgramTest {
 protected:
     // Flies a round of `type` at 50 ms steps for at most `frames` passes.

@@ -15,6 +15,12 @@
 namespace {
 
 const int kStepMs = 20;
+// The seeds each type is flown on, declared before the pilot was measured on
+// them: the first three of the set scripts/pilot_matrix.sh flies (the five
+// seeds a fresh look at the rival measured, none picked for a pilot's
+// result, then the first three after 100). Three, not eight: a round here
+// costs a minute or more of processor.
+const int kSeeds[] = {11, 23, 42};
 // A fixed midsummer noon: the sky, the sun's glare and the weather a round
 // meets follow the date and hour, and the pilot reads colours.
 const char* const kDate = "2026-06-21T12:00";
