@@ -77,6 +77,10 @@ private:
     int m_planeSeen = 0;
     int m_viewTaps = 0;  // V pressed this take-off: 2 is the tail view
     float m_lastBank = 0.0f;  // as last read from the horizon
+    // The bank read at the last decision, and when (to tell how it rolls).
+    bool m_bankSeen = false;
+    float m_bankBefore = 0.0f;
+    uint32_t m_bankClock = 0;
     uint32_t m_hudSeen = 0;
     Sighting m_ring;
     bool m_inRound = false, m_goingAround = false;
