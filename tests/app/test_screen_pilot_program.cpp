@@ -76,7 +76,7 @@ protected:
             EXPECT_EQ(0, round.run.exitCode) << "seed " << seed << ": " << Read("stderr.txt");
             rounds.push_back(round);
         }
-        printf("%-9s seed  won  score pilot/rival  %s pilot/rival\n", type, what);
+        printf("%-9s seed  won  score local/bot  %s local/bot (the trace's lines)\n", type, what);
         for (const Round& round : rounds) {
             const std::pair<int, int> score = LastCount(round.run.trace, "score");
             const std::pair<int, int> count = LastCount(round.run.trace, what);
