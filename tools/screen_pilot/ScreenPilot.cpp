@@ -161,7 +161,8 @@ void ScreenPilot::Decide(uint32_t clock)
     const float bank = Bank(), pitch = Pitch();
     // The plane rolls on for a moment after a key is let go: the bank it
     // comes to, from how far it rolled since the last look.
-    const bool rolling = m_view.m_horizon && m_bankSeen && clock - m_bankClock <= kDecideMs * 2;
+    // (The air race's; the other errands' banks are gentler, or aimed.)
+    const bool rolling = m_task == Task::AirRace && m_view.m_horizon && m_bankSeen && clock - m_bankClock <= kDecideMs * 2;
     const float coming = rolling ? bank + (bank - m_bankBefore) * kRollOnPerLook * kDecideMs / (clock - m_bankClock) : bank;
     m_bankSeen = m_view.m_horizon;
     m_bankBefore = bank;
@@ -175,7 +176,7 @@ void ScreenPilot::Decide(uint32_t clock)
     // ground), or the bank steep.
     float pitchWanted = pitchOff;
     if (!m_view.m_horizon) {
-        const float bottom = ScreenView::kViewBottom - ScreenView::kEdgeRows, top = ScreenView::kViewTop + ScreenView::kEdgeRows;
+        const float bottom = ScreenView::kViewBottom - m_view.m_edgeRows, top = ScreenView::kViewTop + m_view.m_edgeRows;
         const bool sky = m_view.m_horizonLeft >= bottom && m_view.m_horizonRight >= bottom;
         const bool ground = m_view.m_horizonLeft <= top && m_view.m_horizonRight <= top;
         pitchWanted = sky ? -kPitchBand * 2 : ground ? kPitchBand * 2 : 0.0f;

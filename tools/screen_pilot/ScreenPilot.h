@@ -31,7 +31,10 @@ public:
         bool throttleHigh = false, view = false, fire = false, use = false;
     };
 
-    ScreenPilot(Task task, FILE* log) : m_task(task), m_log(log) {}
+    ScreenPilot(Task task, FILE* log) : m_task(task), m_log(log)
+    {
+        if (task == Task::AirRace) m_view.m_edgeRows = ScreenView::kEdgeRows;
+    }
 
     // One pass: the frame last drawn and the game clock in milliseconds.
     Keys Look(const ScreenView::Pixels& frame, uint32_t clock);

@@ -366,7 +366,7 @@ void ScreenView::ReadHorizon()
             at[k] = static_cast<float>(kViewBottom - ground);
             // A crossing at the view's very edge may be where the horizon
             // leaves it, not where it crosses the column: the next pair.
-            seen += ground > kEdgeRows && ground < kViewBottom - kViewTop - kEdgeRows;
+            seen += ground > m_edgeRows && ground < kViewBottom - kViewTop - m_edgeRows;
         }
         m_leftX = pair[0];
         m_rightX = pair[1];
