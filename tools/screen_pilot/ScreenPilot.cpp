@@ -163,8 +163,10 @@ void ScreenPilot::Decide(uint32_t clock)
     const float bank = Bank(), pitch = Pitch();
     // The plane rolls on for a moment after a key is let go: the bank it
     // comes to, from how far it rolled since the last look.
-    // (The air race's; the other errands' banks are gentler, or aimed.)
-    const bool rolling = m_task == Task::AirRace && m_view.m_horizon && m_bankSeen && clock - m_bankClock <= kDecideMs * 2;
+    // (The air race's and the dogfight's steep banks; the balloon drop's and
+    // Tunnix's are gentler.)
+    const bool steep = m_task == Task::AirRace || m_task == Task::Dogfight;
+    const bool rolling = steep && m_view.m_horizon && m_bankSeen && clock - m_bankClock <= kDecideMs * 2;
     const float coming = rolling ? bank + (bank - m_bankBefore) * kRollOnPerLook * kDecideMs / (clock - m_bankClock) : bank;
     m_bankSeen = m_view.m_horizon;
     m_bankBefore = bank;

@@ -33,7 +33,7 @@ public:
 
     ScreenPilot(Task task, FILE* log) : m_task(task), m_log(log)
     {
-        if (task == Task::AirRace) m_view.m_edgeRows = ScreenView::kEdgeRows;
+        if (task == Task::AirRace || task == Task::Dogfight) m_view.m_edgeRows = ScreenView::kEdgeRows;
     }
 
     // One pass: the frame last drawn and the game clock in milliseconds.
