@@ -47,8 +47,6 @@ const float kLostInBank = 40.0f;
 const float kUnbankPerLook = 10.0f;  // about what a key's least hold rolls
 // The finish banner's checks together: at least this many pixels.
 const int kBannerPixels = 12;
-// From the banner's middle down to the way under it, in the banner's heights.
-const float kUnderBanner = 1.5f;
 // The ring flashes dark for half a second.
 const uint32_t kRingFlashMs = 600;
 const float kRimPixels = 65.0f;
@@ -279,11 +277,8 @@ ScreenPilot::Want ScreenPilot::Steer(uint32_t clock)
         // banner, black and white checks.
         for (const ScreenView::Patch& patch : m_view.Find(ScreenView::Sight::Banner, kBannerPixels)) {
             if (seen || !m_ring.seen) break;
-            // The way through is under the banner, between its masts: aimed
-            // a banner's height below it, not at the checks.
             float along = 0.0f, above = 0.0f;
-            const float under = patch.y + patch.height * kUnderBanner;
-            m_view.Angles(patch.x, under, ScreenView::kNoseX, ScreenView::kLevelHorizon, ScreenView::kPixelsPerDegree, along, above);
+            m_view.Angles(patch.x, patch.y, ScreenView::kNoseX, ScreenView::kLevelHorizon, ScreenView::kPixelsPerDegree, along, above);
             if (!m_view.m_objective || std::fabs(along - m_view.m_bearing) > kViewAgrees) continue;
             want.why = "banner";
             bearing = along;
