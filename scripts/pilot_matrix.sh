@@ -1,33 +1,41 @@
 #!/usr/bin/env bash
-# Plays the test pilot (tools/test_pilot) against the computer pilot at each
-# "sys_game_level" 0..9 in the real program (headless, fixed step, seeded),
-# each round to its result, and prints a table: type, level, bot skill,
-# seed, winner, both scores, both planes' laps (air race), most balloons carried
-# at once (balloon), hits scored on the other and paint balls fired
-# (dogfight), banked points (tunnix) and the seconds the round ran.
+# Plays a pilot against the computer pilot at each "sys_game_level" in the
+# real program (headless, fixed step, seeded), each round to its result, on
+# a declared set of seeds, and prints a table by seed: type, level, bot
+# skill, seed, winner, both scores, both planes' laps (air race), most
+# balloons popped (balloon), hits scored on the other and paint balls fired
+# (dogfight), banked points (tunnix) and the seconds the round ran; then,
+# each type and level, the seeds the pilot won and both scores summed.
 #
 # Usage: bash scripts/pilot_matrix.sh [BUILD_DIR]   (default: build)
-# Environment: PILOT_MATRIX_TYPES (default "airrace balloon tunnix dogfight"),
-# PILOT_MATRIX_LEVELS (default "0 1 2 3 4 5 6 7 8 9"), PILOT_MATRIX_JOBS
-# (rounds played at once, default 2), PILOT_MATRIX_SEEDS (the seeds each
-# type and level is played with, default RCV_SEED, else 7 and the balloon
-# drop 2, the start its program test flies), RCV_FIXED_STEP_MS (default 50,
-# the step of the test pilot's program tests), RCV_DATE (default
-# 2026-06-21T12:00, the midsummer noon the program tests fly at: the weather
-# and the light follow the date, and so do the rounds), TEST_PILOT_HOLD_FIRE
-# (1: the pilot never fires, to see the bot shoot at a plane that does not
-# shoot back).
+# Environment: PILOT_MATRIX_PILOT ("test", default: the test pilot of
+# tools/test_pilot, which knows the world; "screen": the screen pilot of
+# tools/screen_pilot, which sees only the drawn frames), PILOT_MATRIX_TYPES
+# (default "airrace balloon tunnix dogfight"), PILOT_MATRIX_LEVELS (default
+# "0 1 2 3 4 5 6 7 8 9", the screen pilot "0"), PILOT_MATRIX_JOBS (rounds
+# played at once, default 2), PILOT_MATRIX_SEEDS (the seeds each type and
+# level is played with, default RCV_SEED, else the declared set kSeeds
+# below), RCV_FIXED_STEP_MS (default 50 for the test pilot, 20 for the
+# screen pilot: the steps of their program tests), RCV_DATE (default
+# 2026-06-21T12:00, the midsummer noon the program tests fly at: the
+# weather and the light follow the date, and so do the rounds),
+# TEST_PILOT_HOLD_FIRE (1: the test pilot never fires, to see the bot shoot
+# at a plane that does not shoot back).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
 [[ $build = /* ]] || build="$root/$build"
-bin="$build/test_pilot"
+pilot=${PILOT_MATRIX_PILOT:-test}
+case $pilot in
+test) levels=${PILOT_MATRIX_LEVELS:-"0 1 2 3 4 5 6 7 8 9"} step=${RCV_FIXED_STEP_MS:-50} ;;
+screen) levels=${PILOT_MATRIX_LEVELS:-0} step=${RCV_FIXED_STEP_MS:-20} ;;
+*) echo "PILOT_MATRIX_PILOT: test or screen" >&2; exit 2 ;;
+esac
+bin="$build/${pilot}_pilot"
 if [[ ! -x $bin || ! -d $build/data ]]; then
-    cmake --build "$build" -j2 --target test_pilot
+    cmake --build "$build" -j2 --target "${pilot}_pilot"
 fi
 types=${PILOT_MATRIX_TYPES:-"airrace balloon tunnix dogfight"}
-levels=${PILOT_MATRIX_LEVELS:-"0 1 2 3 4 5 6 7 8 9"}
-step=${RCV_FIXED_STEP_MS:-50}
 date=${RCV_DATE:-2026-06-21T12:00}
 jobs=${PILOT_MATRIX_JOBS:-2}
 work=$(mktemp -d)
@@ -97,12 +105,17 @@ play() {
         "in time" >"$work/rows/$type-$level-$seed"
 }
 
+# The declared seeds, fixed before any pilot was measured on them: the
+# five a fresh look at the rival and the pilots measured (11 23 42 57 99,
+# none picked for a pilot's result), then the first three after 100. The
+# program tests fly the first of them (tests/app/test_pilot_program.cpp,
+# test_screen_pilot_program.cpp); this script flies them all.
+kSeeds="11 23 42 57 99 101 102 103"
 # The seeds a type is played with.
 seeds_of() {
     if [[ -n ${PILOT_MATRIX_SEEDS:-} ]]; then echo "$PILOT_MATRIX_SEEDS"
     elif [[ -n ${RCV_SEED:-} ]]; then echo "$RCV_SEED"
-    elif [[ $1 == balloon ]]; then echo 2
-    else echo 7
+    else echo "$kSeeds"
     fi
 }
 
@@ -116,7 +129,7 @@ for type in $types; do
     done
 done
 wait
-echo "(played on $date; measure: pilot/bot; hits are the hits each scored on the other, shots the paint balls each fired)"
+echo "($pilot pilot, played on $date at $step ms steps; measure: pilot/bot; hits are the hits each scored on the other, shots the paint balls each fired)"
 row type level skill seed winner plr_scr bot_scr measure secs result
 failures=0
 for type in $types; do
@@ -127,12 +140,15 @@ for type in $types; do
         done
     done
 done
-# Each type and level: the seeds the pilot won.
+# Each type and level: the seeds the pilot won, and both scores summed.
 echo
 for type in $types; do
     for level in $levels; do
-        won=$(cat "$work/rows/$type-$level"-* | awk '$5 == "pilot" { print $4 }' | sort -n | tr '\n' ' ')
-        printf '%-9s level %s: pilot won on seeds %s\n' "$type" "$level" "${won:-none}"
+        cat "$work/rows/$type-$level"-* | awk -v type="$type" -v level="$level" '
+            { n++; pilot += $6; bot += $7 }
+            $5 == "pilot" { won = won " " $4; wins++ }
+            END { printf "%-9s level %s: pilot won %d of %d:%s; scores summed pilot %d bot %d\n",
+                         type, level, wins, n, won ? won : " none", pilot, bot }'
     done
 done
 exit $((failures > 0))

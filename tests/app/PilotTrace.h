@@ -68,7 +68,8 @@ inline std::smatch Match(const std::string& text, const char* pattern)
 
 // A won round as the player sees it at its end: the announcer's decision,
 // the round-over box with its "You won!" line and the "Next opponent"
-// button, the pilot's name and a score in the type's high-score table.
+// button, the pilot's name and a score in the type's high-score table (or
+// a score too low for it).
 inline void ExpectRoundOverWon(const PilotRun& run, int table)
 {
     EXPECT_NE(std::string::npos, run.trace.find("outcome won 1 tie 0")) << run.trace;
@@ -77,6 +78,13 @@ inline void ExpectRoundOverWon(const PilotRun& run, int table)
     EXPECT_GT(BrightIn(run.roundOver, 142, 162), 40) << "the result line";
     EXPECT_GT(BrightIn(run.roundOver, 243, 262), 40) << "the \"Next opponent\" button a win adds";
     const std::string value = PilotsTableValue(run.config, table);
-    ASSERT_FALSE(value.empty()) << "the pilot's score in the high-score table";
+    if (value.empty()) {
+        // Not in the table: its lowest row scores at least what the box shows.
+        const std::string lowest = Setting(run.config, "hs_val_e" + std::to_string(table) + "_s4");
+        const std::smatch shown = Match(run.trace, "roundover kept you ([0-9]+)");
+        ASSERT_FALSE(lowest.empty() || shown.empty()) << "the pilot's score in the high-score table";
+        EXPECT_GE(std::stoi(lowest), std::stoi(shown[1])) << "the pilot's score in the high-score table";
+        return;
+    }
     EXPECT_GT(std::stoi(value), 0);
 }

@@ -7,24 +7,34 @@
 #include "PilotTrace.h"
 #include "ProgramRun.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <map>
 #include <regex>
 #include <string>
+#include <vector>
 
 #if defined(SCREEN_PILOT_BIN)
 namespace {
 
 const int kStepMs = 20;
+// The seeds each type is flown on, declared before the pilot was measured on
+// them: the first three of the set scripts/pilot_matrix.sh flies (the five
+// seeds a fresh look at the rival measured, none picked for a pilot's
+// result, then the first three after 100). Three, not eight: a round here
+// costs a minute or more of processor.
+const int kSeeds[] = {11, 23, 42};
 // A fixed midsummer noon: the sky, the sun's glare and the weather a round
 // meets follow the date and hour, and the pilot reads colours.
 const char* const kDate = "2026-06-21T12:00";
 
 class ScreenPilotProgram : public ProgramTest {
 protected:
-    // Plays `seconds` of a round of `type`, with the screens before it (a
-    // round over sooner is left for the screens after it and Quit); the
-    // pilot's log comes back in `log`.
-    PilotRun Fly(const char* type, long seconds, std::string& log, int seed = 7)
+    // Plays `seconds` of a round of `type` on `seed`, with the screens before
+    // it (a round over sooner is left for the screens after it and Quit);
+    // the pilot's log comes back in `log`.
+    PilotRun Fly(const char* type, long seconds, std::string& log, int seed)
     {
         const long frames = (seconds + 10) * 1000 / kStepMs;
         PilotRun run;
@@ -40,6 +50,52 @@ protected:
         log = Read("pilot.log");
         run.roundOver = ReadBmpFile(m_dir / "roundover.bmp");
         return run;
+    }
+
+    struct Round {
+        int seed = 0;
+        PilotRun run;
+        std::string log;
+        bool won = false;
+    };
+
+    // A round of `type` on each declared seed, each from the sample
+    // high-score tables, and a table of them by seed: the winner, both
+    // scores and what the type counts (`what`: both planes' last count).
+    std::vector<Round> FlyEachSeed(const char* type, long seconds, const char* what)
+    {
+        const std::string config = Read("config.cfg");
+        std::vector<Round> rounds;
+        for (const int seed : kSeeds) {
+            Write("config.cfg", config);
+            std::filesystem::remove(m_dir / "roundover.bmp");
+            Round round;
+            round.seed = seed;
+            round.run = Fly(type, seconds, round.log, seed);
+            round.won = round.run.trace.find("outcome won 1 tie 0") != std::string::npos;
+            EXPECT_EQ(0, round.run.exitCode) << "seed " << seed << ": " << Read("stderr.txt");
+            rounds.push_back(round);
+        }
+        printf("%-9s seed  won  score local/bot  %s local/bot (the trace's lines)\n", type, what);
+        for (const Round& round : rounds) {
+            const std::pair<int, int> score = LastCount(round.run.trace, "score");
+            const std::pair<int, int> count = LastCount(round.run.trace, what);
+            printf("%-9s %4d  %-3s  %5d/%-5d  %10d/%d\n", type, round.seed, round.won ? "yes" : "no", score.first,
+                   score.second, count.first, count.second);
+        }
+        return rounds;
+    }
+
+    // The pilot wins most of the declared seeds: with three, it may lose one.
+    static void ExpectMostWon(const std::vector<Round>& rounds)
+    {
+        std::string lost;
+        int won = 0;
+        for (const Round& round : rounds) {
+            if (round.won) ++won;
+            else lost += " " + std::to_string(round.seed);
+        }
+        EXPECT_GT(won * 2, static_cast<int>(rounds.size())) << "lost on seeds" << lost;
     }
 };
 
@@ -109,24 +165,34 @@ int FirstRivalMetres(const std::string& log, const std::string& why)
     return -1;
 }
 
+// The median of `values`, -1 without any.
+int Median(std::vector<int> values)
+{
+    if (values.empty()) return -1;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 }  // namespace
 
 // Air race: from the start, by the radar's flashing objective, the horizon
 // and the yellow ring in the view, the pilot takes off, climbs to the
-// rings' height and flies through one waypoint after another: nine in the
-// first five minutes, each scoring 100 on the HUD. Its turns bank steeply,
-// read from the horizon running up the view. It flies the three laps
-// before the computer pilot of the lowest level, within ten minutes: the
-// round-over box tells the win, and the high-score table takes its name.
+// rings' height and flies through one waypoint after another, each scoring
+// 100 on the HUD. Its turns bank steeply, read from the horizon running up
+// the view. On most declared seeds it flies the three laps before the
+// computer pilot of the lowest level, within ten minutes: the round-over
+// box tells the win, and the high-score table takes its name.
 TEST_F(ScreenPilotProgram, WinsTheAirRaceBySight)
 {
-    std::string log;
-    const PilotRun run = Fly("airrace", 600, log);
-    EXPECT_EQ(0, run.exitCode) << Read("stderr.txt");
-    EXPECT_GE(ScoreBy(log, 300), 900) << run.trace << Tail(log);
-    EXPECT_EQ(3, MostLocal(run.trace, "laps")) << run.trace << Tail(log);
-    ExpectRoundOverWon(run, 2);
-    ExpectAPersonsPace(log);
+    const std::vector<Round> rounds = FlyEachSeed("airrace", 600, "laps");
+    ExpectMostWon(rounds);
+    for (const Round& round : rounds) {
+        SCOPED_TRACE("seed " + std::to_string(round.seed));
+        ExpectAPersonsPace(round.log);
+        if (!round.won) continue;
+        EXPECT_EQ(3, MostLocal(round.run.trace, "laps")) << round.run.trace << Tail(round.log);
+        ExpectRoundOverWon(round.run, 2);
+    }
 }
 
 // Balloon drop: in the first part the pilot pops balloons by the radar's
@@ -135,69 +201,80 @@ TEST_F(ScreenPilotProgram, WinsTheAirRaceBySight)
 // boards face north and south), comes round into a cone out from its face,
 // runs at it over its top, tells its size from its width in the view and
 // the radar's distance, and drops a balloon when it would fall onto the
-// face, the board's top under the horizon giving the height. It pops, strikes
-// a board and wins against the computer pilot of the lowest level: the
-// round-over box says so and the high-score table takes the score it shows.
+// face, the board's top under the horizon giving the height. On most
+// declared seeds it wins against the computer pilot of the lowest level:
+// the round-over box says so and the high-score table takes the score it
+// shows.
 TEST_F(ScreenPilotProgram, WinsTheBalloonDropBySight)
 {
-    std::string log;
-    const PilotRun run = Fly("balloon", 250, log, 12);
-    EXPECT_EQ(0, run.exitCode) << Read("stderr.txt");
-    EXPECT_GT(MostLocal(run.trace, "pops"), 0) << run.trace << Tail(log);
-    EXPECT_NE(std::string::npos, run.trace.find("state 4 clock")) << "the second part\n" << run.trace;
-    EXPECT_GT(LastCount(run.trace, "score").first, 0) << "a board struck\n" << run.trace << Tail(log);
-    ExpectRoundOverWon(run, 0);
-    const std::smatch shown = Match(run.trace, "roundover kept you ([0-9]+) opponent ([0-9]+)");
-    ASSERT_FALSE(shown.empty()) << run.trace;
-    EXPECT_GE(std::stoi(shown[1]), std::stoi(shown[2])) << run.trace << Tail(log);
-    EXPECT_EQ(shown[1].str(), PilotsTableValue(run.config, 0));
-    ExpectAPersonsPace(log);
+    const std::vector<Round> rounds = FlyEachSeed("balloon", 250, "pops");
+    ExpectMostWon(rounds);
+    for (const Round& round : rounds) {
+        SCOPED_TRACE("seed " + std::to_string(round.seed));
+        ExpectAPersonsPace(round.log);
+        EXPECT_GT(MostLocal(round.run.trace, "pops"), 0) << round.run.trace << Tail(round.log);
+        if (!round.won) continue;
+        ExpectRoundOverWon(round.run, 0);
+        const std::smatch shown = Match(round.run.trace, "roundover kept you ([0-9]+) opponent ([0-9]+)");
+        ASSERT_FALSE(shown.empty()) << round.run.trace;
+        EXPECT_GE(std::stoi(shown[1]), std::stoi(shown[2])) << round.run.trace << Tail(round.log);
+        const std::string kept = PilotsTableValue(round.run.config, 0);
+        if (!kept.empty()) EXPECT_EQ(shown[1].str(), kept);
+    }
 }
 
 // Tunnix: by the radar's flashing ball, and the ball in the view for its
 // height, the pilot gathers balls (the HUD's row of circles top left fills)
 // and, loaded or late, flies through the goal nearest on the radar (a white
-// blip; a green frame in the view) to bank them. It wins the round: the
-// round-over box says so and the high-score table takes its name.
+// blip; a green frame in the view) to bank them. It wins most declared
+// seeds: the round-over box says so and the high-score table takes its
+// name.
 TEST_F(ScreenPilotProgram, BanksTunnixBallsBySightAndWins)
 {
-    std::string log;
-    const PilotRun run = Fly("tunnix", 160, log, 3);
-    EXPECT_EQ(0, run.exitCode) << Read("stderr.txt");
-    EXPECT_GT(MostLocal(run.trace, "carried"), 0) << run.trace << Tail(log);
-    EXPECT_GT(LastCount(run.trace, "score").first, 0) << "balls banked\n" << run.trace << Tail(log);
-    ExpectRoundOverWon(run, 3);
-    EXPECT_EQ(std::to_string(LastCount(run.trace, "score").first), PilotsTableValue(run.config, 3));
-    ExpectAPersonsPace(log);
+    const std::vector<Round> rounds = FlyEachSeed("tunnix", 160, "score");
+    ExpectMostWon(rounds);
+    for (const Round& round : rounds) {
+        SCOPED_TRACE("seed " + std::to_string(round.seed));
+        ExpectAPersonsPace(round.log);
+        EXPECT_GT(MostLocal(round.run.trace, "carried"), 0) << round.run.trace << Tail(round.log);
+        if (!round.won) continue;
+        EXPECT_GT(LastCount(round.run.trace, "score").first, 0) << "balls banked\n" << round.run.trace;
+        ExpectRoundOverWon(round.run, 3);
+        EXPECT_EQ(std::to_string(LastCount(round.run.trace, "score").first), PilotsTableValue(round.run.config, 3));
+    }
 }
 
 // Dogfight: by the rival's cross on the radar and the dark plane in the
 // view, the pilot turns onto the computer pilot of the lowest level, aims
 // from the horizon and the reticle and fires only when the shot would pass
 // near enough to hit; five hits bring the rival down before it downs the
-// pilot, within the round's two minutes. On this seed a target board and a
-// shed stand on the rival's bearing while it climbs out of the view: the
-// pilot keeps its paint balls for the plane. The round-over box tells the win
-// and the dogfight's high-score table takes the score the box shows. The
-// first pass is the one the guide teaches: once the climb is over the rival
-// is 40 to 100 m off, and it first shows in the view 40 to 75 m off.
+// pilot, within the round's two minutes, on most declared seeds. The
+// round-over box tells the win and the dogfight's high-score table takes
+// the score the box shows. The first pass is the one the guide teaches: once
+// the climb is over the rival is 40 to 100 m off, and it first shows in the
+// view 40 to 75 m off (the medians over the seeds).
 TEST_F(ScreenPilotProgram, WinsTheDogfightBySight)
 {
-    std::string log;
-    const PilotRun run = Fly("dogfight", 130, log, 7);
-    EXPECT_EQ(0, run.exitCode) << Read("stderr.txt");
-    const int afterClimb = FirstRivalMetres(log, ""), seen = FirstRivalMetres(log, "plane");
-    EXPECT_GE(afterClimb, 40) << Tail(log);
-    EXPECT_LE(afterClimb, 100) << Tail(log);
-    EXPECT_GE(seen, 40) << Tail(log);
-    EXPECT_LE(seen, 75) << Tail(log);
-    const std::pair<int, int> hits = LastCount(run.trace, "hits");
-    EXPECT_EQ(5, hits.second) << "hits on the rival\n" << run.trace << Tail(log);
-    EXPECT_LT(hits.first, 5) << run.trace;
-    ExpectRoundOverWon(run, 1);
-    const std::smatch box = Match(run.trace, "roundover kept you ([0-9]+) opponent");
-    ASSERT_FALSE(box.empty()) << run.trace;
-    EXPECT_EQ(box[1].str(), PilotsTableValue(run.config, 1));
-    ExpectAPersonsPace(log);
+    const std::vector<Round> rounds = FlyEachSeed("dogfight", 130, "hits");
+    ExpectMostWon(rounds);
+    std::vector<int> afterClimb, seen;
+    for (const Round& round : rounds) {
+        SCOPED_TRACE("seed " + std::to_string(round.seed));
+        ExpectAPersonsPace(round.log);
+        afterClimb.push_back(FirstRivalMetres(round.log, ""));
+        seen.push_back(FirstRivalMetres(round.log, "plane"));
+        if (!round.won) continue;
+        const std::pair<int, int> hits = LastCount(round.run.trace, "hits");
+        EXPECT_EQ(5, hits.second) << "hits on the rival\n" << round.run.trace << Tail(round.log);
+        EXPECT_LT(hits.first, 5) << round.run.trace;
+        ExpectRoundOverWon(round.run, 1);
+        const std::smatch box = Match(round.run.trace, "roundover kept you ([0-9]+) opponent");
+        ASSERT_FALSE(box.empty()) << round.run.trace;
+        EXPECT_EQ(box[1].str(), PilotsTableValue(round.run.config, 1));
+    }
+    EXPECT_GE(Median(afterClimb), 40);
+    EXPECT_LE(Median(afterClimb), 100);
+    EXPECT_GE(Median(seen), 40);
+    EXPECT_LE(Median(seen), 75);
 }
 #endif

@@ -24,7 +24,9 @@ const int kPlaneLooks = 5;  // looks in a row the own plane is seen before V
 // Without the HUD this long the round is over (or begins again).
 const uint32_t kHudGoneMs = 2000;
 // Steeper than the half-minute circle: a ring met close by is turned onto.
-const float kMaxBank = 75.0f;
+// Not steeper: beyond it the horizon leaves the view's sides, and a bank
+// read short of the real one rolls the plane over.
+const float kMaxBank = 60.0f;
 // Degrees the view and the radar may differ on the objective's bearing.
 const float kViewAgrees = 25.0f;
 const float kMaxPitch = 25.0f;
@@ -48,6 +50,12 @@ const int kBannerPixels = 12;
 // The ring flashes dark for half a second.
 const uint32_t kRingFlashMs = 600;
 const float kRimPixels = 65.0f;
+// What the bank goes on changing after a look, as a share of its change
+// since the last one: it rolls on for most of a look once the key is let go.
+const float kRollOnPerLook = 0.8f;
+// Banked steeper than this the nose keys roll the plane further over
+// (they turn it about its own wings): the air race pulls no nose up.
+const float kNoPullBank = 45.0f;
 // Degrees of bank a degree of bearing.
 const float kBankPerDegree = 3.0f;
 // Within these the keys are let go.
@@ -151,7 +159,17 @@ void ScreenPilot::Decide(uint32_t clock)
         return;
     }
     const float bank = Bank(), pitch = Pitch();
-    const float bankOff = want.bank - bank, pitchOff = want.pitch - pitch;
+    // The plane rolls on for a moment after a key is let go: the bank it
+    // comes to, from how far it rolled since the last look.
+    // (The air race's and the dogfight's steep banks; the balloon drop's and
+    // Tunnix's are gentler.)
+    const bool steep = m_task == Task::AirRace || m_task == Task::Dogfight;
+    const bool rolling = steep && m_view.m_horizon && m_bankSeen && clock - m_bankClock <= kDecideMs * 2;
+    const float coming = rolling ? bank + (bank - m_bankBefore) * kRollOnPerLook * kDecideMs / (clock - m_bankClock) : bank;
+    m_bankSeen = m_view.m_horizon;
+    m_bankBefore = bank;
+    m_bankClock = clock;
+    const float bankOff = want.bank - coming, pitchOff = want.pitch - pitch;
     if (std::fabs(bankOff) > kBankBand && m_view.m_horizon) {
         const uint32_t ms = static_cast<uint32_t>(std::min(std::fabs(bankOff) * kRollMsPerDegree, 220.0f));
         Press(bankOff > 0 ? m_keys.right : m_keys.left, bankOff > 0 ? m_rightUntil : m_leftUntil, true, ms, clock);
@@ -160,8 +178,9 @@ void ScreenPilot::Decide(uint32_t clock)
     // ground), or the bank steep.
     float pitchWanted = pitchOff;
     if (!m_view.m_horizon) {
-        const bool sky = m_view.m_horizonLeft >= ScreenView::kViewBottom && m_view.m_horizonRight >= ScreenView::kViewBottom;
-        const bool ground = m_view.m_horizonLeft <= ScreenView::kViewTop && m_view.m_horizonRight <= ScreenView::kViewTop;
+        const float bottom = ScreenView::kViewBottom - m_view.m_edgeRows, top = ScreenView::kViewTop + m_view.m_edgeRows;
+        const bool sky = m_view.m_horizonLeft >= bottom && m_view.m_horizonRight >= bottom;
+        const bool ground = m_view.m_horizonLeft <= top && m_view.m_horizonRight <= top;
         pitchWanted = sky ? -kPitchBand * 2 : ground ? kPitchBand * 2 : 0.0f;
         // Lost in a steep bank: the nose keys would turn, not climb or
         // sink; the wings come level first.
@@ -176,14 +195,15 @@ void ScreenPilot::Decide(uint32_t clock)
     }
     if (m_view.m_onEdge) pitchWanted = 0.0f;  // the pitch is not seen: the bank first
     if (want.nudge) pitchWanted = want.pitch;
+    if (m_task == Task::AirRace && pitchWanted > 0.0f && std::fabs(coming) > kNoPullBank) pitchWanted = 0.0f;
     if (std::fabs(pitchWanted) > kPitchBand) {
         const float perDegree = want.nudge ? kNudgeMsPerDegree : kPitchMsPerDegree;
         const uint32_t ms = static_cast<uint32_t>(std::min(std::fabs(pitchWanted) * perDegree, 220.0f));
         Press(pitchWanted > 0 ? m_keys.noseUp : m_keys.noseDown, pitchWanted > 0 ? m_upUntil : m_downUntil, true, ms,
               clock);
     }
-    fprintf(m_log, "look %u %s bank %.0f pitch %.0f want %s bank %.0f pitch %.0f keys %s%s%s%s\n", clock,
-            m_view.Describe().c_str(), bank, pitch, want.why, want.bank, want.pitch, m_keys.left ? "L" : "",
+    fprintf(m_log, "look %u %s bank %.0f (to %.0f) pitch %.0f want %s bank %.0f pitch %.0f keys %s%s%s%s\n", clock,
+            m_view.Describe().c_str(), bank, coming, pitch, want.why, want.bank, want.pitch, m_keys.left ? "L" : "",
             m_keys.right ? "R" : "", m_keys.noseUp ? "U" : "", m_keys.noseDown ? "D" : "");
 }
 

@@ -31,7 +31,10 @@ public:
         bool throttleHigh = false, view = false, fire = false, use = false;
     };
 
-    ScreenPilot(Task task, FILE* log) : m_task(task), m_log(log) {}
+    ScreenPilot(Task task, FILE* log) : m_task(task), m_log(log)
+    {
+        if (task == Task::AirRace || task == Task::Dogfight) m_view.m_edgeRows = ScreenView::kEdgeRows;
+    }
 
     // One pass: the frame last drawn and the game clock in milliseconds.
     Keys Look(const ScreenView::Pixels& frame, uint32_t clock);
@@ -77,6 +80,10 @@ private:
     int m_planeSeen = 0;
     int m_viewTaps = 0;  // V pressed this take-off: 2 is the tail view
     float m_lastBank = 0.0f;  // as last read from the horizon
+    // The bank read at the last decision, and when (to tell how it rolls).
+    bool m_bankSeen = false;
+    float m_bankBefore = 0.0f;
+    uint32_t m_bankClock = 0;
     uint32_t m_hudSeen = 0;
     Sighting m_ring;
     bool m_inRound = false, m_goingAround = false;

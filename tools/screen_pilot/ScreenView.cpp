@@ -368,7 +368,9 @@ void ScreenView::ReadHorizon()
             int ground = 0;
             for (int y = kViewTop; y < kViewBottom; ++y) ground += Ground(m_frame.rgb[y * m_frame.width + pair[k]]);
             at[k] = static_cast<float>(kViewBottom - ground);
-            seen += ground > 0 && ground < kViewBottom - kViewTop;
+            // A crossing at the view's very edge may be where the horizon
+            // leaves it, not where it crosses the column: the next pair.
+            seen += ground > m_edgeRows && ground < kViewBottom - kViewTop - m_edgeRows;
         }
         m_leftX = pair[0];
         m_rightX = pair[1];

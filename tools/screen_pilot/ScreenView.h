@@ -101,6 +101,11 @@ public:
     // is level, and pixels a degree of pitch or bearing.
     static constexpr float kNoseX = 320.0f, kLevelHorizon = 243.0f, kPixelsPerDegree = 8.0f;
     static constexpr int kViewTop = 92, kViewBottom = 470;
+    // A horizon this near the view's top or bottom is not read off a column
+    // (where it may only be leaving the view): the steep banks of the air
+    // race and the dogfight.
+    static constexpr int kEdgeRows = 6;
+    int m_edgeRows = 0;
 
 private:
     Pixels m_frame;
