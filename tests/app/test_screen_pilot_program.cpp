@@ -107,21 +107,6 @@ std::string Tail(const std::string& log, size_t lines = 60)
     return at == std::string::npos ? log : log.substr(at);
 }
 
-// The pilot's score by `seconds` into the round, from the log's score lines
-// (game clock, the local and the other plane's scores) and its first look
-// of the round.
-int ScoreBy(const std::string& log, long seconds)
-{
-    const std::smatch start = Match(log, "look ([0-9]+) hud: round on");
-    if (start.empty()) return -1;
-    const long end = std::stol(start[1]) + seconds * 1000;
-    int score = 0;
-    const std::regex line("(?:^|\n)score ([0-9]+) local (-?[0-9]+) bot");
-    for (std::sregex_iterator it(log.begin(), log.end(), line), last; it != last; ++it)
-        if (std::stol((*it)[1]) <= end) score = std::stoi((*it)[2]);
-    return score;
-}
-
 // The pilot's pace as its log gives it: the game times of its looks, and of
 // each key's presses and releases.
 void ExpectAPersonsPace(const std::string& log)
@@ -219,7 +204,9 @@ TEST_F(ScreenPilotProgram, WinsTheBalloonDropBySight)
         ASSERT_FALSE(shown.empty()) << round.run.trace;
         EXPECT_GE(std::stoi(shown[1]), std::stoi(shown[2])) << round.run.trace << Tail(round.log);
         const std::string kept = PilotsTableValue(round.run.config, 0);
-        if (!kept.empty()) EXPECT_EQ(shown[1].str(), kept);
+        if (!kept.empty()) {
+            EXPECT_EQ(shown[1].str(), kept);
+        }
     }
 }
 
