@@ -105,6 +105,7 @@ void YBotAI::Init(YActor* plane, int task, YManeuvers* maneuvers)
     m_tailHeading = 0.0f;
     m_breakingAway = 0;
     m_breakHeading = 0.0f;
+    m_breakSide = 0.0f;
 }
 
 void YBotAI::SeedDraws(uint32_t sessionDraw, int level)
@@ -208,14 +209,20 @@ void YBotAI::BreakAway(uint32_t until)
     // that the player has room to turn and meet it.
     const float side = AimAngles(m_plane->m_position, m_plane->m_angles, local->m_position).y > 0.0f ? -1.0f : 1.0f;
     m_breakHeading = WrapAngle360(local->m_angles.y + side * kBreakTurn);
+    m_breakSide = side;
     m_breakingAway = 1;
 }
 
 YVector YBotAI::BreakAim() const
 {
     // Aimed more than a right angle off, it flew straight on: the aim leads
-    // the turn by kBreakLead at most.
-    const float turn = std::max(-kBreakLead, std::min(kBreakLead, FoldAngle180(m_breakHeading - m_plane->m_angles.y)));
+    // the turn by kBreakLead at most. It turns the way away from the player
+    // until the heading is near (the shorter way round could cross the
+    // player's path when it broke off from beside the player's heading).
+    float turn = FoldAngle180(m_breakHeading - m_plane->m_angles.y);
+    if (std::fabs(turn) > kBreakLead && m_breakSide != 0.0f && (turn > 0.0f) != (m_breakSide > 0.0f))
+        turn += m_breakSide * 360.0f;
+    turn = std::max(-kBreakLead, std::min(kBreakLead, turn));
     return m_plane->m_position + YVector(0.0f, m_plane->m_angles.y + turn, 0.0f).FromAngles() * kBreakReach;
 }
 

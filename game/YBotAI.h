@@ -218,6 +218,7 @@ public:
     float m_tailHeading = 0.0f;
     uint8_t m_breakingAway = 0;
     float m_breakHeading = 0.0f;
+    float m_breakSide = 0.0f;  // the way it turns: +1 or -1 degrees of heading
 
 protected:
     const YBotSkill& Row() const;

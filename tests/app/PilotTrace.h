@@ -17,6 +17,20 @@ struct PilotRun {
     Frame roundOver;
 };
 
+// A pilot wins most of its declared seeds, more than half (of three it may
+// lose one, of four one); the seeds lost are named.
+template <class Rounds>
+void ExpectMostWon(const Rounds& rounds)
+{
+    std::string lost;
+    int won = 0;
+    for (const auto& round : rounds) {
+        if (round.won) ++won;
+        else lost += " " + std::to_string(round.seed);
+    }
+    EXPECT_GT(won * 2, static_cast<int>(rounds.size())) << "lost on seeds" << lost;
+}
+
 // The last "WHAT local N bot M" line of the trace: {N, M}, {-1, -1} without one.
 inline std::pair<int, int> LastCount(const std::string& trace, const std::string& what)
 {

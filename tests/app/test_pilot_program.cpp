@@ -80,18 +80,6 @@ protected:
         return rounds;
     }
 
-    // The pilot wins most of the declared seeds: of four, three.
-    static void ExpectMostWon(const std::vector<Round>& rounds)
-    {
-        std::string lost;
-        int won = 0;
-        for (const Round& round : rounds) {
-            if (round.won) ++won;
-            else lost += " " + std::to_string(round.seed);
-        }
-        EXPECT_GT(won * 2, static_cast<int>(rounds.size())) << "lost on seeds" << lost;
-    }
-
     // A won round as the player sees it at its end (ExpectRoundOverWon),
     // from a plane that took off soon after the round began.
     void ExpectWon(const PilotRun& run, int table)
@@ -331,9 +319,10 @@ TEST_F(PilotProgram, StealsTheOtherPlanesBalls)
 // The power-up a plane carries shows on the balloon drop's and the air
 // race's HUD as on the dogfight's: the pilot flies through the nearest
 // power-up the rival is not heading for (balloon drop: the sample script
-// places none, so this one's own places eight, the wildcard by the start
-// seed 7 picks giving a signal disruptor; "airrace0.rcs": the BB
-// ammo, as the rival takes the disruptor behind the start), and the HUD
+// places none, so this one's own places eight, each of a kind held with an
+// icon, none a wildcard whose draw could make it one held without;
+// "airrace0.rcs": the BB ammo, as the rival takes the disruptor behind the
+// start), and the HUD
 // drawn just after shows the icon of the kind
 // it holds (where the layout puts "powerup"), framed by the range box; 25 m
 // short of it, neither.
@@ -341,9 +330,9 @@ TEST_F(PilotProgram, ShowsThePowerUpCarriedInBalloonDropAndAirRace)
 {
     Write("config.cfg", Read("config.cfg") + "\nset sys_game_level 0\n");
     std::string balloon = Read("balloon0.rcs");
-    for (const char* line : {"bbammo 235.4 11.3 326.7", "randombad 301.0 11.0 210.8", "randomgood 306.1 11.0 1174.6",
+    for (const char* line : {"bbammo 235.4 11.3 326.7", "tornado 301.0 11.0 210.8", "disruptor 306.1 11.0 1174.6",
                              "tornado 371.7 11.0 1058.7", "disruptor 1083.3 61.1 1174.6", "flash 1148.9 23.0 1058.7",
-                             "fuel 1083.3 35.5 256.1", "randombad 1148.9 26.5 140.2"})
+                             "bbammo 1083.3 35.5 256.1", "flash 1148.9 26.5 140.2"})
         balloon += std::string("powerup ") + line + "\r\nNULL\r\n";
     Write("balloon0.rcs", balloon);
     for (const char* type : {"balloon take", "airrace take"}) {

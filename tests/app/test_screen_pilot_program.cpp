@@ -86,17 +86,6 @@ protected:
         return rounds;
     }
 
-    // The pilot wins most of the declared seeds: with three, it may lose one.
-    static void ExpectMostWon(const std::vector<Round>& rounds)
-    {
-        std::string lost;
-        int won = 0;
-        for (const Round& round : rounds) {
-            if (round.won) ++won;
-            else lost += " " + std::to_string(round.seed);
-        }
-        EXPECT_GT(won * 2, static_cast<int>(rounds.size())) << "lost on seeds" << lost;
-    }
 };
 
 // The last lines of the pilot's log: what it saw and did before the end.

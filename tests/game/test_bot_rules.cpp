@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "game/PlayerFlight.h"
 #include "TestPilot.h"
 #include "foundation/YFastMath.h"
 #include "game/YBotAI.h"
@@ -48,79 +49,6 @@ protected:
     ScratchFolder m_scratch{ScratchFolder::Enter};
 };
 
-// The player's plane flown by the test pilot through the control verbs its
-// keys press: straight legs across the map and back at medium throttle (a
-// newcomer flying on), or circles either way round a point ahead of its
-// start at full throttle.
-class Pilot {
-public:
-    enum Kind { Straight, Circle, CircleOtherWay };
-    Pilot(YGameObjects* engine, Kind kind) : e(engine), m_kind(kind)
-    {
-        m_pilot.m_turnRoom = 0.0f;
-        m_pilot.m_maxPitch = 15.0f;
-    }
-    // Each session tick, before it runs.
-    void Step()
-    {
-        YPlane* plane = e->m_localClient ? e->m_localClient->m_plane : nullptr;
-        if (!plane || !e->m_rules || !e->m_world || e->m_rules->m_state != YGameRules::StateRun) {
-            for (int key = 0; key < 4; ++key) Hold(key, false);
-            return;
-        }
-        if (!m_started) {
-            m_started = true;
-            m_start = plane->m_position;
-            m_heading = YVector(0.0f, plane->m_angles.y, 0.0f).FromAngles();
-            m_centre = m_start + m_heading * kCircleAhead;
-        }
-        const float ground = e->m_world->TerrainHeightAt(plane->m_position.x, plane->m_position.z);
-        const bool cruise = m_kind == Straight && !plane->IsOnGround() && plane->m_position.y - ground > kCruiseHeight;
-        if (plane->m_throttle != (cruise ? kMediumLevel : 255) && e->m_gameClock >= m_throttleAt) {
-            plane->OnCommand(cruise ? kThrottleMedium : kThrottleHigh, "", 1);
-            m_throttleAt = e->m_gameClock + 1000;
-        }
-        YVector goal;
-        if (m_kind == Straight) {
-            const YVector ends[2] = {m_start + m_heading * kLegStart, m_start + m_heading * kLegEnd};
-            if (TestPilot::Distance2D(plane->m_position, ends[m_leg]) < kLegTurn) m_leg = 1 - m_leg;
-            goal = ends[m_leg];
-        } else {
-            const YVector from = plane->m_position - m_centre;
-            const float round = std::atan2(from.x, from.z) + (m_kind == Circle ? kCircleLead : -kCircleLead);
-            goal = m_centre + YVector(std::sin(round), 0.0f, std::cos(round)) * kCircleRadius;
-        }
-        goal.y = e->m_world->TerrainHeightAt(goal.x, goal.z) + kHeight;
-        const TestPilot::Keys keys = m_pilot.Steer(*plane, goal, ground, e->m_gameClock, kClearance);
-        const bool down[4] = {keys.left, keys.right, keys.noseUp, keys.noseDown};
-        for (int key = 0; key < 4; ++key) Hold(key, down[key]);
-    }
-
-private:
-    static constexpr float kLegStart = 100.0f, kLegEnd = 1000.0f, kLegTurn = 90.0f;  // metres from the start
-    static constexpr float kCircleAhead = 120.0f, kCircleRadius = 70.0f, kCircleLead = 0.6f;  // radians
-    static constexpr float kHeight = 20.0f, kClearance = 8.0f, kCruiseHeight = 10.0f;
-    static constexpr int kThrottleMedium = 16, kMediumLevel = 175, kThrottleHigh = 17;
-    // "tleft", "tright", "ldown" (nose up) and "lup" (nose down), as an
-    // active verb runs them: first press, held each tick, release.
-    static constexpr int kVerbs[4] = {9, 8, 11, 10};
-    void Hold(int key, bool down)
-    {
-        if (!down && !m_held[key]) return;
-        const int phase = !down ? 3 : m_held[key] ? 2 : 1;
-        DispatchControlVerb(kVerbs[key], e->m_gameClock, e->m_frameTime, e->m_localClient, "", phase);
-        m_held[key] = down;
-    }
-    YGameObjects* e;
-    Kind m_kind;
-    TestPilot m_pilot;
-    bool m_started = false;
-    bool m_held[4] = {false, false, false, false};
-    YVector m_start, m_heading, m_centre;
-    int m_leg = 1;
-    uint32_t m_throttleAt = 0;
-};
-
 // What a dogfight round showed of the rival: its shots (game clock and
 // metres to the player) and, for each hit it landed, the player's bearing
 // off its nose then and the rival's heading four seconds later against the
@@ -145,7 +73,7 @@ class BotDogfightRules : public BotRules {
 protected:
     // A dogfight round at the level on the seed, the player flown as said,
     // to its end.
-    Dogfight Play(int level, unsigned seed, Pilot::Kind kind)
+    Dogfight Play(int level, unsigned seed, PlayerFlight::Kind kind)
     {
         Dogfight out;
         srand(seed);
@@ -155,7 +83,7 @@ protected:
         if (!bot) return out;
         out.skill = bot->GetSkill();
         out.range = YBotAI::kSkills[out.skill].fireRange;
-        Pilot pilot(e, kind);
+        PlayerFlight pilot(e, kind);
         const int kLater = 200;  // ticks: four seconds, most of the time it breaks away for
         struct Pending {
             int at;
@@ -216,7 +144,7 @@ TEST_F(BotDogfightRules, TheEasiestRivalPausesTwoSecondsAfterEachShot)
     int shots = 0;
     uint32_t shortest = ~0u;
     for (int level : kEasiestLevels)
-        for (const Pilot::Kind kind : {Pilot::Straight, Pilot::Circle, Pilot::CircleOtherWay})
+        for (const PlayerFlight::Kind kind : {PlayerFlight::Straight, PlayerFlight::Circle, PlayerFlight::CircleOtherWay})
             for (unsigned seed : kSeeds) {
                 SCOPED_TRACE("level " + std::to_string(level) + ", seed " + std::to_string(seed));
                 const Dogfight round = Play(level, seed, kind);
@@ -234,12 +162,13 @@ TEST_F(BotDogfightRules, TheEasiestRivalPausesTwoSecondsAfterEachShot)
 // it turns onto nearly the player's way back, on the side away from the
 // player (the player on its right, it turns left of the player's way back),
 // so that the player has room to turn and meet it.  Four seconds on it has
-// turned well off the player's heading, to that side.
+// turned well off the player's heading, to that side (the long way round
+// when the short one would cross the player's path).
 TEST_F(BotDogfightRules, TheEasiestRivalBreaksAwayFromThePlayersSide)
 {
     int breaks = 0, away = 0, playerLeft = 0;
     for (int level : kEasiestLevels)
-        for (const Pilot::Kind kind : {Pilot::Straight, Pilot::Circle, Pilot::CircleOtherWay})
+        for (const PlayerFlight::Kind kind : {PlayerFlight::Straight, PlayerFlight::Circle, PlayerFlight::CircleOtherWay})
             for (unsigned seed : kSeeds) {
                 SCOPED_TRACE("level " + std::to_string(level) + ", seed " + std::to_string(seed));
                 const Dogfight round = Play(level, seed, kind);
@@ -269,7 +198,7 @@ TEST_F(BotDogfightRules, TheEasiestRivalFiresFromWithinItsRangeCloserThanTheHard
     float easiestFarthest = 0.0f, hardestFarthest = 0.0f;
     int easiestShots = 0, hardestShots = 0;
     for (const auto& side : {std::make_pair(0, &easiestFarthest), std::make_pair(9, &hardestFarthest)})
-        for (const Pilot::Kind kind : {Pilot::Straight, Pilot::Circle, Pilot::CircleOtherWay})
+        for (const PlayerFlight::Kind kind : {PlayerFlight::Straight, PlayerFlight::Circle, PlayerFlight::CircleOtherWay})
             for (unsigned seed : kSeeds) {
                 SCOPED_TRACE("level " + std::to_string(side.first) + ", seed " + std::to_string(seed));
                 const Dogfight round = Play(side.first, seed, kind);
