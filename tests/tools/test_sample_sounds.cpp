@@ -132,6 +132,19 @@ TEST(SampleSounds, RoundSoundsHaveLevelsApartAndTheBackgroundLoopsWithoutAGap)
         EXPECT_GT(RmsDb(wind, at, window), level - 12.0) << "a gap at " << at;
 }
 
+// Every sound the game plays looped: its section of the catalog and name.
+const struct {
+    const char* section;
+    const char* name;
+} kLoops[] = {
+    {"Sounds", "wind"},           {"Sounds", "engine"},           {"Plane", "pl-run-hi"},
+    {"Plane", "pl-jet-run"},      {"Weather", "rain-loop"},       {"Weather", "snow-loop"},
+    {"Interface", "Airrace-loop"}, {"Interface", "Balloon-loop"},  {"Interface", "Dogfight-loop"},
+    {"Interface", "Tunnix-loop"}, {"Interface", "Menu-loop"},     {"Ambient", "as-carnival-loop"},
+    {"Ambient", "as-city-loop"},  {"Ambient", "as-city-loop2"},   {"Ambient", "as-wildlife-loop"},
+    {"Ambient", "as-windloop"},
+};
+
 // Every sound the game plays looped, as the game's wave reader loads it:
 // no short stretch, across the seam too, drops far under the loop's level
 // (a gap or a silent tail), no quarter second swings away from it (a
@@ -140,19 +153,8 @@ TEST(SampleSounds, LoopsAreEvenAcrossTheirLengthAndTheirSeam)
 {
     const std::unique_ptr<YCatalog> opened = OpenSampleCatalog();
     YCatalog& catalog = *opened;
-    const struct {
-        const char* section;
-        const char* name;
-    } loops[] = {
-        {"Sounds", "wind"},           {"Sounds", "engine"},           {"Plane", "pl-run-hi"},
-        {"Plane", "pl-jet-run"},      {"Weather", "rain-loop"},       {"Weather", "snow-loop"},
-        {"Interface", "Airrace-loop"}, {"Interface", "Balloon-loop"},  {"Interface", "Dogfight-loop"},
-        {"Interface", "Tunnix-loop"}, {"Interface", "Menu-loop"},     {"Ambient", "as-carnival-loop"},
-        {"Ambient", "as-city-loop"},  {"Ambient", "as-city-loop2"},   {"Ambient", "as-wildlife-loop"},
-        {"Ambient", "as-windloop"},
-    };
     const size_t shortWindow = size_t(YSampleSounds::kRate) / 50, longWindow = size_t(YSampleSounds::kRate) / 4;
-    for (const auto& loop : loops) {
+    for (const auto& loop : kLoops) {
         SCOPED_TRACE(loop.name);
         const std::vector<int16_t> s = CatalogSound(catalog, loop.section, loop.name);
         ASSERT_GE(s.size(), 2 * longWindow);
@@ -182,19 +184,8 @@ TEST(SampleSounds, EveryTenthOfALoopIsAsLoudAsTheNext)
 {
     const std::unique_ptr<YCatalog> opened = OpenSampleCatalog();
     YCatalog& catalog = *opened;
-    const struct {
-        const char* section;
-        const char* name;
-    } loops[] = {
-        {"Sounds", "wind"},           {"Sounds", "engine"},           {"Plane", "pl-run-hi"},
-        {"Plane", "pl-jet-run"},      {"Weather", "rain-loop"},       {"Weather", "snow-loop"},
-        {"Interface", "Airrace-loop"}, {"Interface", "Balloon-loop"},  {"Interface", "Dogfight-loop"},
-        {"Interface", "Tunnix-loop"}, {"Interface", "Menu-loop"},     {"Ambient", "as-carnival-loop"},
-        {"Ambient", "as-city-loop"},  {"Ambient", "as-city-loop2"},   {"Ambient", "as-wildlife-loop"},
-        {"Ambient", "as-windloop"},
-    };
     const size_t tenth = size_t(YSampleSounds::kRate) / 10;
-    for (const auto& loop : loops) {
+    for (const auto& loop : kLoops) {
         SCOPED_TRACE(loop.name);
         const std::vector<int16_t> s = CatalogSound(catalog, loop.section, loop.name);
         ASSERT_GE(s.size(), 5 * tenth);
