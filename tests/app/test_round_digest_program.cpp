@@ -64,7 +64,7 @@ struct Variation {
 std::string LargeEnvironment()
 {
     std::string env;
-    for (int i = 0; i < 64; ++i) env += "RCV_DIGEST_PAD_" + std::to_string(i) + "=" + std::string(512, 'a' + i % 26) + " ";
+    for (int i = 0; i < 64; ++i) env += "PADDING_" + std::to_string(i) + "=" + std::string(512, 'a' + i % 26) + " ";
     return env + "LC_ALL=C.UTF-8 LANG=de_DE.UTF-8 TZ=Pacific/Auckland ";
 }
 
