@@ -20,17 +20,7 @@ seconds=${1:-600}
 jobs=${RCV_FUZZ_JOBS:-3}
 
 # clang and its libFuzzer run-time, besides what every build needs.
-bash "$root/scripts/deps.sh" || exit 1
-missing=()
-for p in clang libclang-rt-14-dev; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  SUDO=""
-  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-  $SUDO apt-get update -qq && DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}" || exit 1
-fi
+bash "$root/scripts/deps.sh" clang libclang-rt-14-dev || exit 1
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DRCV_TESTS=OFF -DRCV_BENCH=OFF -DRCV_FUZZ=ON > /dev/null ||
   exit 1
