@@ -5,6 +5,7 @@
 #include "platform/DirectDrawObject.h"
 #include "platform/DirectDrawPixelFormat.h"
 #include "platform/DirectDrawSurface.h"
+#include "platform/backend/Backend.h"
 
 #include <algorithm>
 #include <cstring>
@@ -246,6 +247,7 @@ HRESULT Direct3DDevice::Clear(DWORD count, LPD3DRECT rects, DWORD flags, D3DCOLO
     if ((flags & D3DCLEAR_ZBUFFER) && !m_zbuffer) return D3DERR_ZBUFFER_NOTPRESENT;
     if (m_target->Lost()) return DDERR_SURFACELOST;
     if (m_target->Locked()) return DDERR_SURFACEBUSY;
+    if (Backend::FrameUnseen()) return D3D_OK;
     RECT view = {static_cast<LONG>(m_viewport.dwX), static_cast<LONG>(m_viewport.dwY),
                  static_cast<LONG>(m_viewport.dwX + m_viewport.dwWidth),
                  static_cast<LONG>(m_viewport.dwY + m_viewport.dwHeight)};
@@ -531,6 +533,8 @@ HRESULT Direct3DDevice::Draw(D3DPRIMITIVETYPE type, DWORD fvf, const void* verti
     if (m_target->Lost()) return DDERR_SURFACELOST;
     if (m_target->Locked()) return DDERR_SURFACEBUSY;
     if (vertexCount == 0) return D3D_OK;
+    // A frame nobody will see is not drawn.
+    if (Backend::FrameUnseen()) return D3D_OK;
     // What another device still owes these surfaces comes first.
     auto settle = [this](DirectDrawSurface* surface) {
         if (surface && surface->Pending() && surface->Pending() != &m_held) surface->FinishPending();

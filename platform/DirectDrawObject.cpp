@@ -409,6 +409,11 @@ void DirectDrawObject::Present(DirectDrawSurface* primary)
     m_presentBuffer.resize(static_cast<size_t>(width) * height);
     const DirectDrawPixelFormat& format = primary->Format();
     const PALETTEENTRY* palette = primary->PaletteEntries();
+    // A frame nobody will see is passed on unconverted.
+    if (!backend.Watched()) {
+        backend.Present(m_presentBuffer.data(), width, height, width);
+        return;
+    }
     const uint8_t* bits = primary->Bits();
     // 32-bit 8-8-8 pixels are already what the window shows, less the top byte.
     const bool plain32 = format.Bytes() == 4 && !format.Palettised() && !format.IsZBuffer() &&

@@ -4,6 +4,7 @@
 #include "platform/DirectDrawObject.h"
 #include "platform/DirectDrawPalette.h"
 #include "platform/GdiDeviceContext.h"
+#include "platform/backend/Backend.h"
 #include "platform/backend/Environment.h"
 
 #include <algorithm>
@@ -220,7 +221,9 @@ HRESULT DirectDrawSurface::Blt(LPRECT destRect, LPDIRECTDRAWSURFACE7 source, LPR
         copy = m_memory;
         in.bits = copy.data();
     }
-    for (const RECT& clip : clips) DirectDrawBlitter::Blit(to, in, params, clip);
+    // The screen's picture of a frame nobody will see is left as it was.
+    if (!(IsPrimary() && Backend::FrameUnseen()))
+        for (const RECT& clip : clips) DirectDrawBlitter::Blit(to, in, params, clip);
     AfterDraw();
     return DD_OK;
 }

@@ -37,6 +37,12 @@ Backend& Backend::Get()
 
 Backend* Backend::Existing() { return Current().get(); }
 
+bool Backend::FrameUnseen()
+{
+    const Backend* backend = Existing();
+    return backend && !backend->Watched();
+}
+
 void Backend::Shutdown()
 {
     Current().reset();

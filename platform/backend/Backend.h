@@ -91,6 +91,10 @@ public:
     // Shows one frame of 0x00RRGGBB pixels, rows pitch pixels apart.
     virtual void Present(const uint32_t* pixels, int width, int height, int pitch) = 0;
     virtual unsigned long PresentedFrames() const = 0;
+    // Whether the frame being drawn now will be seen. A headless run may
+    // leave frames nobody looks at undrawn (RCV_DRAW_EVERY); the game's
+    // round is the same either way, only the pixels are missing.
+    virtual bool Watched() const { return true; }
 
     // The display modes offered for full screen, in enumeration order.
     virtual std::vector<DisplayMode> DisplayModes() const = 0;
@@ -150,6 +154,9 @@ public:
     static Backend* Existing();
     // Ends the current backend; the next Get makes a new one.
     static void Shutdown();
+    // True when a backend exists and will not show the frame being drawn:
+    // drawing into the screen's surfaces may be left out.
+    static bool FrameUnseen();
 
 protected:
     // Every backend calls this once per presented frame.

@@ -80,6 +80,15 @@ int Environment::FrameDumpEvery()
     return every > 0 ? every : 1;
 }
 
+int Environment::DrawEvery()
+{
+    const std::string text = Read("RCV_DRAW_EVERY");
+    char* end = nullptr;
+    const long every = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end || every < 0 || every > 1000000) return 1;
+    return static_cast<int>(every);
+}
+
 int Environment::FixedStepMs()
 {
     int step = std::atoi(Read("RCV_FIXED_STEP_MS").c_str());

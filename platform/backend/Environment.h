@@ -12,6 +12,9 @@ struct Environment {
     static std::string FrameDumpFolder();
     // RCV_FRAME_DUMP_EVERY: dump every Nth frame (1 when unset or invalid).
     static int FrameDumpEvery();
+    // RCV_DRAW_EVERY: headless, draw only every Nth frame (0: none); the
+    // others are counted and presented undrawn. 1 when unset or invalid.
+    static int DrawEvery();
     // RCV_FIXED_STEP_MS: milliseconds the clock advances per frame, 0 when unset.
     static int FixedStepMs();
     // RCV_MAX_FRAMES: frames after which the window closes, 0 when unset.

@@ -15,7 +15,7 @@ void PutLE(std::vector<uint8_t>& out, uint32_t value, int bytes)
 
 HeadlessBackend::HeadlessBackend()
     : m_dumpFolder(Environment::FrameDumpFolder()), m_dumpEvery(Environment::FrameDumpEvery()),
-      m_audioDump(Environment::AudioDumpFile())
+      m_drawEvery(Environment::DrawEvery()), m_audioDump(Environment::AudioDumpFile())
 {
     std::string script = Environment::InputScript();
     std::string error;
@@ -88,9 +88,22 @@ bool HeadlessBackend::SetFullScreen(bool fullScreen, int width, int height)
     return true;
 }
 
+bool HeadlessBackend::Watched() const
+{
+    const unsigned long next = m_presented + 1;
+    if (m_watching || (!m_dumpFolder.empty() && next % m_dumpEvery == 0)) return true;
+    return m_drawEvery > 0 && next % m_drawEvery == 0;
+}
+
 void HeadlessBackend::Present(const uint32_t* pixels, int width, int height, int pitch)
 {
     if (!pixels || width <= 0 || height <= 0) return;
+    if (!Watched()) {
+        // Counted like any frame; the kept ones are those last drawn.
+        ++m_presented;
+        FramePresented();
+        return;
+    }
     // The oldest kept frame's buffer is reused.
     Frame frame;
     if (m_frames.size() >= kKeptFrames) {

@@ -29,6 +29,10 @@ public:
     bool IsFullScreen() const override { return m_fullScreen; }
     void Present(const uint32_t* pixels, int width, int height, int pitch) override;
     unsigned long PresentedFrames() const override { return m_presented; }
+    // Drawn: every RCV_DRAW_EVERY-th frame, every dumped one, and every
+    // frame while a tool that reads them watches (Watch).
+    bool Watched() const override;
+    void Watch(bool watching) { m_watching = watching; }
     std::vector<DisplayMode> DisplayModes() const override { return StandardModes(); }
     int DesktopBitsPerPixel() const override;
     int DesktopWidth() const override { return 640; }
@@ -93,6 +97,8 @@ private:
     std::string m_title;
     std::string m_dumpFolder;
     int m_dumpEvery = 1;
+    int m_drawEvery = 1;
+    bool m_watching = false;
     bool m_mouseConfined = false;
     bool m_mouseRelative = false;
     bool m_systemCursorShown = true;

@@ -30,11 +30,14 @@ protected:
     // Flies a round of `type` at 50 ms steps for at most `frames` passes.
     // At a fixed midsummer noon: the season's weather and light follow the
     // date, and a round must not change with the day the tests run.
-    PilotRun Fly(const char* type, int frames, int seed = 7)
+    // With `undrawn` the frames are left undrawn but for the round-over box's
+    // (the pilot reads the game, not the screen).
+    PilotRun Fly(const char* type, int frames, int seed = 7, bool undrawn = false)
     {
         PilotRun run;
-        const std::string command = "cd '" + m_dir.string() +
-                                    "' && RCV_BACKEND=headless RCV_FIXED_STEP_MS=50 RCV_DATE=2026-06-21T12:00 RCV_SEED=" +
+        const std::string command = "cd '" + m_dir.string() + "' && RCV_BACKEND=headless " +
+                                    (undrawn ? "RCV_DRAW_EVERY=0 " : "") +
+                                    "RCV_FIXED_STEP_MS=50 RCV_DATE=2026-06-21T12:00 RCV_SEED=" +
                                     std::to_string(seed) +
                                     " RCV_MAX_FRAMES=" +
                                     std::to_string(frames) + " timeout " + std::to_string(600 * kProgramTimeScale) +
@@ -66,7 +69,7 @@ protected:
             std::filesystem::remove(m_dir / "roundover.bmp");
             Round round;
             round.seed = seed;
-            round.run = Fly(type, frames, seed);
+            round.run = Fly(type, frames, seed, true);
             round.won = round.run.trace.find("outcome won 1 tie 0") != std::string::npos;
             rounds.push_back(round);
         }

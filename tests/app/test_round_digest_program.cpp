@@ -6,8 +6,9 @@
 // here and says at which second it parted; and the same round is played
 // again under what one machine can vary (another working folder, another
 // environment, the renderer's forced forms, the C library's baseline maths,
-// one core, another heap layout), which must not change a line. RCV_UPDATE_GOLDEN=1 writes the golden files
-// from the plain run.
+// one core, another heap layout, frames left undrawn), which must not
+// change a line. RCV_UPDATE_GOLDEN=1 writes the golden files from the plain
+// run.
 #include "InputScript.h"
 #include "ProgramRun.h"
 
@@ -55,6 +56,8 @@ const int kFrames = 1100;
 // What one machine can vary: the folder, the environment, the renderer's
 // forms and the cores, the heap. Each is a prefix of the program's command
 // line (environment and wrapper) and whether the run has a folder of its own.
+// All but the renderer's forms leave the frames undrawn (RCV_DRAW_EVERY=0),
+// which must not change the round either and makes those runs cheap.
 struct Variation {
     const char* name;
     std::string prefix;
@@ -70,13 +73,15 @@ std::string LargeEnvironment()
 
 std::vector<Variation> Variations()
 {
+    const std::string kUndrawn = "RCV_DRAW_EVERY=0 ";
     return {
-        {"another working folder", "", true},
-        {"another environment", LargeEnvironment(), false},
+        {"another working folder, frames undrawn", kUndrawn, true},
+        {"another environment, frames undrawn", kUndrawn + LargeEnvironment(), false},
         // The C library picks its maths by the processor's features too.
         {"the renderer's other forms and the C library's baseline maths, on one core",
          "RCV_FORCE=noavx2,nobilinear,nomipmap GLIBC_TUNABLES=glibc.cpu.hwcaps=-AVX2,-FMA,-AVX taskset -c 0 ", false},
-        {"another heap layout", "MALLOC_PERTURB_=165 MALLOC_TOP_PAD_=1048576 MALLOC_MMAP_THRESHOLD_=4096 ", false},
+        {"another heap layout, frames undrawn",
+         kUndrawn + "MALLOC_PERTURB_=165 MALLOC_TOP_PAD_=1048576 MALLOC_MMAP_THRESHOLD_=4096 ", false},
     };
 }
 

@@ -34,11 +34,13 @@ protected:
     // Plays `seconds` of a round of `type` on `seed`, with the screens before
     // it (a round over sooner is left for the screens after it and Quit);
     // the pilot's log comes back in `log`.
-    PilotRun Fly(const char* type, long seconds, std::string& log, int seed)
+    // Only the frames the pilot reads are drawn, unless `drawAll`.
+    PilotRun Fly(const char* type, long seconds, std::string& log, int seed, bool drawAll = false)
     {
         const long frames = (seconds + 10) * 1000 / kStepMs;
         PilotRun run;
-        const std::string command = "cd '" + m_dir.string() + "' && RCV_BACKEND=headless RCV_FIXED_STEP_MS=" +
+        const std::string command = "cd '" + m_dir.string() + "' && RCV_BACKEND=headless " +
+                                    (drawAll ? "" : "RCV_DRAW_EVERY=0 ") + "RCV_FIXED_STEP_MS=" +
                                     std::to_string(kStepMs) + " RCV_SEED=" + std::to_string(seed) + " RCV_DATE=" + kDate +
                                     " RCV_MAX_FRAMES=" + std::to_string(frames) +
                                     " timeout " + std::to_string(900 * kProgramTimeScale) + " '" + built_programs::Path("SCREEN_PILOT_BIN", SCREEN_PILOT_BIN) +
@@ -148,6 +150,23 @@ int Median(std::vector<int> values)
 }
 
 }  // namespace
+
+// The runs draw only the frames the pilot reads: over the first minute of
+// an air race (take-off, the climb, the first rings and turns) it sees and
+// does the same, look by look, as with every frame drawn.
+TEST_F(ScreenPilotProgram, ReadsTheSameFramesWithTheOthersUndrawn)
+{
+    const std::string config = Read("config.cfg");
+    std::string drawn, undrawn;
+    const PilotRun all = Fly("airrace", 60, drawn, kSeeds[0], true);
+    Write("config.cfg", config);
+    const PilotRun some = Fly("airrace", 60, undrawn, kSeeds[0]);
+    EXPECT_EQ(0, all.exitCode);
+    EXPECT_EQ(0, some.exitCode);
+    ASSERT_GT(std::count(drawn.begin(), drawn.end(), '\n'), 300) << drawn;
+    EXPECT_EQ(drawn, undrawn);
+    EXPECT_EQ(all.trace, some.trace);
+}
 
 // Air race: from the start, by the radar's flashing objective, the horizon
 // and the yellow ring in the view, the pilot takes off, climbs to the

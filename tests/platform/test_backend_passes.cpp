@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "platform/backend/HeadlessBackend.h"
@@ -78,4 +79,60 @@ TEST_F(BackendPasses, TheCloseFollowsTheThirdBlankPass)
     EXPECT_EQ(CloseEvents(backend), 0);
     backend.QueueDrained();
     EXPECT_EQ(CloseEvents(backend), 1);
+}
+
+// RCV_DRAW_EVERY: frames nobody reads are counted but not kept (nor drawn:
+// the backend says they are unseen); every Nth is, every one while a tool
+// watches, and every dumped one.
+TEST(HeadlessDrawing, OnlyTheFramesSomebodyReadsAreKept)
+{
+    struct Case {
+        const char* every;     // RCV_DRAW_EVERY, null unset
+        const char* dumpEvery; // RCV_FRAME_DUMP_EVERY with a dump folder, null none
+        bool watching;
+        const char* kept;      // per presented frame 1..6: k kept, - undrawn
+    } cases[] = {
+        {nullptr, nullptr, false, "kkkkkk"},
+        {"1", nullptr, false, "kkkkkk"},
+        {"0", nullptr, false, "------"},
+        {"3", nullptr, false, "--k--k"},
+        {"0", nullptr, true, "kkkkkk"},
+        {"0", "2", false, "-k-k-k"},
+        {"junk", nullptr, false, "kkkkkk"},
+        {"-2", nullptr, false, "kkkkkk"},
+    };
+    const std::string folder = ::testing::TempDir() + "/headless_drawing";
+    std::filesystem::create_directories(folder);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.every ? c.every : "unset") + " dump " + (c.dumpEvery ? c.dumpEvery : "none"));
+        if (c.every) setenv("RCV_DRAW_EVERY", c.every, 1);
+        else unsetenv("RCV_DRAW_EVERY");
+        if (c.dumpEvery) {
+            setenv("RCV_FRAME_DUMP", folder.c_str(), 1);
+            setenv("RCV_FRAME_DUMP_EVERY", c.dumpEvery, 1);
+        }
+        {
+            platform::HeadlessBackend backend;
+            backend.Watch(c.watching);
+            std::string kept;
+            uint32_t last = 0;
+            for (uint32_t frame = 1; frame <= 6; ++frame) {
+                EXPECT_EQ(c.kept[frame - 1] == 'k', backend.Watched()) << "frame " << frame;
+                backend.Present(&frame, 1, 1, 1);
+                const platform::HeadlessBackend::Frame* shot = backend.LastFrame();
+                const bool keptNow = shot && shot->At(0, 0) == frame;
+                kept += keptNow ? 'k' : '-';
+                if (!keptNow) {
+                    EXPECT_EQ(shot ? shot->At(0, 0) : 0u, last) << "the last drawn frame stays the last kept";
+                } else {
+                    last = frame;
+                }
+            }
+            EXPECT_EQ(c.kept, kept);
+            EXPECT_EQ(6u, backend.PresentedFrames());
+        }
+        unsetenv("RCV_FRAME_DUMP");
+        unsetenv("RCV_FRAME_DUMP_EVERY");
+    }
+    unsetenv("RCV_DRAW_EVERY");
 }

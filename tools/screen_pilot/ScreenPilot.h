@@ -39,6 +39,9 @@ public:
     // One pass: the frame last drawn and the game clock in milliseconds.
     Keys Look(const ScreenView::Pixels& frame, uint32_t clock);
 
+    // The game clock of the next look: the frame shown then is read.
+    uint32_t NextLook() const { return m_nextDecision; }
+
     static constexpr uint32_t kDecideMs = 200;
     static constexpr uint32_t kHoldMs = 100;
 

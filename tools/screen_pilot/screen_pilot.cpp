@@ -35,6 +35,8 @@ private:
         if (shot) frame = {shot->width, shot->height, shot->pixels.data()};
         const ScreenPilot::Keys keys = m_pilot->Look(frame, engine->m_gameClock);
         const uint32_t clock = engine->m_gameClock;
+        m_step = clock > m_lastClock ? clock - m_lastClock : m_step;
+        m_lastClock = clock;
         Hold(hands, "4", keys.throttleHigh, clock);
         Hold(hands, "V", keys.view, clock);
         Hold(hands, "Left", keys.left, clock);
@@ -43,6 +45,13 @@ private:
         Hold(hands, "Up", keys.noseDown, clock);
         Hold(hands, "Space", keys.fire, clock);
         Hold(hands, "U", keys.use, clock);
+    }
+
+    // The frame drawn in the coming pass is the one a look within the next
+    // two steps reads (a step may come out longer than the last).
+    bool LooksAtNextFrame(YGameObjects* engine) const override
+    {
+        return !m_pilot || engine->m_gameClock + 2 * m_step >= m_pilot->NextLook();
     }
 
     // The scores as the HUD counts them, and when, in the log beside the
@@ -84,6 +93,7 @@ public:
 private:
     std::unique_ptr<ScreenPilot> m_pilot;
     FILE* m_log = nullptr;
+    uint32_t m_lastClock = 0, m_step = 0;
     std::pair<int, int> m_score{0, 0};
 };
 

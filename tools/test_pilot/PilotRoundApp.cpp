@@ -66,6 +66,8 @@ void PilotRoundApp::Play(YGameObjects* engine)
         if (frame == 5) hands.Click(m_type->x, m_type->y);
         if (frame == 20) hands.Click(296, 428);  // Play
         Fly(engine, hands);
+        if (platform::HeadlessBackend* headless = platform::HeadlessBackend::Active())
+            headless->Watch(m_roundOverWait > 0 || LooksAtNextFrame(engine));
         if (!engine->RunPass()) break;
         ++frame;
         Counts(engine);

@@ -44,6 +44,10 @@ protected:
     virtual void Watch(YGameObjects*) {}
     // True ends the run early.
     virtual bool Done() const { return false; }
+    // Whether the pilot will read the frame the coming pass draws (a run
+    // with RCV_DRAW_EVERY leaves the others undrawn); the round-over box is
+    // drawn for the trace's picture in any case.
+    virtual bool LooksAtNextFrame(YGameObjects*) const { return false; }
 
 private:
     void Play(YGameObjects* engine) override;
