@@ -22,7 +22,8 @@ jobs=${RCV_FUZZ_JOBS:-3}
 # clang and its libFuzzer run-time, besides what every build needs.
 bash "$root/scripts/deps.sh" clang libclang-rt-14-dev || exit 1
 
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DRCV_TESTS=OFF -DRCV_BENCH=OFF -DRCV_FUZZ=ON > /dev/null ||
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DRCV_TESTS=OFF -DRCV_BENCH=OFF -DRCV_FUZZ=ON \
+  -DRCV_WERROR=OFF > /dev/null ||
   exit 1
 cmake --build "$build" -j"$jobs" || exit 1
 
