@@ -118,7 +118,7 @@ void HeadlessBackend::Present(const uint32_t* pixels, int width, int height, int
         uint32_t* out = frame.pixels.data() + static_cast<size_t>(y) * width;
         for (int x = 0; x < width; ++x) out[x] = in[x] & 0xFFFFFF;
     }
-    ++m_presented;
+    m_lastDrawn = ++m_presented;
     if (!m_dumpFolder.empty() && m_presented % m_dumpEvery == 0) {
         char name[64];
         std::snprintf(name, sizeof name, "/frame%06lu.bmp", m_presented);

@@ -33,6 +33,8 @@ public:
     // frame while a tool that reads them watches (Watch).
     bool Watched() const override;
     void Watch(bool watching) { m_watching = watching; }
+    // The count of presented frames when the last drawn one was presented.
+    unsigned long LastDrawnFrame() const { return m_lastDrawn; }
     std::vector<DisplayMode> DisplayModes() const override { return StandardModes(); }
     int DesktopBitsPerPixel() const override;
     int DesktopWidth() const override { return 640; }
@@ -99,6 +101,7 @@ private:
     int m_dumpEvery = 1;
     int m_drawEvery = 1;
     bool m_watching = false;
+    unsigned long m_lastDrawn = 0;
     bool m_mouseConfined = false;
     bool m_mouseRelative = false;
     bool m_systemCursorShown = true;

@@ -114,6 +114,7 @@ void ExpectAPersonsPace(const std::string& log)
         ++looks;
     }
     EXPECT_GT(looks, 100);
+    EXPECT_EQ(std::string::npos, log.find("stale frame")) << "a look read a frame left undrawn";
     const std::regex key("(?:^|\n)key ([0-9]+) (down|up) ([A-Za-z0-9]+)");
     std::map<std::string, long> down;
     long presses = 0;

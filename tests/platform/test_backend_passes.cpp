@@ -127,6 +127,7 @@ TEST(HeadlessDrawing, OnlyTheFramesSomebodyReadsAreKept)
                 } else {
                     last = frame;
                 }
+                EXPECT_EQ(last, backend.LastDrawnFrame());
             }
             EXPECT_EQ(c.kept, kept);
             EXPECT_EQ(6u, backend.PresentedFrames());

@@ -33,6 +33,10 @@ private:
         const platform::HeadlessBackend::Frame* shot = headless ? headless->LastFrame() : nullptr;
         ScreenView::Pixels frame;
         if (shot) frame = {shot->width, shot->height, shot->pixels.data()};
+        // A look at a frame left undrawn would read an older picture.
+        if (headless && m_pilot->NextLook() <= engine->m_gameClock &&
+            headless->LastDrawnFrame() != headless->PresentedFrames())
+            fprintf(m_log, "stale frame %u\n", engine->m_gameClock);
         const ScreenPilot::Keys keys = m_pilot->Look(frame, engine->m_gameClock);
         const uint32_t clock = engine->m_gameClock;
         m_step = clock > m_lastClock ? clock - m_lastClock : m_step;
@@ -47,11 +51,11 @@ private:
         Hold(hands, "U", keys.use, clock);
     }
 
-    // The frame drawn in the coming pass is the one a look within the next
-    // two steps reads (a step may come out longer than the last).
+    // The frame drawn in the coming pass is the one the next look reads
+    // when it is due a step from now.
     bool LooksAtNextFrame(YGameObjects* engine) const override
     {
-        return !m_pilot || engine->m_gameClock + 2 * m_step >= m_pilot->NextLook();
+        return !m_pilot || engine->m_gameClock + m_step >= m_pilot->NextLook();
     }
 
     // The scores as the HUD counts them, and when, in the log beside the
