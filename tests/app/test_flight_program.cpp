@@ -194,7 +194,9 @@ protected:
         std::remove((m_dir / "watch.log").c_str());
         const int frames = turn + 5 * kRaceHeightFramesPerSecond;
         const ProgramResult result =
-            RunWith("RCV_INPUT_SCRIPT=keys.txt RCV_SEED=4 RCV_FIXED_STEP_MS=" + std::to_string(kRaceHeightStepMs),
+            // The watch log is read, not the screen: the frames are left undrawn.
+            RunWith("RCV_DRAW_EVERY=0 RCV_INPUT_SCRIPT=keys.txt RCV_SEED=4 RCV_FIXED_STEP_MS=" +
+                        std::to_string(kRaceHeightStepMs),
                     frames, 300);
         EXPECT_EQ(0, result.exitCode) << result.err;
         std::vector<RaceHeightWatch> watches;
