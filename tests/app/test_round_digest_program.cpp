@@ -138,7 +138,10 @@ protected:
 // machine whose arithmetic or draws differ.
 TEST_P(RoundDigestProgram, PlaysTheGoldenRoundUnderEveryVariation)
 {
-    const std::string played = Play(m_dir, "");
+    // Sanitized, the one run is left undrawn (the plain runs show that
+    // drawing changes nothing): the other program tests draw under the
+    // sanitizers.
+    const std::string played = Play(m_dir, built_programs::Sanitized() ? "RCV_DRAW_EVERY=0 " : "");
     const std::vector<std::string> lines = Lines(played);
     ASSERT_GT(lines.size(), 10u) << "a digest line each game second\n" << Read("stderr.txt");
     EXPECT_EQ("round 1", lines.front());
