@@ -20,7 +20,8 @@
 # 2026-06-21T12:00, the midsummer noon the program tests fly at: the
 # weather and the light follow the date, and so do the rounds),
 # TEST_PILOT_HOLD_FIRE (1: the test pilot never fires, to see the bot shoot
-# at a plane that does not shoot back).
+# at a plane that does not shoot back), RCV_DRAW_EVERY (default 0: only the
+# frames a pilot reads are drawn, as in the program tests).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
@@ -65,7 +66,7 @@ play() {
     seconds=$(round_seconds "$type" "$level")
     # Both runs of a balloon drop, the screens before and after.
     frames=$(((seconds * 2 + 90) * 1000 / step))
-    (cd "$dir" && RCV_BACKEND=headless RCV_FIXED_STEP_MS=$step RCV_DATE=$date RCV_SEED=$seed RCV_MAX_FRAMES=$frames \
+    (cd "$dir" && RCV_BACKEND=headless RCV_DRAW_EVERY=${RCV_DRAW_EVERY:-0} RCV_FIXED_STEP_MS=$step RCV_DATE=$date RCV_SEED=$seed RCV_MAX_FRAMES=$frames \
         timeout 1800 "$bin" "$type" >trace.txt 2>stderr.txt) || true
     trace="$dir/trace.txt"
     outcome=$(grep -m1 '^outcome' "$trace" || true)
