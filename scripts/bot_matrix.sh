@@ -26,7 +26,9 @@
 #
 # Usage: bash scripts/bot_matrix.sh [--program] [BUILD_DIR]   (default: build)
 # Environment: BOT_MATRIX_SEEDS (default the growth test's declared seeds,
-# "101 102 103 104 105 106 107 108"), BOT_MATRIX_LEVELS (default: in
+# the first prime above each thousand from 1000 to 16000: "1009 2003 3001
+# 4001 5003 6007 7001 8009 9001 10007 11003 12007 13001 14009 15013 16001",
+# fixed before any round was played on them), BOT_MATRIX_LEVELS (default: in
 # process one level of each skill a seed, with --program "0 1 2 3 4 5 6 7 8 9"),
 # BOT_MATRIX_JOBS (tests or rounds played at once, default 2); with --program
 # also BOT_MATRIX_TYPES (default "balloon dogfight airrace tunnix") and
@@ -40,7 +42,7 @@ if [[ ${1:-} == --program ]]; then
 fi
 build=${1:-$root/build}
 [[ $build = /* ]] || build="$root/$build"
-seeds=${BOT_MATRIX_SEEDS:-"101 102 103 104 105 106 107 108"}
+seeds=${BOT_MATRIX_SEEDS:-"1009 2003 3001 4001 5003 6007 7001 8009 9001 10007 11003 12007 13001 14009 15013 16001"}
 jobs=${BOT_MATRIX_JOBS:-2}
 if ((!program)); then
     tests="$build/tests/test_game"

@@ -41,14 +41,15 @@ YCatalog* SessionFixture::s_catalog = nullptr;
 
 namespace {
 
-// The seeds every comparison of levels is played on: the block 101 to 108,
-// fixed before any round was played on them (the seeds the tests used
-// before, 3, 7, 8 and 12, were the ones the bot's rules were fitted on).
-// No seed is added, dropped or swapped after its outcome has been seen.
-// (The run-time generator's first draws from consecutive seeds lie close
-// together: on Meadow all eight give the player one and the same start;
-// BOT_MATRIX_SEEDS plays others.)
-const unsigned kGrowthSeeds[] = {101, 102, 103, 104, 105, 106, 107, 108};
+// The seeds every comparison of levels is played on: the first prime above
+// each thousand from 1000 to 16000, declared before any round was played on
+// them. They lie far apart, so that the run-time generator's first draws
+// differ from seed to seed (from consecutive seeds they lie close together:
+// 101 to 108 all gave the player one and the same of Meadow's four starts).
+// No seed is added, dropped or swapped after its outcome has been seen;
+// BOT_MATRIX_SEEDS plays others.
+const unsigned kGrowthSeeds[] = {1009, 2003, 3001, 4001, 5003, 6007, 7001, 8009,
+                                 9001, 10007, 11003, 12007, 13001, 14009, 15013, 16001};
 
 struct Outcome {
     int skill = -1;
