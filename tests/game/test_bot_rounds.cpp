@@ -35,6 +35,7 @@
 #include "game/YWaypoint.h"
 #include "world/SessionFixture.h"
 #include "world/YDogFightRules.h"
+#include "world/YGameServer.h"
 
 #if defined(RCV_DATA_DIR)
 YCatalog* SessionFixture::s_catalog = nullptr;
@@ -622,6 +623,7 @@ enum GrowthRound { GrowBalloon, GrowRace, GrowTunnix, GrowFightStraight, GrowFig
 struct GrowthRow {
     unsigned seed = 0;
     int level = 0, skill = -1;
+    int start = -1;              // which of the map's player starts the player had (from 0); -1 none
     bool over = false;           // the round reached its result (or the bot finished the race)
     int pops = 0, struck = 0;    // balloon drop: balloons popped in the first run, boards struck
     int waypoints = 0, laps = 0;  // air race
@@ -648,6 +650,20 @@ float RaceSeconds(const GrowthRow& row) { return row.raceSeconds >= 0.0f ? row.r
 class RivalGrowth : public BotRound, public ::testing::WithParamInterface<GrowthRound> {
 protected:
     GrowthRow PlayRound(GrowthRound round, int level, unsigned seed);
+    // The map's player start nearest the player's plane, along the ground.
+    int PlayerStart() const
+    {
+        const YPlane* player = LocalPlane();
+        const YGameServer* server = e->m_gameServer;
+        if (!player || !server) return -1;
+        int nearest = -1, index = 0;
+        float best = 1e9f;
+        for (POSITION at = server->m_starts.GetHeadPosition(); at; ++index) {
+            const float d = TestPilot::Distance2D(server->m_starts.GetNext(at)->m_position, player->m_position);
+            if (d < best) best = d, nearest = index;
+        }
+        return nearest;
+    }
 };
 
 GrowthRow RivalGrowth::PlayRound(GrowthRound round, int level, unsigned seed)
@@ -663,6 +679,7 @@ GrowthRow RivalGrowth::PlayRound(GrowthRound round, int level, unsigned seed)
     YBotPlane* bot = Bot();
     if (!bot) return row;
     row.skill = bot->GetSkill();
+    row.start = PlayerStart();
     std::unique_ptr<PlayerFlight> flight;
     if (round == GrowFightStraight) flight.reset(new PlayerFlight(e, PlayerFlight::Straight));
     if (round == GrowFightCircle) flight.reset(new PlayerFlight(e, PlayerFlight::Circle));
@@ -778,12 +795,12 @@ TEST_P(RivalGrowth, TheRivalGrowsStrongerWithItsLevel)
     const char* const titles[] = {"balloon drop", "air race", "Tunnix", "dogfight, player straight",
                                   "dogfight, player circling", "dogfight, player straight at full throttle"};
     printf("=== %s, by seed\n", titles[round]);
-    if (round == GrowBalloon) printf(" seed level skill  pops struck\n");
-    if (round == GrowRace) printf(" seed level skill  waypoints laps  race_s\n");
-    if (round == GrowTunnix) printf(" seed level skill  banked\n");
-    if (fight) printf(" seed level skill  fired hits first_s  gap_s fought_s hits/min\n");
+    if (round == GrowBalloon) printf(" seed level skill start  pops struck\n");
+    if (round == GrowRace) printf(" seed level skill start  waypoints laps  race_s\n");
+    if (round == GrowTunnix) printf(" seed level skill start  banked\n");
+    if (fight) printf(" seed level skill start  fired hits first_s  gap_s fought_s hits/min\n");
     for (const GrowthRow& r : rows) {
-        printf("%5u %5d %5d ", r.seed, r.level, r.skill);
+        printf("%5u %5d %5d %5d ", r.seed, r.level, r.skill, r.start);
         if (round == GrowBalloon) printf("%5d %6d\n", r.pops, r.struck);
         if (round == GrowRace) printf("%10d %4d %7.1f\n", r.waypoints, r.laps, r.raceSeconds);
         if (round == GrowTunnix) printf("%7d\n", r.banked);
