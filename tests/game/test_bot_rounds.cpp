@@ -847,10 +847,7 @@ TEST_P(RivalGrowth, TheRivalGrowsStrongerWithItsLevel)
         for (const Measure& m : measures) {
             const double sign = m.fewer ? -1.0 : 1.0;
             const double high = sign * SkillSum(rows, skill, m.value), low = sign * SkillSum(rows, skill - 1, m.value);
-            // The hardest does not yet bank more Tunnix points than skill 3
-            // (350 each on every declared seed): no fewer, until it does.
-            const bool tunnixCeiling = round == GrowTunnix && skill == 4;
-            if (m.strict && !tunnixCeiling) {
+            if (m.strict) {
                 EXPECT_GE(high, low + std::max(m.marginARound * n, 1e-6)) << m.name << (m.fewer ? " fall" : " rise") << " with the skill";
             } else {
                 EXPECT_GE(high, low) << m.name << " are no fewer";
