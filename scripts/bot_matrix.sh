@@ -20,13 +20,16 @@
 # in the real program instead (headless, fixed step), with an idle player
 # (given five balloon units in the balloon drop, which takes it into its
 # second run), each round to its result, and prints a table: type, seed,
-# level, bot skill, winner, both scores, the bot's laps, pops (balloons held
-# at the end), ground targets struck, the player's hits taken, the bot's
-# banked points (tunnix) and the seconds played.
+# level, the player's start (its x,z in metres), bot skill, winner, both
+# scores, the bot's laps, pops (balloons held at the end), ground targets
+# struck, the player's hits taken, the bot's banked points (tunnix) and the
+# seconds played.
 #
 # Usage: bash scripts/bot_matrix.sh [--program] [BUILD_DIR]   (default: build)
 # Environment: BOT_MATRIX_SEEDS (default the growth test's declared seeds,
-# "101 102 103 104 105 106 107 108"), BOT_MATRIX_LEVELS (default: in
+# the first prime above each thousand from 1000 to 16000: "1009 2003 3001
+# 4001 5003 6007 7001 8009 9001 10007 11003 12007 13001 14009 15013 16001",
+# fixed before any round was played on them), BOT_MATRIX_LEVELS (default: in
 # process one level of each skill a seed, with --program "0 1 2 3 4 5 6 7 8 9"),
 # BOT_MATRIX_JOBS (tests or rounds played at once, default 2); with --program
 # also BOT_MATRIX_TYPES (default "balloon dogfight airrace tunnix") and
@@ -40,7 +43,7 @@ if [[ ${1:-} == --program ]]; then
 fi
 build=${1:-$root/build}
 [[ $build = /* ]] || build="$root/$build"
-seeds=${BOT_MATRIX_SEEDS:-"101 102 103 104 105 106 107 108"}
+seeds=${BOT_MATRIX_SEEDS:-"1009 2003 3001 4001 5003 6007 7001 8009 9001 10007 11003 12007 13001 14009 15013 16001"}
 jobs=${BOT_MATRIX_JOBS:-2}
 if ((!program)); then
     tests="$build/tests/test_game"
@@ -88,11 +91,11 @@ field() { sed -n "s/.* $1 \([-0-9.]*\).*/\1/p" <<<"$2" | head -n1; }
 bot_field() { field "$1" "$(sed -n 's/.* bot \(.*\) local .*/ \1/p' <<<"$2")"; }
 local_field() { field "$1" "$(sed -n 's/.* local \(.*\)/ \1/p' <<<"$2")"; }
 
-row() { printf '%-9s %5s %5s %5s %-7s %8s %8s %4s %4s %6s %10s %6s %6s %s\n' "$@"; }
+row() { printf '%-9s %5s %5s %9s %5s %-7s %8s %8s %4s %4s %6s %10s %6s %6s %s\n' "$@"; }
 
 # Plays one round and writes its row to $work/rows/TYPE-SEED-LEVEL.
 play() {
-    local type=$1 seed=$2 level=$3 index dir seconds frames outcome measure winner tie bot_score banked
+    local type=$1 seed=$2 level=$3 index dir seconds frames outcome measure winner tie bot_score banked start
     local file="$work/rows/$type-$seed-$level"
     index=$(type_index "$type")
     dir="$work/$type-$seed-$level"
@@ -109,13 +112,17 @@ play() {
     # The round time, the pre-round and the post screens.
     frames=$(((seconds + 40) * 1000 / step))
     # The program quits once the outcome is printed.
-    (cd "$dir" && ROUND_SCRIPT_QUIT_AT_OUTCOME=1 RCV_BACKEND=headless RCV_FIXED_STEP_MS=$step RCV_SEED=$seed \
-        RCV_MAX_FRAMES=$frames timeout 1200 "$bin" round.txt >trace.txt 2>stderr.txt) || true
+    # The planes' trace once a minute: its first "local" line is the player
+    # at its start.
+    (cd "$dir" && ROUND_SCRIPT_QUIT_AT_OUTCOME=1 ROUND_SCRIPT_BOT_TRACE=60000 RCV_BACKEND=headless \
+        RCV_FIXED_STEP_MS=$step RCV_SEED=$seed RCV_MAX_FRAMES=$frames timeout 1200 "$bin" round.txt \
+        >trace.txt 2>stderr.txt) || true
     outcome=$(grep -m1 '^outcome' "$dir/trace.txt" || true)
     measure=$(grep -m1 '^measure' "$dir/trace.txt" || true)
+    start=$(sed -n 's/^local [0-9]* at \([-0-9]*\)[.0-9]* [-0-9.]* \([-0-9]*\)[.0-9]* .*/\1,\2/p' "$dir/trace.txt" | head -n1)
     rm -rf "$dir"
     if [[ -z $outcome || -z $measure ]]; then
-        row "$type" "$seed" "$level" - - - - - - - - - - "no result" >"$file"
+        row "$type" "$seed" "$level" "${start:--}" - - - - - - - - - - "no result" >"$file"
         return
     fi
     winner=$(sed -n 's/.* winner \([a-z]*\).*/\1/p' <<<"$outcome")
@@ -124,7 +131,7 @@ play() {
     bot_score=$(bot_field score "$measure")
     banked=-
     [[ $type == tunnix ]] && banked=$bot_score
-    row "$type" "$seed" "$level" "$(field skill "$measure")" "$winner" "$bot_score" "$(local_field score "$measure")" \
+    row "$type" "$seed" "$level" "${start:--}" "$(field skill "$measure")" "$winner" "$bot_score" "$(local_field score "$measure")" \
         "$(bot_field laps "$measure")" "$(bot_field pops "$measure")" "$(bot_field struck "$measure")" \
         "$(local_field hitstaken "$measure")" "$banked" \
         "$(field seconds "$measure")" "in time" >"$file"
@@ -141,7 +148,7 @@ for type in $types; do
     done
 done
 wait
-row type seed level skill winner bot_scr plr_scr laps pops struck hits_on_plr banked secs result
+row type seed level start skill winner bot_scr plr_scr laps pops struck hits_on_plr banked secs result
 failures=0
 for type in $types; do
     for seed in $seeds; do

@@ -35,20 +35,22 @@
 #include "game/YWaypoint.h"
 #include "world/SessionFixture.h"
 #include "world/YDogFightRules.h"
+#include "world/YGameServer.h"
 
 #if defined(RCV_DATA_DIR)
 YCatalog* SessionFixture::s_catalog = nullptr;
 
 namespace {
 
-// The seeds every comparison of levels is played on: the block 101 to 108,
-// fixed before any round was played on them (the seeds the tests used
-// before, 3, 7, 8 and 12, were the ones the bot's rules were fitted on).
-// No seed is added, dropped or swapped after its outcome has been seen.
-// (The run-time generator's first draws from consecutive seeds lie close
-// together: on Meadow all eight give the player one and the same start;
-// BOT_MATRIX_SEEDS plays others.)
-const unsigned kGrowthSeeds[] = {101, 102, 103, 104, 105, 106, 107, 108};
+// The seeds every comparison of levels is played on: the first prime above
+// each thousand from 1000 to 16000, declared before any round was played on
+// them. They lie far apart, so that the run-time generator's first draws
+// differ from seed to seed (from consecutive seeds they lie close together:
+// 101 to 108 all gave the player one and the same of Meadow's four starts).
+// No seed is added, dropped or swapped after its outcome has been seen;
+// BOT_MATRIX_SEEDS plays others.
+const unsigned kGrowthSeeds[] = {1009, 2003, 3001, 4001, 5003, 6007, 7001, 8009,
+                                 9001, 10007, 11003, 12007, 13001, 14009, 15013, 16001};
 
 struct Outcome {
     int skill = -1;
@@ -621,6 +623,7 @@ enum GrowthRound { GrowBalloon, GrowRace, GrowTunnix, GrowFightStraight, GrowFig
 struct GrowthRow {
     unsigned seed = 0;
     int level = 0, skill = -1;
+    int start = -1;              // which of the map's player starts the player had (from 0); -1 none
     bool over = false;           // the round reached its result (or the bot finished the race)
     int pops = 0, struck = 0;    // balloon drop: balloons popped in the first run, boards struck
     int waypoints = 0, laps = 0;  // air race
@@ -647,6 +650,20 @@ float RaceSeconds(const GrowthRow& row) { return row.raceSeconds >= 0.0f ? row.r
 class RivalGrowth : public BotRound, public ::testing::WithParamInterface<GrowthRound> {
 protected:
     GrowthRow PlayRound(GrowthRound round, int level, unsigned seed);
+    // The map's player start nearest the player's plane, along the ground.
+    int PlayerStart() const
+    {
+        const YPlane* player = LocalPlane();
+        const YGameServer* server = e->m_gameServer;
+        if (!player || !server) return -1;
+        int nearest = -1, index = 0;
+        float best = 1e9f;
+        for (POSITION at = server->m_starts.GetHeadPosition(); at; ++index) {
+            const float d = TestPilot::Distance2D(server->m_starts.GetNext(at)->m_position, player->m_position);
+            if (d < best) best = d, nearest = index;
+        }
+        return nearest;
+    }
 };
 
 GrowthRow RivalGrowth::PlayRound(GrowthRound round, int level, unsigned seed)
@@ -662,6 +679,7 @@ GrowthRow RivalGrowth::PlayRound(GrowthRound round, int level, unsigned seed)
     YBotPlane* bot = Bot();
     if (!bot) return row;
     row.skill = bot->GetSkill();
+    row.start = PlayerStart();
     std::unique_ptr<PlayerFlight> flight;
     if (round == GrowFightStraight) flight.reset(new PlayerFlight(e, PlayerFlight::Straight));
     if (round == GrowFightCircle) flight.reset(new PlayerFlight(e, PlayerFlight::Circle));
@@ -777,12 +795,12 @@ TEST_P(RivalGrowth, TheRivalGrowsStrongerWithItsLevel)
     const char* const titles[] = {"balloon drop", "air race", "Tunnix", "dogfight, player straight",
                                   "dogfight, player circling", "dogfight, player straight at full throttle"};
     printf("=== %s, by seed\n", titles[round]);
-    if (round == GrowBalloon) printf(" seed level skill  pops struck\n");
-    if (round == GrowRace) printf(" seed level skill  waypoints laps  race_s\n");
-    if (round == GrowTunnix) printf(" seed level skill  banked\n");
-    if (fight) printf(" seed level skill  fired hits first_s  gap_s fought_s hits/min\n");
+    if (round == GrowBalloon) printf(" seed level skill start  pops struck\n");
+    if (round == GrowRace) printf(" seed level skill start  waypoints laps  race_s\n");
+    if (round == GrowTunnix) printf(" seed level skill start  banked\n");
+    if (fight) printf(" seed level skill start  fired hits first_s  gap_s fought_s hits/min\n");
     for (const GrowthRow& r : rows) {
-        printf("%5u %5d %5d ", r.seed, r.level, r.skill);
+        printf("%5u %5d %5d %5d ", r.seed, r.level, r.skill, r.start);
         if (round == GrowBalloon) printf("%5d %6d\n", r.pops, r.struck);
         if (round == GrowRace) printf("%10d %4d %7.1f\n", r.waypoints, r.laps, r.raceSeconds);
         if (round == GrowTunnix) printf("%7d\n", r.banked);
@@ -829,10 +847,7 @@ TEST_P(RivalGrowth, TheRivalGrowsStrongerWithItsLevel)
         for (const Measure& m : measures) {
             const double sign = m.fewer ? -1.0 : 1.0;
             const double high = sign * SkillSum(rows, skill, m.value), low = sign * SkillSum(rows, skill - 1, m.value);
-            // The hardest does not yet bank more Tunnix points than skill 3
-            // (350 each on every declared seed): no fewer, until it does.
-            const bool tunnixCeiling = round == GrowTunnix && skill == 4;
-            if (m.strict && !tunnixCeiling) {
+            if (m.strict) {
                 EXPECT_GE(high, low + std::max(m.marginARound * n, 1e-6)) << m.name << (m.fewer ? " fall" : " rise") << " with the skill";
             } else {
                 EXPECT_GE(high, low) << m.name << " are no fewer";
