@@ -230,35 +230,32 @@ YVector YBotAI::InterceptAim(const YActor* target) const
 {
     // Further off than twice its reach it cuts the plane off: it flies to
     // where the plane will be by the time it has come that near, at its own
-    // speed. Nearer it points at the plane, leading a turning one into its
-    // turn until in reach, and swings in behind it.
+    // speed. Nearer, until in reach, it leads a turning plane into its turn
+    // (the way the plane's turn carries it meanwhile); in reach it points at
+    // the plane and swings in behind it.
     YVector aim = ChaseAim(target);
     const YPlane* plane = FlownPlane();
     if (!plane) return aim;
     const float away = plane->m_position.FastDistance(target->m_position);
     const float speed = std::max(plane->GetSpeed(), 1.0f);
+    const float reach = Row().fireRange;
     YVector flat = target->m_velocity;
     flat.y = 0.0f;
-    const float turnRate = target == m_seenPlane ? m_seenTurn : 0.0f;
-    // Where the plane will be in the seconds, along its turn: the chord of
-    // the arc it flies meanwhile, at half the turn's angle.
-    auto along = [&](float seconds, float rate) {
-        const float turn = std::max(-kHalfCircle, std::min(kHalfCircle, rate * seconds));
+    if (away > 2.0f * reach) {
+        aim = aim + flat * ((away - 2.0f * reach) / speed);
+    } else if (away > reach && target == m_seenPlane) {
+        // The chord of the arc it flies in the seconds, at half the turn's
+        // angle, against the straight way.
+        const float seconds = (away - reach) / speed;
+        const float turn = std::max(-kHalfCircle, std::min(kHalfCircle, m_seenTurn * seconds));
         const double half = 0.5 * turn / kDegrees;
         const float chord = std::fabs(half) > 1e-4 ? static_cast<float>(std::sin(half) / half) : 1.0f;
         // Its way, turned by half the turn (north and east turned alike).
         const YVector north = YVector().FromAngles(), east = YVector(0.0f, 90.0f, 0.0f).FromAngles();
-        const YVector d = YVector(0.0f, 0.5f * turn, 0.0f).FromAngles() * flat.Dot(north) +
-                          YVector(0.0f, 90.0f + 0.5f * turn, 0.0f).FromAngles() * flat.Dot(east);
-        return YVector(d.x, 0.0f, d.z) * (seconds * chord);
-    };
-    const float beyond = away - 2.0f * Row().fireRange;
-    if (beyond > 0.0f) {
-        aim = aim + along(beyond / speed, turnRate);
-    } else if (away > Row().fireRange) {
-        // Nearer, out of reach: only the turn's share of the lead.
-        const float seconds = (away - Row().fireRange) / speed;
-        aim = aim + along(seconds, turnRate) - along(seconds, 0.0f);
+        YVector turned = YVector(0.0f, 0.5f * turn, 0.0f).FromAngles() * flat.Dot(north) +
+                         YVector(0.0f, 90.0f + 0.5f * turn, 0.0f).FromAngles() * flat.Dot(east);
+        turned.y = 0.0f;
+        aim = aim + (turned * chord - flat) * seconds;
     } else {
         return aim;
     }

@@ -108,7 +108,7 @@ public:
     // ground under it.
     YVector ChaseAim(const YActor* target) const;
     // Dogfight: where the bot steers for a plane: ahead of it, where it will
-    // be once the bot has flown into reach (along its turn when it turns);
+    // be once the bot has flown into reach; nearer, inside the plane's turn;
     // the chase aim within reach.
     YVector InterceptAim(const YActor* target) const;
     // Dogfight: lets the player go until the clock, turning away from it

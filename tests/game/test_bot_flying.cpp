@@ -2,7 +2,7 @@
 // target it flies on level; a turn pulls once its wings are banked; the
 // steering's steps (wings level, a turn's bank and pull, a straight climb or
 // dive) press the verbs of their manoeuvre; chasing a plane in the air the
-// probe ahead ends at it; a turning plane is cut off along its turn.
+// probe ahead ends at it; a turning plane near it is led into its turn.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -199,10 +199,10 @@ TEST_F(BotFlying, TheProbeAheadEndsAtAPlaneInTheAir)
         }
 }
 
-// A plane turning as the bot watches it is cut off on the inside of its
-// turn: the aim lies off its straight way toward the side it turns to,
-// far off and, out of reach, near.
-TEST_F(BotFlying, ATurningPlaneIsCutOffAlongItsTurn)
+// A plane turning as the bot watches it, within twice the bot's reach but
+// out of it, is led into its turn: the aim lies off its straight way toward
+// the side it turns to.  Far off it is cut off along its way.
+TEST_F(BotFlying, ANearTurningPlaneIsLedIntoItsTurn)
 {
     for (const float away : {120.0f, 40.0f})
         for (const float turn : {-20.0f, 20.0f}) {
@@ -229,7 +229,11 @@ TEST_F(BotFlying, ATurningPlaneIsCutOffAlongItsTurn)
             const YVector right = YVector(0.0f, player->m_angles.y + 90.0f, 0.0f).FromAngles();
             const YVector off = bot->m_vectorA - player->m_position;
             const float aside = off.x * right.x + off.z * right.z;
-            EXPECT_GT(turn > 0.0f ? aside : -aside, 0.5f) << "metres to the inside of its turn";
+            if (away > 2.0f * YBotAI::kSkills[bot->GetSkill()].fireRange) {
+                EXPECT_NEAR(aside, 0.0f, 0.05f) << "metres off its way";
+            } else {
+                EXPECT_GT(turn > 0.0f ? aside : -aside, 0.5f) << "metres to the inside of its turn";
+            }
             Done(bot);
         }
 }
