@@ -544,7 +544,10 @@ float YBotAI::TurnAboutSeconds() const { return kHalfCircle / (YBotPlane::kBankY
 bool YBotAI::Banked(float v, const YVector& angles) const
 {
     // A turn pulls once the wings have most of its bank: a pull slows the
-    // roll, and pulled from level flight the wings hardly banked.
+    // roll, and pulled from level flight the wings hardly bank. Onto a
+    // target that does not turn away (anything but a plane) the easiest
+    // pilot pulls at once, as a newcomer does, and turns flat and wide.
+    if (m_skill <= 0 && (m_target == m_plane || !IsPlaneActor(m_target))) return true;
     return v >= 0.0f ? angles.z >= v * kBankBeforePull : angles.z <= v * kBankBeforePull;
 }
 

@@ -1,8 +1,9 @@
-// The bot's rules of flying, the same for every game type and level: with no
-// target it flies on level; a turn pulls once its wings are banked; the
-// steering's steps (wings level, a turn's bank and pull, a straight climb or
-// dive) press the verbs of their manoeuvre; chasing a plane in the air the
-// probe ahead ends at it; a turning plane near it is led into its turn.
+// The bot's rules of flying, the same for every game type: with no target it
+// flies on level; a turn pulls once its wings are banked (the easiest pulls
+// at once); the steering's steps (wings level, a turn's bank and pull, a
+// straight climb or dive) press the verbs of their manoeuvre; chasing a
+// plane in the air the probe ahead ends at it; a turning plane near it is
+// led into its turn.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -105,13 +106,22 @@ TEST_F(BotFlying, WithoutATargetEveryBotFliesOnLevel)
 }
 
 // A turn rolls into its bank before it pulls: pulled from level flight the
-// wings hardly bank.  So in every game type, at every level.
+// wings hardly bank.  So in every game type, from skill 1 up; the easiest
+// pilot does so after a plane, and onto anything else pulls at once, as a
+// newcomer does.
 TEST_F(BotFlying, ATurnPullsOnceItsWingsAreBanked)
 {
     for (int task : kTasks)
         for (int level : {0, 4, 8}) {
             YBotPlane* bot = Flying(task, level);
             YBotAI* brain = bot->GetBrain();
+            // The dogfight bot after the player's plane, the others after
+            // nothing the target update finds here.
+            bot->m_hitCount = 5;  // the easy skills never let a plane go then
+            LocalPlane()->m_position = bot->m_position + YVector(50.0f, 0.0f, 50.0f);
+            brain->UpdateTarget();
+            const bool chasingAPlane = brain->m_target == e->m_localClient->m_plane;
+            ASSERT_EQ(chasingAPlane, task == YBotAI::TaskDogfight);
             const float k = brain->TurnRoll();
             for (const float share : {0.0f, 0.3f, 0.8f}) {
                 SCOPED_TRACE("task " + std::to_string(task) + ", level " + std::to_string(level) + ", bank " +
@@ -120,7 +130,8 @@ TEST_F(BotFlying, ATurnPullsOnceItsWingsAreBanked)
                 g_flyingPresses.clear();
                 brain->Steer(YBotAI::TurnRight, YBotAI::ClimbNone);
                 EXPECT_TRUE(Pressed(kTLeft)) << "it rolls toward the bank";
-                EXPECT_EQ(Pressed(kNoseUp), share * k >= 0.66f * k) << "it pulls once banked";
+                const bool easiest = bot->GetSkill() == 0 && !chasingAPlane;
+                EXPECT_EQ(Pressed(kNoseUp), easiest || share * k >= 0.66f * k) << "it pulls once banked";
             }
             Done(bot);
         }
