@@ -29,7 +29,6 @@ const int kCruiseLevel = 170;
 const int kFullLevel = 255;
 const int kManoeuvreLevel = 100;
 const int kClosingLevel = kFullLevel + kFullLevel / 4;  // the hard bot's, closing on a plane out of reach
-const int kPressesLowRuns = 2, kPressesLowRunsTo = 3;  // the skills that dive at a plane on the grass
 const float kAsFast = 0.95f;  // of the bot's full speed: a plane it cannot close on at full throttle
 const float kNearSq = 122500.0f;  // 350 m
 const float kCloseSq = 2500.0f;   // 50 m
@@ -43,6 +42,7 @@ const float kRollOutBand = 10.0f;  // degrees off the aim where a turn rolls out
 const float kBreakTurn = 170.0f;  // degrees off the player's heading a bot breaking away turns onto
 const float kBreakLead = 75.0f;  // degrees its aim leads that turn
 const float kBreakReach = 300.0f;  // metres out to that aim
+const uint32_t kTurnLook = 250;  // ms between two looks at the heading of the plane chased
 const DWORD kProbeFlags = 0x15C;
 const DWORD kHitActor = 40;
 const DWORD kFaceTraceFlags = 0x28;  // the faces of model actors
@@ -63,9 +63,8 @@ bool IsPlaneActor(const YActor* actor) { return actor && (actor->m_flagsB & YAct
 }  // namespace
 
 const YBotSkill YBotAI::kSkills[5] = {
-    // The two easiest reach a plane ahead (at 5 m and 10 m they seldom came
-    // within range and never fired); the easiest's wide cone at 15 m lets
-    // its shots stray.
+    // The two easiest fire from about as far as the medium one, the
+    // easiest through the widest cone, so its shots stray.
     {0, 66.0f, 2, 10.0f, 15.0f, 127},
     {1, 72.0f, 4, 8.0f, 14.0f, 153},
     {2, 78.0f, 7, 6.0f, 15.0f, 179},
@@ -102,7 +101,10 @@ void YBotAI::Init(YActor* plane, int task, YManeuvers* maneuvers)
     m_nextShot = m_breakOffUntil = 0;
     m_hitsLanded = 0;
     m_tailSince = 0;
-    m_tailHeading = 0.0f;
+    m_tailHeading = m_tailGap = 0.0f;
+    m_seenPlane = nullptr;
+    m_seenHeading = m_seenTurn = 0.0f;
+    m_seenClock = 0;
     m_breakingAway = 0;
     m_breakHeading = 0.0f;
     m_breakSide = 0.0f;
@@ -159,6 +161,7 @@ void YBotAI::ForgetActor(const YActorSet& gone)
     if (gone.Holds(m_savedTarget)) m_savedTarget = nullptr;
     if (gone.Holds(m_target)) m_target = nullptr;
     if (gone.Holds(m_plane)) m_plane = nullptr;
+    if (gone.Holds(const_cast<YActor*>(m_seenPlane))) m_seenPlane = nullptr;
     m_bombed.erase(std::remove_if(m_bombed.begin(), m_bombed.end(),
                                   [&](const YActor* a) { return gone.Holds(const_cast<YActor*>(a)); }),
                    m_bombed.end());
@@ -203,10 +206,8 @@ void YBotAI::BreakAway(uint32_t until)
     m_tailSince = 0;
     SetTarget(m_plane);
     if (!m_plane || !local || local == m_plane) return;
-    // Let go, it flew straight on and stayed on the player's tail, and a
-    // turn onto a point well aside still kept it behind: it turns away from
-    // the player onto nearly the player's way back and opens the gap, so
-    // that the player has room to turn and meet it.
+    // It turns away from the player onto nearly the player's way back and
+    // opens the gap, so that the player has room to turn and meet it.
     const float side = AimAngles(m_plane->m_position, m_plane->m_angles, local->m_position).y > 0.0f ? -1.0f : 1.0f;
     m_breakHeading = WrapAngle360(local->m_angles.y + side * kBreakTurn);
     m_breakSide = side;
@@ -215,10 +216,9 @@ void YBotAI::BreakAway(uint32_t until)
 
 YVector YBotAI::BreakAim() const
 {
-    // Aimed more than a right angle off, it flew straight on: the aim leads
-    // the turn by kBreakLead at most. It turns the way away from the player
-    // until the heading is near (the shorter way round could cross the
-    // player's path when it broke off from beside the player's heading).
+    // The aim leads the turn by kBreakLead at most (aimed further round, a
+    // plane flies straight on). It turns the way away from the player until
+    // the heading is near, never back across the player's path.
     float turn = FoldAngle180(m_breakHeading - m_plane->m_angles.y);
     if (std::fabs(turn) > kBreakLead && m_breakSide != 0.0f && (turn > 0.0f) != (m_breakSide > 0.0f))
         turn += m_breakSide * 360.0f;
@@ -230,19 +230,35 @@ YVector YBotAI::InterceptAim(const YActor* target) const
 {
     // Further off than twice its reach it cuts the plane off: it flies to
     // where the plane will be by the time it has come that near, at its own
-    // speed (chased where it is, a plane as fast circling ahead keeps its
-    // lead round the whole circle). Nearer it points at the plane, and has
-    // the rest of the way to swing in behind it (cut off to its reach, a
-    // faster bot crossed the plane's path beside it).
+    // speed. Nearer, until in reach, it leads a turning plane into its turn
+    // (the way the plane's turn carries it meanwhile); in reach it points at
+    // the plane and swings in behind it.
     YVector aim = ChaseAim(target);
     const YPlane* plane = FlownPlane();
     if (!plane) return aim;
-    const float beyond = plane->m_position.FastDistance(target->m_position) - 2.0f * Row().fireRange;
-    if (beyond <= 0.0f) return aim;
-    const float seconds = beyond / std::max(plane->GetSpeed(), 1.0f);
-    YVector ahead = target->m_velocity * seconds;
-    ahead.y = 0.0f;
-    aim = aim + ahead;
+    const float away = plane->m_position.FastDistance(target->m_position);
+    const float speed = std::max(plane->GetSpeed(), 1.0f);
+    const float reach = Row().fireRange;
+    YVector flat = target->m_velocity;
+    flat.y = 0.0f;
+    if (away > 2.0f * reach) {
+        aim = aim + flat * ((away - 2.0f * reach) / speed);
+    } else if (away > reach && target == m_seenPlane) {
+        // The chord of the arc it flies in the seconds, at half the turn's
+        // angle, against the straight way.
+        const float seconds = (away - reach) / speed;
+        const float turn = std::max(-kHalfCircle, std::min(kHalfCircle, m_seenTurn * seconds));
+        const double half = 0.5 * turn / kDegrees;
+        const float chord = std::fabs(half) > 1e-4 ? static_cast<float>(std::sin(half) / half) : 1.0f;
+        // Its way, turned by half the turn (north and east turned alike).
+        const YVector north = YVector().FromAngles(), east = YVector(0.0f, 90.0f, 0.0f).FromAngles();
+        YVector turned = YVector(0.0f, 0.5f * turn, 0.0f).FromAngles() * flat.Dot(north) +
+                         YVector(0.0f, 90.0f + 0.5f * turn, 0.0f).FromAngles() * flat.Dot(east);
+        turned.y = 0.0f;
+        aim = aim + (turned * chord - flat) * seconds;
+    } else {
+        return aim;
+    }
     YGameObjects* engine = YGameObjects::Existing();
     YActorWorld* world = engine ? engine->m_world : nullptr;
     if (world) aim.y = std::max(aim.y, world->TerrainHeightAt(aim.x, aim.z) + kChaseClearance);
@@ -252,14 +268,29 @@ YVector YBotAI::InterceptAim(const YActor* target) const
 YVector YBotAI::ChaseAim(const YActor* target) const
 {
     // A plane skimming the grass is chased and shot at from a little above
-    // it: flown at, the ground ahead of it set off the look-ahead, and the
-    // bot broke off into an evasive turn on each run.
+    // it, clear of the ground under it.
     YVector aim = target->m_position;
     aim.y = std::max(aim.y, target->m_position.y - HeightAboveGround(target) + kChaseClearance);
     return aim;
 }
 
 // ---------------------------------------------------------------- think step
+
+void YBotAI::WatchTheChase(const YActor* target, uint32_t clock)
+{
+    const YActor* chased = IsPlaneActor(target) && target != m_plane ? target : m_seenPlane;
+    if (!chased) return;
+    if (chased != m_seenPlane) {
+        m_seenPlane = chased;
+        m_seenTurn = 0.0f;
+    } else if (clock - m_seenClock < kTurnLook) {
+        return;
+    } else {
+        m_seenTurn = FoldAngle180(chased->m_angles.y - m_seenHeading) / (0.001f * static_cast<float>(clock - m_seenClock));
+    }
+    m_seenHeading = chased->m_angles.y;
+    m_seenClock = clock;
+}
 
 void YBotAI::Think(float dt)
 {
@@ -269,9 +300,8 @@ void YBotAI::Think(float dt)
     const uint32_t clock = engine ? engine->m_gameClock : 0;
 
     // A change of roll direction holds the manoeuvres until the gate is
-    // re-armed. Levelled wings (no side) are no direction: counting them would
-    // cancel a manoeuvre started from level flight after its first press and
-    // level the wings again, for ever (a bot flying away from a target behind).
+    // re-armed. Levelled wings (no side) are no direction: a manoeuvre
+    // started from level flight goes on.
     if (m_rollSide >= 0 && m_rollSide != m_lastRollSide) {
         if (m_lastRollSide >= 0) m_manoeuvreAllowed = 0;
         m_lastRollSide = m_rollSide;
@@ -283,6 +313,7 @@ void YBotAI::Think(float dt)
             m_evadeTime -= dt;
     }
     YActor* target = GetTarget();
+    WatchTheChase(target, clock);
     m_targetDistSq = target && target != m_plane ? m_plane->m_position.DistanceSquared(m_plane->m_vectorA) : kNoTarget;
     if (RulesState() == YGameRules::StateSecondRun) m_releaseNow = ReleaseTest() ? 1 : 0;
     if (plane) {
@@ -351,11 +382,10 @@ void YBotAI::UsePowerUp()
 
 bool YBotAI::Decide(int& turn, int& climb)
 {
-    // Without a target the aim point is where the plane was at the last
-    // target update, behind it by now: measured, it read as a target behind
-    // and close, and a fighting bot threw a random manoeuvre (a climbing
-    // spiral) where it should fly level.
-    const YVector aim = GetTarget() == m_plane && RacingOrFighting() && !m_breakingAway
+    // Without a target there is nothing to aim at: the bot flies on level
+    // (the aim point is its own place at the last target update, behind it).
+    // Breaking away, the aim is the point ahead on its turn.
+    const YVector aim = GetTarget() == m_plane && !m_breakingAway
                             ? YVector()
                             : AimAngles(m_plane->m_position, m_plane->m_angles, m_plane->m_vectorA);
     m_pitchToAim = aim.x;
@@ -403,9 +433,7 @@ bool YBotAI::Choose(int& turn, int& climb, bool dogfight)
     const float roll = m_plane->m_angles.z;
     const bool rollLevel = roll < 5.0f || roll > 355.0f;
     // The roll-out of a turn begins where the bank, rolled level, brings the
-    // nose onto the aim: begun 10 degrees off it, the bank of a steep turn
-    // carried the nose 20-40 degrees past, into a turn back, and the bot
-    // wove across its aim. Its wings come level (no turn code). A stronger
+    // nose onto the aim; its wings come level (no turn code). A stronger
     // pilot judges more of that lead; the easiest judges none and rolls out
     // at 10 degrees by a turn the other way, weaving gently.
     const float lead = m_skill > 0 ? static_cast<float>(4 + m_skill) / 8.0f * RollOutLead() : 0.0f;
@@ -513,39 +541,29 @@ float YBotAI::TurnRoll() const { return 85.0f - static_cast<float>(4 - m_skill) 
 
 float YBotAI::TurnAboutSeconds() const { return kHalfCircle / (YBotPlane::kBankYaw * TurnRoll()); }
 
-bool YBotAI::RacingOrFighting() const
-{
-    // The balloon and Tunnix bots keep the aim measured to the plane's last
-    // place when it has no target.
-    return m_task == TaskAirRace || m_task == TaskDogfight;
-}
-
 bool YBotAI::Banked(float v, const YVector& angles) const
 {
-    // A pull counts as a turn input, and the roll goes at a quarter of its
-    // rate for 300 ms after each: pulled every frame from level flight, the
-    // wings stayed within a few degrees of level and the turn took seconds
-    // (a Tunnix bot circled for seconds onto each ball). The balloon bot
-    // keeps the pull from the start of a turn.
-    if (m_task == TaskBalloonDrop) return true;
+    // A turn pulls once the wings have most of its bank: a pull slows the
+    // roll, and pulled from level flight the wings hardly bank. Onto a
+    // target that does not turn away (anything but a plane) the easiest
+    // pilot pulls at once, as a newcomer does, and turns flat and wide.
+    if (m_skill <= 0 && (m_target == m_plane || !IsPlaneActor(m_target))) return true;
     return v >= 0.0f ? angles.z >= v * kBankBeforePull : angles.z <= v * kBankBeforePull;
 }
 
 void YBotAI::PitchUpTo(float v, const YVector& angles)
 {
-    // Rolled past 90 degrees the pull brings the nose down: holding the pitch
-    // there would leave the plane climbing straight up to the ceiling.
+    // Rolled past 90 degrees the pull brings the nose down, so it keeps
+    // pulling rather than holding the pitch.
     if (angles.x < v || std::fabs(angles.z) > 90.0f) m_maneuvers->LDown(m_frameTime);
     else m_plane->m_angles.x = WrapAngle360(v);
 }
 
 void YBotAI::EvasivePitchUp(float v, const YVector& angles)
 {
-    // With the wings near vertical a pull only swings the nose sideways (none
-    // of it goes to the pitch at 90 degrees): a nose below the horizon would
-    // stay there while the bank sinks the plane and the look-ahead keeps the
-    // evasion going, so the wings come back toward level until the pull can
-    // raise it.
+    // With the wings near vertical a pull only swings the nose sideways:
+    // with the nose below the horizon the wings roll back toward level until
+    // the pull can raise it.
     const float bank = std::fabs(angles.z);
     if (angles.x < v && angles.x < 0.0f && bank >= 90.0f - kPullBand && bank <= 90.0f + kPullBand) {
         if (angles.z > 0.0f) m_maneuvers->TRight(m_frameTime);
@@ -585,86 +603,86 @@ void YBotAI::Steer(int turn, int climb)
     }
     m_manoeuvreSide = -1;
     m_lastRandomSide = -1;
-    const float dt = m_frameTime;
-    // The wings come level for a climb or a dive straight ahead as well: left
-    // banked from the last turn, a pull to climb or dive only swings the nose
-    // round, and the bot circles above or below its target for ever.
-    if (turn == TurnNone) {
-        const float r = angles.z;
-        if (r > -180.0f && r < -5.0f) {
-            m_maneuvers->TLeft(dt);
-        } else if (r > 5.0f && r < 180.0f) {
-            m_maneuvers->TRight(dt);
-        } else if (climb == ClimbNone) {
-            if (GetTarget() != m_plane) {
-                // The nose eases onto the aim at a share of the angle a
-                // second; behind a target that turns at w degrees a second
-                // it trails by w over that share. The share holds within the
-                // skill's fire cone a turn of TrackedTurn(): a stronger pilot
-                // follows a faster turn through a narrower cone.
-                const float ease = dt * TrackedTurn() / Row().fireCone;
-                m_plane->m_angles.z = 0.0f;
-                if (std::fabs(m_pitchToAim) < 10.0f)
-                    m_plane->m_angles.x = WrapAngle360(m_plane->m_angles.x + ease * m_pitchToAim);
-                if (std::fabs(m_yawToAim) < 10.0f)
-                    m_plane->m_angles.y = WrapAngle360(m_plane->m_angles.y + ease * m_yawToAim);
-            }
-            m_rollSide = -1;
-        }
-    }
+    if (turn == TurnNone) LevelOut(climb, angles);
     if (!m_manoeuvreAllowed) return;
-    const float k = TurnRoll();
-    const float h = m_altitude;
-    const bool upsideDown = plane && plane->m_upsideDown;
-    if (turn == TurnRight && climb == ClimbNone) {
-        RollTo(k, angles);
-        if (Banked(k, angles)) PitchUpTo(45.0f, angles);
-    } else if (turn == TurnLeft && climb == ClimbNone) {
-        RollToNegative(k, angles);
-        if (Banked(-k, angles)) PitchUpTo(45.0f, angles);
-    } else if (turn != TurnNone && climb == ClimbUp) {
-        if (turn == TurnRight) RollTo(45.0f, angles);
-        else RollToNegative(45.0f, angles);
-        if (Banked(turn == TurnRight ? 45.0f : -45.0f, angles))
-            PitchUpTo(static_cast<float>(4 - m_skill) * 5.0f + 50.0f, angles);
-    } else if (turn == TurnRight && climb == ClimbDown) {
-        if (h > 10.0f) {
-            RollTo(135.0f, angles);
-            if (std::fabs(angles.z) > 90.0f) PitchUpTo(85.0f, angles);
-        } else if (h > 5.0f) {
-            RollTo(91.0f, angles);
-            if (std::fabs(angles.z) > 90.0f) PitchUpTo(85.0f, angles);
-        } else if (h > 2.0f) {
-            RollTo(89.0f, angles);
-        } else {
-            RollTo(50.0f, angles);
-            PitchUpTo(45.0f, angles);
+    if (turn != TurnNone) SteerTurn(turn, climb, angles);
+    else if (climb != ClimbNone) SteerClimb(climb, angles);
+}
+
+void YBotAI::LevelOut(int climb, const YVector& angles)
+{
+    // Without a turn the wings come level, for a climb or dive as well: a
+    // banked pull only swings the nose round.
+    const float r = angles.z;
+    if (r > -180.0f && r < -5.0f) {
+        m_maneuvers->TLeft(m_frameTime);
+    } else if (r > 5.0f && r < 180.0f) {
+        m_maneuvers->TRight(m_frameTime);
+    } else if (climb == ClimbNone) {
+        if (GetTarget() != m_plane) {
+            // Level, the nose eases onto the aim at a share of the angle a
+            // second: behind a plane turning TrackedTurn() degrees a second
+            // it trails within its fire cone.
+            const float ease = m_frameTime * TrackedTurn() / Row().fireCone;
+            m_plane->m_angles.z = 0.0f;
+            if (std::fabs(m_pitchToAim) < 10.0f)
+                m_plane->m_angles.x = WrapAngle360(m_plane->m_angles.x + ease * m_pitchToAim);
+            if (std::fabs(m_yawToAim) < 10.0f)
+                m_plane->m_angles.y = WrapAngle360(m_plane->m_angles.y + ease * m_yawToAim);
         }
-    } else if (turn == TurnLeft && climb == ClimbDown) {
-        if (h > 10.0f) {
-            RollToNegative(135.0f, angles);
-            if (std::fabs(angles.z) > 90.0f) PitchUpTo(85.0f, angles);
-        } else if (h > 5.0f) {
-            RollToNegative(91.0f, angles);
-            PitchUpTo(85.0f, angles);
-        } else if (h > 2.0f) {
-            RollToNegative(89.0f, angles);
-        } else {
-            RollToNegative(50.0f, angles);
-            PitchUpTo(45.0f, angles);
-        }
-    } else if (turn == TurnNone && climb != ClimbNone && !(m_rollingOut && std::fabs(angles.z) > 5.0f)) {
-        // (Not while a turn's wings roll level: a pull would keep the nose
-        // coming round and hold the roll at a quarter of its rate.)
-        // Straight ahead the pull stops at the size of the aim's slope from
-        // the horizon and the skill's dead band, at most k: pulled on to k, a
-        // bot a few metres above or below a ring 20 m off dived or climbed
-        // past it and circled it for the rest of the race.
-        const float slope = std::min(k, std::fabs(angles.x + m_pitchToAim) + NoseBand());
-        const bool up = (climb == ClimbUp) != upsideDown;
-        if (up) PitchUpTo(slope, angles);
-        else PitchDownTo(slope, angles);
+        m_rollSide = -1;
     }
+}
+
+void YBotAI::RollToward(int turn, float v, const YVector& angles)
+{
+    if (turn == TurnRight) RollTo(v, angles);
+    else RollToNegative(v, angles);
+}
+
+void YBotAI::SteerTurn(int turn, int climb, const YVector& angles)
+{
+    const float side = turn == TurnRight ? 1.0f : -1.0f;
+    if (climb == ClimbNone) {
+        // A level turn: banked at the turn roll, pulled up to 45.
+        RollToward(turn, TurnRoll(), angles);
+        if (Banked(side * TurnRoll(), angles)) PitchUpTo(45.0f, angles);
+    } else if (climb == ClimbUp) {
+        // A climbing turn: a gentler bank and a steeper pull.
+        RollToward(turn, 45.0f, angles);
+        if (Banked(side * 45.0f, angles)) PitchUpTo(static_cast<float>(4 - m_skill) * 5.0f + 50.0f, angles);
+    } else {
+        // A diving turn: rolled past the vertical, the pull brings the nose
+        // down; the lower the plane, the less it rolls, and near the grass it
+        // turns climbing.
+        const float h = m_altitude;
+        if (h > 10.0f) {
+            RollToward(turn, 135.0f, angles);
+            if (std::fabs(angles.z) > 90.0f) PitchUpTo(85.0f, angles);
+        } else if (h > 5.0f) {
+            RollToward(turn, 91.0f, angles);
+            if (std::fabs(angles.z) > 90.0f || turn == TurnLeft) PitchUpTo(85.0f, angles);
+        } else if (h > 2.0f) {
+            RollToward(turn, 89.0f, angles);
+        } else {
+            RollToward(turn, 50.0f, angles);
+            PitchUpTo(45.0f, angles);
+        }
+    }
+}
+
+void YBotAI::SteerClimb(int climb, const YVector& angles)
+{
+    // Not while a turn's wings roll level: the pull would keep the nose
+    // coming round and slow the roll.
+    if (m_rollingOut && std::fabs(angles.z) > 5.0f) return;
+    // Straight ahead the pull stops at the aim's slope from the horizon and
+    // the nose band, at most the turn roll.
+    const YPlane* plane = FlownPlane();
+    const bool upsideDown = plane && plane->m_upsideDown;
+    const float slope = std::min(TurnRoll(), std::fabs(angles.x + m_pitchToAim) + NoseBand());
+    if ((climb == ClimbUp) != upsideDown) PitchUpTo(slope, angles);
+    else PitchDownTo(slope, angles);
 }
 
 void YBotAI::TakeOff()
@@ -807,13 +825,10 @@ void YBotAI::SkillTryFire(bool planesOnly)
     YActor* target = GetTarget();
     if (!plane || !target || target == m_plane) return;
     if (planesOnly && !dynamic_cast<YPlane*>(target)) return;
-    // The paint ball flies where the nose points: the target lies within the
-    // cone above and below the nose as well as either side of it (in a turn
-    // the nose rides well above a target that is level in yaw). The cone is
-    // measured to where the target is now: the aim point is where it was at
-    // the last target update, up to half a second ago, and a plane crossing
-    // the nose has moved metres since (pellets fired at the cone's edge by
-    // that point passed 3 m off a plane flying straight).
+    // The paint ball flies where the nose points: it fires when the target,
+    // where it is now (not the aim point of the last target update), lies
+    // within the cone above and below the nose as well as either side, and
+    // within its range.
     const YVector now = AimAngles(plane->m_position, plane->m_angles,
                                   m_task == TaskDogfight && IsPlaneActor(target) ? ChaseAim(target) : target->m_position);
     const float cone = Row().fireCone;
@@ -827,21 +842,17 @@ void YBotAI::SkillSetThrottle()
     YPlane* plane = FlownPlane();
     if (!plane || m_takingOff) return;
     if (m_manoeuvreSide != -1) {
-        // The manoeuvre level slows the plane to its least control speed,
-        // where a pull hardly moves the nose and a turn never ends: no
-        // slower than the skill's own level, as the hard class keeps to the
-        // cruise level.
+        // A manoeuvre slows to the manoeuvre level, never below the skill's
+        // own level (slower, a pull hardly moves the nose).
         plane->SetEngineLevel(std::max(kManoeuvreLevel, Row().throttle));
         return;
     }
     if (m_task == TaskDogfight) {
         // Its own level while the target plane is in reach of its paint
-        // balls; flat out to close on it from further off, as the hard class
-        // does, or a plane flying away at full throttle is never reached.
+        // balls; flat out to close on it from further off, and more than
+        // that behind a plane as fast as itself.
         YActor* target = GetTarget();
-        // A target let go for a moment keeps the level it had: cut to its
-        // own level each time, the easy bot fell behind a circling plane
-        // for good and never came within reach.
+        // A plane let go for a moment keeps the level it had.
         if (target == m_plane) return;
         const bool far = IsPlaneActor(target) && plane->m_position.FastDistance(target->m_position) >= Row().fireRange;
         const bool asFast = far && static_cast<YPlane*>(target)->GetSpeed() >= kAsFast * plane->GetHandling()->m_topAirSpeed;
@@ -849,8 +860,7 @@ void YBotAI::SkillSetThrottle()
         return;
     }
     // Trailing a scoring player it speeds up by a share of what its level
-    // leaves to full that grows with the skill: sent flat out, the easiest
-    // bot was the fastest a newcomer met once the newcomer scored.
+    // leaves to full that grows with the skill (none at the easiest).
     YPlane* local = YActorServices::LocalPlane();
     const bool trailing = local && local != plane && plane->m_score < local->m_score;
     const int own = Row().throttle;
@@ -859,10 +869,9 @@ void YBotAI::SkillSetThrottle()
 
 int YBotAI::ClosingLevel() const
 {
-    // Full throttle closes only on a slower plane: behind one as fast (the
-    // sample plane flown flat out) the bot held its gap for the whole round,
-    // out of reach. Each skill closes by its share more than full; the
-    // easiest none: a plane as fast as its full throttle keeps its lead.
+    // Full throttle closes only on a slower plane: behind one as fast each
+    // skill closes by its share more than full; the easiest none, so a
+    // plane as fast as its full throttle keeps its lead.
     return kFullLevel + (kClosingLevel - kFullLevel) * Row().skill / 4;
 }
 
@@ -876,13 +885,10 @@ void YBotAI::HardSetThrottle()
     if (m_manoeuvreSide != -1) {
         plane->SetEngineLevel(kManoeuvreLevel);
     } else if (chasing && plane->m_position.FastDistance(target->m_position) < Row().fireRange) {
-        // Matched from 50 m, it would hold a slower plane at 50 m, twice
-        // as far as its paint balls reach: it matches once in reach.
+        // In reach it matches the plane's throttle.
         plane->SetEngineLevel(static_cast<YPlane*>(target)->m_throttle);
     } else if (chasing && m_task == TaskDogfight) {
-        // Full throttle closes only on a slower plane: behind one as fast
-        // (the same model flown flat out) it held its gap for the whole
-        // round, out of reach. It closes by a share more than full.
+        // Out of reach it closes by its share more than full.
         plane->SetEngineLevel(ClosingLevel());
     } else {
         plane->SetEngineLevel(kFullLevel);
@@ -894,20 +900,12 @@ void YBotAI::HardSetThrottle()
 
 float YBotAI::AheadProbeLength() const
 {
-    // Dogfight: the probe ahead ends at the plane chased, though never short
-    // of the bot's own reach. Dived at from above, a plane skimming the grass
-    // has the grass just beyond it, and the full probe found it while the
-    // bot was still out of reach of its paint balls: it broke off every run
-    // short of firing. Ended at the plane itself, the probe never found the
-    // grass under a plane standing on it, and the bot dived into it. The two
-    // easiest skills break off at the grass as before: a newcomer still on
-    // the ground, or back on it, is not dived at and shot down by them. The
-    // hardest fires from 25 m, before the full probe finds the grass, and
-    // keeps it.
+    // Chasing a plane in the air, the probe ahead ends at that plane, never
+    // short of the bot's reach: the grass beyond it is no obstacle until the
+    // bot has fired. A plane on the ground keeps the full probe, so the bot
+    // pulls out above the grass.
     const YActor* target = m_target;
-    if (m_task != TaskDogfight || m_skill < kPressesLowRuns || m_skill > kPressesLowRunsTo || !IsPlaneActor(target) ||
-        target == m_plane)
-        return kProbeLength;
+    if (!IsPlaneActor(target) || target == m_plane || (target->m_flagsB & YActor::FlagOnGround)) return kProbeLength;
     const float toAim = m_plane->m_position.FastDistance(m_plane->m_vectorA);
     return std::min(kProbeLength, std::max(toAim, Row().fireRange));
 }
@@ -1049,10 +1047,8 @@ void YBotAI::Retarget()
     const uint32_t clock = engine ? engine->m_gameClock : 0;
     if (clock < m_nextRetarget) return;
     m_nextRetarget = clock + 500;
-    // Every skill re-arms the manoeuvres here, as the hard one does: re-armed
-    // by a 1-in-(5 - skill) draw, the easier bots froze after each change of
-    // roll side (for 2.5 s on average at skill 0) and circled their balloons,
-    // balls and waypoints without reaching them.
+    // Every skill re-arms the manoeuvres here, as the hard one does (re-armed
+    // by chance, an easier bot froze after each change of roll side).
     m_manoeuvreAllowed = 1;
     UpdateTarget();
 }

@@ -73,12 +73,19 @@ public:
     bool Decide(int& turn, int& climb);
     bool Choose(int& turn, int& climb, bool dogfight);
     void Steer(int turn, int climb);
+    // Steer's steps: the wings level (and the nose eased onto the aim) when
+    // no turn is wanted; a turn's bank and pull; a climb or dive straight
+    // ahead.
+    void LevelOut(int climb, const YVector& angles);
+    void SteerTurn(int turn, int climb, const YVector& angles);
+    void SteerClimb(int climb, const YVector& angles);
+    void RollToward(int turn, float v, const YVector& angles);  // +v for a right turn, -v for a left
     void TakeOff();
     void RollTo(float v, const YVector& angles);  // +v
     void RollToNegative(float v, const YVector& angles);  // -v
     void PitchUpTo(float v, const YVector& angles);
-    // The wings are banked far enough toward v (negative: the other side) for
-    // a turn's pull.
+    // The wings have most of the bank v (negative: the other side) that a
+    // turn wants: its pull may start.
     bool Banked(float v, const YVector& angles) const;
     // Degrees a second of a target's turn that the nose, easing straight
     // ahead, follows within the fire cone (5 at skill 0, 13 at skill 4).
@@ -93,8 +100,6 @@ public:
     float RollOutLead() const;
     // Seconds the plane takes to come half round, banked at the turn roll.
     float TurnAboutSeconds() const;
-    // The air race and dogfight tasks.
-    bool RacingOrFighting() const;
     void PitchDownTo(float v, const YVector& angles);
     // Pitch up in an evasive turn: with the nose low and the wings near
     // vertical the wings also roll toward level.
@@ -103,11 +108,14 @@ public:
     // ground under it.
     YVector ChaseAim(const YActor* target) const;
     // Dogfight: where the bot steers for a plane: ahead of it, where it will
-    // be once the bot has flown into reach; the chase aim within reach.
+    // be once the bot has flown into reach; nearer, inside the plane's turn;
+    // the chase aim within reach.
     YVector InterceptAim(const YActor* target) const;
     // Dogfight: lets the player go until the clock, turning away from it
     // onto nearly its way back; the point ahead on that turn.
     void BreakAway(uint32_t until);
+    // Dogfight: measures how fast the plane chased turns.
+    void WatchTheChase(const YActor* target, uint32_t clock);
     YVector BreakAim() const;
     // Metres the look-ahead's probe runs straight ahead.
     float AheadProbeLength() const;
@@ -212,10 +220,18 @@ public:
     uint32_t m_breakOffUntil = 0;
     int32_t m_hitsLanded = 0;
     // Dogfight, the easiest skill: since when it sits on the tail of the
-    // player flying straight and level (0 not) and the player's heading
-    // then; breaking away, and onto which heading (degrees).
+    // player flying straight and level (0 not), the player's heading and the
+    // gap to the player then; breaking away, and onto which heading
+    // (degrees).
     uint32_t m_tailSince = 0;
     float m_tailHeading = 0.0f;
+    float m_tailGap = 0.0f;
+    // Dogfight: the plane chased (kept while it is let go), its heading at
+    // the last look and the rate it turns at, degrees a second.
+    const YActor* m_seenPlane = nullptr;
+    float m_seenHeading = 0.0f;
+    uint32_t m_seenClock = 0;
+    float m_seenTurn = 0.0f;
     uint8_t m_breakingAway = 0;
     float m_breakHeading = 0.0f;
     float m_breakSide = 0.0f;  // the way it turns: +1 or -1 degrees of heading

@@ -7,14 +7,17 @@
 #include "game/YPlane.h"
 
 namespace {
+// The easiest pilot's manners: after each shot it waits, and after a hit or
+// a wait on the tail of a player flying on it leaves the player alone
+// for as long, so that a newcomer has time to turn and meet it.
 const uint32_t kShotPause = 2000;  // ms
-const uint32_t kBreakOff = 5000;  // ms it lets the player go, after a hit or a while on the tail
-const uint32_t kTailSit = 5000;  // ms on the tail of a player flying straight and level
-const float kTailRange = 60.0f;  // metres
-const float kBehindTail = 135.0f;  // degrees off the player's nose: in the cone behind its tail
-const float kFollowing = 45.0f;  // degrees off its own nose: the player ahead of it
-const float kStraight = 10.0f;  // degrees the heading of a player flying straight wanders
-const float kLevel = 5.0f;  // degrees of pitch of a player flying level
+const uint32_t kLetGo = 5000;  // ms
+// The cone behind a plane's tail, either side of straight back (degrees).
+const float kTailCone = 45.0f;
+// How far behind a plane counts as on its tail, in fire ranges.
+const float kTailReaches = 4.0f;
+const float kHalfTurn = 180.0f;  // degrees
+const float kClosing = 1.0f;  // metres a second: gaining on the player, coming in to shoot
 }
 
 YBotAIEasy::YBotAIEasy(YActor* plane, int task, YManeuvers* maneuvers) { YBotAIEasy::Init(plane, task, maneuvers); }
@@ -33,21 +36,18 @@ void YBotAIEasy::TryFire()
     const YPlane* plane = FlownPlane();
     YGameObjects* engine = YGameObjects::Existing();
     const uint32_t clock = engine ? engine->m_gameClock : 0;
-    // Having hit the player it breaks away and comes round again: sat on the
-    // tail it hit a newcomer flying on every few seconds.
+    // After a hit it lets the player go and comes round again.
     const YPlane* local = dynamic_cast<const YPlane*>(GetTarget());
     if (local && local != plane) {
         if (local->m_hitCount > m_hitsLanded) {
             m_hitsLanded = local->m_hitCount;
-            BreakAway(clock + kBreakOff);
+            BreakAway(clock + kLetGo);
             return;
         }
         m_hitsLanded = local->m_hitCount;
     }
     if (WatchTheTail(clock)) return;
-    // From a plane's tail it fired every half second and a newcomer who
-    // turned or slowed took four or five hits in as many seconds: it pauses
-    // after each shot.
+    // It waits between shots.
     if (!plane || clock < m_nextShot) return;
     const int fired = plane->m_paintballsFired;
     SkillTryFire(false);
@@ -60,25 +60,29 @@ void YBotAIEasy::TryFire()
 
 bool YBotAIEasy::WatchTheTail(uint32_t clock)
 {
-    // Sat on the tail of a newcomer flying on it followed 30 m back for the
-    // rest of the round, seldom firing, and the player never met it again:
-    // after a while there without a shot it breaks away and comes round.
-    // A player who turns or climbs is fought as before: the wait counts
-    // only while the player flies straight and level.
+    // On the tail of a player flying straight and level, holding its gap
+    // without a shot, it breaks away once the wait is up: it does not sit
+    // there for the rest of the round. Closing a metre a second or more it
+    // is coming in to shoot, and the wait starts again; so it does when the player
+    // turns (the heading strays beyond its fire cone) or climbs or dives
+    // (the pitch beyond its nose band).
     const YPlane* plane = FlownPlane();
     const YPlane* player = YActorServices::LocalPlane();
     if (!plane || !player || player == plane) return false;
-    const bool onTail = clock >= m_breakOffUntil && plane->m_position.FastDistance(player->m_position) < kTailRange &&
-                        std::fabs(FoldAngle180(player->m_angles.x)) < kLevel &&
-                        std::fabs(AimAngles(player->m_position, player->m_angles, plane->m_position).y) > kBehindTail &&
-                        std::fabs(AimAngles(plane->m_position, plane->m_angles, player->m_position).y) < kFollowing;
+    const float gap = plane->m_position.FastDistance(player->m_position);
+    const bool onTail = clock >= m_breakOffUntil && gap < kTailReaches * Row().fireRange &&
+                        std::fabs(FoldAngle180(player->m_angles.x)) < NoseBand() &&
+                        std::fabs(AimAngles(player->m_position, player->m_angles, plane->m_position).y) > kHalfTurn - kTailCone &&
+                        std::fabs(AimAngles(plane->m_position, plane->m_angles, player->m_position).y) < kTailCone;
     if (!onTail) {
         m_tailSince = 0;
-    } else if (!m_tailSince || std::fabs(FoldAngle180(player->m_angles.y - m_tailHeading)) > kStraight) {
+    } else if (!m_tailSince || std::fabs(FoldAngle180(player->m_angles.y - m_tailHeading)) > Row().fireCone ||
+               (clock - m_tailSince >= 1000 && m_tailGap - gap >= kClosing * 0.001f * static_cast<float>(clock - m_tailSince))) {
         m_tailSince = clock ? clock : 1;
         m_tailHeading = player->m_angles.y;
-    } else if (clock - m_tailSince >= kTailSit) {
-        BreakAway(clock + kBreakOff);
+        m_tailGap = gap;
+    } else if (clock - m_tailSince >= kLetGo) {
+        BreakAway(clock + kLetGo);
         return true;
     }
     return false;

@@ -371,8 +371,8 @@ TEST_F(BotRound, EasyDogfightBotEngagesOnceHit)
     }
 }
 // The easiest dogfight rival does not settle on the tail of a player flying
-// straight and level: after a few seconds there without a shot it breaks
-// away and comes round, with room for the player to turn and meet it; it
+// straight and level: after a few seconds sat there (not closing in to
+// shoot) without a shot it breaks away and comes round, with room for the player to turn and meet it; it
 // still comes for the player and fires.
 TEST_F(BotRound, TheEasiestDogfightRivalLeavesAStraightFliersTail)
 {
@@ -397,6 +397,7 @@ TEST_F(BotRound, TheEasiestDogfightRivalLeavesAStraightFliersTail)
         const int steps = static_cast<int>((seconds + 30.0f) * 50.0f);
         float sat = 0.0f, longest = 0.0f, near = 0.0f;
         int breaks = 0;
+        std::vector<float> gaps;  // metres to the player, each tick
         for (int i = 0; i < steps && e->m_rules && Bot(); ++i) {
             platform::Clock::Advance(20);
             flight.Step();
@@ -411,7 +412,11 @@ TEST_F(BotRound, TheEasiestDogfightRivalLeavesAStraightFliersTail)
             // flying its way.
             const float along = std::fabs(YBotAI::AimAngles(bot->m_position, bot->m_angles, player->m_position).y);
             const bool level = std::fabs(FoldAngle180(player->m_angles.x)) < kLevel;
-            const bool onTail = level && away < kTailRange && bearing > kTailCone && along < kFollowing;
+            // Sitting there: not closing a metre a second (closing faster it
+            // comes in to shoot).
+            gaps.push_back(away);
+            const bool closing = gaps.size() > 50 && gaps[gaps.size() - 51] - away >= 1.0f;
+            const bool onTail = level && away < kTailRange && bearing > kTailCone && along < kFollowing && !closing;
             if (!onTail && sat >= 3.0f) ++breaks;
             sat = onTail ? sat + 0.02f : 0.0f;
             longest = std::max(longest, sat);

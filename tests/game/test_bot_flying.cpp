@@ -1,0 +1,250 @@
+// The bot's rules of flying, the same for every game type: with no target it
+// flies on level; a turn pulls once its wings are banked (the easiest pulls
+// at once); the steering's steps (wings level, a turn's bank and pull, a
+// straight climb or dive) press the verbs of their manoeuvre; chasing a
+// plane in the air the probe ahead ends at it; a turning plane near it is
+// led into its turn.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/YGameConfig.h"
+#include "game/ModeActorsFixture.h"
+#include "game/YBotAI.h"
+#include "game/YBotPlane.h"
+#include "game/YClientInfo.h"
+#include "game/YManeuvers.h"
+
+namespace {
+
+std::vector<int> g_flyingPresses;
+
+template <int Verb>
+void RecordFlying(uint32_t, float, YClientInfo*, const char*, int)
+{
+    g_flyingPresses.push_back(Verb);
+}
+// "tright", "tleft", "lup" (nose down), "ldown" (nose up).
+const int kTRight = 8, kTLeft = 9, kNoseDown = 10, kNoseUp = 11;
+const YControlVerb kFlyingVerbs[] = {
+    {8, RecordFlying<8>}, {9, RecordFlying<9>}, {10, RecordFlying<10>}, {11, RecordFlying<11>}, {0, nullptr},
+};
+
+const int kTasks[] = {YBotAI::TaskBalloonDrop, YBotAI::TaskAirRace, YBotAI::TaskDogfight, YBotAI::TaskTunnix};
+
+class BotFlying : public ModeActors {
+protected:
+    void SetUp() override
+    {
+        ModeActors::SetUp();
+        m_savedConfig = e->m_gameConfig;
+        e->m_gameConfig = &m_config;
+        m_savedClock = e->m_gameClock;
+        e->m_gameClock = 10000;
+        g_flyingPresses.clear();
+    }
+    void TearDown() override
+    {
+        e->m_gameConfig = m_savedConfig;
+        e->m_gameClock = m_savedClock;
+        ModeActors::TearDown();
+    }
+    // A bot of the task at the level, 50 m up, flying level north.
+    YBotPlane* Flying(int task, int level)
+    {
+        m_config.m_gameLevel = level;
+        YBotPlane* bot = new YBotPlane(task);
+        bot->m_flagsB &= ~YActor::FlagOnGround;
+        bot->m_position = YVector(100.0f, 50.0f, 100.0f);
+        bot->m_velocity = YVector(0.0f, 0.0f, 30.0f);
+        bot->m_maneuvers->m_table = kFlyingVerbs;
+        bot->GetBrain()->m_altitude = 50.0f;
+        bot->GetBrain()->m_frameTime = 0.02f;
+        return bot;
+    }
+    void Done(YBotPlane* bot)
+    {
+        bot->MarkForDestruction();
+        Purge();
+    }
+    static bool Pressed(int verb)
+    {
+        for (int v : g_flyingPresses)
+            if (v == verb) return true;
+        return false;
+    }
+    YGameConfig m_config;
+    YGameConfig* m_savedConfig = nullptr;
+    uint32_t m_savedClock = 0;
+};
+
+}  // namespace
+
+// With nothing to chase the target update leaves the bot its own plane, and
+// the aim point its own place then, behind it a moment later.  Every bot,
+// whatever the game, flies on and levels its wings: no turn back toward
+// where it was.
+TEST_F(BotFlying, WithoutATargetEveryBotFliesOnLevel)
+{
+    for (int task : kTasks) {
+        SCOPED_TRACE("task " + std::to_string(task));
+        YBotPlane* bot = Flying(task, 8);
+        YBotAI* brain = bot->GetBrain();
+        brain->UpdateTarget();
+        ASSERT_EQ(brain->m_target, bot) << "no target";
+        bot->m_position = bot->m_position + YVector(0.0f, 0.0f, 20.0f);
+        bot->m_angles.z = 30.0f;
+        g_flyingPresses.clear();
+        brain->Think(0.02f);
+        EXPECT_EQ(brain->m_turnAroundWanted, 0);
+        EXPECT_EQ(brain->m_randomWanted, 0);
+        EXPECT_EQ(g_flyingPresses, std::vector<int>{kTRight}) << "the wings roll level";
+        Done(bot);
+    }
+}
+
+// A turn rolls into its bank before it pulls: pulled from level flight the
+// wings hardly bank.  So in every game type, from skill 1 up; the easiest
+// pilot does so after a plane, and onto anything else pulls at once, as a
+// newcomer does.
+TEST_F(BotFlying, ATurnPullsOnceItsWingsAreBanked)
+{
+    for (int task : kTasks)
+        for (int level : {0, 4, 8}) {
+            YBotPlane* bot = Flying(task, level);
+            YBotAI* brain = bot->GetBrain();
+            // The dogfight bot after the player's plane, the others after
+            // nothing the target update finds here.
+            bot->m_hitCount = 5;  // the easy skills never let a plane go then
+            LocalPlane()->m_position = bot->m_position + YVector(50.0f, 0.0f, 50.0f);
+            brain->UpdateTarget();
+            const bool chasingAPlane = brain->m_target == e->m_localClient->m_plane;
+            ASSERT_EQ(chasingAPlane, task == YBotAI::TaskDogfight);
+            const float k = brain->TurnRoll();
+            for (const float share : {0.0f, 0.3f, 0.8f}) {
+                SCOPED_TRACE("task " + std::to_string(task) + ", level " + std::to_string(level) + ", bank " +
+                             std::to_string(share * k));
+                bot->m_angles = YVector(0.0f, 0.0f, share * k);
+                g_flyingPresses.clear();
+                brain->Steer(YBotAI::TurnRight, YBotAI::ClimbNone);
+                EXPECT_TRUE(Pressed(kTLeft)) << "it rolls toward the bank";
+                const bool easiest = bot->GetSkill() == 0 && !chasingAPlane;
+                EXPECT_EQ(Pressed(kNoseUp), easiest || share * k >= 0.66f * k) << "it pulls once banked";
+            }
+            Done(bot);
+        }
+}
+
+// Steer's steps, each pressing the verbs of its manoeuvre: the wings roll
+// level without a turn; a level turn banks and pulls; a climbing turn
+// banks less; a diving turn rolls past the vertical high up and less near
+// the grass; straight ahead a climb or dive pulls or pushes, not while a
+// turn's wings still roll level.
+TEST_F(BotFlying, SteerStepsPressTheVerbsOfTheirManoeuvre)
+{
+    const struct {
+        const char* what;
+        int turn, climb;
+        float roll, altitude, pitchToAim;
+        bool rollingOut;
+        std::vector<int> verbs;
+    } rows[] = {
+        {"level, banked right", YBotAI::TurnNone, YBotAI::ClimbNone, 30.0f, 50.0f, 0.0f, false, {kTRight}},
+        {"level, banked left", YBotAI::TurnNone, YBotAI::ClimbNone, -30.0f, 50.0f, 0.0f, false, {kTLeft}},
+        {"right turn, level wings", YBotAI::TurnRight, YBotAI::ClimbNone, 0.0f, 50.0f, 0.0f, false, {kTLeft}},
+        {"right turn, banked", YBotAI::TurnRight, YBotAI::ClimbNone, 60.0f, 50.0f, 0.0f, false, {kTLeft, kNoseUp}},
+        {"left turn, banked", YBotAI::TurnLeft, YBotAI::ClimbNone, -60.0f, 50.0f, 0.0f, false, {kTRight, kNoseUp}},
+        {"right climbing turn, banked", YBotAI::TurnRight, YBotAI::ClimbUp, 40.0f, 50.0f, 20.0f, false, {kTLeft, kNoseUp}},
+        {"right climbing turn, level", YBotAI::TurnRight, YBotAI::ClimbUp, 0.0f, 50.0f, 20.0f, false, {kTLeft}},
+        {"right diving turn, high, rolled over", YBotAI::TurnRight, YBotAI::ClimbDown, 100.0f, 50.0f, -20.0f, false, {kTLeft, kNoseUp}},
+        {"right diving turn, high, banked", YBotAI::TurnRight, YBotAI::ClimbDown, 60.0f, 50.0f, -20.0f, false, {kTLeft}},
+        {"right diving turn, 7 m", YBotAI::TurnRight, YBotAI::ClimbDown, 30.0f, 7.0f, -20.0f, false, {kTLeft}},
+        {"left diving turn, 7 m", YBotAI::TurnLeft, YBotAI::ClimbDown, -30.0f, 7.0f, -20.0f, false, {kTRight, kNoseUp}},
+        {"right diving turn, 3 m", YBotAI::TurnRight, YBotAI::ClimbDown, 30.0f, 3.0f, -20.0f, false, {kTLeft}},
+        {"right diving turn, 1 m", YBotAI::TurnRight, YBotAI::ClimbDown, 30.0f, 1.0f, -20.0f, false, {kTLeft, kNoseUp}},
+        {"straight climb", YBotAI::TurnNone, YBotAI::ClimbUp, 0.0f, 50.0f, 20.0f, false, {kNoseUp}},
+        {"straight dive", YBotAI::TurnNone, YBotAI::ClimbDown, 0.0f, 50.0f, -20.0f, false, {kNoseDown}},
+        {"climb while a turn rolls out", YBotAI::TurnNone, YBotAI::ClimbUp, 20.0f, 50.0f, 20.0f, true, {kTRight}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        YBotPlane* bot = Flying(YBotAI::TaskAirRace, 8);
+        YBotAI* brain = bot->GetBrain();
+        brain->m_target = LocalPlane();
+        brain->m_altitude = row.altitude;
+        brain->m_pitchToAim = row.pitchToAim;
+        brain->m_rollingOut = row.rollingOut ? 1 : 0;
+        bot->m_angles = YVector(0.0f, 0.0f, WrapAngle360(row.roll));
+        g_flyingPresses.clear();
+        brain->Steer(row.turn, row.climb);
+        EXPECT_EQ(g_flyingPresses, row.verbs);
+        Done(bot);
+    }
+}
+
+// Chasing a plane in the air, every level's probe ahead ends at that plane
+// (never short of its reach): the grass beyond it is no obstacle before
+// the bot has fired.  A plane on the ground keeps the full probe, so the
+// bot pulls out above the grass.
+TEST_F(BotFlying, TheProbeAheadEndsAtAPlaneInTheAir)
+{
+    const float kAhead = 20.0f;
+    for (int level : {0, 2, 4, 6, 8})
+        for (const bool grounded : {false, true}) {
+            SCOPED_TRACE("level " + std::to_string(level) + (grounded ? ", on the ground" : ", in the air"));
+            YBotPlane* bot = Flying(YBotAI::TaskDogfight, level);
+            YBotAI* brain = bot->GetBrain();
+            bot->m_hitCount = 5;  // the easy skills never let a plane go then
+            YPlane* player = LocalPlane();
+            player->m_position = bot->m_position + YVector(0.0f, 0.0f, kAhead);
+            if (grounded) player->m_flagsB |= YActor::FlagOnGround;
+            else player->m_flagsB &= ~YActor::FlagOnGround;
+            brain->UpdateTarget();
+            ASSERT_EQ(brain->m_target, player);
+            const float reach = YBotAI::kSkills[bot->GetSkill()].fireRange;
+            const float expected = grounded ? YBotAI::kProbeLength : std::min(YBotAI::kProbeLength, std::max(kAhead, reach));
+            EXPECT_NEAR(brain->AheadProbeLength(), expected, 0.01f);
+            Done(bot);
+        }
+}
+
+// A plane turning as the bot watches it, within twice the bot's reach but
+// out of it, is led into its turn: the aim lies off its straight way toward
+// the side it turns to.  Far off it is cut off along its way.
+TEST_F(BotFlying, ANearTurningPlaneIsLedIntoItsTurn)
+{
+    for (const float away : {120.0f, 40.0f})
+        for (const float turn : {-20.0f, 20.0f}) {
+            SCOPED_TRACE(std::to_string(away) + " m, turning " + std::to_string(turn) + " degrees a second");
+            YBotPlane* bot = Flying(YBotAI::TaskDogfight, 8);
+            YBotAI* brain = bot->GetBrain();
+            YPlane* player = LocalPlane();
+            // Ahead of the bot, flying east.
+            player->m_position = bot->m_position + YVector(0.0f, 0.0f, away);
+            player->m_angles = YVector(0.0f, 90.0f, 0.0f);
+            player->m_velocity = player->m_angles.FromAngles() * 12.0f;
+            brain->UpdateTarget();
+            // Half a second of its turn, watched.
+            brain->Think(0.02f);
+            for (int i = 0; i < 25; ++i) {
+                e->m_gameClock += 20;
+                player->m_angles.y = WrapAngle360(player->m_angles.y + turn * 0.02f);
+                player->m_velocity = player->m_angles.FromAngles() * 12.0f;
+                brain->Think(0.02f);
+            }
+            brain->UpdateTarget();
+            ASSERT_EQ(brain->m_target, player);
+            // Off the line of its heading now, to the side it turns to.
+            const YVector right = YVector(0.0f, player->m_angles.y + 90.0f, 0.0f).FromAngles();
+            const YVector off = bot->m_vectorA - player->m_position;
+            const float aside = off.x * right.x + off.z * right.z;
+            if (away > 2.0f * YBotAI::kSkills[bot->GetSkill()].fireRange) {
+                EXPECT_NEAR(aside, 0.0f, 0.05f) << "metres off its way";
+            } else {
+                EXPECT_GT(turn > 0.0f ? aside : -aside, 0.5f) << "metres to the inside of its turn";
+            }
+            Done(bot);
+        }
+}
