@@ -45,7 +45,9 @@ const PilotRoundApp::TypeButton* PilotRoundApp::FindType(const char* name)
 bool PilotRoundApp::KeepFrame(const char* name)
 {
     platform::HeadlessBackend* headless = platform::HeadlessBackend::Active();
-    const platform::HeadlessBackend::Frame* shot = headless ? headless->LastFrame() : nullptr;
+    // A pass left undrawn (RCV_DRAW_EVERY) has no picture of its own to keep.
+    const bool drawn = headless && headless->LastDrawnFrame() == headless->PresentedFrames();
+    const platform::HeadlessBackend::Frame* shot = drawn ? headless->LastFrame() : nullptr;
     if (shot) platform::HeadlessBackend::WriteBmp(*shot, name);
     return shot != nullptr;
 }

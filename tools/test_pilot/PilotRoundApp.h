@@ -30,7 +30,8 @@ public:
     };
     // The type of a command-line name; null for none.
     static const TypeButton* FindType(const char* name);
-    // The frame last drawn, kept in the data folder as a BMP; false when none was.
+    // The frame the last pass drew, kept in the data folder as a BMP; false
+    // when it drew none.
     static bool KeepFrame(const char* name);
     static YPlane* LocalPlane(YGameObjects* engine);
 
