@@ -12,6 +12,9 @@ const float kFlipSeconds = 0.1f;
 const float kSpinPerLevel = 0.1f;  // degrees a second per engine level
 const float kScale = 1.25f;
 int s_counter = 0;
+// Propellers alive: with none left (between rounds) the shared spin and
+// names start afresh, so each round's propellers turn alike.
+int s_alive = 0;
 }  // namespace
 
 float YPropeller::s_spin = 0.0f;
@@ -20,6 +23,11 @@ YPropeller::YPropeller() : YSpriteActor(7) {}
 
 YPropeller::YPropeller(YPlane* plane, const YVector& position, int flip) : YSpriteActor(7)
 {
+    if (s_alive++ == 0) {
+        s_counter = 0;
+        s_spin = 0.0f;
+    }
+    m_counted = true;
     m_flagsA |= FlagFollowTarget;
     Init(position, flip);
     if (!plane) return;
@@ -30,6 +38,7 @@ YPropeller::YPropeller(YPlane* plane, const YVector& position, int flip) : YSpri
 
 YPropeller::~YPropeller()
 {
+    if (m_counted) --s_alive;
     auto* plane = dynamic_cast<YPlane*>(m_parent);
     if (!plane) return;
     if (plane->m_propeller == this) plane->m_propeller = nullptr;

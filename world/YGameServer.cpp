@@ -78,6 +78,8 @@ void YGameServer::CreateMapSounds()
     YActorWorld* world = engine ? engine->m_world : nullptr;
     if (!renderer || !world) return;
     const int day = DayOfYear(engine->m_gameDate);
+    // Named from Sound0 in every round.
+    s_soundCounter = 0;
     for (int16_t i = 0; i < renderer->GetMapSoundCount(); ++i) {
         const auto* record = static_cast<const YMapVT3Sound_Output*>(renderer->GetMapSound(i));
         if (!record || !SoundInSeason(*record, day)) continue;

@@ -546,6 +546,8 @@ void YGameSession::RunEnd()
         if (world) world->Clear();
     engine->m_gameClock = 0;
     engine->m_frameTime = 0.0f;
+    // The next round's first step is timed as this one's was.
+    m_previousClock = 0;
     engine->EnableInput(0);
     m_state = None;
     engine->ReturnToSetup();

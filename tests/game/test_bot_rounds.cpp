@@ -36,6 +36,7 @@
 #include "world/SessionFixture.h"
 #include "world/YDogFightRules.h"
 #include "world/YGameServer.h"
+#include "world/YRoundDigest.h"
 
 #if defined(RCV_DATA_DIR)
 YCatalog* SessionFixture::s_catalog = nullptr;
@@ -98,6 +99,24 @@ protected:
         e->StartGame(type, 0, 0);
     }
     YBotPlane* Bot() const { return dynamic_cast<YBotPlane*>(e->m_opponentPlane); }
+    // The digest line of each game second, from 0 to the seconds, of a round
+    // of the type at level 0 on the seed, the player flying circles.
+    std::vector<std::string> DigestLines(int type, const char* name, unsigned seed, uint32_t seconds)
+    {
+        platform::Seed::Fix(seed);
+        Begin(type, name, 0);
+        PlayerFlight flight(e, PlayerFlight::Circle);
+        std::vector<std::string> lines;
+        for (int i = 0; i < static_cast<int>(seconds + 1) * 50 && e->m_rules; ++i) {
+            platform::Clock::Advance(20);
+            flight.Step();
+            m_session.Tick();
+            const uint32_t second = e->m_gameClock / 1000;
+            if (second == lines.size() && second <= seconds) lines.push_back(YRoundDigest::Line(e, second));
+        }
+        m_session.Action(YGameSession::ActionEnd);
+        return lines;
+    }
     // Plays 20 ms session ticks until the round is over (or the limit),
     // watching the bot.
     Outcome Play(float limitSeconds)
@@ -341,6 +360,22 @@ TEST_F(BotRound, EveryTypeAndLevelPlaysToItsResult)
 
 // An unhurt easy dogfight bot comes for the player's plane, dropping it now
 // and then; hit four times, it goes for it more.
+// One seed and one input play one round whatever the program played
+// before it: a dogfight on the digest's golden seed, played first, then
+// again after a balloon drop and a dogfight on another seed (the carried
+// over step timing, sound names and propeller spin each made the second
+// round part from the first).
+TEST_F(BotRound, ARoundPlaysAlikeWhateverWasPlayedBeforeIt)
+{
+    const std::vector<std::string> first = DigestLines(1, "dogfight", 11, 30);
+    ASSERT_EQ(first.size(), 31u);
+    DigestLines(0, "balloon", 23, 10);
+    DigestLines(1, "dogfight", 42, 10);
+    const std::vector<std::string> again = DigestLines(1, "dogfight", 11, 30);
+    ASSERT_EQ(again.size(), first.size());
+    for (size_t i = 0; i < first.size(); ++i) ASSERT_EQ(again[i], first[i]) << "the rounds part at line " << i;
+}
+
 TEST_F(BotRound, EasyDogfightBotEngagesOnceHit)
 {
     for (int level : {0, 2}) {
