@@ -62,10 +62,11 @@ bool YBotAIEasy::WatchTheTail(uint32_t clock)
 {
     // On the tail of a player flying straight and level, holding its gap
     // without a shot, it breaks away once the wait is up: it does not sit
-    // there for the rest of the round. Closing a metre a second or more it
-    // is coming in to shoot, and the wait starts again; so it does when the player
-    // turns (the heading strays beyond its fire cone) or climbs or dives
-    // (the pitch beyond its nose band).
+    // there for the rest of the round. While it comes in to shoot the wait
+    // starts again: closing a metre a second, or, slower, at a pace that
+    // brings it into reach before another wait is up. So it does when the
+    // player turns (the heading strays beyond its fire cone) or climbs or
+    // dives (the pitch beyond its nose band).
     const YPlane* plane = FlownPlane();
     const YPlane* player = YActorServices::LocalPlane();
     if (!plane || !player || player == plane) return false;
@@ -77,7 +78,9 @@ bool YBotAIEasy::WatchTheTail(uint32_t clock)
     if (!onTail) {
         m_tailSince = 0;
     } else if (!m_tailSince || std::fabs(FoldAngle180(player->m_angles.y - m_tailHeading)) > Row().fireCone ||
-               (clock - m_tailSince >= 1000 && m_tailGap - gap >= kClosing * 0.001f * static_cast<float>(clock - m_tailSince))) {
+               (clock - m_tailSince >= 1000 &&
+                ((m_tailGap - gap) >= kClosing * 0.001f * static_cast<float>(clock - m_tailSince) ||
+                 (m_tailGap - gap) * static_cast<float>(kLetGo) >= (gap - Row().fireRange) * static_cast<float>(clock - m_tailSince)))) {
         m_tailSince = clock ? clock : 1;
         m_tailHeading = player->m_angles.y;
         m_tailGap = gap;

@@ -21,8 +21,6 @@ const DWORD kDetourMask = 0x15B;
 const int kKeepRange = 50;
 const int kSearchRange = 350;
 const int kBallsToBank = 5;
-const int kUnhurtDropEasy = 30;  // of 100 draws: the unhurt easy skills drop the player
-const int kUnhurtDropEasyMedium = 20;
 const float kMissed = 90.0f;  // degrees off the nose
 const float kOverFoot = 5.0f;  // metres over a target's foot
 const float kOverBoard = 3.0f;  // metres over a board's top
@@ -214,12 +212,10 @@ void YBotAI::ChooseDogfight()
     const int h = plane->m_hitCount;
     const int r = Draw() % 100;
     if (target && (target->m_flagsB & YActor::FlagPowerUpKind)) return;
-    // Unhurt it still comes for the player, the easiest less often: dropped
-    // always, it circled up and away and never fired at a player who had not
-    // hit it first, which a newcomer seldom does.
-    const int unhurtDrop = m_skill == 0 ? kUnhurtDropEasy : kUnhurtDropEasyMedium;
-    const bool drop = (h == 0 && r < unhurtDrop) || (h == 1 && r < 60) || (h == 2 && r < 40) || (h == 3 && r < 20) ||
-                      (h == 4 && r == 0);
+    // Unhurt it comes for the player at every choice (a newcomer seldom
+    // hits it first); hit, it lets the player go now and then, the less the
+    // more hits it has taken.
+    const bool drop = (h == 1 && r < 60) || (h == 2 && r < 40) || (h == 3 && r < 20) || (h == 4 && r == 0);
     if (drop) SetTarget(m_plane);
 }
 

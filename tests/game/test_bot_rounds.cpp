@@ -376,32 +376,32 @@ TEST_F(BotRound, ARoundPlaysAlikeWhateverWasPlayedBeforeIt)
     for (size_t i = 0; i < first.size(); ++i) ASSERT_EQ(again[i], first[i]) << "the rounds part at line " << i;
 }
 
-TEST_F(BotRound, EasyDogfightBotEngagesOnceHit)
+// The easy skills come for a player who has not hit them at every choice;
+// hit once they let the player go now and then, and less again once hit
+// four times.
+TEST_F(BotRound, EasyDogfightBotLetsGoOnceHitTheLessTheMoreItIsHit)
 {
     for (int level : {0, 2}) {
         SCOPED_TRACE(level);
-        srand(3);
         Begin(1, "dogfight", level);
         YBotPlane* bot = Bot();
         ASSERT_NE(bot, nullptr);
         YPlane* player = LocalPlane();
-        int unhurt = 0, chased = 0;
-        for (int i = 0; i < 40 * 50 && e->m_rules; ++i) {
-            platform::Clock::Advance(20);
-            m_session.Tick();
-            unhurt += bot->GetBrain()->m_target == player;
+        // Ticks on the player in 40 s, unhurt, then hit once, then four times.
+        int chased[3] = {0, 0, 0};
+        const int hitsBefore[3] = {0, 1, 3};
+        for (int phase = 0; phase < 3; ++phase) {
+            for (int hit = 0; hit < hitsBefore[phase]; ++hit) bot->OnProjectileHit();
+            for (int i = 0; i < 40 * 50 && e->m_rules; ++i) {
+                platform::Clock::Advance(20);
+                m_session.Tick();
+                chased[phase] += bot->GetBrain()->m_target == player;
+            }
         }
-        EXPECT_GT(unhurt, 0) << "not hit: it comes for the player all the same";
-        for (int hit = 0; hit < 4; ++hit) bot->OnProjectileHit();
-        const int fired = bot->m_paintballsFired;
-        for (int i = 0; i < 40 * 50 && e->m_rules; ++i) {
-            platform::Clock::Advance(20);
-            m_session.Tick();
-            chased += bot->GetBrain()->m_target == player;
-        }
-        EXPECT_GT(chased, unhurt) << "hit four times: it goes for the player more";
-        printf("dogfight level %d after 4 hits: %d frames on the player, %d paint-balls fired\n", level, chased,
-               bot->m_paintballsFired - fired);
+        printf("dogfight level %d, ticks on the player: unhurt %d, hit once %d, hit four times %d\n", level, chased[0],
+               chased[1], chased[2]);
+        EXPECT_GT(chased[0], chased[1]) << "hit once, it lets the player go now and then";
+        EXPECT_GT(chased[2], chased[1]) << "hit four times, it goes for the player more";
         m_session.Action(YGameSession::ActionEnd);
     }
 }

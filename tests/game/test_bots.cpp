@@ -1026,7 +1026,7 @@ TEST_F(Bots, DogfightDropTableOfTheEasySkills)
         int skill, hits;
         int keptMin, keptMax;  // of 1000 retargets
     } rows[] = {
-        {0, 0, 640, 760}, {1, 0, 740, 860},   {0, 1, 340, 460},   {0, 2, 540, 660},
+        {0, 0, 1000, 1000}, {1, 0, 1000, 1000}, {0, 1, 340, 460},   {0, 2, 540, 660},
         {0, 3, 740, 860}, {0, 4, 975, 1000}, {0, 5, 1000, 1000}, {2, 0, 1000, 1000},
     };
     YPlane* player = LocalPlane();
