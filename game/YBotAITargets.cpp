@@ -21,6 +21,8 @@ const DWORD kDetourMask = 0x15B;
 const int kKeepRange = 50;
 const int kSearchRange = 350;
 const int kBallsToBank = 5;
+const int kUnhurtDropEasy = 30;  // of 100 draws: the unhurt easy skills drop a player in reach
+const int kUnhurtDropEasyMedium = 20;
 const float kMissed = 90.0f;  // degrees off the nose
 const float kOverFoot = 5.0f;  // metres over a target's foot
 const float kOverBoard = 3.0f;  // metres over a board's top
@@ -212,10 +214,15 @@ void YBotAI::ChooseDogfight()
     const int h = plane->m_hitCount;
     const int r = Draw() % 100;
     if (target && (target->m_flagsB & YActor::FlagPowerUpKind)) return;
-    // Unhurt it comes for the player at every choice (a newcomer seldom
-    // hits it first); hit, it lets the player go now and then, the less the
+    // Unhurt it comes for a player out of its reach at every choice (a
+    // newcomer seldom hits it first), and in reach lets the player go now and
+    // then, the easiest more often; hit, it lets the player go the less the
     // more hits it has taken.
-    const bool drop = (h == 1 && r < 60) || (h == 2 && r < 40) || (h == 3 && r < 20) || (h == 4 && r == 0);
+    const bool inReach = target && target != m_plane &&
+                         plane->m_position.FastDistance(target->m_position) < Row().fireRange;
+    const int unhurtDrop = !inReach ? 0 : m_skill == 0 ? kUnhurtDropEasy : kUnhurtDropEasyMedium;
+    const bool drop = (h == 0 && r < unhurtDrop) || (h == 1 && r < 60) || (h == 2 && r < 40) || (h == 3 && r < 20) ||
+                      (h == 4 && r == 0);
     if (drop) SetTarget(m_plane);
 }
 

@@ -376,9 +376,9 @@ TEST_F(BotRound, ARoundPlaysAlikeWhateverWasPlayedBeforeIt)
     for (size_t i = 0; i < first.size(); ++i) ASSERT_EQ(again[i], first[i]) << "the rounds part at line " << i;
 }
 
-// The easy skills come for a player who has not hit them at every choice;
-// hit once they let the player go now and then, and less again once hit
-// four times.
+// The easy skills come for a player who has not hit them, letting it go
+// only now and then within their reach; hit once they let the player go
+// more often, and less again once hit four times.
 TEST_F(BotRound, EasyDogfightBotLetsGoOnceHitTheLessTheMoreItIsHit)
 {
     for (int level : {0, 2}) {

@@ -1020,31 +1020,35 @@ TEST_F(Bots, NearestSearchesAndTheirFallbacks)
     EXPECT_EQ(brain->NearestTarget(), hit) << "fallback: the first target";
 }
 
+// The easy skills let the player go at a choice by the hits they have
+// taken; unhurt, only a player within their reach.
 TEST_F(Bots, DogfightDropTableOfTheEasySkills)
 {
     const struct {
         int skill, hits;
+        bool inReach;           // the player 5 m ahead, else 300 m off
         int keptMin, keptMax;  // of 1000 retargets
     } rows[] = {
-        {0, 0, 1000, 1000}, {1, 0, 1000, 1000}, {0, 1, 340, 460},   {0, 2, 540, 660},
-        {0, 3, 740, 860}, {0, 4, 975, 1000}, {0, 5, 1000, 1000}, {2, 0, 1000, 1000},
+        {0, 0, false, 1000, 1000}, {1, 0, false, 1000, 1000}, {0, 0, true, 640, 760}, {1, 0, true, 740, 860},
+        {0, 1, false, 340, 460},   {0, 1, true, 340, 460},    {0, 2, false, 540, 660}, {0, 3, false, 740, 860},
+        {0, 4, false, 975, 1000},  {0, 5, true, 1000, 1000},  {2, 0, true, 1000, 1000},
     };
     YPlane* player = LocalPlane();
-    player->m_position = YVector(100.0f, 50.0f, 300.0f);
     for (const auto& row : rows) {
         YBotPlane* bot = Bot(YBotAI::TaskDogfight, row.skill * 2);
         YBotAI* brain = bot->GetBrain();
         bot->m_hitCount = row.hits;
         bot->m_ammo = 5;
+        player->m_position = bot->m_position + YVector(0.0f, 0.0f, row.inReach ? 5.0f : 300.0f);
         int kept = 0;
         srand(4);
         for (int i = 0; i < 1000; ++i) {
-            bot->GetBrain()->m_target = nullptr;
+            brain->m_target = player;
             brain->ChooseDogfight();
-            kept += bot->GetBrain()->m_target == player;
+            kept += brain->m_target == player;
         }
-        EXPECT_GE(kept, row.keptMin) << row.skill << " hits " << row.hits;
-        EXPECT_LE(kept, row.keptMax) << row.skill << " hits " << row.hits;
+        EXPECT_GE(kept, row.keptMin) << row.skill << " hits " << row.hits << (row.inReach ? " in reach" : "");
+        EXPECT_LE(kept, row.keptMax) << row.skill << " hits " << row.hits << (row.inReach ? " in reach" : "");
     }
 }
 
