@@ -276,14 +276,14 @@ TEST_F(BotDogfightRules, TheEasiestRivalLeavesATailItCannotGainOn)
 
 // In the second run of a balloon drop the bot releases one balloon over each
 // board it picks and then flies on to the next: a board it missed is neither
-// bombed again nor circled for the rest of the round.  The levels and seeds
-// were fixed before the rounds were looked at, two seeds of each level the
-// bot bombs at.  (Turning onto its boards banked, the bot strikes every
-// board it bombs in these rounds: the misses are counted, not required.)
+// bombed again nor circled for the rest of the round.  Every level plays,
+// on two seeds: the stronger skills, turning onto their boards banked,
+// strike every board they bomb, and the easy ones, pulling round flat, miss
+// now and then, which the rule needs to be seen at all.
 TEST_F(BotRules, ABalloonBotBombsEachBoardOnceHitOrMissed)
 {
     int releases = 0, missed = 0, longest = 0;
-    for (int level : {4, 6, 8})
+    for (int level = 0; level <= 9; ++level)
         for (unsigned seed : {1u, 2u}) {
             SCOPED_TRACE("level " + std::to_string(level) + ", seed " + std::to_string(seed));
             srand(seed);
@@ -330,6 +330,7 @@ TEST_F(BotRules, ABalloonBotBombsEachBoardOnceHitOrMissed)
     printf("balloon bots: %d boards bombed, %d of them missed; a board flown at %d ticks after its release\n",
            releases, missed, longest);
     EXPECT_GT(releases, 0);
+    EXPECT_GT(missed, 0) << "no board missed: the rule is untested";
     // The bot chooses its target a few times a second: within a second of
     // a release it flies at another board, struck or not.
     EXPECT_LE(longest, 50) << "ticks a board was still flown at after its release";
