@@ -16,6 +16,8 @@
 #include "game/YBotPlane.h"
 #include "game/YClientInfo.h"
 #include "game/YManeuvers.h"
+#include "game/YTunnix.h"
+#include "game/YWaypoint.h"
 
 namespace {
 
@@ -60,8 +62,6 @@ protected:
         bot->m_position = YVector(100.0f, 50.0f, 100.0f);
         bot->m_velocity = YVector(0.0f, 0.0f, 30.0f);
         bot->m_maneuvers->m_table = kFlyingVerbs;
-        bot->GetBrain()->m_altitude = 50.0f;
-        bot->GetBrain()->m_frameTime = 0.02f;
         return bot;
     }
     void Done(YBotPlane* bot)
@@ -108,77 +108,113 @@ TEST_F(BotFlying, WithoutATargetEveryBotFliesOnLevel)
 // A turn rolls into its bank before it pulls: pulled from level flight the
 // wings hardly bank.  So in every game type, from skill 1 up; the easiest
 // pilot does so after a plane, and onto anything else pulls at once, as a
-// newcomer does.
+// newcomer does.  The target lies 45 degrees to the right: the next
+// waypoint, a Tunnix ball or the player's plane.
 TEST_F(BotFlying, ATurnPullsOnceItsWingsAreBanked)
 {
-    for (int task : kTasks)
+    for (int task : {YBotAI::TaskAirRace, YBotAI::TaskTunnix, YBotAI::TaskDogfight}) {
+        const YVector right = YVector(100.0f, 50.0f, 100.0f) + YVector(-35.0f, 0.0f, 35.0f);
+        YActor* target = LocalPlane();
+        if (task == YBotAI::TaskAirRace) {
+            e->m_waypoints->AddTail(new YWaypoint(YVector(100.0f, 50.0f, 100.0f), 1, "", true));
+            target = new YWaypoint(right, 1, "", false);
+            e->m_waypoints->AddTail(static_cast<YWaypoint*>(target));
+        } else if (task == YBotAI::TaskTunnix) {
+            target = new YTunnix(right, YTunnix::Yellow, true);
+            m_world.AddActor(target);
+            e->m_tunnixes->AddTail(static_cast<YTunnix*>(target));
+        }
+        target->m_position = right;
         for (int level : {0, 4, 8}) {
             YBotPlane* bot = Flying(task, level);
             YBotAI* brain = bot->GetBrain();
-            // The dogfight bot after the player's plane, the others after
-            // nothing the target update finds here.
             bot->m_hitCount = 5;  // the easy skills never let a plane go then
-            LocalPlane()->m_position = bot->m_position + YVector(50.0f, 0.0f, 50.0f);
-            brain->UpdateTarget();
-            const bool chasingAPlane = brain->m_target == e->m_localClient->m_plane;
-            ASSERT_EQ(chasingAPlane, task == YBotAI::TaskDogfight);
+            ASSERT_EQ(bot->m_position + YVector(-35.0f, 0.0f, 35.0f), right);
+            const bool chasingAPlane = task == YBotAI::TaskDogfight;
             const float k = brain->TurnRoll();
             for (const float share : {0.0f, 0.3f, 0.8f}) {
                 SCOPED_TRACE("task " + std::to_string(task) + ", level " + std::to_string(level) + ", bank " +
                              std::to_string(share * k));
                 bot->m_angles = YVector(0.0f, 0.0f, share * k);
+                brain->UpdateTarget();
+                ASSERT_EQ(brain->m_target, target);
                 g_flyingPresses.clear();
-                brain->Steer(YBotAI::TurnRight, YBotAI::ClimbNone);
+                brain->Think(0.02f);
                 EXPECT_TRUE(Pressed(kTLeft)) << "it rolls toward the bank";
                 const bool easiest = bot->GetSkill() == 0 && !chasingAPlane;
                 EXPECT_EQ(Pressed(kNoseUp), easiest || share * k >= 0.66f * k) << "it pulls once banked";
             }
             Done(bot);
         }
+    }
 }
 
-// Steer's steps, each pressing the verbs of its manoeuvre: the wings roll
-// level without a turn; a level turn banks and pulls; a climbing turn
-// banks less; a diving turn rolls past the vertical high up and less near
-// the grass; straight ahead a climb or dive pulls or pushes, not while a
-// turn's wings still roll level.
+// Steer's steps, each pressing the verbs of its manoeuvre, with the turn and
+// climb the bot decides on for where its target lies: the wings roll level
+// without a turn; a level turn banks and pulls; a climbing turn banks less;
+// a diving turn rolls past the vertical high up and less near the grass,
+// and at the grass turns climbing; straight ahead a climb or dive pulls or
+// pushes, not while a turn's wings still roll level.
 TEST_F(BotFlying, SteerStepsPressTheVerbsOfTheirManoeuvre)
 {
+    const float kNone = 1000.0f;
+    const double kRadiansADegree = 3.14159265358979 / 180.0;
     const struct {
         const char* what;
-        int turn, climb;
-        float roll, altitude, pitchToAim;
-        bool rollingOut;
+        float bearing, pitch, away;  // where the target lies: degrees off the nose (to the right below 0), above it, metres
+        float height, roll;          // the bot's metres over the grass and bank
+        float before;                // the bearing of a turn just flown toward it, or kNone
         std::vector<int> verbs;
     } rows[] = {
-        {"level, banked right", YBotAI::TurnNone, YBotAI::ClimbNone, 30.0f, 50.0f, 0.0f, false, {kTRight}},
-        {"level, banked left", YBotAI::TurnNone, YBotAI::ClimbNone, -30.0f, 50.0f, 0.0f, false, {kTLeft}},
-        {"right turn, level wings", YBotAI::TurnRight, YBotAI::ClimbNone, 0.0f, 50.0f, 0.0f, false, {kTLeft}},
-        {"right turn, banked", YBotAI::TurnRight, YBotAI::ClimbNone, 60.0f, 50.0f, 0.0f, false, {kTLeft, kNoseUp}},
-        {"left turn, banked", YBotAI::TurnLeft, YBotAI::ClimbNone, -60.0f, 50.0f, 0.0f, false, {kTRight, kNoseUp}},
-        {"right climbing turn, banked", YBotAI::TurnRight, YBotAI::ClimbUp, 40.0f, 50.0f, 20.0f, false, {kTLeft, kNoseUp}},
-        {"right climbing turn, level", YBotAI::TurnRight, YBotAI::ClimbUp, 0.0f, 50.0f, 20.0f, false, {kTLeft}},
-        {"right diving turn, high, rolled over", YBotAI::TurnRight, YBotAI::ClimbDown, 100.0f, 50.0f, -20.0f, false, {kTLeft, kNoseUp}},
-        {"right diving turn, high, banked", YBotAI::TurnRight, YBotAI::ClimbDown, 60.0f, 50.0f, -20.0f, false, {kTLeft}},
-        {"right diving turn, 7 m", YBotAI::TurnRight, YBotAI::ClimbDown, 30.0f, 7.0f, -20.0f, false, {kTLeft}},
-        {"left diving turn, 7 m", YBotAI::TurnLeft, YBotAI::ClimbDown, -30.0f, 7.0f, -20.0f, false, {kTRight, kNoseUp}},
-        {"right diving turn, 3 m", YBotAI::TurnRight, YBotAI::ClimbDown, 30.0f, 3.0f, -20.0f, false, {kTLeft}},
-        {"right diving turn, 1 m", YBotAI::TurnRight, YBotAI::ClimbDown, 30.0f, 1.0f, -20.0f, false, {kTLeft, kNoseUp}},
-        {"straight climb", YBotAI::TurnNone, YBotAI::ClimbUp, 0.0f, 50.0f, 20.0f, false, {kNoseUp}},
-        {"straight dive", YBotAI::TurnNone, YBotAI::ClimbDown, 0.0f, 50.0f, -20.0f, false, {kNoseDown}},
-        {"climb while a turn rolls out", YBotAI::TurnNone, YBotAI::ClimbUp, 20.0f, 50.0f, 20.0f, true, {kTRight}},
+        {"level, banked right", 0.0f, 0.0f, 100.0f, 50.0f, 30.0f, kNone, {kTRight}},
+        {"level, banked left", 0.0f, 0.0f, 100.0f, 50.0f, -30.0f, kNone, {kTLeft}},
+        {"right turn, level wings", -45.0f, 0.0f, 100.0f, 50.0f, 0.0f, kNone, {kTLeft}},
+        {"right turn, banked", -45.0f, 0.0f, 100.0f, 50.0f, 60.0f, kNone, {kTLeft, kNoseUp}},
+        {"left turn, banked", 45.0f, 0.0f, 100.0f, 50.0f, -60.0f, kNone, {kTRight, kNoseUp}},
+        {"right climbing turn, banked", -45.0f, 20.0f, 100.0f, 50.0f, 40.0f, kNone, {kTLeft, kNoseUp}},
+        {"right climbing turn, level", -45.0f, 20.0f, 100.0f, 50.0f, 0.0f, kNone, {kTLeft}},
+        {"right diving turn, high, rolled over", -45.0f, -20.0f, 100.0f, 50.0f, 100.0f, kNone, {kTLeft, kNoseUp}},
+        {"right diving turn, high, banked", -45.0f, -20.0f, 100.0f, 50.0f, 60.0f, kNone, {kTLeft}},
+        {"right diving turn, 7 m", -45.0f, -20.0f, 10.0f, 7.0f, 30.0f, kNone, {kTLeft}},
+        {"left diving turn, 7 m", 45.0f, -20.0f, 10.0f, 7.0f, -30.0f, kNone, {kTRight, kNoseUp}},
+        {"right diving turn, 3 m", -45.0f, -20.0f, 5.0f, 3.0f, 30.0f, kNone, {kTLeft}},
+        {"right diving turn, 1 m", -45.0f, -10.0f, 5.0f, 1.0f, 30.0f, kNone, {kTLeft, kNoseUp}},
+        {"straight climb", 0.0f, 20.0f, 100.0f, 50.0f, 0.0f, kNone, {kNoseUp}},
+        {"straight dive", 0.0f, -20.0f, 100.0f, 50.0f, 0.0f, kNone, {kNoseDown}},
+        {"climb while a turn rolls out", -5.0f, 20.0f, 100.0f, 50.0f, 20.0f, -45.0f, {kTRight}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
-        YBotPlane* bot = Flying(YBotAI::TaskAirRace, 8);
+        // After a Tunnix ball on the grass below 2 m, else the player's plane.
+        const bool ball = row.height < 2.0f;
+        YBotPlane* bot = Flying(ball ? YBotAI::TaskTunnix : YBotAI::TaskDogfight, 8);
         YBotAI* brain = bot->GetBrain();
-        brain->m_target = LocalPlane();
-        brain->m_altitude = row.altitude;
-        brain->m_pitchToAim = row.pitchToAim;
-        brain->m_rollingOut = row.rollingOut ? 1 : 0;
+        bot->m_hitCount = 5;  // the easy skills never let a plane go then
+        bot->m_position.y = row.height;
         bot->m_angles = YVector(0.0f, 0.0f, WrapAngle360(row.roll));
+        YActor* target = LocalPlane();
+        if (ball) {
+            target = new YTunnix(YVector(), YTunnix::Yellow, true);
+            m_world.AddActor(target);
+            e->m_tunnixes->AddTail(static_cast<YTunnix*>(target));
+        }
+        auto place = [&](float bearing) {
+            const double b = bearing * kRadiansADegree, p = row.pitch * kRadiansADegree;
+            target->m_position = bot->m_position + YVector(static_cast<float>(row.away * std::cos(p) * std::sin(b)),
+                                                           static_cast<float>(row.away * std::sin(p)),
+                                                           static_cast<float>(row.away * std::cos(p) * std::cos(b)));
+            target->m_velocity = YVector();
+            brain->UpdateTarget();
+        };
+        if (row.before != kNone) {
+            place(row.before);
+            brain->Think(0.02f);
+            bot->m_angles = YVector(0.0f, 0.0f, WrapAngle360(row.roll));
+        }
+        place(row.bearing);
+        ASSERT_EQ(brain->m_target, target);
         g_flyingPresses.clear();
-        brain->Steer(row.turn, row.climb);
+        brain->Think(0.02f);
         EXPECT_EQ(g_flyingPresses, row.verbs);
         Done(bot);
     }
