@@ -1047,8 +1047,8 @@ void YBotAI::Retarget()
     const uint32_t clock = engine ? engine->m_gameClock : 0;
     if (clock < m_nextRetarget) return;
     m_nextRetarget = clock + 500;
-    // Every skill re-arms the manoeuvres here, as the hard one does (re-armed
-    // by chance, an easier bot froze after each change of roll side).
+    // Every skill re-arms the manoeuvres twice a second, as the hard one
+    // does: a change of roll side holds them only until then.
     m_manoeuvreAllowed = 1;
     UpdateTarget();
 }

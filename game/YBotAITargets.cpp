@@ -194,8 +194,8 @@ void YBotAI::ChooseDogfight()
         SetTarget(m_plane);
         return;
     }
-    // The break's aim lies far out: measured from it, the power-up detour
-    // sent the bot 200 m off after a pick-up for the rest of the round.
+    // The break's aim lies far out: the aim point starts again at the
+    // bot's own place, which the power-up detour measures its range from.
     if (m_breakingAway) {
         m_breakingAway = 0;
         m_plane->m_vectorA = m_plane->m_position;
@@ -403,7 +403,7 @@ YActor* YBotAI::NearestTarget()
                         true);
     // With none in sight (one just flown over is behind the plane) the
     // nearest target left, not the list's first, which may lie across the
-    // map: a bomb that missed sent the bot there for the rest of the round.
+    // map.
     if (!best)
         best = Scan(list, m_plane->m_position,
                     [&](YActor* actor) { return !static_cast<const YTarget*>(actor)->m_hitByBot && !bombed(actor); },
