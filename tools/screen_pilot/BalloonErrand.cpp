@@ -38,8 +38,6 @@ const float kLinedHeading = 40.0f;
 const float kLowCruise = 14.0f;
 const float kPullUp = 20.0f;
 const uint32_t kClimbMs = 2500;
-// From the engine's start (the roll is in it), as part one's take-off.
-const uint32_t kClimbAwayMs = 5000 + 8000;
 const float kMaxBank = 60.0f, kRunBank = 30.0f;
 const float kBankPerDegree = 3.0f;
 // At the board in the view: gentler, as the patch's middle wanders.
@@ -87,14 +85,6 @@ ScreenPilot::Want BalloonErrand::Steer(const ScreenView& view, uint32_t clock, u
 {
     m_started = true;
     if (!m_partTwo) return m_balloons.Steer(view, clock, flown, log);
-    // Started again on the ground (a crash): wings level and climb away
-    // first, as at the round's start, before turning for a board.
-    if (flown < kClimbAwayMs) {
-        ScreenPilot::Want want;
-        want.why = "climbing";
-        want.pitch = kPullUp;
-        return want;
-    }
     return Targets(view, clock, log);
 }
 

@@ -172,13 +172,12 @@ void ScreenView::Read(const Pixels& frame)
     ReadWhiteBlips();
     ReadCarried();
     ReadCompass();
-    // The throttle gauge's bars, green or red or yellow, right of its label
-    // (not the blue frame round them: an empty gauge shows only that).
+    // The throttle gauge's bars, green or red or yellow, right of its label.
     int bars = 0;
     for (int y = 442; y < 454; ++y)
         for (int x = 80; x < 166; ++x) {
             const uint32_t c = frame.rgb[y * frame.width + x];
-            bars += std::max({R(c), G(c), B(c)}) - std::min({R(c), G(c), B(c)}) > 100 && B(c) < std::max(R(c), G(c));
+            bars += std::max({R(c), G(c), B(c)}) - std::min({R(c), G(c), B(c)}) > 100;
         }
     m_engineStopped = bars < 20;
 }
