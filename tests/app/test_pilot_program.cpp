@@ -50,6 +50,19 @@ protected:
         return run;
     }
 
+    // The passes a round of `type` against the pilot of `level` may take at
+    // 50 ms steps: the round's time from its population script's header
+    // (each of the balloon drop's two runs has it), and a minute and a half
+    // for the screens before and after it.
+    int RoundFrames(const std::string& type, int level) const
+    {
+        const std::string header = Read((type + std::to_string(level) + ".rcs").c_str());
+        const int seconds = std::atoi(header.substr(0, header.find('\n')).c_str());
+        EXPECT_GT(seconds, 0) << "the round's time in " << type << level << ".rcs";
+        const int runs = type == "balloon" ? 2 : 1;
+        return (seconds * runs + 90) * 1000 / 50;
+    }
+
     struct Round {
         int seed = 0;
         PilotRun run;
@@ -60,8 +73,9 @@ protected:
     // declared seed, each from the sample settings, and a table of them by
     // seed: the winner, both scores and what the type counts (`what`: both
     // planes' last count).
-    std::vector<Round> FlyEachSeed(const char* type, int frames, int level, const char* what)
+    std::vector<Round> FlyEachSeed(const char* type, int level, const char* what)
     {
+        const int frames = RoundFrames(type, level);
         const std::string config = Read("config.cfg");
         std::vector<Round> rounds;
         for (const int seed : kSeeds) {
@@ -138,7 +152,7 @@ TEST_F(PilotProgram, TakesOffFromTheDogfightAndTunnixStarts)
 // the lowest level, on most declared seeds.
 TEST_F(PilotProgram, WinsTheAirRace)
 {
-    const std::vector<Round> rounds = FlyEachSeed("airrace", 5600, 0, "laps");
+    const std::vector<Round> rounds = FlyEachSeed("airrace", 0, "laps");
     ExpectMostWon(rounds);
     for (const Round& round : rounds) {
         if (!round.won) continue;
@@ -155,7 +169,7 @@ TEST_F(PilotProgram, WinsTheAirRace)
 // tightened with the nose up. Every ring passed before the rival's last.
 TEST_F(PilotProgram, WinsTheAirRaceAgainstTheHardestPilot)
 {
-    const std::vector<Round> rounds = FlyEachSeed("airrace", 5600, 9, "laps");
+    const std::vector<Round> rounds = FlyEachSeed("airrace", 9, "laps");
     ExpectMostWon(rounds);
     for (const Round& round : rounds) {
         if (!round.won) continue;
@@ -173,7 +187,7 @@ TEST_F(PilotProgram, WinsTheAirRaceAgainstTheHardestPilot)
 // within reach. It is not shot down itself, on most declared seeds.
 TEST_F(PilotProgram, WinsTheDogfight)
 {
-    const std::vector<Round> rounds = FlyEachSeed("dogfight", 3000, 0, "hits");
+    const std::vector<Round> rounds = FlyEachSeed("dogfight", 0, "hits");
     ExpectMostWon(rounds);
     for (const Round& round : rounds) {
         if (!round.won) continue;
@@ -188,7 +202,7 @@ TEST_F(PilotProgram, WinsTheDogfight)
 // pilot's balls reach from further than the rival's.
 TEST_F(PilotProgram, WinsTheDogfightAgainstTheHardestPilot)
 {
-    const std::vector<Round> rounds = FlyEachSeed("dogfight", 3000, 8, "hits");
+    const std::vector<Round> rounds = FlyEachSeed("dogfight", 8, "hits");
     ExpectMostWon(rounds);
     for (const Round& round : rounds) {
         if (!round.won) continue;
@@ -204,7 +218,7 @@ TEST_F(PilotProgram, WinsTheDogfightAgainstTheHardestPilot)
 // on most declared seeds.
 TEST_F(PilotProgram, WinsTheBalloonDrop)
 {
-    const std::vector<Round> rounds = FlyEachSeed("balloon", 6500, 0, "pops");
+    const std::vector<Round> rounds = FlyEachSeed("balloon", 0, "pops");
     ExpectMostWon(rounds);
     for (const Round& round : rounds) {
         if (!round.won) continue;
@@ -223,7 +237,7 @@ TEST_F(PilotProgram, WinsTheBalloonDrop)
 // carried to the end counts ten.
 TEST_F(PilotProgram, WinsTheBalloonDropAgainstTheHardestPilot)
 {
-    const std::vector<Round> rounds = FlyEachSeed("balloon", 6500, 9, "pops");
+    const std::vector<Round> rounds = FlyEachSeed("balloon", 9, "pops");
     ExpectMostWon(rounds);
     for (const Round& round : rounds) {
         if (!round.won) continue;
@@ -240,7 +254,7 @@ TEST_F(PilotProgram, WinsTheBalloonDropAgainstTheHardestPilot)
 // Balls carried to the goal and banked, on most declared seeds.
 TEST_F(PilotProgram, WinsTunnix)
 {
-    const std::vector<Round> rounds = FlyEachSeed("tunnix", 3000, 0, "score");
+    const std::vector<Round> rounds = FlyEachSeed("tunnix", 0, "score");
     ExpectMostWon(rounds);
     for (const Round& round : rounds) {
         if (!round.won) continue;
@@ -256,7 +270,7 @@ TEST_F(PilotProgram, WinsTunnix)
 // reached, not one inside the turn it would circle.
 TEST_F(PilotProgram, WinsTunnixAgainstTheHardestPilot)
 {
-    const std::vector<Round> rounds = FlyEachSeed("tunnix", 3000, 9, "score");
+    const std::vector<Round> rounds = FlyEachSeed("tunnix", 9, "score");
     ExpectMostWon(rounds);
     for (const Round& round : rounds) {
         if (!round.won) continue;
@@ -267,6 +281,39 @@ TEST_F(PilotProgram, WinsTunnixAgainstTheHardestPilot)
         EXPECT_GE(score.first, score.second) << round.run.trace;
         ExpectWon(round.run, 3);
     }
+}
+
+// A tie is not told as a win: a tunnix round with no ball placed ends at
+// the rules' first look for one, level at 0 to 0. The rules count that as
+// the player's round (the won flag, the box's "A tie counts as your win"),
+// and the trace says it was a tie, so no tie is quoted as a pilot's win.
+TEST_F(PilotProgram, TellsALevelRoundAsATie)
+{
+    PlaceNothing("tunnix");
+    Write("config.cfg", Read("config.cfg") + "\nset sys_game_level 0\n");
+    const PilotRun run = Fly("tunnix", RoundFrames("tunnix", 0));
+    EXPECT_EQ(0, run.exitCode) << Read("stderr.txt");
+    EXPECT_NE(std::string::npos, run.trace.find("outcome won 1 tie 1")) << run.trace;
+    EXPECT_NE(std::string::npos, run.trace.find("roundover kept you 0 opponent 0")) << run.trace;
+}
+
+// A run lasts as long as its round, however long the population script
+// makes it: an air race with no ring to pass runs out its five minutes (a
+// longer round than the sample's races take to fly), and the round-over
+// box, "Time is up: nobody won", is still shown and kept.
+TEST_F(PilotProgram, RunsTheRoundToItsTime)
+{
+    PlaceNothing("airrace");
+    Write("airrace0.rcs", "300\r\n");
+    Write("config.cfg", Read("config.cfg") + "\nset sys_game_level 0\n");
+    const PilotRun run = Fly("airrace", RoundFrames("airrace", 0), 7, true);
+    EXPECT_EQ(0, run.exitCode) << Read("stderr.txt");
+    const std::smatch start = Match(run.trace, "state 2 clock ([0-9]+)");
+    const std::smatch end = Match(run.trace, "state 5 clock ([0-9]+)");
+    ASSERT_FALSE(start.empty() || end.empty()) << run.trace;
+    EXPECT_GE(std::stol(end[1]) - std::stol(start[1]), 300000) << "the round ran out its time";
+    EXPECT_NE(std::string::npos, run.trace.find("outcome won 0 tie 0 winner none")) << run.trace;
+    EXPECT_NE(std::string::npos, run.trace.find("roundover kept")) << run.trace;
 }
 
 // Pixels of a red or yellow ball (not the grey empty slots, nor the blue

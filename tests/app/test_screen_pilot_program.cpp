@@ -54,6 +54,17 @@ protected:
         return run;
     }
 
+    // The seconds a run of `type` may take: the round's time from its
+    // population script's header (each of the balloon drop's two runs has
+    // it), and a minute and a half for the screens before and after it.
+    long RoundSeconds(const std::string& type) const
+    {
+        const std::string header = Read((type + "0.rcs").c_str());
+        const long seconds = std::atol(header.substr(0, header.find('\n')).c_str());
+        EXPECT_GT(seconds, 0) << "the round's time in " << type << "0.rcs";
+        return seconds * (type == "balloon" ? 2 : 1) + 90;
+    }
+
     struct Round {
         int seed = 0;
         PilotRun run;
@@ -64,8 +75,9 @@ protected:
     // A round of `type` on each declared seed, each from the sample
     // high-score tables, and a table of them by seed: the winner, both
     // scores and what the type counts (`what`: both planes' last count).
-    std::vector<Round> FlyEachSeed(const char* type, long seconds, const char* what)
+    std::vector<Round> FlyEachSeed(const char* type, const char* what)
     {
+        const long seconds = RoundSeconds(type);
         const std::string config = Read("config.cfg");
         std::vector<Round> rounds;
         for (const int seed : kSeeds) {
@@ -174,11 +186,11 @@ TEST_F(ScreenPilotProgram, ReadsTheSameFramesWithTheOthersUndrawn)
 // rings' height and flies through one waypoint after another, each scoring
 // 100 on the HUD. Its turns bank steeply, read from the horizon running up
 // the view. On most declared seeds it flies the three laps before the
-// computer pilot of the lowest level, within ten minutes: the round-over
+// computer pilot of the lowest level, within the round's time: the round-over
 // box tells the win, and the high-score table takes its name.
 TEST_F(ScreenPilotProgram, WinsTheAirRaceBySight)
 {
-    const std::vector<Round> rounds = FlyEachSeed("airrace", 600, "laps");
+    const std::vector<Round> rounds = FlyEachSeed("airrace", "laps");
     ExpectMostWon(rounds);
     for (const Round& round : rounds) {
         SCOPED_TRACE("seed " + std::to_string(round.seed));
@@ -201,7 +213,7 @@ TEST_F(ScreenPilotProgram, WinsTheAirRaceBySight)
 // shows.
 TEST_F(ScreenPilotProgram, WinsTheBalloonDropBySight)
 {
-    const std::vector<Round> rounds = FlyEachSeed("balloon", 250, "pops");
+    const std::vector<Round> rounds = FlyEachSeed("balloon", "pops");
     ExpectMostWon(rounds);
     for (const Round& round : rounds) {
         SCOPED_TRACE("seed " + std::to_string(round.seed));
@@ -211,7 +223,7 @@ TEST_F(ScreenPilotProgram, WinsTheBalloonDropBySight)
         ExpectRoundOverWon(round.run, 0);
         const std::smatch shown = Match(round.run.trace, "roundover kept you ([0-9]+) opponent ([0-9]+)");
         ASSERT_FALSE(shown.empty()) << round.run.trace;
-        EXPECT_GE(std::stoi(shown[1]), std::stoi(shown[2])) << round.run.trace << Tail(round.log);
+        EXPECT_GT(std::stoi(shown[1]), std::stoi(shown[2])) << round.run.trace << Tail(round.log);
         const std::string kept = PilotsTableValue(round.run.config, 0);
         if (!kept.empty()) {
             EXPECT_EQ(shown[1].str(), kept);
@@ -227,7 +239,7 @@ TEST_F(ScreenPilotProgram, WinsTheBalloonDropBySight)
 // name.
 TEST_F(ScreenPilotProgram, BanksTunnixBallsBySightAndWins)
 {
-    const std::vector<Round> rounds = FlyEachSeed("tunnix", 160, "score");
+    const std::vector<Round> rounds = FlyEachSeed("tunnix", "score");
     ExpectMostWon(rounds);
     for (const Round& round : rounds) {
         SCOPED_TRACE("seed " + std::to_string(round.seed));
@@ -251,7 +263,7 @@ TEST_F(ScreenPilotProgram, BanksTunnixBallsBySightAndWins)
 // view 40 to 75 m off (the medians over the seeds).
 TEST_F(ScreenPilotProgram, WinsTheDogfightBySight)
 {
-    const std::vector<Round> rounds = FlyEachSeed("dogfight", 130, "hits");
+    const std::vector<Round> rounds = FlyEachSeed("dogfight", "hits");
     ExpectMostWon(rounds);
     std::vector<int> afterClimb, seen;
     for (const Round& round : rounds) {

@@ -83,7 +83,11 @@ void PilotRoundApp::Play(YGameObjects* engine)
         }
         if (rules && !reported && rules->m_state >= YGameRules::StatePost) {
             reported = true;
-            printf("outcome won %d tie %d winner %s\n", engine->m_won, engine->m_tie,
+            // Level scores are a tie, also where the rules count it as the
+            // player's win (the won flag is set then).
+            const bool tie = engine->m_tie || rules->m_outcome == YGameRules::OutcomeTie ||
+                             rules->m_outcome == YGameRules::OutcomeTieWon;
+            printf("outcome won %d tie %d winner %s\n", engine->m_won, tie ? 1 : 0,
                    Who(engine, engine->m_winnerPlane));
         }
         const YActiveLayout* layer = engine->m_interfaceMgr ? engine->m_interfaceMgr->FindLayout("screen") : nullptr;

@@ -23,7 +23,7 @@
 //   score|laps|pops|hits|carried|banked local N bot M   a count the HUD shows changed
 //   fired local N bot M             paint balls fired by each plane
 //   took KIND / used KIND / stole N a power-up taken, used; balls stolen
-//   outcome won W tie T winner local|bot|none
+//   outcome won W tie T winner local|bot|none   T is 1 on level scores, even where the rules count them as won
 //   roundover kept you N opponent M the round-over box as drawn, in "roundover.bmp", with the two scores it writes
 //   kept steal_before|steal_after drawn   the HUD just before and after a steal, in "steal_before.bmp", "steal_after.bmp"
 //   kept took_before|took_after drawn     with "take": the HUD 25 m short of the power-up and just after it was taken
