@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "assets3d/YSMHandle.h"
+#include "engine/YGameObjects.h"
 #include "game/YPlane.h"
 
 IMPLEMENT_SERIAL(YPropeller, YSpriteActor, 1)
@@ -12,9 +13,20 @@ const float kFlipSeconds = 0.1f;
 const float kSpinPerLevel = 0.1f;  // degrees a second per engine level
 const float kScale = 1.25f;
 int s_counter = 0;
-// Propellers alive: with none left (between rounds) the shared spin and
-// names start afresh, so each round's propellers turn alike.
-int s_alive = 0;
+uint32_t s_lastClock = 0;  // the game clock a propeller last saw
+
+// The shared spin and names start afresh with each round, where the game
+// clock starts again, so each round's propellers turn alike.
+void StartAfreshEachRound()
+{
+    YGameObjects* engine = YGameObjects::Existing();
+    const uint32_t clock = engine ? engine->m_gameClock : 0;
+    if (clock < s_lastClock) {
+        s_counter = 0;
+        YPropeller::s_spin = 0.0f;
+    }
+    s_lastClock = clock;
+}
 }  // namespace
 
 float YPropeller::s_spin = 0.0f;
@@ -23,11 +35,7 @@ YPropeller::YPropeller() : YSpriteActor(7) {}
 
 YPropeller::YPropeller(YPlane* plane, const YVector& position, int flip) : YSpriteActor(7)
 {
-    if (s_alive++ == 0) {
-        s_counter = 0;
-        s_spin = 0.0f;
-    }
-    m_counted = true;
+    StartAfreshEachRound();
     m_flagsA |= FlagFollowTarget;
     Init(position, flip);
     if (!plane) return;
@@ -38,7 +46,6 @@ YPropeller::YPropeller(YPlane* plane, const YVector& position, int flip) : YSpri
 
 YPropeller::~YPropeller()
 {
-    if (m_counted) --s_alive;
     auto* plane = dynamic_cast<YPlane*>(m_parent);
     if (!plane) return;
     if (plane->m_propeller == this) plane->m_propeller = nullptr;
@@ -70,6 +77,7 @@ void YPropeller::Update(float dt)
 {
     auto* plane = dynamic_cast<YPlane*>(m_parent);
     if (!plane) return;
+    StartAfreshEachRound();
     m_angles.z = WrapAngle360(m_angles.z + s_spin);
     s_spin += static_cast<float>(plane->m_engineLevel) * kSpinPerLevel * dt;
     if (s_spin > 360.0f) s_spin -= 360.0f;

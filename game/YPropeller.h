@@ -25,7 +25,6 @@ public:
     void Detach();
 
     uint8_t m_flip = 0;
-    bool m_counted = false;  // counted among the propellers alive
     float m_flipTime = 0.0f;  // seconds since the last flip
 
     // The spin every propeller shares, degrees.
