@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "assets3d/YSMHandle.h"
-#include "engine/YGameObjects.h"
 #include "game/YPlane.h"
 
 IMPLEMENT_SERIAL(YPropeller, YSpriteActor, 1)
@@ -13,29 +12,20 @@ const float kFlipSeconds = 0.1f;
 const float kSpinPerLevel = 0.1f;  // degrees a second per engine level
 const float kScale = 1.25f;
 int s_counter = 0;
-uint32_t s_lastClock = 0;  // the game clock a propeller last saw
-
-// The shared spin and names start afresh with each round, where the game
-// clock starts again, so each round's propellers turn alike.
-void StartAfreshEachRound()
-{
-    YGameObjects* engine = YGameObjects::Existing();
-    const uint32_t clock = engine ? engine->m_gameClock : 0;
-    if (clock < s_lastClock) {
-        s_counter = 0;
-        YPropeller::s_spin = 0.0f;
-    }
-    s_lastClock = clock;
-}
 }  // namespace
 
 float YPropeller::s_spin = 0.0f;
+
+void YPropeller::StartRound()
+{
+    s_counter = 0;
+    s_spin = 0.0f;
+}
 
 YPropeller::YPropeller() : YSpriteActor(7) {}
 
 YPropeller::YPropeller(YPlane* plane, const YVector& position, int flip) : YSpriteActor(7)
 {
-    StartAfreshEachRound();
     m_flagsA |= FlagFollowTarget;
     Init(position, flip);
     if (!plane) return;
@@ -77,7 +67,6 @@ void YPropeller::Update(float dt)
 {
     auto* plane = dynamic_cast<YPlane*>(m_parent);
     if (!plane) return;
-    StartAfreshEachRound();
     m_angles.z = WrapAngle360(m_angles.z + s_spin);
     s_spin += static_cast<float>(plane->m_engineLevel) * kSpinPerLevel * dt;
     if (s_spin > 360.0f) s_spin -= 360.0f;

@@ -29,6 +29,8 @@ public:
 
     // The spin every propeller shares, degrees.
     static float s_spin;
+    // A round's propellers spin and are named from the start.
+    static void StartRound();
 
 private:
     const char* SpriteKey() const;

@@ -16,6 +16,7 @@
 #include "game/YClientInfoList.h"
 #include "game/YClientPhysics.h"
 #include "game/YPlane.h"
+#include "game/YPropeller.h"
 #include "game/YVoiceOvers.h"
 #include "gui/YInterfaceMgr.h"
 #include "renderer/YGraphics.h"
@@ -247,6 +248,10 @@ int YGameSession::RunInit()
     YGameObjects* engine = Engine();
     if (!engine) return 0;
     m_barWidth = 0;
+    // Each round is timed and its propellers spin from the start, whatever
+    // was played before it.
+    m_previousClock = 0;
+    YPropeller::StartRound();
     // The lists refer to actors of the worlds about to be emptied.
     engine->ClearPopulation();
     // The earlier map's placed objects leave the grid before the next map.
@@ -546,8 +551,6 @@ void YGameSession::RunEnd()
         if (world) world->Clear();
     engine->m_gameClock = 0;
     engine->m_frameTime = 0.0f;
-    // The next round's first step is timed as this one's was.
-    m_previousClock = 0;
     engine->EnableInput(0);
     m_state = None;
     engine->ReturnToSetup();
