@@ -75,12 +75,14 @@ bool YBotAIEasy::WatchTheTail(uint32_t clock)
                         std::fabs(FoldAngle180(player->m_angles.x)) < NoseBand() &&
                         std::fabs(AimAngles(player->m_position, player->m_angles, plane->m_position).y) > kHalfTurn - kTailCone &&
                         std::fabs(AimAngles(plane->m_position, plane->m_angles, player->m_position).y) < kTailCone;
+    // Metres gained since the wait began, and the milliseconds it took.
+    const float gained = m_tailGap - gap;
+    const float waited = static_cast<float>(clock - m_tailSince);
+    const bool comingIn = waited >= 1000.0f && (gained >= kClosing * 0.001f * waited ||
+                                                gained * static_cast<float>(kLetGo) >= (gap - Row().fireRange) * waited);
     if (!onTail) {
         m_tailSince = 0;
-    } else if (!m_tailSince || std::fabs(FoldAngle180(player->m_angles.y - m_tailHeading)) > Row().fireCone ||
-               (clock - m_tailSince >= 1000 &&
-                ((m_tailGap - gap) >= kClosing * 0.001f * static_cast<float>(clock - m_tailSince) ||
-                 (m_tailGap - gap) * static_cast<float>(kLetGo) >= (gap - Row().fireRange) * static_cast<float>(clock - m_tailSince)))) {
+    } else if (!m_tailSince || std::fabs(FoldAngle180(player->m_angles.y - m_tailHeading)) > Row().fireCone || comingIn) {
         m_tailSince = clock ? clock : 1;
         m_tailHeading = player->m_angles.y;
         m_tailGap = gap;
