@@ -284,3 +284,24 @@ TEST_F(BotFlying, ANearTurningPlaneIsLedIntoItsTurn)
             Done(bot);
         }
 }
+
+// A plane skimming the grass is chased from a little above it, clear of the
+// ground under it; one higher up, at its own place.
+TEST_F(BotFlying, APlaneOnTheGrassIsChasedFromJustAboveIt)
+{
+    for (const float height : {0.0f, 10.0f}) {
+        SCOPED_TRACE(std::to_string(height) + " m up");
+        YBotPlane* bot = Flying(YBotAI::TaskDogfight, 8);
+        YBotAI* brain = bot->GetBrain();
+        bot->m_hitCount = 5;  // the easy skills never let a plane go then
+        // Within its reach: 10 m ahead, the bot 5 m up.
+        bot->m_position.y = 5.0f;
+        YPlane* player = LocalPlane();
+        player->m_position = YVector(bot->m_position.x, height, bot->m_position.z + 10.0f);
+        player->m_velocity = YVector();
+        brain->UpdateTarget();
+        ASSERT_EQ(brain->m_target, player);
+        EXPECT_NEAR(brain->m_plane->m_vectorA.y, std::max(height, 1.5f), 0.01f) << "metres over the grass";
+        Done(bot);
+    }
+}

@@ -173,15 +173,16 @@ TEST_F(Bots, SkillTablePerClass)
         int spreadMax;      // 75 + rand() mod N reaches at most 75 + N - 1
         int throttle;       // dogfight cruise level (hard: its own rule)
         int closing;        // dogfight level beyond its fire range
+        int closingAsFast;  // and behind a plane as fast as its own top speed
         uint32_t period;    // look-ahead
         float deadBand;     // half the fire cone
         int rearmOneIn;
     } rows[] = {
-        {0, typeid(YBotAIEasy), 66.0f, 76, 127, 255, 500, 5.0f, 1},
-        {1, typeid(YBotAIEasyMedium), 72.0f, 78, 153, 255, 400, 4.0f, 1},
-        {2, typeid(YBotAIMedium), 78.0f, 81, 179, 255, 300, 3.0f, 1},
-        {3, typeid(YBotAIMediumHard), 84.0f, 84, 205, 255, 200, 2.0f, 1},
-        {4, typeid(YBotAIHard), 90.0f, 87, -1, 318, 100, 1.0f, 1},
+        {0, typeid(YBotAIEasy), 66.0f, 76, 127, 255, 255, 500, 5.0f, 1},
+        {1, typeid(YBotAIEasyMedium), 72.0f, 78, 153, 255, 270, 400, 4.0f, 1},
+        {2, typeid(YBotAIMedium), 78.0f, 81, 179, 255, 286, 300, 3.0f, 1},
+        {3, typeid(YBotAIMediumHard), 84.0f, 84, 205, 255, 302, 200, 2.0f, 1},
+        {4, typeid(YBotAIHard), 90.0f, 87, -1, 318, 318, 100, 1.0f, 1},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.skill);
@@ -252,6 +253,10 @@ TEST_F(Bots, SkillTablePerClass)
         brain->m_takingOff = 0;
         brain->SetThrottle();
         EXPECT_EQ(bot->m_engineLevel, row.closing) << "beyond its fire range it closes";
+        enemy->m_velocity = YVector(0.0f, 0.0f, bot->GetHandling()->m_topAirSpeed);
+        brain->SetThrottle();
+        EXPECT_EQ(bot->m_engineLevel, row.closingAsFast) << "behind a plane as fast as itself, by its share more";
+        enemy->m_velocity = YVector();
         enemy->m_position = bot->m_position + YVector(0.0f, 0.0f, range - 0.5f);
         brain->SetThrottle();
         if (row.throttle >= 0) {
