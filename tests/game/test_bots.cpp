@@ -242,6 +242,11 @@ TEST_F(Bots, SkillTablePerClass)
         bot->m_angles = YVector();
         place(cone + 0.5f, range - 0.5f);
         brain->TryFire();
+        // Straight ahead but above the cone: the nose must point at it in
+        // pitch as well.
+        const float above = (cone + 0.5f) / 57.29578f;
+        enemy->m_position = bot->m_position + YVector(0.0f, std::sin(above), std::cos(above)) * (range - 0.5f);
+        brain->TryFire();
         place(0.0f, range + 0.5f);
         brain->TryFire();
         EXPECT_EQ(bot->m_paintballsFired, before + 1) << "outside the cone or the range";
