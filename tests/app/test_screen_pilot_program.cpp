@@ -20,11 +20,11 @@ namespace {
 
 const int kStepMs = 20;
 // The seeds each type is flown on, declared before the pilot was measured on
-// them: the first three of the set scripts/pilot_matrix.sh flies (the five
-// seeds a fresh look at the rival measured, none picked for a pilot's
-// result, then the first three after 100). Three, not eight: a round here
-// costs a minute or more of processor.
-const int kSeeds[] = {11, 23, 42};
+// them: the set scripts/pilot_matrix.sh flies (the five seeds a fresh look
+// at the rival measured, none picked for a pilot's result, then the first
+// three after 100). All eight: a round here costs six to fifteen seconds of
+// processor, and on three a single round decides "most".
+const int kSeeds[] = {11, 23, 42, 57, 99, 101, 102, 103};
 // A fixed midsummer noon: the sky, the sun's glare and the weather a round
 // meets follow the date and hour, and the pilot reads colours.
 const char* const kDate = "2026-06-21T12:00";
@@ -81,7 +81,9 @@ protected:
         const std::string config = Read("config.cfg");
         std::vector<Round> rounds;
         for (const int seed : kSeeds) {
-            Write("config.cfg", config);
+            // Against the lowest level: the sample configuration lets the
+            // session draw one of the two easiest.
+            Write("config.cfg", config + "\nset sys_game_level 0\n");
             std::filesystem::remove(m_dir / "roundover.bmp");
             Round round;
             round.seed = seed;
@@ -144,6 +146,21 @@ void ExpectAPersonsPace(const std::string& log)
     EXPECT_GT(presses, 20);
 }
 
+// The throttle gauge as the pilot reads it: closed at the round's start
+// (its empty frame over the grass is no bar), so its first look presses
+// the throttle up, and within a few seconds the bars show.
+void ExpectReadsTheThrottle(const std::string& log)
+{
+    const std::smatch first = Match(log, "look ([0-9]+) hud 1 engine (on|off)");
+    ASSERT_FALSE(first.empty()) << Tail(log);
+    EXPECT_EQ("off", first[2].str()) << "the first look of the round";
+    const long start = std::stol(first[1]);
+    EXPECT_NE(std::string::npos, log.find("key " + first[1].str() + " down 4")) << "the throttle up at " << start;
+    const std::smatch on = Match(log, "look ([0-9]+) hud 1 engine on");
+    ASSERT_FALSE(on.empty());
+    EXPECT_LE(std::stol(on[1]) - start, 3000) << "the bars show";
+}
+
 // The radar's metres to the rival at the pilot's first look of the kind
 // `why` ("" any, "plane" with the rival seen in the view); -1 without one.
 int FirstRivalMetres(const std::string& log, const std::string& why)
@@ -195,6 +212,7 @@ TEST_F(ScreenPilotProgram, WinsTheAirRaceBySight)
     for (const Round& round : rounds) {
         SCOPED_TRACE("seed " + std::to_string(round.seed));
         ExpectAPersonsPace(round.log);
+        ExpectReadsTheThrottle(round.log);
         if (!round.won) continue;
         EXPECT_EQ(3, MostLocal(round.run.trace, "laps")) << round.run.trace << Tail(round.log);
         ExpectRoundOverWon(round.run, 2);
@@ -208,8 +226,9 @@ TEST_F(ScreenPilotProgram, WinsTheAirRaceBySight)
 // runs at it over its top, tells its size from its width in the view and
 // the radar's distance, and drops a balloon when it would fall onto the
 // face, the board's top under the horizon giving the height. On most
-// declared seeds it wins against the computer pilot of the lowest level:
-// the round-over box says so and the high-score table takes the score it
+// declared seeds it wins against the computer pilot of the lowest level
+// (by the balloons part one leaves it: its drops seldom strike), the
+// round-over box says so and the high-score table takes the score it
 // shows.
 TEST_F(ScreenPilotProgram, WinsTheBalloonDropBySight)
 {

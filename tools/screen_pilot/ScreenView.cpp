@@ -172,12 +172,15 @@ void ScreenView::Read(const Pixels& frame)
     ReadWhiteBlips();
     ReadCarried();
     ReadCompass();
-    // The throttle gauge's bars, green or red or yellow, right of its label.
+    // The throttle gauge's bars, bright green or red, right of its label.
+    // Its frame is a blue outline round whatever lies behind: an empty
+    // gauge over sunlit grass shows dull green, never a bar's brightness.
     int bars = 0;
     for (int y = 442; y < 454; ++y)
         for (int x = 80; x < 166; ++x) {
             const uint32_t c = frame.rgb[y * frame.width + x];
-            bars += std::max({R(c), G(c), B(c)}) - std::min({R(c), G(c), B(c)}) > 100;
+            const int most = std::max(R(c), G(c));
+            bars += most >= 200 && most - std::min({R(c), G(c), B(c)}) > 120 && B(c) < most;
         }
     m_engineStopped = bars < 20;
 }
