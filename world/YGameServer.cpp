@@ -21,7 +21,6 @@
 namespace {
 const float kDegreesPerRadian = 57.29578f;
 const float kMilesPerHourPerMps = 2.2369363f;
-int s_soundCounter = 0;
 }  // namespace
 
 YGameServer::YGameServer()
@@ -79,12 +78,12 @@ void YGameServer::CreateMapSounds()
     if (!renderer || !world) return;
     const int day = DayOfYear(engine->m_gameDate);
     // Named from Sound0 in every round.
-    s_soundCounter = 0;
+    int named = 0;
     for (int16_t i = 0; i < renderer->GetMapSoundCount(); ++i) {
         const auto* record = static_cast<const YMapVT3Sound_Output*>(renderer->GetMapSound(i));
         if (!record || !SoundInSeason(*record, day)) continue;
         char name[32];
-        snprintf(name, sizeof name, "Sound%d", s_soundCounter++);
+        snprintf(name, sizeof name, "Sound%d", named++);
         YActor* actor = new YActor;
         actor->m_name = name;
         const float x = static_cast<float>(record->m_a), z = static_cast<float>(record->m_c);
