@@ -3,9 +3,11 @@
 // at once); the steering's steps (wings level, a turn's bank and pull, a
 // straight climb or dive) press the verbs of their manoeuvre; chasing a
 // plane in the air the probe ahead ends at it; a turning plane near it is
-// led into its turn.
+// led into its turn.  The easiest dogfight rival's tail wait, what starts it
+// again, and its break away from the player.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "game/YBotPlane.h"
 #include "game/YClientInfo.h"
 #include "game/YManeuvers.h"
+#include "game/YPowerUp.h"
 #include "game/YTunnix.h"
 #include "game/YWaypoint.h"
 
@@ -68,6 +71,39 @@ protected:
     {
         bot->MarkForDestruction();
         Purge();
+    }
+    // The player's plane flying level on the heading, `away` metres from the
+    // bot on the bearing (degrees of heading).
+    YPlane* Player(const YBotPlane* bot, float bearing, float away, float heading)
+    {
+        YPlane* player = LocalPlane();
+        player->m_flagsB &= ~YActor::FlagOnGround;
+        Place(player, bot, bearing, away, heading);
+        return player;
+    }
+    static void Place(YPlane* player, const YBotPlane* bot, float bearing, float away, float heading)
+    {
+        player->m_position = bot->m_position + YVector(0.0f, WrapAngle360(bearing), 0.0f).FromAngles() * away;
+        player->m_angles = YVector(0.0f, WrapAngle360(heading), 0.0f);
+        player->m_velocity = YVector();
+    }
+    // One frame as the world runs the bot: its think step after the plane's
+    // update, then its target update when due.  The planes hold their places.
+    void Frame(YBotAI* brain)
+    {
+        e->m_gameClock += 20;
+        brain->Think(0.02f);
+        brain->Retarget();
+    }
+    // Frames until the bot breaks away, at most the count given; the game
+    // clock then, or 0.
+    uint32_t UntilItBreaksAway(YBotAI* brain, int frames)
+    {
+        for (int i = 0; i < frames; ++i) {
+            Frame(brain);
+            if (brain->m_breakingAway) return e->m_gameClock;
+        }
+        return 0;
     }
     static bool Pressed(int verb)
     {
@@ -304,4 +340,119 @@ TEST_F(BotFlying, APlaneOnTheGrassIsChasedFromJustAboveIt)
         EXPECT_NEAR(brain->m_plane->m_vectorA.y, std::max(height, 1.5f), 0.01f) << "metres over the grass";
         Done(bot);
     }
+}
+
+// The easiest rival on the tail of a player flying level, not closing in,
+// breaks away once five seconds have passed since its wait last started
+// again: on coming onto the tail, on each shot it fires, and on the
+// player's turn beyond its fire cone (a smaller turn leaves the wait
+// running).
+TEST_F(BotFlying, TheEasiestsTailWaitStartsAgainOnItsShotAndOnThePlayersTurn)
+{
+    const uint32_t kWait = 5000;  // ms on the tail before it breaks away
+    const int kTurnFrame = 150;   // three seconds in
+    enum Restart { Start, Turn, LastShot };
+    const struct {
+        const char* what;
+        float gap, opens, farthest;  // metres ahead of the bot; a second it opens by, up to
+        float turn;                  // degrees the player turns at kTurnFrame
+        Restart last;                // the wait's last start
+    } rows[] = {
+        {"holding its course out of reach", 40.0f, 0.0f, 40.0f, 0.0f, Start},
+        {"turning within the fire cone", 40.0f, 0.0f, 40.0f, 5.0f, Start},
+        {"turning beyond the fire cone", 40.0f, 0.0f, 40.0f, 20.0f, Turn},
+        {"turning the other way beyond the fire cone", 40.0f, 0.0f, 40.0f, -20.0f, Turn},
+        {"drawing away through its reach, shot at", 5.0f, 3.0f, 20.0f, 0.0f, LastShot},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        YBotPlane* bot = Flying(YBotAI::TaskDogfight, 0);
+        YBotAI* brain = bot->GetBrain();
+        ASSERT_EQ(bot->GetSkill(), 0);
+        bot->m_angles = YVector();
+        float gap = row.gap;
+        YPlane* player = Player(bot, 0.0f, gap, 0.0f);
+        const uint32_t start = e->m_gameClock + 20;
+        uint32_t turned = 0, lastShot = 0, broke = 0;
+        int fired = bot->m_paintballsFired;
+        for (int i = 0; i < 750 && !broke; ++i) {
+            gap = std::min(row.farthest, gap + row.opens * 0.02f);
+            Place(player, bot, 0.0f, gap, i >= kTurnFrame ? row.turn : 0.0f);
+            if (i == kTurnFrame) turned = e->m_gameClock + 20;
+            Frame(brain);
+            if (bot->m_paintballsFired != fired) {
+                fired = bot->m_paintballsFired;
+                lastShot = e->m_gameClock;
+            }
+            if (brain->m_breakingAway) broke = e->m_gameClock;
+        }
+        ASSERT_NE(broke, 0u) << "it never broke away";
+        if (row.last == LastShot) {
+            ASSERT_GT(lastShot, start) << "no shot after the wait began: the rule is untested";
+        }
+        const uint32_t last = row.last == Start ? start : row.last == Turn ? turned : lastShot;
+        EXPECT_EQ(broke - last, kWait) << "ms from the wait's last start to the break; " << (broke - start)
+                                       << " ms from the first";
+        player->MarkForDestruction();
+        Done(bot);
+    }
+}
+
+// Breaking away, the easiest rival turns from the player's side onto nearly
+// the player's way back, the long way round where the short way would cross
+// the player's path: its aim lies on the side away from the player.
+TEST_F(BotFlying, TheEasiestBreaksAwayTheLongWayRoundFromThePlayersSide)
+{
+    const struct {
+        float heading;  // the bot's, off the player's
+        float bearing;  // the player's off the bot's nose
+    } rows[] = {{0.0f, 20.0f}, {0.0f, -20.0f}, {15.0f, 15.0f}, {-15.0f, -15.0f}, {30.0f, 10.0f}, {-30.0f, -10.0f}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE("heading " + std::to_string(int(row.heading)) + ", the player at " +
+                     std::to_string(int(row.bearing)));
+        YBotPlane* bot = Flying(YBotAI::TaskDogfight, 0);
+        YBotAI* brain = bot->GetBrain();
+        bot->m_angles = YVector(0.0f, WrapAngle360(row.heading), 0.0f);
+        YPlane* player = Player(bot, row.heading + row.bearing, 40.0f, 0.0f);
+        ASSERT_NE(UntilItBreaksAway(brain, 300), 0u) << "it sat on the tail";
+        // The next target update aims the break.
+        for (int i = 0; i < 25; ++i) Frame(brain);
+        ASSERT_EQ(brain->m_breakingAway, 1);
+        const float aim = YBotAI::AimAngles(bot->m_position, bot->m_angles, bot->m_vectorA).y;
+        EXPECT_LT(aim * row.bearing, 0.0f) << "the break aims " << aim << " degrees off the nose";
+        EXPECT_GT(std::fabs(aim), 10.0f) << "degrees off the nose: a turn";
+        player->MarkForDestruction();
+        Done(bot);
+    }
+}
+
+// When a break ends the easiest rival comes back for the player: a power-up
+// ahead within half the way out to the break's far aim, but not within half
+// the way to the player, is no detour.
+TEST_F(BotFlying, AfterABreakTheEasiestComesBackForThePlayerNotAPowerUpFarAhead)
+{
+    YBotPlane* bot = Flying(YBotAI::TaskDogfight, 0);
+    YBotAI* brain = bot->GetBrain();
+    bot->m_angles = YVector();
+    YPlane* player = Player(bot, 0.0f, 40.0f, 0.0f);
+    ASSERT_NE(UntilItBreaksAway(brain, 300), 0u) << "it sat on the tail";
+    // A power-up comes up 100 m ahead, a little aside.
+    YPowerUp* powerUp = new YPowerUp(bot->m_position + YVector(0.0f, 10.0f, 0.0f).FromAngles() * 100.0f,
+                                     YPowerUp::Tornado, true);
+    m_world.AddActor(powerUp);
+    e->m_powerUps->AddTail(powerUp);
+    int frames = 0;
+    while (brain->m_breakingAway && frames < 500) {
+        Frame(brain);
+        ++frames;
+    }
+    ASSERT_EQ(brain->m_breakingAway, 0) << "the break never ended";
+    for (int i = 0; i < 100; ++i) {
+        const bool back = brain->m_target == player;
+        EXPECT_TRUE(back) << (i * 20) << " ms after the break it chases "
+                          << (brain->m_target == powerUp ? "the power-up" : "no player");
+        if (!back) break;
+        Frame(brain);
+    }
+    Done(bot);
 }
