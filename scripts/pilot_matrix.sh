@@ -109,9 +109,8 @@ play() {
 # The declared seeds, fixed before any pilot was measured on them: the
 # five a fresh look at the rival and the pilots measured (11 23 42 57 99,
 # none picked for a pilot's result), then the first three after 100. The
-# screen pilot's program test flies them all against level 0
-# (tests/app/test_screen_pilot_program.cpp), the test pilot's the first
-# four (test_pilot_program.cpp); this script flies them all.
+# program tests fly them all too (tests/app/test_pilot_program.cpp,
+# test_screen_pilot_program.cpp, the screen pilot against level 0).
 kSeeds="11 23 42 57 99 101 102 103"
 # The seeds a type is played with.
 seeds_of() {
