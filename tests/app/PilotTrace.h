@@ -7,6 +7,7 @@
 #include "ProgramRun.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <regex>
 #include <string>
 #include <utility>
@@ -29,6 +30,17 @@ void ExpectMostWon(const Rounds& rounds)
         else lost += " " + std::to_string(round.seed);
     }
     EXPECT_GT(won * 2, static_cast<int>(rounds.size())) << "lost on seeds" << lost;
+}
+
+// The seconds a pilot's run of `type` may take, from the first line of its
+// population script (`script`, the round's time; each of the balloon
+// drop's two runs has it), and a minute and a half for the screens before
+// and after the round.
+inline long RunSeconds(const std::string& type, const std::string& script)
+{
+    const long seconds = std::atol(script.substr(0, script.find('\n')).c_str());
+    EXPECT_GT(seconds, 0) << "the round's time in the " << type << " script";
+    return seconds * (type == "balloon" ? 2 : 1) + 90;
 }
 
 // The last "WHAT local N bot M" line of the trace: {N, M}, {-1, -1} without one.

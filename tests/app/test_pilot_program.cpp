@@ -51,16 +51,10 @@ protected:
     }
 
     // The passes a round of `type` against the pilot of `level` may take at
-    // 50 ms steps: the round's time from its population script's header
-    // (each of the balloon drop's two runs has it), and a minute and a half
-    // for the screens before and after it.
+    // 50 ms steps.
     int RoundFrames(const std::string& type, int level) const
     {
-        const std::string header = Read((type + std::to_string(level) + ".rcs").c_str());
-        const int seconds = std::atoi(header.substr(0, header.find('\n')).c_str());
-        EXPECT_GT(seconds, 0) << "the round's time in " << type << level << ".rcs";
-        const int runs = type == "balloon" ? 2 : 1;
-        return (seconds * runs + 90) * 1000 / 50;
+        return static_cast<int>(RunSeconds(type, Read((type + std::to_string(level) + ".rcs").c_str())) * 1000 / 50);
     }
 
     struct Round {

@@ -54,16 +54,8 @@ protected:
         return run;
     }
 
-    // The seconds a run of `type` may take: the round's time from its
-    // population script's header (each of the balloon drop's two runs has
-    // it), and a minute and a half for the screens before and after it.
-    long RoundSeconds(const std::string& type) const
-    {
-        const std::string header = Read((type + "0.rcs").c_str());
-        const long seconds = std::atol(header.substr(0, header.find('\n')).c_str());
-        EXPECT_GT(seconds, 0) << "the round's time in " << type << "0.rcs";
-        return seconds * (type == "balloon" ? 2 : 1) + 90;
-    }
+    // The seconds a run of `type` against level 0 may take.
+    long RoundSeconds(const std::string& type) const { return RunSeconds(type, Read((type + "0.rcs").c_str())); }
 
     struct Round {
         int seed = 0;
