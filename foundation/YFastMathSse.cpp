@@ -25,19 +25,28 @@ inline void Store3(YVector* v, __m128 r)
 // The estimates every processor gives alike. The rsqrtss and rcpss
 // instructions promise only 12 bits, and each maker's tables fill in the
 // rest differently, so a round flown on one maker's processor would part
-// from the same round on another's. Here: the correctly rounded value cut
-// to 12 bits of mantissa (within the instructions' 1.5 * 2^-12), and 0 or
-// a denormal taken as a signed zero as they take it.
+// from the same round on another's. Here: the single-precision value (one
+// rounding for the reciprocal, two for the reciprocal square root: the root,
+// then its reciprocal) cut to 12 bits of mantissa, which stays within the
+// instructions' 1.5 * 2^-12. As they do, a zero or denormal operand counts
+// as a signed zero, and an estimate too small to be normal is a signed zero.
+// The game's arithmetic is compiled without contraction or fast-math (the
+// top-level build sees to it), so these steps round alike on every build.
 inline float CutToEstimate(float exact)
 {
     uint32_t bits;
     std::memcpy(&bits, &exact, sizeof bits);
     bits &= ~uint32_t(0x7FF);
     std::memcpy(&exact, &bits, sizeof bits);
+    if (std::fpclassify(exact) == FP_SUBNORMAL) return std::copysign(0.0f, exact);
     return exact;
 }
 
 inline bool ZeroOrDenormal(float a) { return std::fpclassify(a) == FP_ZERO || std::fpclassify(a) == FP_SUBNORMAL; }
+
+// A Newton step only helps a finite, non-zero estimate: on 0 or infinity it
+// gives NaN or the wrong sign.
+inline bool Refinable(float r0) { return std::isfinite(r0) && r0 != 0.0f; }
 
 inline float RsqrtEstimate(float a)
 {
@@ -55,26 +64,28 @@ inline float RcpEstimate(float b)
 inline float RefinedRsqrt(float a)
 {
     const float r0 = RsqrtEstimate(a);
+    if (!Refinable(r0)) return r0;
     return (0.5f * r0) * (3.0f - (a * r0) * r0);
 }
 
-// a * r1; a of 0 gives 0
-inline float SqrtRefined(float a)
+// a * r; 0 or a denormal gives 0, infinity itself
+template <float (*Rsqrt)(float)>
+inline float SqrtBy(float a)
 {
-    const float r = a * RefinedRsqrt(a);
-    return a != 0.0f ? r : 0.0f;
+    if (ZeroOrDenormal(a)) return 0.0f;
+    if (std::isinf(a) && a > 0.0f) return a;
+    return a * Rsqrt(a);
 }
 
-inline float SqrtEstimate(float a)
-{
-    const float r = a * RsqrtEstimate(a);
-    return a != 0.0f ? r : 0.0f;
-}
+inline float SqrtRefined(float a) { return SqrtBy<RefinedRsqrt>(a); }
+
+inline float SqrtEstimate(float a) { return SqrtBy<RsqrtEstimate>(a); }
 
 // r1 = r0 * (2 - b * r0)
 inline float RefinedRcp(float b)
 {
     const float r0 = RcpEstimate(b);
+    if (!Refinable(r0)) return r0;
     return r0 * (2.0f - b * r0);
 }
 
@@ -147,7 +158,7 @@ void VectorNormalizeSafe(YVector* dst, const YVector* v)
 {
     const float x = v->x, y = v->y, z = v->z;
     const float s = (x * x + y * y) + z * z;
-    if (s == 0.0f) return;
+    if (ZeroOrDenormal(s)) return;  // too short to have a direction the estimate can give
     const float r = RefinedRsqrt(s);
     dst->x = x * r;
     dst->y = y * r;

@@ -388,6 +388,100 @@ TEST_F(FastMathForms, SpecialValues)
     }
 }
 
+// The SSE form's estimates and their refined forms, bit for bit: a round
+// flown on one build or processor must be the same round on another. The
+// expected bits come from the rule itself (the single-precision value cut to
+// 12 bits of mantissa, then one Newton step, each operation rounded on its
+// own), worked out apart from this code; NaN stands for any NaN.
+struct EstimateBits {
+    uint32_t in, sqrt, approxSqrt, reciprocal, fastReciprocal;
+};
+const EstimateBits kEstimateBits[] = {
+    // +-0 and denormals: taken as a signed zero
+    {0x00000000, 0x00000000, 0x00000000, 0x7F800000, 0x7F800000},
+    {0x80000000, 0x00000000, 0x00000000, 0xFF800000, 0xFF800000},
+    {0x00000001, 0x00000000, 0x00000000, 0x7F800000, 0x7F800000},
+    {0x80000001, 0x00000000, 0x00000000, 0xFF800000, 0xFF800000},
+    {0x006CE3EE, 0x00000000, 0x00000000, 0x7F800000, 0x7F800000},  // 1e-38
+    {0x806CE3EE, 0x00000000, 0x00000000, 0xFF800000, 0xFF800000},  // -1e-38 keeps its sign
+    {0x007FFFFF, 0x00000000, 0x00000000, 0x7F800000, 0x7F800000},
+    {0x00800000, 0x20000000, 0x20000000, 0x7E800000, 0x7E800000},  // the least normal
+    {0x80800000, 0x7FC00000, 0x7FC00000, 0xFE800000, 0xFE800000},
+    // +-inf and NaN
+    {0x7F800000, 0x7F800000, 0x7F800000, 0x00000000, 0x00000000},
+    {0xFF800000, 0x7FC00000, 0x7FC00000, 0x80000000, 0x80000000},
+    {0x7FC00000, 0x7FC00000, 0x7FC00000, 0x7FC00000, 0x7FC00000},
+    // |b| > 2^126: a reciprocal too small to be normal is a signed zero
+    {0x7EC00000, 0x5F1CC470, 0x5F1CC000, 0x00000000, 0x00000000},
+    {0xFEC00000, 0x7FC00000, 0x7FC00000, 0x80000000, 0x80000000},
+    {0x7F000000, 0x5F3504F3, 0x5F350000, 0x00000000, 0x00000000},
+    {0x7F7FFFFF, 0x5F7FFFFF, 0x5F7FFFFF, 0x00000000, 0x00000000},
+    {0xFF7FFFFF, 0x7FC00000, 0x7FC00000, 0x80000000, 0x80000000},
+    {0x7E800000, 0x5F000000, 0x5F000000, 0x00800000, 0x00800000},  // 2^126
+    {0x7E7FFFFF, 0x5EFFFFFF, 0x5EFFFFFF, 0x00800000, 0x00800000},
+    // a run of mantissas from 1, and some ordinary values
+    {0x3F800000, 0x3F800000, 0x3F800000, 0x3F800000, 0x3F800000},
+    {0x3F800001, 0x3F800000, 0x3F800001, 0x3F7FFFFE, 0x3F7FF800},
+    {0x3F800002, 0x3F800001, 0x3F7FF804, 0x3F7FFFFC, 0x3F7FF800},
+    {0x3F800003, 0x3F800001, 0x3F7FF806, 0x3F7FFFFA, 0x3F7FF800},
+    {0x3F800004, 0x3F800002, 0x3F7FF808, 0x3F7FFFF8, 0x3F7FF800},
+    {0x3F800005, 0x3F800003, 0x3F7FF80A, 0x3F7FFFF6, 0x3F7FF800},
+    {0x3F800006, 0x3F800003, 0x3F7FF80C, 0x3F7FFFF4, 0x3F7FF800},
+    {0x3F800007, 0x3F800003, 0x3F7FF80E, 0x3F7FFFF2, 0x3F7FF800},
+    {0x3FFFFFFF, 0x3FB504F2, 0x3FB4FFFF, 0x3F000000, 0x3F000000},
+    {0x40000000, 0x3FB504F3, 0x3FB50000, 0x3F000000, 0x3F000000},
+    {0x40400000, 0x3FDDB3D7, 0x3FDDAC00, 0x3EAAAAAB, 0x3EAAA800},
+    {0x3DCCCCCD, 0x3EA1E89B, 0x3EA1E667, 0x41200000, 0x41200000},  // 0.1
+    {0xBDCCCCCD, 0x7FC00000, 0x7FC00000, 0xC1200000, 0xC1200000},
+    {0x447A2000, 0x41FD0BA2, 0x41FCFEBE, 0x3A8301AA, 0x3A830000},  // 1000.5
+    {0x02000000, 0x20B504F3, 0x20B50000, 0x7D000000, 0x7D000000},
+    {0x40490FDB, 0x3FE2DFC4, 0x3FE2D533, 0x3EA2F983, 0x3EA2F800},  // pi
+    {0xC0490FDB, 0x7FC00000, 0x7FC00000, 0xBEA2F983, 0xBEA2F800},
+};
+
+float FromBits(uint32_t bits)
+{
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
+
+::testing::AssertionResult SameBits(float got, uint32_t want)
+{
+    const bool nan = (want & 0x7FFFFFFF) > 0x7F800000;
+    if (nan ? std::isnan(got) : Bits(got) == want) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << std::hex << "got 0x" << Bits(got) << ", want 0x" << want;
+}
+
+TEST(FastMathEstimates, SseFormGivesTheseBitsOnEveryBuild)
+{
+    if (!MathFormBuilt(MathForm::Sse)) GTEST_SKIP() << "no SSE form in this build";
+    const YFastMath& t = MathFormTable(MathForm::Sse);
+    ASSERT_TRUE(t.FastSqrt && t.ApproxSqrt && t.Reciprocal && t.FastReciprocal);
+    for (const EstimateBits& row : kEstimateBits) {
+        const float in = FromBits(row.in);
+        SCOPED_TRACE(::testing::Message() << std::hex << "input 0x" << row.in);
+        EXPECT_TRUE(SameBits(t.FastSqrt(in), row.sqrt)) << "FastSqrt";
+        EXPECT_TRUE(SameBits(t.ApproxSqrt(in), row.approxSqrt)) << "ApproxSqrt";
+        EXPECT_TRUE(SameBits(t.Reciprocal(in), row.reciprocal)) << "Reciprocal";
+        EXPECT_TRUE(SameBits(t.FastReciprocal(in), row.fastReciprocal)) << "FastReciprocal";
+    }
+    // Every 61st value in [1, 4), hashed (FNV-1a of each result's bytes).
+    const std::pair<const char*, float (*)(float)> routines[] = {
+        {"FastSqrt", t.FastSqrt}, {"ApproxSqrt", t.ApproxSqrt}, {"Reciprocal", t.Reciprocal},
+        {"FastReciprocal", t.FastReciprocal}};
+    const uint64_t want[] = {0xF1C049BA717CF964ull, 0x1EAAE4682AA1DD68ull, 0xE2013B8CF0F7BEC3ull,
+                             0x9A5F3EC4FE0B8BE6ull};
+    for (size_t r = 0; r < 4; ++r) {
+        uint64_t hash = 0xcbf29ce484222325ull;
+        for (uint32_t k = 0; k < (1u << 24); k += 61) {
+            const uint32_t v = Bits(routines[r].second(FromBits(0x3F800000 + k)));
+            for (int shift = 0; shift < 32; shift += 8) hash = (hash ^ ((v >> shift) & 0xFF)) * 0x100000001b3ull;
+        }
+        EXPECT_EQ(want[r], hash) << routines[r].first;
+    }
+}
+
 // ---------------------------------------------------------------- blending
 struct Surface {
     int width, height, pitch, bpp;
