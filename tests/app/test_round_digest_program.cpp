@@ -8,7 +8,8 @@
 // environment, the renderer's forced forms, the C library's baseline maths,
 // one core, another heap layout, frames left undrawn), which must not
 // change a line. RCV_UPDATE_GOLDEN=1 writes the golden files from the plain
-// run.
+// run instead of comparing with them.
+#include "GoldenUpdate.h"
 #include "InputScript.h"
 #include "ProgramRun.h"
 
@@ -145,16 +146,22 @@ TEST_P(RoundDigestProgram, PlaysTheGoldenRoundUnderEveryVariation)
     const std::vector<std::string> lines = Lines(played);
     ASSERT_GT(lines.size(), 10u) << "a digest line each game second\n" << Read("stderr.txt");
     EXPECT_EQ("round 1", lines.front());
-    if (getenv("RCV_UPDATE_GOLDEN")) {
+    if (golden_update::Active()) {
         fs::create_directories(GoldenPath().parent_path());
         std::ofstream(GoldenPath(), std::ios::binary) << played;
+    } else {
+        std::ifstream in(GoldenPath(), std::ios::binary);
+        std::stringstream golden;
+        golden << in.rdbuf();
+        EXPECT_EQ("", Parting(Lines(golden.str()), lines)) << GetParam().type << " on this machine";
     }
-    std::ifstream in(GoldenPath(), std::ios::binary);
-    std::stringstream golden;
-    golden << in.rdbuf();
-    EXPECT_EQ("", Parting(Lines(golden.str()), lines)) << GetParam().type << " on this machine";
     // The sanitized programs are the plain ones' source: one run checks them.
-    if (built_programs::Sanitized()) return;
+    if (built_programs::Sanitized()) {
+        for (const Variation& v : Variations())
+            std::printf("not played under the sanitizers (the plain tree plays it): %s\n", v.name);
+        SKIP_IF_GOLDEN_WRITTEN(GoldenPath());
+        return;
+    }
     for (const Variation& v : Variations()) {
         fs::path folder = m_dir;
         if (v.otherFolder) {
@@ -165,6 +172,7 @@ TEST_P(RoundDigestProgram, PlaysTheGoldenRoundUnderEveryVariation)
         EXPECT_EQ("", Parting(lines, Lines(Play(folder, v.prefix)))) << GetParam().type << " with " << v.name;
         if (v.otherFolder) fs::remove_all(folder.parent_path());
     }
+    SKIP_IF_GOLDEN_WRITTEN(GoldenPath());
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, RoundDigestProgram, ::testing::ValuesIn(kTypes));

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "FrameFixture.h"
+#include "GoldenUpdate.h"
 #include "assets3d/YD3D6Lock.h"
 #include "SampleCatalog.h"
 #include "foundation/SaveDCBitmap.h"
@@ -212,16 +213,19 @@ TEST_F(MeadowFrame, FrameOfThePathMatchesItsGolden)
     Save("meadow_frame.bmp");
     const std::vector<uint32_t> got = Pixels();
     const std::string golden = std::string(RCV_TESTS_DIR) + "/frame/golden/meadow_frame.bmp";
-    if (getenv("RCV_UPDATE_GOLDEN")) Save(golden);
-    int w = 0, h = 0;
-    const std::vector<uint32_t> want = ReadBmp(golden, &w, &h);
-    ASSERT_EQ(kMeadowWidth, w);
-    ASSERT_EQ(kMeadowHeight, h);
-    ASSERT_EQ(want.size(), got.size());
-    size_t off = 0;
-    for (size_t i = 0; i < got.size(); ++i)
-        for (int s : {0, 8, 16}) off += std::abs(Channel(got[i], s) - Channel(want[i], s)) > 24 ? 1 : 0;
-    EXPECT_LT(off, got.size() / 100) << "channels off by more than 24";
+    if (golden_update::Active()) {
+        Save(golden);
+    } else {
+        int w = 0, h = 0;
+        const std::vector<uint32_t> want = ReadBmp(golden, &w, &h);
+        ASSERT_EQ(kMeadowWidth, w);
+        ASSERT_EQ(kMeadowHeight, h);
+        ASSERT_EQ(want.size(), got.size());
+        size_t off = 0;
+        for (size_t i = 0; i < got.size(); ++i)
+            for (int s : {0, 8, 16}) off += std::abs(Channel(got[i], s) - Channel(want[i], s)) > 24 ? 1 : 0;
+        EXPECT_LT(off, got.size() / 100) << "channels off by more than 24";
+    }
 
     // What a player sees: sky above, grass below, the lake between.
     int sky = 0, grass = 0, water = 0;
@@ -237,6 +241,7 @@ TEST_F(MeadowFrame, FrameOfThePathMatchesItsGolden)
     EXPECT_GT(sky, kMeadowWidth * kMeadowHeight / 5 * 9 / 10);
     EXPECT_GT(grass, kMeadowWidth * kMeadowHeight / 4 * 9 / 10);
     EXPECT_GT(water, kMeadowWidth * 6) << "the lake shows";
+    SKIP_IF_GOLDEN_WRITTEN(golden);
 }
 
 // The near ground shows its texture, not the texture's mean colour: seen

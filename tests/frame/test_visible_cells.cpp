@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "FrameFixture.h"
+#include "GoldenUpdate.h"
 #include "assets3d/YD3D6Lock.h"
 #include "renderer/YD3D6TextureItem.h"
 #include "renderer/YMapVT3.h"
@@ -74,12 +75,14 @@ protected:
             // Each cell once.
             const std::vector<uint16_t> all = VisibleCells(0);
             EXPECT_EQ(all.size(), std::set<uint16_t>(all.begin(), all.end()).size());
-            if (!getenv("RCV_UPDATE_GOLDEN")) {
+            if (!golden_update::Active()) {
                 EXPECT_EQ(golden[c.name], lists);
             }
         }
-        if (getenv("RCV_UPDATE_GOLDEN")) std::ofstream(path) << made.str();
+        if (golden_update::Active()) std::ofstream(path) << made.str();
+        m_written = path;
     }
+    std::string m_written;  // the last golden compared or written
 };
 }  // namespace
 
@@ -96,6 +99,7 @@ TEST_F(CellLists, HandMadeGridListsMatchTheirGoldens)
                                           {"outside-looking-in", -30.0f, 10.0f, -30.0f, 0.1f, 0.785f, 60.0f, 8},
                                           {"wide", 40.0f, 10.0f, 5.0f, 0.1f, 0.0f, 90.0f, 16},
                                       });
+    SKIP_IF_GOLDEN_WRITTEN(m_written);
 }
 
 TEST_F(CellLists, CameraInsideSeesItsOwnCellAndAtTheEdgeOnlyCellsNearTheApex)
@@ -139,6 +143,7 @@ TEST_F(CellLists, MeadowListsMatchTheirGoldens)
                                          60.0f, 22},
                                         {"shot", 0.5f * size, 20000.0f, -0.2f * size, 0.9f, 0.0f, 60.0f, 50},
                                     });
+    SKIP_IF_GOLDEN_WRITTEN(m_written);
 }
 
 // The chase eye of a dive over "Meadow" (south-west, 30 degrees down), in
