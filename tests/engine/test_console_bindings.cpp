@@ -340,16 +340,17 @@ TEST_F(ConsoleBindingTest, FiftyThousandBindsReadInLinearTime)
         text += "alias cmd8 \"tleft;tleft\"\n";
         return WriteFile(("binds" + std::to_string(lines) + ".cfg").c_str(), text);
     };
-    const std::string eighth = write(Lines / 8), path = write(Lines);
+    // Counted on a quarter and a thirty-second: a walk of a table of
+    // thousands shows as plainly as one of fifty thousand.
+    const std::string small = write(Lines / 32), large = write(Lines / 4), path = write(Lines);
     auto exec = [&](const std::string& file) {
         Clear();
         YString output;
         return m_interpreter->ExecFile(file.c_str(), &output, false);
     };
     const double growth =
-        work_growth::Ratio([&](int lines) { exec(lines == Lines ? path : eighth); }, Lines / 8, Lines);
-    EXPECT_LT(growth, 5 * 8) << "a quadratic walk of the binding table: eight times the lines, " << growth
-                             << " times the work";
+        work_growth::Ratio([&](int lines) { exec(lines == Lines / 4 ? large : small); }, Lines / 32, Lines / 4);
+    EXPECT_TRUE(work_growth::Below(growth, 2 * 8)) << "a quadratic walk of the binding table: eight times the lines";
     ASSERT_TRUE(exec(path));
 
     // One record a name, and one nameless record for m: each nameless binding
@@ -377,16 +378,16 @@ TEST_F(ConsoleBindingTest, ASettingsFileOfManyAliasesRunsInTimeProportionalToIts
         for (int i = 0; i < aliases; ++i) text += "alias a" + std::to_string(i) + " \"forward;tleft\"\n";
         return WriteFile(("aliases" + std::to_string(aliases) + ".cfg").c_str(), text);
     };
-    const std::string eighth = write(count / 8), path = write(count);
+    // Counted on an eighth and a sixty-fourth.
+    const std::string small = write(count / 64), large = write(count / 8), path = write(count);
     auto exec = [&](const std::string& file) {
         Clear();
         YString output;
         return m_interpreter->ExecFile(file.c_str(), &output, false);
     };
     const double growth =
-        work_growth::Ratio([&](int aliases) { exec(aliases == count ? path : eighth); }, count / 8, count);
-    EXPECT_LT(growth, 5 * 8) << "the command list copied as it grows: eight times the aliases, " << growth
-                             << " times the work";
+        work_growth::Ratio([&](int aliases) { exec(aliases == count / 8 ? large : small); }, count / 64, count / 8);
+    EXPECT_TRUE(work_growth::Below(growth, 2 * 8)) << "the command list copied as it grows: eight times the aliases";
     EXPECT_TRUE(exec(path));
     EXPECT_EQ(m_inputObj->FindCommand("a0") + count - 1, m_inputObj->FindCommand(("a" + std::to_string(count - 1)).c_str()));
     EXPECT_EQ("forward;tleft", Run("alias a" + std::to_string(count - 1)));

@@ -188,15 +188,15 @@ TEST(CatalogFile, ManyEmbeddedSectionsReadAndAnswerInLinearTime)
         for (DWORD i = 0; i < count; i += 7) found += catalog->IsEmbeddedSection(("S" + std::to_string(i)).c_str());
         return catalog;
     };
-    const ArchiveBytes eighth = bytes(Count / 8), whole = bytes(Count);
+    // Counted on an eighth and a sixty-fourth.
+    const ArchiveBytes small = bytes(Count / 64), large = bytes(Count / 8), whole = bytes(Count);
     const double growth = work_growth::Ratio(
         [&](int count) {
             int found = 0;
-            delete readAndAsk(count == int(Count) ? whole : eighth, DWORD(count), found);
+            delete readAndAsk(count == int(Count / 8) ? large : small, DWORD(count), found);
         },
-        int(Count / 8), int(Count));
-    EXPECT_LT(growth, 5 * 8) << "a quadratic walk of the sections: eight times the sections, " << growth
-                             << " times the work";
+        int(Count / 64), int(Count / 8));
+    EXPECT_TRUE(work_growth::Below(growth, 2 * 8)) << "a quadratic walk of the sections: eight times the sections";
 
     int found = 0;
     YCatalog* catalog = readAndAsk(whole, Count, found);
@@ -499,7 +499,8 @@ TEST(CatalogFile, AHugeCatalogIsHandedOutReleasedAndDeletedInLinearTime)
         for (int i = 1; i < count; ++i) b.ClassRef(1).Add(record);
         return b;
     };
-    const ArchiveBytes eighth = bytes(Count / 8), whole = bytes(Count);
+    // Counted on an eighth and a sixty-fourth.
+    const ArchiveBytes small = bytes(Count / 64), large = bytes(Count / 8), whole = bytes(Count);
     TempFolder folder;
     struct Outcome {
         int released = 0, held = 0;
@@ -509,7 +510,7 @@ TEST(CatalogFile, AHugeCatalogIsHandedOutReleasedAndDeletedInLinearTime)
         NamingBody::last = nullptr;
         NamingBody::stillNamed = NamingBody::refused = 0;
         Outcome outcome;
-        YCatalog* catalog = LoadBytes(folder, count == Count ? whole : eighth);
+        YCatalog* catalog = LoadBytes(folder, count == Count ? whole : count == Count / 8 ? large : small);
         NamingBody::catalog = catalog;
         // The first half is handed out in its order, each naming the one
         // before it; the second half from its end, each naming the one after.
@@ -525,12 +526,11 @@ TEST(CatalogFile, AHugeCatalogIsHandedOutReleasedAndDeletedInLinearTime)
         delete catalog;
         return outcome;
     };
-    const double growth = work_growth::Ratio([&](int count) { play(count); }, Count / 8, Count);
+    const double growth = work_growth::Ratio([&](int count) { play(count); }, Count / 64, Count / 8);
     const Outcome outcome = play(Count);
     YResourceFactory::RegisterType(Type, nullptr);
 
-    EXPECT_LT(growth, 5 * 8) << "a walk of every item per release or per deletion: eight times the items, " << growth
-                             << " times the work";
+    EXPECT_TRUE(work_growth::Below(growth, 2 * 8)) << "a walk of every item per release or per deletion: eight times the items";
     EXPECT_EQ(outcome.released, Count);
     EXPECT_EQ(outcome.held, 0);
     EXPECT_TRUE(NamingBody::live.empty());

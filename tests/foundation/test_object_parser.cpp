@@ -177,16 +177,17 @@ TEST_F(ObjectParserTest, ThirtyThousandDefinitionsReadInLinearTime)
         text += "OBJECT OBJ123\n{\nextra 5\n}\nOBJECT Late:obj" + std::to_string(count - 1) + "\n{\n}\n";
         TempFolder::Write(folder / name, text);
     };
-    write(Count / 8, "eighth.ods");
+    // Counted on a quarter and a thirty-second.
+    write(Count / 32, "small.ods");
+    write(Count / 4, "large.ods");
     write(Count, "many.ods");
     const double growth = work_growth::Ratio(
         [&](int count) {
             definitions.DeleteAll();
-            parser.Include((root + (count == Count ? "many.ods" : "eighth.ods")).c_str());
+            parser.Include((root + (count == Count / 4 ? "large.ods" : "small.ods")).c_str());
         },
-        Count / 8, Count);
-    EXPECT_LT(growth, 5 * 8) << "a quadratic walk of the definitions: eight times the definitions, " << growth
-                             << " times the work";
+        Count / 32, Count / 4);
+    EXPECT_TRUE(work_growth::Below(growth, 2 * 8)) << "a quadratic walk of the definitions: eight times the definitions";
     definitions.DeleteAll();
     g_messages.clear();
     parser.Include((root + "many.ods").c_str());

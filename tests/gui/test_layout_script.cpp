@@ -255,15 +255,15 @@ TEST(LayoutScript, AnUnclosedQuoteTakesTheRestInLinearTime)
         while (tail.size() < size) tail += " x(x)";
         return "img(\"never closed, 20, 80)" + tail;
     };
-    const std::string eighth = scriptOf(25000), script = scriptOf(200000);
+    // Counted on 6 KB and 50 KB.
+    const std::string small = scriptOf(6250), large = scriptOf(50000), script = scriptOf(200000);
     const double growth = work_growth::Ratio(
         [&](int size) {
             TestLayout layout;
-            layout.SetScript((size == 200000 ? script : eighth).c_str());
+            layout.SetScript((size == 50000 ? large : small).c_str());
         },
-        25000, 200000);
-    EXPECT_LT(growth, 5 * 8) << "the quotes counted again for each piece: eight times the text, " << growth
-                             << " times the work";
+        6250, 50000);
+    EXPECT_TRUE(work_growth::Below(growth, 2 * 8)) << "the quotes counted again for each piece: eight times the text";
     TestLayout layout;
     layout.SetScript(script.c_str());
     const YLayoutGroup* root = static_cast<const YLayoutGroup*>(layout.GetItems().GetHead());

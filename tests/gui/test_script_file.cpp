@@ -252,11 +252,16 @@ TEST_F(ScriptFile, IncludesRepeatingEachOtherEndWithinTheirFilesTextTimesAFactor
     m_scratch.Write("flat.scr", "s0 {\n" + std::string(common.size() * ScriptIncludeWork, 'x') + "\n}\n");
     const int shown = platform::MessageBoxCount();
     int result = 0;
-    const double included = work_growth::Least([&] { result = Section("common.scr", "s0", 1 << 20).first; });
-    const double flat = work_growth::Least([&] { Section("flat.scr", "s0", 1 << 20); });
+    std::vector<char> buffer(1 << 20);
+    const double growth = work_growth::Compare(
+        [&] { result = ReadScriptSection("common.scr", "s0", buffer.data(), int(buffer.size()), true); },
+        [&] { ReadScriptSection("flat.scr", "s0", buffer.data(), int(buffer.size()), true); });
     EXPECT_EQ(ScriptIncludeFailed, result);
-    EXPECT_LT(included, 100 * flat) << "the includes read on past their files' text times " << int(ScriptIncludeWork);
-    EXPECT_EQ(shown + 2, platform::MessageBoxCount()) << "said once a read";
+    // About 9: an included line costs more than a plain one; reading on to
+    // twice the bound would pass 18.
+    EXPECT_TRUE(work_growth::Below(growth, 15))
+        << "the includes read on past their files' text times " << int(ScriptIncludeWork);
+    EXPECT_EQ(shown + 1, platform::MessageBoxCount()) << "said once";
 
     // Forty buttons of one header: read whole.
     std::string page = "page {\n";
@@ -271,11 +276,12 @@ TEST_F(ScriptFile, IncludesRepeatingEachOtherEndWithinTheirFilesTextTimesAFactor
 
 // Each include used to zero a scratch buffer as large as its caller's:
 // 100,000 includes into a 16 MB buffer took minutes, 10,000 into 64 MB a
-// minute.
+// minute. The same page read into a buffer a thousand times larger is the
+// same work.
 TEST_F(ScriptFile, ManyIncludesIntoALargeBufferReadInTimeProportionalToTheirText)
 {
-    const int includes = 10000;
-    const int size = 64 << 20;
+    const int includes = 1000;
+    const int small = 64 << 10, large = 64 << 20;
     m_scratch.Write("empty.scr", "");
     m_scratch.Write("one.scr", "a\n");
     m_scratch.Write("parts.scr", "b {\n#include one.scr\n}\n");
@@ -288,19 +294,17 @@ TEST_F(ScriptFile, ManyIncludesIntoALargeBufferReadInTimeProportionalToTheirText
         {"a file of one line", "#include one.scr\n", std::string(includes, 'a')},
         {"a section that includes again", "#include parts.scr:b\n", std::string(includes, 'a')},
     };
+    std::vector<char> buffer(static_cast<size_t>(large) + 1, 'x');
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         std::string page;
         for (int i = 0; i < includes; ++i) page += row.line;
         m_scratch.Write("page.scr", page);
-        // The reference: the text the includes give, in one file, read into
-        // the same buffer.
-        m_scratch.Write("flat.scr", row.text);
-        std::pair<int, std::string> read;
-        const double included = work_growth::Least([&] { read = File("page.scr", size); });
-        const double flat = work_growth::Least([&] { File("flat.scr", size); });
-        EXPECT_LT(included, 20 * flat) << "the includes' work grows with the buffer";
-        EXPECT_EQ(std::make_pair(int(ScriptRead), row.text), read);
+        int result = 0;
+        const double growth = work_growth::Ratio(
+            [&](int size) { result = ReadScriptFile("page.scr", buffer.data(), size, true); }, small, large);
+        EXPECT_TRUE(work_growth::Below(growth, 2)) << "the includes' work grows with the buffer";
+        EXPECT_EQ(std::make_pair(int(ScriptRead), row.text), std::make_pair(result, std::string(buffer.data())));
     }
 }
 
