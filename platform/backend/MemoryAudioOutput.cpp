@@ -45,15 +45,29 @@ void MemoryAudioOutput::Pump()
         m_source->RenderAudio(chunk.data(), n);
         m_frames.insert(m_frames.end(), chunk.begin(), chunk.end());
         left -= uint64_t(n);
-        if (m_frames.size() > kept * 2 + 8192) m_frames.erase(m_frames.begin(), m_frames.end() - kept * 2);
+        // Let go of the oldest only once twice the kept frames are here: a
+        // minute's move every minute, not every pass.
+        if (m_frames.size() > kept * 4) Trim();
     }
-    if (m_frames.size() > kept * 2) m_frames.erase(m_frames.begin(), m_frames.end() - kept * 2);
     m_rendered = due;
+}
+
+void MemoryAudioOutput::Trim() const
+{
+    const size_t kept = size_t(m_rate) * kKeptSeconds * 2;
+    if (m_frames.size() > kept) m_frames.erase(m_frames.begin(), m_frames.end() - kept);
+}
+
+const std::vector<int16_t>& MemoryAudioOutput::Frames() const
+{
+    Trim();
+    return m_frames;
 }
 
 std::vector<int16_t> MemoryAudioOutput::Take()
 {
     Pump();
+    Trim();
     std::vector<int16_t> frames;
     frames.swap(m_frames);
     return frames;
@@ -63,6 +77,7 @@ bool MemoryAudioOutput::WriteWave(const std::string& path) const
 {
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return false;
+    Trim();
     auto le32 = [&](uint32_t v) {
         const unsigned char b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
         std::fwrite(b, 1, 4, file);

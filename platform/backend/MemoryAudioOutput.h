@@ -21,7 +21,7 @@ public:
     int Rate() const { return m_rate; }
     // The frames rendered so far (left, right interleaved), oldest first;
     // Take also forgets them.
-    const std::vector<int16_t>& Frames() const { return m_frames; }
+    const std::vector<int16_t>& Frames() const;
     std::vector<int16_t> Take();
     // Writes the frames kept so far as a 16-bit stereo PCM wave file.
     bool WriteWave(const std::string& path) const;
@@ -31,6 +31,8 @@ private:
     int m_rate = 0;
     uint32_t m_start = 0;         // clock at the opening
     uint64_t m_rendered = 0;      // frames since then
-    std::vector<int16_t> m_frames;
+    // Up to twice the kept frames between trims; what is read is trimmed first.
+    mutable std::vector<int16_t> m_frames;
+    void Trim() const;
 };
 }  // namespace platform

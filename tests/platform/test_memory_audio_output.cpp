@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -50,6 +51,34 @@ TEST(MemoryAudioOutput, FramesFollowTheClock)
     output.Pump();
     EXPECT_TRUE(output.Frames().empty());
     EXPECT_FALSE(output.Open(0, &source));
+    platform::Clock::SetManual(false);
+}
+
+// Pumped a pass at a time well past the kept minute, what is read is the
+// last minute, oldest first, at every read, and every frame was mixed once.
+TEST(MemoryAudioOutput, PassByPassTheLastMinuteIsKeptInOrder)
+{
+    platform::Clock::SetManual(true);
+    platform::Clock::Set(1000);
+    CountingSource source;
+    platform::MemoryAudioOutput output;
+    const int rate = 8000;
+    ASSERT_TRUE(output.Open(rate, &source));
+    const size_t kept = size_t(rate) * platform::MemoryAudioOutput::kKeptSeconds;
+    for (int pass = 1; pass <= 200 * 50; ++pass) {  // 200 s at 20 ms
+        platform::Clock::Advance(20);
+        output.Pump();
+        if (pass % 1000 != 0 && pass != 3001) continue;
+        SCOPED_TRACE(pass);
+        const std::vector<int16_t>& frames = output.Frames();
+        const uint64_t mixed = uint64_t(pass) * 20 * rate / 1000;
+        ASSERT_EQ(mixed, source.m_frames);
+        ASSERT_EQ(2 * std::min<uint64_t>(mixed, kept), frames.size());
+        const uint64_t first = mixed - frames.size() / 2;
+        EXPECT_EQ(int16_t(first & 0x7FFF), frames.front());
+        EXPECT_EQ(int16_t((mixed - 1) & 0x7FFF), frames.back());
+    }
+    output.Close();
     platform::Clock::SetManual(false);
 }
 
