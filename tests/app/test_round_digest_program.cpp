@@ -57,8 +57,9 @@ const int kFrames = 1100;
 // What one machine can vary: the folder, the environment, the renderer's
 // forms and the cores, the heap. Each is a prefix of the program's command
 // line (environment and wrapper) and whether the run has a folder of its own.
-// All but the renderer's forms leave the frames undrawn (RCV_DRAW_EVERY=0),
-// which must not change the round either and makes those runs cheap.
+// The golden run and the first variation leave the frames undrawn
+// (RCV_DRAW_EVERY=0), which makes them cheap; the second draws every frame,
+// which must not change the round either.
 struct Variation {
     const char* name;
     std::string prefix;
@@ -74,15 +75,13 @@ std::string LargeEnvironment()
 
 std::vector<Variation> Variations()
 {
-    const std::string kUndrawn = "RCV_DRAW_EVERY=0 ";
     return {
-        {"another working folder, frames undrawn", kUndrawn, true},
-        {"another environment, frames undrawn", kUndrawn + LargeEnvironment(), false},
+        {"another working folder, another environment and another heap layout",
+         "RCV_DRAW_EVERY=0 " + LargeEnvironment() + "MALLOC_PERTURB_=165 MALLOC_TOP_PAD_=1048576 MALLOC_MMAP_THRESHOLD_=4096 ",
+         true},
         // The C library picks its maths by the processor's features too.
-        {"the renderer's other forms and the C library's baseline maths, on one core",
+        {"every frame drawn, the renderer's other forms and the C library's baseline maths, on one core",
          "RCV_FORCE=noavx2,nobilinear,nomipmap GLIBC_TUNABLES=glibc.cpu.hwcaps=-AVX2,-FMA,-AVX taskset -c 0 ", false},
-        {"another heap layout, frames undrawn",
-         kUndrawn + "MALLOC_PERTURB_=165 MALLOC_TOP_PAD_=1048576 MALLOC_MMAP_THRESHOLD_=4096 ", false},
     };
 }
 
@@ -139,10 +138,9 @@ protected:
 // machine whose arithmetic or draws differ.
 TEST_P(RoundDigestProgram, PlaysTheGoldenRoundUnderEveryVariation)
 {
-    // Sanitized, the one run is left undrawn (the plain runs show that
-    // drawing changes nothing): the other program tests draw under the
-    // sanitizers.
-    const std::string played = Play(m_dir, built_programs::Sanitized() ? "RCV_DRAW_EVERY=0 " : "");
+    // Undrawn: the second variation shows that drawing changes nothing (the
+    // other program tests draw under the sanitizers).
+    const std::string played = Play(m_dir, "RCV_DRAW_EVERY=0 ");
     const std::vector<std::string> lines = Lines(played);
     ASSERT_GT(lines.size(), 10u) << "a digest line each game second\n" << Read("stderr.txt");
     EXPECT_EQ("round 1", lines.front());
