@@ -34,6 +34,11 @@ public:
     static int PresetForElapsed(DWORD elapsed);
     void LoadDefaults(YConfigData* config);
     void DefaultHighScores();
+    // Once the settings are read: each value a whole number from 0 to
+    // HighestScore (anything else, "nan" or a sign, taken as near as it
+    // comes), and each table's rows sorted again, highest first.
+    void TidyHighScores();
+    enum { HighestScore = 9999999 };
     void DefaultPresets();
 
     // Fills the engine's control verbs and session settings, then copies
