@@ -274,7 +274,8 @@ void YGameConfig::TidyHighScores()
             if (*text == '-' || *text == '+') ++text;
             long long value = 0;
             for (; *text >= '0' && *text <= '9' && value <= HighestScore; ++text) value = value * 10 + (*text - '0');
-            value = negative ? 0 : std::min<long long>(value, HighestScore);
+            value = std::min<long long>(value, HighestScore);
+            if (negative) value = -value;
             entry.m_value.Format("%d", int(value));
         }
         std::stable_sort(std::begin(table), std::end(table), [](const YHighScore& a, const YHighScore& b) {

@@ -34,9 +34,9 @@ public:
     static int PresetForElapsed(DWORD elapsed);
     void LoadDefaults(YConfigData* config);
     void DefaultHighScores();
-    // Once the settings are read: each value a whole number from 0 to
-    // HighestScore (anything else, "nan" or a sign, taken as near as it
-    // comes), and each table's rows sorted again, highest first.
+    // Once the settings are read: each value a whole number from
+    // -HighestScore to HighestScore (anything else taken as near as it
+    // comes: "nan" is 0), and each table's rows sorted again, highest first.
     void TidyHighScores();
     enum { HighestScore = 9999999 };
     void DefaultPresets();

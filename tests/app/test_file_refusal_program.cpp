@@ -91,7 +91,7 @@ TEST_F(FileRefusalProgram, EveryReaderRefusesPipesAndDevicesAndTheGameGoesOn)
     // Saved at the end: the scores whole numbers within range, highest first.
     const std::string config = Read("config.cfg");
     const char* const rows[5][2] = {
-        {"High", "9999999"}, {"Mid", "700"}, {"Crash Brannick", "50"}, {"Low", "0"}, {"Nan", "0"}};
+        {"High", "9999999"}, {"Mid", "700"}, {"Crash Brannick", "50"}, {"Nan", "0"}, {"Low", "-9999999"}};
     for (int i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(rows[i][0], Setting(config, "hs_nam_e0_s" + std::to_string(i)));

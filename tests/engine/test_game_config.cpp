@@ -56,10 +56,10 @@ TEST(GameConfig, LoadedHighScoresAreTidiedAndSorted)
         const char* stored;
         const char* kept;
     } const cases[] = {
-        {"-99999999999999999999999", "0"}, {"nan", "0"},        {"99999999999999999999", "9999999"},
-        {"10000000", "9999999"},           {"9999999", "9999999"}, {"  42abc", "42"},
-        {"+7", "7"},                       {"", "0"},           {"-5", "0"},
-        {"0050", "50"},
+        {"-99999999999999999999999", "-9999999"}, {"nan", "0"},        {"99999999999999999999", "9999999"},
+        {"10000000", "9999999"},                  {"9999999", "9999999"}, {"  42abc", "42"},
+        {"+7", "7"},                              {"", "0"},           {"-5", "-5"},
+        {"0050", "50"},                           {"-0", "0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
@@ -76,7 +76,7 @@ TEST(GameConfig, LoadedHighScoresAreTidiedAndSorted)
     }
 
     YGameConfig game;
-    const char* const values[] = {"5", "nan", "700", "5", "99999999999"};
+    const char* const values[] = {"5", "-nan", "700", "5", "99999999999"};
     for (int i = 0; i < 5; ++i) {
         game.Set(("hs_val_e1_s" + std::to_string(i)).c_str(), values[i], 0);
         game.Set(("hs_nam_e1_s" + std::to_string(i)).c_str(), ("P" + std::to_string(i)).c_str(), 0);
