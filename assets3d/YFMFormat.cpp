@@ -1,5 +1,7 @@
 #include "assets3d/YFMFormat.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -8,7 +10,7 @@
 
 #include "assets3d/YFMFGroup.h"
 #include "assets3d/YFMFMeshSet.h"
-#include "platform/FilePath.h"
+#include "platform/ReadableFile.h"
 
 namespace {
 const unsigned long kMaxFile = 64ul * 1024ul * 1024ul;
@@ -254,8 +256,12 @@ bool YFMFormat::LoadFromFile(YFMFMeshSet* set, const char* path)
 {
     if (!set || !path) return false;
     // Game paths ("models\\tree.fmf") reach the disk through the platform.
-    FILE* file = fopen(platform::ResolvePath(path).c_str(), "rb");
-    if (!file) return false;
+    const int fd = platform::OpenReadableSaid(path, kMaxFile, "Model library");
+    FILE* file = fd >= 0 ? fdopen(fd, "rb") : nullptr;
+    if (!file) {
+        if (fd >= 0) close(fd);
+        return false;
+    }
     std::vector<unsigned char> bytes;
     unsigned char chunk[65536];
     size_t n;

@@ -467,6 +467,7 @@ bool YSMObject::LoadFile(const char* path)
         return true;
     }
     CFile file;
+    file.LimitReading("Model file");
     if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone | CFile::typeBinary)) {
         Clear();
         return false;

@@ -172,6 +172,7 @@ bool YCommandInterpreter::ExecFile(const YString& fileName, YString* output, boo
     }
 
     CStdioFile file;
+    file.LimitReading("Command file", MaxFileBytes);
     if (!file.Open(fileName, CFile::modeRead | CFile::typeText)) {
         output->Format("%s not found", (const char*)fileName);
         return false;

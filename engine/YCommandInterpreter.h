@@ -14,6 +14,9 @@ public:
     // Command files are read in pieces of at most 255 characters, joined
     // into whole lines; a line longer than MaxFileLine is not run at all.
     enum { FileLineBuffer = 256, MaxFileLine = 65536 };
+    // No command file, "config.cfg" among them, is near this long: a longer
+    // one, or one that is no regular file, is refused.
+    enum { MaxFileBytes = 16 * 1024 * 1024 };
 
     YCommandInterpreter();
 

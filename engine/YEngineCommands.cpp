@@ -63,10 +63,9 @@ void RunSessionAction(int action)
 
 enum ScriptOutcome { ScriptLoaded, ScriptTooLarge, ScriptFileRefused };
 
-// A script file read whole or one section of it ("file:section"), into a
-// buffer that grows while the reader asks for more (the file is read
-// once for all the tries).  A file the reader refused as too large
-// has been said by it.
+// A script file read whole or one section of it ("file:section"), read
+// and joined once.  A file the reader refused as too large has been said
+// by it.
 ScriptOutcome ReadLayoutScript(const YString& script, YString& text)
 {
     YString file = script;
@@ -76,18 +75,14 @@ ScriptOutcome ReadLayoutScript(const YString& script, YString& text)
         file = YString(script, colon);
         section = script.Mid(colon + 1);
     }
-    ScriptTextHold hold;
-    for (int size = LayoutScriptBuffer; size <= LayoutScriptLimit; size *= 2) {
-        std::unique_ptr<char[]> buffer(new char[static_cast<size_t>(size)]);
-        buffer[0] = '\0';
-        int result = colon >= 0 ? ReadScriptSection(file, section, buffer.get(), size, true)
-                                : ReadScriptFile(file, buffer.get(), size, true);
-        if (result == ScriptBufferTooSmall) continue;
-        if (result == ScriptFileTooLarge) return ScriptFileRefused;
-        text = buffer.get();
-        return ScriptLoaded;
-    }
-    return ScriptTooLarge;
+    std::unique_ptr<char[]> buffer(new char[size_t(LayoutScriptLimit)]);
+    buffer[0] = '\0';
+    const int result = colon >= 0 ? ReadScriptSection(file, section, buffer.get(), LayoutScriptLimit, true)
+                                  : ReadScriptFile(file, buffer.get(), LayoutScriptLimit, true);
+    if (result == ScriptBufferTooSmall) return ScriptTooLarge;
+    if (result == ScriptFileTooLarge) return ScriptFileRefused;
+    text = buffer.get();
+    return ScriptLoaded;
 }
 }  // namespace
 

@@ -4,9 +4,9 @@
 
 #include "foundation/YInterpreter.h"
 
-// LAYOUT reads a script file into a buffer of the first size, doubled while
-// it is too small, up to the limit; a larger script is refused.
-enum { LayoutScriptBuffer = 4096, LayoutScriptLimit = 16 * 1024 * 1024 };
+// LAYOUT reads a script file once into a buffer of the limit (only what the
+// script fills is ever touched); a larger script is refused.
+enum { LayoutScriptLimit = 16 * 1024 * 1024 };
 
 void ConsoleLayout(YInterpreter* interpreter, const char* name, int mode, YString* output);
 void ConsoleSession(YInterpreter* interpreter, const char* name, int mode, YString* output);

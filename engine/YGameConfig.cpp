@@ -264,6 +264,26 @@ void YGameConfig::LoadDefaults(YConfigData* config)
     ApplyPreset(m_detailSetting, config);
 }
 
+void YGameConfig::TidyHighScores()
+{
+    for (auto& table : m_highScores) {
+        for (YHighScore& entry : table) {
+            const char* text = entry.m_value;
+            while (*text == ' ' || *text == '\t') ++text;
+            const bool negative = *text == '-';
+            if (*text == '-' || *text == '+') ++text;
+            long long value = 0;
+            for (; *text >= '0' && *text <= '9' && value <= HighestScore; ++text) value = value * 10 + (*text - '0');
+            value = std::min<long long>(value, HighestScore);
+            if (negative) value = -value;
+            entry.m_value.Format("%d", int(value));
+        }
+        std::stable_sort(std::begin(table), std::end(table), [](const YHighScore& a, const YHighScore& b) {
+            return atoi(a.m_value) > atoi(b.m_value);
+        });
+    }
+}
+
 void YGameConfig::DefaultHighScores()
 {
     for (int t = 0; t < GameTypes; ++t) {

@@ -34,6 +34,11 @@ public:
     static int PresetForElapsed(DWORD elapsed);
     void LoadDefaults(YConfigData* config);
     void DefaultHighScores();
+    // Once the settings are read: each value a whole number from
+    // -HighestScore to HighestScore (anything else taken as near as it
+    // comes: "nan" is 0), and each table's rows sorted again, highest first.
+    void TidyHighScores();
+    enum { HighestScore = 9999999 };
     void DefaultPresets();
 
     // Fills the engine's control verbs and session settings, then copies

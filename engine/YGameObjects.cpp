@@ -64,7 +64,7 @@ const char kSaveEnd[] = "\n-- End of settings\n";
 const char kSaveEndOnDisk[] = "\n-- End of settings\r\n";
 const size_t kSaveEndLength = sizeof kSaveEndOnDisk - 1;
 // No settings file is near this long.
-const DWORD kSettingsLimit = 16 * 1024 * 1024;
+const DWORD kSettingsLimit = YCommandInterpreter::MaxFileBytes;
 
 // The cheats of the start-up list, in stored form; the second is the
 // switch that lets a paint ball shatter a world object, the third the
@@ -482,7 +482,10 @@ void YGameObjects::LoadConfig()
     if (m_configData) m_configData->OnBeforeLoad();
     YString output;
     m_interpreter->ExecFile("config.cfg", &output, false);
-    if (m_gameConfig) m_gameConfig->m_gameType = "balloon";
+    if (m_gameConfig) {
+        m_gameConfig->TidyHighScores();
+        m_gameConfig->m_gameType = "balloon";
+    }
 }
 
 bool YGameObjects::RecoverConfig(const char* fileName)
@@ -544,6 +547,9 @@ void YGameObjects::SaveConfig(YConfigObject* object, const char* fileName)
     // A linked file is written where the link leads, and the link stays.
     const YString target = platform::FollowLinks(fileName).c_str();
     const YString temporary = target + SaveSuffix;
+    // Only a file is replaced: a link that leads to a device or a pipe
+    // leaves it, and the folder it lies in, as they are.
+    if (!platform::IsFileOrFree((const char*)target)) return refuse(CFileException::accessDenied);
     // What lies where the temporary file goes (a save that never finished,
     // or a link put there) is no part of the settings: the temporary file is
     // made afresh and written only once it is known to be that very file.
@@ -559,10 +565,15 @@ void YGameObjects::SaveConfig(YConfigObject* object, const char* fileName)
         file.WriteString(kSaveEnd);
         file.Close();
     } catch (CFileException* e) {
+        // Full, read-only, over quota or failing: the old file stays.
         const int cause = e->m_cause;
         e->Delete();
         DeleteFileA(temporary);
         return refuse(cause);
+    } catch (CException* e) {
+        e->Delete();
+        DeleteFileA(temporary);
+        return refuse(CFileException::genericException);
     }
     // One rename puts the complete file in the old one's place: at every
     // moment one of the two whole files is there.

@@ -65,9 +65,16 @@ YCatalog::YCatalog()
 YCatalog::YCatalog(LPCTSTR fileName) : YCatalog()
 {
     try {
-        CFile file(fileName, CFile::modeRead | CFile::shareDenyWrite);
+        CFile file;
+        file.LimitReading("Catalog", FileLimit);
+        CFileException error;
+        if (!file.Open(fileName, CFile::modeRead | CFile::shareDenyWrite, &error))
+            AfxThrowFileException(error.m_cause, error.m_lOsError, error.m_strFileName);
         CArchive ar(&file, CArchive::load, 4096);
         Serialize(ar);
+        // Bytes after the record: not a catalog this program wrote.
+        if (!ar.IsBufferEmpty() || file.GetPosition() != file.GetLength())
+            AfxThrowArchiveException(CArchiveException::genericException, fileName);
         ClearTypeCache();
         m_closing = 0;
         ar.Close();

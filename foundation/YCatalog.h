@@ -19,7 +19,11 @@ public:
 
     YCatalog();
     // Loads the catalog file; file and archive exceptions pass to the caller.
+    // A file that is no regular one or is longer than FileLimit is missing
+    // (CFileException); one that ends before its record does, or goes on
+    // after it, is damaged (CArchiveException).
     explicit YCatalog(LPCTSTR fileName);
+    enum { FileLimit = 512 * 1024 * 1024 };
     ~YCatalog() override;
 
     void Serialize(CArchive& ar) override;

@@ -14,19 +14,12 @@
 
 #include "foundation/YUtility.h"
 #include "platform/FilePath.h"
+#include "platform/ReadableFile.h"
 
 namespace {
 
 const char kInclude[] = "#include ";
-
-// Regular files within the limit only: a pipe or a device would block or
-// never end.
-bool IsReadableFile(const CString& path)
-{
-    struct stat st;
-    return stat(platform::ResolvePath((const char*)path).c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-           st.st_size <= ScriptFileLimit;
-}
+const char kKind[] = "Layout script file";
 
 // The first file matching the pattern, its path in path.
 bool Find(const CString& pattern, CString& path)
@@ -51,7 +44,7 @@ bool FindPath(const char* name, CString& path)
 bool Open(const CString& pattern, CFile& file, CString& path)
 {
     if (!Find(pattern, path)) return false;
-    if (!IsReadableFile(path)) return false;
+    file.LimitReading(kKind, ScriptFileLimit);
     return file.Open(path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary) != FALSE;
 }
 
@@ -164,6 +157,7 @@ struct Work {
     int holds = 0;       // ScriptTextHolds alive
     long long read = 0;  // the outermost reads (or holds) so far
     long long allowed = 0, done = 0;
+    long long parsed = 0;         // by every read so far
     std::set<std::string> files;  // counted in this read
     bool said = false;
     std::map<std::string, const ScriptText*> names;  // the names asked for and their files: nullptr, none found
@@ -225,15 +219,12 @@ void CountFile(const ScriptText& file)
 }
 
 // Said unless the very same file was refused the same way before.
-void Refuse(ScriptText& file, int state, const char* why, bool said)
+void Refuse(ScriptText& file, int state, const platform::ReadableFile& opened, bool said)
 {
     file.state = state;
     file.text.clear();
     file.text.shrink_to_fit();
-    if (said) return;
-    CString message;
-    message.Format("Layout script file %s %s.", (const char*)file.path, why);
-    AfxMessageBox(message);
+    if (!said) AfxMessageBox(platform::RefusalMessage(kKind, opened).c_str());
 }
 
 // Reads the whole file at the host path, a regular file of at most
@@ -250,31 +241,21 @@ void ReadWhole(ScriptText& file, const std::string& host)
     struct timespec now;
     clock_gettime(CLOCK_REALTIME_COARSE, &now);
     const long long tick = now.tv_sec * 1000000000LL + now.tv_nsec;
-    const int fd = open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
+    const platform::ReadableFile opened = platform::OpenReadable(host.c_str(), ScriptFileLimit);
+    if (opened.fd < 0 && opened.refusal.empty()) {
         file.state = ScriptSectionMissing;
         return;
     }
-    struct stat st;
-    if (fstat(fd, &st) != 0) {
-        close(fd);
-        file.state = ScriptSectionMissing;
-        return;
-    }
+    const struct stat& st = opened.status;
     file.stamp = Stamp::Of(st);
     file.stamped = true;
     file.lasting = file.stamp.modified < tick && file.stamp.changed < tick;
-    auto said = [&](int state) { return refused && refusal == state && before == file.stamp; };
-    CString why;
-    if (!S_ISREG(st.st_mode)) {
-        close(fd);
-        return Refuse(file, ScriptSectionMissing, "is not a regular file", said(ScriptSectionMissing));
+    if (opened.fd < 0) {
+        // Said again only once the file changed.
+        const int state = S_ISREG(st.st_mode) ? ScriptFileTooLarge : ScriptSectionMissing;
+        return Refuse(file, state, opened, refused && refusal == state && before == file.stamp);
     }
-    if (st.st_size > ScriptFileLimit) {
-        close(fd);
-        why.Format("is too large (%lld bytes, at most %d)", (long long)st.st_size, int(ScriptFileLimit));
-        return Refuse(file, ScriptFileTooLarge, why, said(ScriptFileTooLarge));
-    }
+    const int fd = opened.fd;
     // One byte past the limit tells a file that grew while it was read.
     file.text.resize(static_cast<size_t>(st.st_size) + 1);
     size_t got = 0;
@@ -296,8 +277,9 @@ void ReadWhole(ScriptText& file, const std::string& host)
     }
     close(fd);
     if (got > size_t(ScriptFileLimit)) {
-        why.Format("is too large (more than %d bytes)", int(ScriptFileLimit));
-        return Refuse(file, ScriptFileTooLarge, why, false);
+        platform::ReadableFile grown = opened;
+        grown.refusal = "is too large (more than " + std::to_string(int(ScriptFileLimit)) + " bytes)";
+        return Refuse(file, ScriptFileTooLarge, grown, false);
     }
     file.text.resize(got);
     file.state = ScriptRead;
@@ -366,6 +348,7 @@ bool CountLine(const CString& line, const CString& path)
 {
     Work& w = TheWork();
     w.done += line.GetLength() + 1;
+    w.parsed += line.GetLength() + 1;
     if (w.done <= w.allowed) return true;
     if (!w.said) {
         w.said = true;
@@ -559,6 +542,8 @@ ScriptTextHold::~ScriptTextHold()
     Work& w = TheWork();
     if (--w.holds == 0 && w.readers == 0) EndReads(w);
 }
+
+long long ScriptTextParsed() { return TheWork().parsed; }
 
 int ReadScriptSection(const char* fileName, const char* section, char* buffer, int bufferSize, bool stripComments)
 {

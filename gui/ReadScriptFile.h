@@ -50,6 +50,9 @@ bool FindScriptFile(const char* name, CFile& file, CString& path);
 // The next line without its line end (LF or CR LF), read whole however long;
 // false at the end of the file.
 bool ReadScriptLine(CFile& file, CString& line);
+// The bytes of script text (a line and its end) the readers have gone
+// through so far: a count of their work.
+long long ScriptTextParsed();
 int ReadScriptSection(const char* fileName, const char* section, char* buffer, int bufferSize, bool stripComments);
 int ReadScriptFile(const char* fileName, char* buffer, int bufferSize, bool stripComments);
 // The text of the "#include" in line, for a file whose path is including.

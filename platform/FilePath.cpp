@@ -112,6 +112,13 @@ bool IsOpenOn(int fd, const std::string& host)
     return S_ISREG(named.st_mode) && open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
+bool IsFileOrFree(const std::string& host)
+{
+    struct stat st;
+    if (lstat(host.c_str(), &st) != 0) return errno == ENOENT;
+    return S_ISREG(st.st_mode) || S_ISLNK(st.st_mode);
+}
+
 std::string ResolvePath(const char* path)
 {
     if (!path || !*path) return std::string();

@@ -2,8 +2,6 @@
 // caller's buffer (the "MEM " procedure). Read-only.
 #include "platform/mmsystem.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/FilePath.h"
+#include "platform/ReadableFile.h"
 
 struct MultimediaStream {
     int fd = -1;              // a file's, else the bytes are the caller's
@@ -82,16 +80,12 @@ bool ReadWord(HMMIO stream, DWORD& value)
 // would block or never end.
 int OpenFile(const char* name, MultimediaStream& stream)
 {
-    const std::string path = platform::ResolvePath(name);
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? MMIOERR_FILENOTFOUND : MMIOERR_CANNOTOPEN;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > 0x7FFFFFFF) {
-        close(fd);
-        return MMIOERR_CANNOTOPEN;
-    }
-    stream.fd = fd;
-    stream.size = st.st_size;
+    const platform::ReadableFile file = platform::OpenReadable(name, 0x7FFFFFFF);
+    if (file.fd < 0)
+        return file.refusal.empty() && (file.error == ENOENT || file.error == ENOTDIR) ? MMIOERR_FILENOTFOUND
+                                                                                       : MMIOERR_CANNOTOPEN;
+    stream.fd = file.fd;
+    stream.size = file.size;
     stream.window.resize(kWindow);
     return MMSYSERR_NOERROR;
 }

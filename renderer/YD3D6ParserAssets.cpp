@@ -184,6 +184,7 @@ YD3D6Lock* YD3D6Parser::NewLock(bool commandTexture, int32_t width, int32_t heig
 namespace {
 bool OpenTextureFile(CFile& file, const YString& path)
 {
+    file.LimitReading("Texture file");
     return file.Open(path.GetBuffer(), CFile::modeRead | CFile::shareDenyNone | CFile::typeBinary) != FALSE;
 }
 }  // namespace

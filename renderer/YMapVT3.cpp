@@ -70,6 +70,7 @@ int YMapVT3::LoadFile(const char* path, YParser* renderer)
     m_renderer = renderer;
     CFile file;
     CFileException error;
+    file.LimitReading("Map file");
     if (!path || !file.Open(path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary, &error)) return 0;
     m_readKind = 0;
     m_tags.clear();

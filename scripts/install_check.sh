@@ -7,7 +7,8 @@
 set -euo pipefail
 build=$(cd "${1:?usage: install_check.sh <build>}" && pwd)
 scratch=$(mktemp -d /tmp/rcv_install_XXXXXX)
-trap 'chmod -R u+w "$scratch" 2> /dev/null; rm -rf "$scratch"' EXIT
+mounted=
+trap '[ -z "$mounted" ] || umount "$mounted"; chmod -R u+w "$scratch" 2> /dev/null; rm -rf "$scratch"' EXIT
 fail() {
   echo "FAIL: $*"
   exit 1
@@ -40,7 +41,7 @@ home=$scratch/home
 mkdir -p "$home"
 play() {
   mkdir -p "$scratch/frames$1"
-  (cd / && HOME=$home XDG_DATA_HOME= RCV_BACKEND=headless RCV_FIXED_STEP_MS=20 RCV_MAX_FRAMES=30 \
+  (cd / && HOME=$home XDG_DATA_HOME=${xdg:-} RCV_BACKEND=headless RCV_FIXED_STEP_MS=20 RCV_MAX_FRAMES=30 \
      RCV_FRAME_DUMP="$scratch/frames$1" timeout 120 "$usr/games/rcvolaro") > "$scratch/run$1.log" 2>&1 ||
     { cat "$scratch/run$1.log"; fail "the installed game's run $1 failed"; }
 }
@@ -115,4 +116,26 @@ play 7
 [ -L "$folder/config.cfg" ] || fail "the player's dangling config.cfg link was replaced"
 grep -q '^bind ' "$scratch/dotfiles/new.cfg" && grep -q 'sys_plane "[^"]' "$scratch/dotfiles/new.cfg" ||
   fail "the linked file did not get the settings: $(head -3 "$scratch/dotfiles/new.cfg" 2> /dev/null)"
-echo "PASS: installed under $prefix and started seven times from $folder"
+
+# A read-only player folder (a file system mounted so: root is held to it
+# too): the launcher leaves the links that are right and starts the game,
+# which plays and says it could not save; the settings stay as they were.
+readonly=$scratch/readonly
+mkdir -p "$readonly"
+if mount -t tmpfs -o size=4m tmpfs "$readonly" 2> /dev/null; then
+  mounted=$readonly
+  mkdir "$readonly/rcvolaro"
+  cp -a "$folder/." "$readonly/rcvolaro/"
+  rm "$readonly/rcvolaro/config.cfg"
+  cp -L "$folder/config.cfg" "$readonly/rcvolaro/config.cfg"
+  cp "$folder/config.cfg" "$scratch/readonly.cfg"
+  mount -o remount,ro "$readonly"
+  xdg=$readonly play 8
+  cmp -s "$readonly/rcvolaro/config.cfg" "$scratch/readonly.cfg" || fail "the read-only folder's config.cfg changed"
+  grep -q "Could not save to config.cfg" "$scratch/run8.log" || fail "no word of the unsaved settings: $(cat "$scratch/run8.log")"
+  umount "$readonly"
+  mounted=
+  echo "PASS: installed under $prefix and started eight times, the last in a read-only folder"
+else
+  echo "PASS: installed under $prefix and started seven times from $folder (no tmpfs could be mounted: the read-only folder was not tried)"
+fi

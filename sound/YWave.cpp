@@ -1,13 +1,11 @@
 #include "sound/YWave.h"
 
-#include <sys/stat.h>
+#include <unistd.h>
 
 #include <new>
-#include <set>
-#include <string>
 
 #include "foundation/YResourceVisitor.h"
-#include "platform/FilePath.h"
+#include "platform/ReadableFile.h"
 
 IMPLEMENT_SERIAL(YWave, YResource, 1)
 
@@ -21,21 +19,10 @@ const DWORD kFormatHead = 18;  // a WAVEFORMATEX up to its extra size
 // end), nothing over the limit. A refusal is said once for each file.
 bool Readable(const char* name)
 {
-    const std::string host = platform::ResolvePath(name);
-    struct stat st;
-    if (stat(host.c_str(), &st) != 0) return false;
-    CString why;
-    if (!S_ISREG(st.st_mode)) why = "is not a regular file";
-    else if (st.st_size > YWave::FileLimit)
-        why.Format("is too large (%lld bytes, at most %d)", (long long)st.st_size, int(YWave::FileLimit));
-    if (why.IsEmpty()) return true;
-    static std::set<std::string> said;
-    if (said.size() < 256 && said.insert(host).second) {
-        CString message;
-        message.Format("Sound file %s %s.", host.c_str(), (const char*)why);
-        AfxMessageBox(message);
-    }
-    return false;
+    const int fd = platform::OpenReadableSaid(name, YWave::FileLimit, "Sound file");
+    if (fd < 0) return false;
+    close(fd);
+    return true;
 }
 
 // Channels, rate and block size present; PCM frames of whole bytes.

@@ -4,11 +4,14 @@
 #include <cmath>
 #include <cstring>
 
+#include <unistd.h>
+
 #include "engine/YGameObjects.h"
 #include "foundation/YUtility.h"
 #include "game/YBannerMast.h"
 #include "game/YGameActors.h"
 #include "platform/FilePath.h"
+#include "platform/ReadableFile.h"
 #include "renderer/YParser.h"
 #include "world/YActorWorld.h"
 #include "world/YGameRules.h"
@@ -109,8 +112,13 @@ bool YScriptor::Open(const char* name, int mode)
     if (m_file) fclose(m_file);
     m_file = nullptr;
     if (name && *name) {
-        const std::string path = platform::ResolvePath(name);
-        m_file = fopen(path.c_str(), mode == ModeWrite ? "w" : "r");
+        if (mode == ModeWrite) {
+            m_file = fopen(platform::ResolvePath(name).c_str(), "w");
+        } else {
+            const int fd = platform::OpenReadableSaid(name, FileLimit, "Population script");
+            m_file = fd >= 0 ? fdopen(fd, "r") : nullptr;
+            if (fd >= 0 && !m_file) close(fd);
+        }
         if (m_file && mode == ModeWrite) fputs("120\n", m_file);
     }
     m_open = m_file ? 1 : 0;

@@ -15,6 +15,8 @@ public:
     // The longest label kept, newline included; the rest of a longer line
     // is skipped.
     enum { LabelLength = 79, WordLength = 63 };
+    // A population script longer than this, or no regular file, is refused.
+    enum { FileLimit = 4 * 1024 * 1024 };
 
     YScriptor() = default;
     // A script opened for writing gets the trailer entry.

@@ -10,6 +10,7 @@
 
 #include "platform/FilePath.h"
 #include "platform/FileReadAhead.h"
+#include "platform/ReadableFile.h"
 
 IMPLEMENT_DYNAMIC(CFile, CObject)
 IMPLEMENT_DYNAMIC(CMemFile, CFile)
@@ -19,6 +20,12 @@ static const UINT kNoFile = static_cast<UINT>(CFile::hFileNull);
 static int Fd(UINT hFile) { return static_cast<int>(hFile); }
 
 CFile::CFile() : m_hFile(kNoFile), m_bCloseOnDelete(FALSE) {}
+
+void CFile::LimitReading(LPCTSTR kind, ULONGLONG limit)
+{
+    m_readLimit = limit;
+    m_readKind = kind;
+}
 
 CFile::CFile(int hFile) : m_hFile(static_cast<UINT>(hFile)), m_bCloseOnDelete(FALSE) {}
 
@@ -71,10 +78,22 @@ BOOL CFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError)
         err = ENOENT;
     } else {
         std::string path = platform::ResolvePath(lpszFileName);
-        fd = ::open(path.c_str(), flags, 0666);
-        if (fd < 0) {
-            err = errno;
+        const bool readOnly = flags == (O_RDONLY | O_CLOEXEC);
+        bool refused = false;
+        if (readOnly) {
+            // A regular file within the limit; a refusal is said, and from
+            // here on it is a missing file.
+            const platform::ReadableFile file = platform::OpenReadable(lpszFileName, m_readLimit);
+            platform::SayRefused(m_readKind, file);
+            fd = file.fd;
+            length = static_cast<off_t>(file.size);
+            refused = !file.refusal.empty();
+            err = refused ? ENOENT : file.error;
         } else {
+            fd = ::open(path.c_str(), flags, 0666);
+            if (fd < 0) err = errno;
+        }
+        if (fd >= 0 && !readOnly) {
             struct stat st;
             const bool stated = ::fstat(fd, &st) == 0;
             if (stated && S_ISDIR(st.st_mode)) {
@@ -85,7 +104,7 @@ BOOL CFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError)
             if (stated) length = st.st_size;
         }
         // A missing folder on the way is a bad path, as on Windows.
-        if (err == ENOENT) {
+        if (err == ENOENT && !refused) {
             size_t slash = path.find_last_of('/');
             if (slash != std::string::npos && slash > 0) {
                 struct stat st;

@@ -43,7 +43,10 @@ public:
     ~CFile() override;
 
     // Share modes are accepted and not enforced.  A directory cannot be
-    // opened (accessDenied).  On failure pError, when given, gets the cause.
+    // opened (accessDenied).  Opened for reading only, the file must be a
+    // regular one within the read limit (see platform::OpenReadable): a
+    // refusal is said and fails as fileNotFound.  On failure pError, when
+    // given, gets the cause.
     virtual BOOL Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError = nullptr);
 
     // Reads up to nCount bytes; fewer at the end of the file.
@@ -74,6 +77,12 @@ public:
     static void Rename(LPCTSTR lpszOldName, LPCTSTR lpszNewName);
     static void Remove(LPCTSTR lpszFileName);
 
+    // How far 32-bit positions reach: the read limit unless one is set.
+    enum : ULONGLONG { PositionReach = 0x7FFFFFFF };
+    // For the next Open for reading only: kind names the file in a refusal
+    // ("Map file", by default "File"), and it holds at most limit bytes.
+    void LimitReading(LPCTSTR kind, ULONGLONG limit = PositionReach);
+
     // The descriptor, or hFileNull.
     UINT m_hFile;
 
@@ -85,6 +94,8 @@ private:
     void DropReadAhead();
 
     platform::FileReadAhead* m_pReadAhead = nullptr;  // a file opened for reading only
+    ULONGLONG m_readLimit = PositionReach;
+    LPCTSTR m_readKind = "File";
 };
 
 class CMemFile : public CFile {

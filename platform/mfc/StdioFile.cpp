@@ -417,11 +417,13 @@ void CStdioFile::Flush()
 
 void CStdioFile::Close()
 {
-    CException* failure = nullptr;
+    // A write that failed only now (a full disk, an I/O error) throws as
+    // the file exception it is.
+    CFileException* failure = nullptr;
     if (m_pBuffer) {
         try {
             m_pBuffer->FlushWrites();
-        } catch (CException* e) {
+        } catch (CFileException* e) {
             failure = e;
         }
     }
@@ -437,7 +439,7 @@ void CStdioFile::Close()
     } else {
         try {
             CFile::Close();
-        } catch (CException* e) {
+        } catch (CFileException* e) {
             if (failure) e->Delete();
             else failure = e;
         }

@@ -11,12 +11,12 @@
 namespace {
 
 // The mean colour of a box of a frame, each part 0..255.
-struct Mean {
+struct SkyMean {
     int r = 0, g = 0, b = 0;
     int Sum() const { return r + g + b; }
 };
 
-Mean MeanOf(const Frame& f, int x0, int y0, int x1, int y1)
+SkyMean MeanOf(const Frame& f, int x0, int y0, int x1, int y1)
 {
     long r = 0, g = 0, b = 0, n = 0;
     for (int y = y0; y < y1; ++y)
@@ -30,11 +30,11 @@ Mean MeanOf(const Frame& f, int x0, int y0, int x1, int y1)
 class TimeOfDayProgram : public ProgramTest {
 protected:
     // The upper sky, under the HUD's top row and above the pre-round banner.
-    static Mean HighSky(const Frame& f) { return MeanOf(f, 100, 45, 540, 120); }
+    static SkyMean HighSky(const Frame& f) { return MeanOf(f, 100, 45, 540, 120); }
     // The sky just above the horizon, beside the plane and the banner.
-    static Mean LowSky(const Frame& f)
+    static SkyMean LowSky(const Frame& f)
     {
-        const Mean left = MeanOf(f, 10, 150, 100, 225), right = MeanOf(f, 540, 150, 630, 225);
+        const SkyMean left = MeanOf(f, 10, 150, 100, 225), right = MeanOf(f, 540, 150, 630, 225);
         return {(left.r + right.r) / 2, (left.g + right.g) / 2, (left.b + right.b) / 2};
     }
     Frame At(int frame) const
@@ -68,26 +68,26 @@ TEST_F(TimeOfDayProgram, RcvDateSetsTheStartAndTheConfigTimeRateRunsTheSkyThroug
 
     // 06:35: a warm horizon under a paler blue. Started at the round's own
     // noon, or with the date's time lost, this would be the day's blue.
-    const Mean dawnLow = LowSky(dawn), dawnHigh = HighSky(dawn);
+    const SkyMean dawnLow = LowSky(dawn), dawnHigh = HighSky(dawn);
     EXPECT_GT(dawnLow.r, dawnLow.b + 10) << dawnLow.r << " " << dawnLow.g << " " << dawnLow.b;
     EXPECT_GT(dawnHigh.b, dawnHigh.r);
 
     // 12:10: blue from the horizon up. With the settings' own rate (6) the
     // clock would still stand at dawn here and below.
-    const Mean noonLow = LowSky(noon), noonHigh = HighSky(noon);
+    const SkyMean noonLow = LowSky(noon), noonHigh = HighSky(noon);
     EXPECT_GT(noonLow.b, noonLow.r + 30) << noonLow.r << " " << noonLow.g << " " << noonLow.b;
     EXPECT_GT(noonHigh.b, noonHigh.r + 60);
     EXPECT_GT(noonHigh.b, 190);
 
     // 19:45: red, darker than noon.
-    const Mean duskLow = LowSky(dusk), duskHigh = HighSky(dusk);
+    const SkyMean duskLow = LowSky(dusk), duskHigh = HighSky(dusk);
     EXPECT_GT(duskLow.r, duskLow.g + 50) << duskLow.r << " " << duskLow.g << " " << duskLow.b;
     EXPECT_GT(duskLow.r, duskLow.b + 50);
     EXPECT_GT(duskHigh.r, duskHigh.b + 30);
     EXPECT_LT(duskHigh.Sum(), noonHigh.Sum() - 100);
 
     // 22:55: night, a fraction of dusk's light, blue over red.
-    const Mean nightLow = LowSky(night), nightHigh = HighSky(night);
+    const SkyMean nightLow = LowSky(night), nightHigh = HighSky(night);
     EXPECT_LT(nightHigh.Sum(), duskHigh.Sum() / 3) << nightHigh.r << " " << nightHigh.g << " " << nightHigh.b;
     EXPECT_LT(nightLow.Sum(), duskLow.Sum() / 3);
     EXPECT_GT(nightHigh.b, nightHigh.r);

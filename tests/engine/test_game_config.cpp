@@ -47,6 +47,52 @@ TEST(GameConfig, ScoreKeysAddressTheirTable)
     EXPECT_STREQ("1070", value);
 }
 
+// Values as a settings file may hold them become whole numbers within the
+// range, and each table is sorted again, highest first, equal ones in their
+// order; names and pictures move with their values.
+TEST(GameConfig, LoadedHighScoresAreTidiedAndSorted)
+{
+    struct Case {
+        const char* stored;
+        const char* kept;
+    } const cases[] = {
+        {"-99999999999999999999999", "-9999999"}, {"nan", "0"},        {"99999999999999999999", "9999999"},
+        {"10000000", "9999999"},                  {"9999999", "9999999"}, {"  42abc", "42"},
+        {"+7", "7"},                              {"", "0"},           {"-5", "-5"},
+        {"0050", "50"},                           {"-0", "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        YGameConfig game;
+        game.Set("hs_val_e2_s4", c.stored, 0);
+        game.TidyHighScores();
+        bool found = false;
+        for (const YHighScore& entry : game.m_highScores[2])
+            if (strcmp(entry.m_name, "Crash Brannick") == 0) {
+                EXPECT_STREQ(c.kept, entry.m_value);
+                found = true;
+            }
+        EXPECT_TRUE(found);
+    }
+
+    YGameConfig game;
+    const char* const values[] = {"5", "-nan", "700", "5", "99999999999"};
+    for (int i = 0; i < 5; ++i) {
+        game.Set(("hs_val_e1_s" + std::to_string(i)).c_str(), values[i], 0);
+        game.Set(("hs_nam_e1_s" + std::to_string(i)).c_str(), ("P" + std::to_string(i)).c_str(), 0);
+    }
+    game.TidyHighScores();
+    const char* const sorted[5][2] = {{"P4", "9999999"}, {"P2", "700"}, {"P0", "5"}, {"P3", "5"}, {"P1", "0"}};
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_STREQ(sorted[i][0], game.m_highScores[1][i].m_name);
+        EXPECT_STREQ(sorted[i][1], game.m_highScores[1][i].m_value);
+    }
+    // The other tables, in order already, stay as they were.
+    EXPECT_STREQ("Rocket Kordel", game.m_highScores[0][0].m_name);
+    EXPECT_STREQ("510", game.m_highScores[0][0].m_value);
+}
+
 TEST(GameConfig, HighScoreAccessStaysInsideTheTables)
 {
     YGameConfig game;

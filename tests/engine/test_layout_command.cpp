@@ -159,11 +159,11 @@ TEST_F(LayoutCommand, ScriptsPastTheLimitAreRefused)
     EXPECT_NE(std::string::npos, std::string(platform::LastMessageBox()).find("sparse.scr is too large (4294967296 bytes"));
 }
 
-// However often the buffer grows, a layout command opens its file once.
+// A layout command opens its file once, and goes through its text once.
 TEST_F(LayoutCommand, ALayoutCommandOpensItsFileOnce)
 {
     std::string lines, body;
-    for (int i = 0; body.size() < size_t(LayoutScriptBuffer) * 40; ++i) {
+    for (int i = 0; body.size() < size_t(160) * 1024; ++i) {
         lines += " item " + std::to_string(i) + "\n";
         body += " item " + std::to_string(i);
     }
@@ -171,8 +171,23 @@ TEST_F(LayoutCommand, ALayoutCommandOpensItsFileOnce)
     m_scratch->Write("page.scr", "page {\n#include common.scr:part\n}\n");
     OpenCount opens(m_scratch->Path());
     ASSERT_TRUE(opens.Works());
+    const long long before = ScriptTextParsed();
     Run("layout s a page.scr:page");
     EXPECT_EQ(body, ScriptOf(m_manager, "a"));
     EXPECT_EQ(1, opens.Of("page.scr"));
     EXPECT_EQ(1, opens.Of("common.scr"));
+    // Both files' lines, each once.
+    EXPECT_EQ(static_cast<long long>(lines.size() + std::string("page {\n#include common.scr:part\n}\npart {\n}\n").size()),
+              ScriptTextParsed() - before);
+}
+
+// A script of one endless line, under the limit, is gone through once.
+TEST_F(LayoutCommand, OneLongLineIsReadOnce)
+{
+    const std::string line(size_t(4) << 20, 'x');
+    m_scratch->Write("line.scr", line);
+    const long long before = ScriptTextParsed();
+    Run("layout s a line.scr");
+    EXPECT_EQ(line.size(), ScriptOf(m_manager, "a").size());
+    EXPECT_EQ(static_cast<long long>(line.size() + 1), ScriptTextParsed() - before);
 }

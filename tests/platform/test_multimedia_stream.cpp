@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "ScratchFolder.h"
 #include "WaveBytes.h"
 #include "platform/mmsystem.h"
 
@@ -68,4 +74,71 @@ TEST(MultimediaStream, SizesPastTheEndEndTheSearch)
     EXPECT_EQ(nullptr, mmioOpenA(const_cast<char*>("/nonexistent/a.wav"), &info, MMIO_READ));
     EXPECT_EQ(UINT(MMIOERR_FILENOTFOUND), info.wErrorRet);
     EXPECT_EQ(nullptr, mmioOpenA(const_cast<char*>("x.wav"), nullptr, MMIO_WRITE | MMIO_CREATE));
+}
+
+// A file stream reads a window of 64 KB from where it is asked to read, and
+// serves the reads inside it from memory: changed on disk meanwhile, the
+// bytes inside still read as they were, the first byte past it as it is now.
+TEST(MultimediaStream, AFileIsReadInWindowsStartingWhereTheReadDoes)
+{
+    ScratchFolder scratch;
+    const size_t window = 64 * 1024;
+    const std::string before(3 * window, 'a');
+    scratch.Write("wave.wav", before);
+    const std::string path = scratch / "wave.wav";
+    for (const LONG start : {LONG(0), LONG(1), LONG(window - 1), LONG(window + 12345)}) {
+        SCOPED_TRACE(start);
+        scratch.Write("wave.wav", before);
+        HMMIO stream = mmioOpenA(const_cast<char*>(path.c_str()), nullptr, MMIO_READ);
+        ASSERT_NE(nullptr, stream);
+        ASSERT_EQ(start, mmioSeek(stream, start, SEEK_SET));
+        char c = 0;
+        ASSERT_EQ(1, mmioRead(stream, &c, 1));
+        EXPECT_EQ('a', c);
+        {
+            // The same file, its bytes changed in place.
+            std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+            file << std::string(before.size(), 'b');
+        }
+        std::string inside(window - 1, '\0');
+        ASSERT_EQ(LONG(inside.size()), mmioRead(stream, &inside[0], LONG(inside.size())));
+        EXPECT_EQ(std::string(window - 1, 'a'), inside);
+        ASSERT_EQ(1, mmioRead(stream, &c, 1));
+        EXPECT_EQ('b', c);
+        mmioClose(stream, 0);
+    }
+}
+
+// Only a regular file whose offsets fit 32 bits opens, without waiting on
+// a pipe; what is not there is not found.
+TEST(MultimediaStream, OnlyARegularFileWithinReachOpens)
+{
+    ScratchFolder scratch;
+    scratch.Write("reach.wav", "");
+    std::filesystem::resize_file(scratch / "reach.wav", 0x7FFFFFFF);
+    scratch.Write("past.wav", "");
+    std::filesystem::resize_file(scratch / "past.wav", 0x80000000ull);
+    ASSERT_EQ(0, mkfifo((scratch / "pipe.wav").c_str(), 0644));
+    std::filesystem::create_symlink("/dev/zero", scratch / "zero.wav");
+    struct Case {
+        const char* name;
+        UINT error;
+    } const cases[] = {
+        {"reach.wav", 0},
+        {"past.wav", MMIOERR_CANNOTOPEN},
+        {"pipe.wav", MMIOERR_CANNOTOPEN},
+        {"zero.wav", MMIOERR_CANNOTOPEN},
+        {"none.wav", MMIOERR_FILENOTFOUND},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = scratch / c.name;
+        MMIOINFO info = {};
+        HMMIO stream = mmioOpenA(const_cast<char*>(path.c_str()), &info, MMIO_READ);
+        EXPECT_EQ(c.error, info.wErrorRet);
+        ASSERT_EQ(c.error == 0, stream != nullptr);
+        if (!stream) continue;
+        EXPECT_EQ(0x7FFFFFFF, mmioSeek(stream, 0, SEEK_END));
+        mmioClose(stream, 0);
+    }
 }
