@@ -80,6 +80,9 @@ inline ::testing::AssertionResult CountInChild(int at, double counts[2])
     const pid_t pid = fork();
     if (pid == 0) {
         setenv(kChildFolder, dir.c_str(), 1);
+        // The one test the filter names, whatever shard this one is.
+        unsetenv("GTEST_TOTAL_SHARDS");
+        unsetenv("GTEST_SHARD_INDEX");
         setenv(kChildComparison, std::to_string(at).c_str(), 1);
         const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (fd >= 0) {
