@@ -109,17 +109,16 @@ Colour Ice(int x, int y, int w, int)
 }
 
 // How far up from the horizon (the face's middle row) to its top edge a
-// texel lies, 0 to 1. Below the horizon, and up to the height a far tree's
-// crown stands seen from near the ground, 0: the face shows the fog's colour,
-// so that a tree lost in the haze melts into the sky behind it rather than
-// standing pale against it. The band and the sky above it are level all
-// round: towards the face's side edges a row lies lower, so each texel
-// takes the colour of its own elevation. Above the band the sky rises fast,
-// from a soft start, to the colour of the top, whole from the lowest point
-// of the top edge (at the box's corners) up, so that the faces meet the top
-// and each other along their whole edges, with no kink where two meet.
-const double kHazeBand = 0.0875;  // tangent of the band's top, about 5 degrees
-const double kHazeKnee = 0.1;
+// texel lies, 0 to 1. At and below the horizon 0: the face shows the fog's
+// colour, that of the far ground fading into it, so that the ground seems
+// to reach the horizon. Just above it the sky starts at a share of its own
+// colour, so that a plain line parts sky from haze at the true horizon
+// from any height. The sky is level all round: towards the face's side
+// edges a row lies lower, so each texel takes the colour of its own
+// elevation; it is whole from the lowest point of the top edge (at the
+// box's corners) up, so that the faces meet the top and each other along
+// their whole edges, with no kink where two meet.
+const double kHorizonStep = 0.35;
 const double kSkyTop = 0.7;  // tangent of the top edge's corners, about 35 degrees
 // The tangent of a row's elevation at the face's middle column: 0 at the
 // horizon, 1 at the top edge.
@@ -128,9 +127,8 @@ double AboveHorizon(int x, int y, int w, int h)
 {
     const double across = (x + 0.5) / (w * 0.5) - 1.0;
     const double up = Elevation(y, h) / std::sqrt(1.0 + across * across);
-    const double u = std::min(1.0, std::max(0.0, (up - kHazeBand) / (kSkyTop - kHazeBand)));
-    const double soft = u < kHazeKnee ? u * u / (2.0 * kHazeKnee) : u - kHazeKnee / 2.0;
-    return std::sqrt(soft / (1.0 - kHazeKnee / 2.0));
+    if (up <= 0.0) return 0.0;
+    return kHorizonStep + (1.0 - kHorizonStep) * std::sqrt(std::min(1.0, up / kSkyTop));
 }
 
 // The day's fog colour at and below the horizon to deep blue at the top;
@@ -171,7 +169,7 @@ Colour Stars(int x, int y, int w, int h, Colour c)
 Colour NightSide(int x, int y, int w, int h)
 {
     const Colour c = Gradient(x, y, w, h, {40, 22, 18, 255}, {30, 12, 6, 255});
-    return Elevation(y, h) > 0.0 ? Stars(x, y, w, h, c) : c;  // stars in the haze too
+    return Elevation(y, h) > 0.0 ? Stars(x, y, w, h, c) : c;
 }
 Colour NightTop(int x, int y, int w, int h) { return Stars(x, y, w, h, {28, 10, 5, 255}); }
 Colour DawnSide(int x, int y, int w, int h) { return Gradient(x, y, w, h, {150, 180, 230, 255}, {185, 120, 80, 255}); }

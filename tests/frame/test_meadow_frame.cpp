@@ -172,6 +172,10 @@ protected:
         return shot;
     }
 
+    // Level views at 10, 20, 30 and 60 m show the horizon at the hour, and,
+    // where the lit ground stands out from the haze, how high the eye is.
+    void ExpectHorizonsAtEveryHeight(int month, int day, int hour, int minute, const char* name, bool deepens);
+
     std::unique_ptr<SampleCatalog> catalog;
 };
 
@@ -986,7 +990,7 @@ TEST_F(MeadowWinter, TheSnowStaysWhiteUnderALowSun)
 }
 
 // Flying level over the snow at dawn and dusk, the far snow melts into the
-// haze at the horizon: from the haze band down into the snow, the colour
+// haze under the horizon: from the haze band down into the snow, the colour
 // moves by a few levels a row at most (each row's mean over a span of
 // columns, four rows at a time, so that the device's ordered dither
 // weighs little), where the lavender snow met the warm haze in a hard line.
@@ -1021,7 +1025,7 @@ TEST_F(MeadowWinter, TheFarSnowMeltsIntoTheHazeAtDawnAndDusk)
         double hardest = 0;
         int row = 0;
         for (int x = 64; x + 16 <= kMeadowWidth; x += 16)
-            for (int y = kMeadowHeight / 2 - 20; y + 5 <= kMeadowHeight; ++y) {
+            for (int y = kMeadowHeight / 2 + 2; y + 5 <= kMeadowHeight; ++y) {
                 double d = 0;
                 for (int s : {0, 8, 16}) d += std::fabs(mean(got, x, y + 1, s) - mean(got, x, y, s));
                 if (d > hardest) hardest = d, row = y;
@@ -1122,36 +1126,6 @@ TEST_F(MeadowFrame, ARainyNightKeepsItsGroundAndHidesItsStars)
     // By day the storm still darkens the ground.
     const Seen noon = look(12, 0, clear), grey = look(12, 0, rain);
     EXPECT_LT(grey.ground * 2, noon.ground) << grey.ground << " against " << noon.ground;
-}
-
-// Under a storm's overcast the haze closes in: the far ground of the path's
-// frame fades into the veiled sky over several rows, with no hard line at
-// the horizon: each band of four columns' largest step from row to row,
-// from the sky down into the ground, is at most a third of the step between
-// the sky and the near ground (four columns, so that the grass's own
-// speckle is not taken for a line).
-TEST_F(MeadowFrame, AStormsHazeSwallowsTheFarGround)
-{
-    YMapFramePath::SessionLights(*parser);
-    const YMapFramePath path(*parser);
-    const float rain[4] = {0.3f, 0.3f, 0.4f, 0.0f};
-    for (int i = 0; i < 4; ++i) parser->GetEnvironmentLight()[i] = rain[i];
-    parser->SetClock(2001, 6, 21, 12, 0, 0);
-    for (YD3D6CloudPlane& cloud : parser->m_clouds) cloud.uOffset = cloud.vOffset = 0.0f;
-    path.Draw(40, *parser, kMeadowWidth, kMeadowHeight);
-    Save("meadow_storm_noon.bmp");
-    const std::vector<uint32_t> got = Pixels();
-    const int sky = MeanLevel(got, 0, kMeadowHeight / 10, kMeadowWidth, kMeadowHeight / 5);
-    const int ground = MeanLevel(got, 0, kMeadowHeight * 4 / 5, kMeadowWidth, kMeadowHeight);
-    ASSERT_GT(sky - ground, 10) << "the veiled sky over the darker ground";
-    int hardest = 0;
-    for (int x = kMeadowWidth / 2; x < kMeadowWidth; x += 4) {
-        int step = 0;
-        for (int y = kMeadowHeight / 5; y < kMeadowHeight * 4 / 5; ++y)
-            step = std::max(step, std::abs(MeanLevel(got, x, y + 1, x + 4, y + 2) - MeanLevel(got, x, y, x + 4, y + 1)));
-        hardest = std::max(hardest, step);
-    }
-    EXPECT_LE(hardest * 3, sky - ground) << "a hard line at the horizon: " << hardest << " of " << sky - ground;
 }
 
 // The moon square shows in the night sky and fades out by day: the frame
@@ -1578,4 +1552,96 @@ TEST_F(MeadowFrame, TheLakeFadesIntoTheFogOverTheFogsRange)
     }
     EXPECT_GE(clear, 5) << "rows of water nearer than the fog";
     EXPECT_GE(fogged, 5) << "rows of water past the fog's end";
+}
+
+namespace {
+// What a level view shows at the true horizon (the boundary between the
+// view's two middle rows), in bands of 16 columns: the step of colour
+// (the sum of the channel differences) between the rows just over it and
+// those just under it, and how many rows under it the ground stays lost in
+// the haze (its colour within 30 of the rows just under the horizon). The
+// median band of each, so that a tree on the horizon weighs nothing.
+struct Horizon {
+    int edge = 0, haze = 0;
+};
+Horizon HorizonOf(const std::vector<uint32_t>& got)
+{
+    const int middle = kMeadowHeight / 2;
+    auto mean = [&](int x0, int y0, int y1, int shift) {
+        long sum = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x0 + 16; ++x) sum += Channel(got[size_t(y * kMeadowWidth + x)], shift);
+        return int(sum / (16 * (y1 - y0)));
+    };
+    auto apart = [&](int x0, int a0, int a1, int b0, int b1) {
+        int d = 0;
+        for (int s : {0, 8, 16}) d += std::abs(mean(x0, a0, a1, s) - mean(x0, b0, b1, s));
+        return d;
+    };
+    std::vector<int> edges, hazes;
+    for (int x = 0; x + 16 <= kMeadowWidth; x += 16) {
+        edges.push_back(apart(x, middle - 8, middle - 2, middle + 2, middle + 8));
+        int y = middle + 2;
+        while (y + 2 < kMeadowHeight && apart(x, y, y + 2, middle + 2, middle + 4) <= 16) ++y;
+        hazes.push_back(y - middle);
+    }
+    std::sort(edges.begin(), edges.end());
+    std::sort(hazes.begin(), hazes.end());
+    return {edges[edges.size() / 2], hazes[hazes.size() / 2]};
+}
+}  // namespace
+
+// Flying level over the meadow, a person sees where the ground meets the
+// sky and can tell 10 m from 30 m: at 10, 20, 30 and 60 m, the sky just
+// over the true horizon differs plainly from the haze of the far ground
+// just under it (the haze reached some degrees over the horizon, so that
+// ground and sky met well under it), and the haze under the horizon grows
+// deeper with the height. At noon and at dusk, in the game's 3D view (75
+// degrees), the far plane that of the nearest view distance.
+void MeadowFrame::ExpectHorizonsAtEveryHeight(int month, int day, int hour, int minute, const char* name, bool deepens)
+{
+    const YMapFramePath path(*parser);
+    float spot[3];
+    path.ActorSpot(40, *parser, spot);
+    // Across the level ground beside the lake, the horizon flat.
+    const float yaw = std::atan2(path.centre[0] - spot[0], path.centre[2] - spot[2]) - 1.5707963f;
+    const float ground = parser->GetGroundHeight(spot[0], spot[2]);
+    int lower = 0;
+    for (float up : {10.0f, 20.0f, 30.0f, 60.0f}) {
+        SCOPED_TRACE(testing::Message() << name << " " << up << " m");
+        parser->SetClock(2001, month, day, hour, minute, 0);
+        for (YD3D6CloudPlane& cloud : parser->m_clouds) cloud.uOffset = cloud.vOffset = 0.0f;
+        LookFrom(spot[0], ground + up * 16.0f, spot[2], 0.0f, yaw, 75.0f, float(parser->m_popUpDistance));
+        DrawFrame();
+        if (up == 20.0f) Save(std::string("meadow_horizon_") + name + ".bmp");
+        const Horizon seen = HorizonOf(Pixels());
+        EXPECT_GE(seen.edge, 30) << "sky against haze at the horizon";
+        if (deepens) {
+            EXPECT_GT(seen.haze, lower) << "the haze under the horizon deepens with the height";
+        }
+        lower = seen.haze;
+    }
+}
+
+TEST_F(MeadowFrame, TheGroundMeetsTheSkyAtTheHorizonAtEveryHeight)
+{
+    YMapFramePath::SessionLights(*parser);
+    // The low sun's glare would wash the view: the ground and sky alone are looked at.
+    parser->m_glareScales[0] = 0.0f;
+    ExpectHorizonsAtEveryHeight(6, 21, 12, 0, "noon", true);
+    ExpectHorizonsAtEveryHeight(6, 21, 19, 30, "dusk", true);
+}
+
+// In a December snow storm the light falls to the snow's floors (0.3 in
+// each colour, 0 for the fourth factor): the overcast still leaves the
+// horizon, at noon and at 17:30, after sunset, when the dim snow can no
+// longer be told from the haze.
+TEST_F(MeadowWinter, TheGroundMeetsTheSkyAtTheHorizonInASnowStorm)
+{
+    YMapFramePath::SessionLights(*parser);
+    parser->m_glareScales[0] = 0.0f;
+    const float snow[4] = {0.3f, 0.3f, 0.3f, 0.0f};
+    for (int i = 0; i < 4; ++i) parser->GetEnvironmentLight()[i] = snow[i];
+    ExpectHorizonsAtEveryHeight(12, 21, 12, 0, "snow_noon", true);
+    ExpectHorizonsAtEveryHeight(12, 21, 17, 30, "snow", false);
 }
