@@ -83,18 +83,21 @@ Colour WetSnow(int x, int y, int, int)
     return {222 - n, 212 - n, 204 - n, 255};
 }
 
-// The shore: sand at the left edge, the land's ground at the right, with a
-// ragged line between. The map sets each corner's u by its height above the
-// water, so the sand ends along the shore, not along the cells' edges, and
-// gives the shore only to the triangles near the water; where they meet the
-// land's, u is at the right edge, whose texels are the land's own, so no
-// band or edge shows where the grass begins.
+// The shore: four times as wide as the land's ground, sand at the left
+// edge, the land's ground from a ragged line a few metres in, and sand again
+// at the right edge, that a corner under the water wraps round to. The map
+// sets each corner's u by its distance out from the water's edge across
+// the shore, and v by its way round the lake, both at the land's own scale
+// of texels to the metre, so the sand ends along the shore, not along the
+// cells' edges, and the grass beside it is the land's, not stretched.
+const double kShoreLandFrom = 0.1, kShoreLandWhole = 0.16, kShoreSandAgain = 0.94;
 template <Colour (*Edge)(int, int, int, int), Colour (*Land)(int, int, int, int)>
 Colour Shore(int x, int y, int w, int h)
 {
     const double ragged = (Noise(x / 4, y / 4, 21) + Noise(x / 2, y / 2, 22) / 2) / 382.5 - 0.5;
-    const double t = (x + 0.5) / w + 0.12 * ragged;
-    const double s = std::min(std::max((t - 0.35) / 0.3, 0.0), 1.0);
+    const double t = (x + 0.5) / w + 0.03 * ragged;
+    const double s = t > kShoreSandAgain ? 0.0
+                                         : std::min(std::max((t - kShoreLandFrom) / (kShoreLandWhole - kShoreLandFrom), 0.0), 1.0);
     const double land = s * s * (3.0 - 2.0 * s);
     const Colour a = Edge(x, y, w, h), b = Land(x, y, w, h);
     return {Mix(a.b, b.b, land), Mix(a.g, b.g, land), Mix(a.r, b.r, land), 255};

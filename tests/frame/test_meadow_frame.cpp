@@ -1645,3 +1645,74 @@ TEST_F(MeadowWinter, TheGroundMeetsTheSkyAtTheHorizonInASnowStorm)
     ExpectHorizonsAtEveryHeight(12, 21, 12, 0, "snow_noon", true);
     ExpectHorizonsAtEveryHeight(12, 21, 17, 30, "snow", false);
 }
+
+namespace {
+bool IsGrass(uint32_t p) { return Channel(p, 8) > Channel(p, 16) + 20 && Channel(p, 8) > Channel(p, 0) + 20; }
+bool IsSand(uint32_t p) { return Channel(p, 16) > 150 && Channel(p, 16) > Channel(p, 0) + 40; }
+int Level(const std::vector<uint32_t>& got, int x, int y)
+{
+    const uint32_t p = got[size_t(y * kMeadowWidth + x)];
+    return Channel(p, 0) + Channel(p, 8) + Channel(p, 16);
+}
+// The grass pixels of a frame within `reach` rows under the lowest sand
+// pixel of their column: the shore's band of grass as the eye meets it.
+std::vector<bool> GrassUnderTheSand(const std::vector<uint32_t>& got, int reach)
+{
+    std::vector<bool> band(got.size(), false);
+    for (int x = 0; x + 1 < kMeadowWidth; ++x) {
+        int from = kMeadowHeight - 1;
+        while (from > 0 && !IsSand(got[size_t(from * kMeadowWidth + x)])) --from;
+        if (from == 0) continue;
+        for (int y = from + 1; y < std::min(kMeadowHeight - 1, from + reach); ++y) {
+            const size_t i = size_t(y * kMeadowWidth + x);
+            band[i] = IsGrass(got[i]) && IsGrass(got[i + 1]) && IsGrass(got[i + kMeadowWidth]);
+        }
+    }
+    return band;
+}
+// The mean step of level from each pixel of the band to the next one right.
+double ColumnStep(const std::vector<uint32_t>& got, const std::vector<bool>& band)
+{
+    long sum = 0, n = 0;
+    for (int y = 0; y < kMeadowHeight; ++y)
+        for (int x = 0; x + 1 < kMeadowWidth; ++x)
+            if (band[size_t(y * kMeadowWidth + x)]) sum += std::abs(Level(got, x + 1, y) - Level(got, x, y)), ++n;
+    return n ? double(sum) / double(n) : 0.0;
+}
+}  // namespace
+
+// The grass beside the lake's sand is the plain's grass: from 6 m over the
+// land south-west of the lake, 30 m out from the water, looking toward it
+// at a slant, the grass in front of the sand changes from pixel to pixel
+// along the shore as much as the plain's grass at the same pixels, seen
+// the same way from 120 m out. The shore's grass was stretched into
+// streaks along the shore, smooth from pixel to pixel along them.
+TEST_F(MeadowFrame, TheGrassBesideTheShoreIsThePlainsGrass)
+{
+    YMapFramePath::SessionLights(*parser);
+    parser->SetClock(2001, 6, 21, 12, 0, 0);
+    for (YD3D6CloudPlane& cloud : parser->m_clouds) cloud.uOffset = cloud.vOffset = 0.0f;
+    const YMapFramePath path(*parser);
+    const float metre = 16.0f;
+    const float heading = -0.70710678f;
+    // Out from the lake's middle to the south-west until the ground stands
+    // above the water.
+    float x = path.centre[0], z = path.centre[2];
+    while (parser->GetGroundHeight(x, z) < 0.0f && std::hypot(x - path.centre[0], z - path.centre[2]) < 400.0f * metre)
+        x += heading * 0.5f * metre, z += heading * 0.5f * metre;
+    std::vector<uint32_t> frames[2];
+    for (int i = 0; i < 2; ++i) {
+        const float out = (i == 0 ? 30.0f : 120.0f) * metre;
+        const float ex = x + heading * out, ez = z + heading * out;
+        LookFrom(ex, parser->GetGroundHeight(ex, ez) + 6.0f * metre, ez, -0.35f, 0.78539816f, 75.0f,
+                 float(parser->m_popUpDistance));
+        DrawFrame();
+        Save(i == 0 ? "meadow_shore_grass.bmp" : "meadow_plain_grass.bmp");
+        frames[i] = Pixels();
+    }
+    const std::vector<bool> band = GrassUnderTheSand(frames[0], 40);
+    const long pixels = std::count(band.begin(), band.end(), true);
+    ASSERT_GT(pixels, kMeadowWidth * 20) << "grass in front of the sand";
+    const double shore = ColumnStep(frames[0], band), plain = ColumnStep(frames[1], band);
+    EXPECT_GT(shore, plain * 0.8) << "the shore's grass against the plain's";
+}
