@@ -1654,39 +1654,53 @@ int Level(const std::vector<uint32_t>& got, int x, int y)
     const uint32_t p = got[size_t(y * kMeadowWidth + x)];
     return Channel(p, 0) + Channel(p, 8) + Channel(p, 16);
 }
-// The grass pixels of a frame within `reach` rows under the lowest sand
-// pixel of their column: the shore's band of grass as the eye meets it.
-std::vector<bool> GrassUnderTheSand(const std::vector<uint32_t>& got, int reach)
+// The grass pixels of a frame from `skip` to `reach` rows under the lowest
+// sand pixel of their column, with grass 4 pixels right and down too: the
+// shore's band of grass as the eye meets it, past the sand's ragged edge.
+std::vector<bool> GrassUnderTheSand(const std::vector<uint32_t>& got, int skip, int reach)
 {
     std::vector<bool> band(got.size(), false);
-    for (int x = 0; x + 1 < kMeadowWidth; ++x) {
+    for (int x = 0; x + 8 <= kMeadowWidth; ++x) {
         int from = kMeadowHeight - 1;
         while (from > 0 && !IsSand(got[size_t(from * kMeadowWidth + x)])) --from;
         if (from == 0) continue;
-        for (int y = from + 1; y < std::min(kMeadowHeight - 1, from + reach); ++y) {
+        for (int y = from + skip; y < std::min(kMeadowHeight - 8, from + reach); ++y) {
             const size_t i = size_t(y * kMeadowWidth + x);
-            band[i] = IsGrass(got[i]) && IsGrass(got[i + 1]) && IsGrass(got[i + kMeadowWidth]);
+            band[i] = IsGrass(got[i]) && IsGrass(got[i + 4]) && IsGrass(got[i + 4 * kMeadowWidth]);
         }
     }
     return band;
 }
-// The mean step of level from each pixel of the band to the next one right.
-double ColumnStep(const std::vector<uint32_t>& got, const std::vector<bool>& band)
+// Over the band, the mean step of level between boxes of 4 by 4 pixels 4
+// apart, right (first) and down (second): the texture's grain, not the
+// device's dither.
+std::pair<double, double> GrainSteps(const std::vector<uint32_t>& got, const std::vector<bool>& band)
 {
-    long sum = 0, n = 0;
+    auto box = [&](int x, int y) {
+        int sum = 0;
+        for (int dy = 0; dy < 4; ++dy)
+            for (int dx = 0; dx < 4; ++dx) sum += Level(got, x + dx, y + dy);
+        return sum / 16.0;
+    };
+    double right = 0, down = 0;
+    long n = 0;
     for (int y = 0; y < kMeadowHeight; ++y)
-        for (int x = 0; x + 1 < kMeadowWidth; ++x)
-            if (band[size_t(y * kMeadowWidth + x)]) sum += std::abs(Level(got, x + 1, y) - Level(got, x, y)), ++n;
-    return n ? double(sum) / double(n) : 0.0;
+        for (int x = 0; x < kMeadowWidth; ++x)
+            if (band[size_t(y * kMeadowWidth + x)]) {
+                right += std::fabs(box(x + 4, y) - box(x, y));
+                down += std::fabs(box(x, y + 4) - box(x, y));
+                ++n;
+            }
+    return n ? std::make_pair(right / double(n), down / double(n)) : std::make_pair(0.0, 0.0);
 }
 }  // namespace
 
 // The grass beside the lake's sand is the plain's grass: from 6 m over the
 // land south-west of the lake, 30 m out from the water, looking toward it
-// at a slant, the grass in front of the sand changes from pixel to pixel
-// along the shore as much as the plain's grass at the same pixels, seen
-// the same way from 120 m out. The shore's grass was stretched into
-// streaks along the shore, smooth from pixel to pixel along them.
+// at a slant, the grass in front of the sand shows the grain of the
+// plain's grass at the same pixels, seen the same way from 120 m out, along
+// the shore and across it. The shore's grass was stretched into streaks
+// along the shore, its grain half as coarse again from row to row.
 TEST_F(MeadowFrame, TheGrassBesideTheShoreIsThePlainsGrass)
 {
     YMapFramePath::SessionLights(*parser);
@@ -1710,9 +1724,15 @@ TEST_F(MeadowFrame, TheGrassBesideTheShoreIsThePlainsGrass)
         Save(i == 0 ? "meadow_shore_grass.bmp" : "meadow_plain_grass.bmp");
         frames[i] = Pixels();
     }
-    const std::vector<bool> band = GrassUnderTheSand(frames[0], 40);
+    const std::vector<bool> band = GrassUnderTheSand(frames[0], 10, 60);
     const long pixels = std::count(band.begin(), band.end(), true);
     ASSERT_GT(pixels, kMeadowWidth * 20) << "grass in front of the sand";
-    const double shore = ColumnStep(frames[0], band), plain = ColumnStep(frames[1], band);
-    EXPECT_GT(shore, plain * 0.8) << "the shore's grass against the plain's";
+    const std::pair<double, double> shore = GrainSteps(frames[0], band), plain = GrainSteps(frames[1], band);
+    ASSERT_GT(plain.first, 2.0) << "the plain's grain";
+    for (const double ratio : {shore.first / plain.first, shore.second / plain.second}) {
+        EXPECT_GT(ratio, 0.7) << "along the shore " << shore.first << " against " << plain.first << ", across it "
+                              << shore.second << " against " << plain.second;
+        EXPECT_LT(ratio, 1.25) << "along the shore " << shore.first << " against " << plain.first << ", across it "
+                               << shore.second << " against " << plain.second;
+    }
 }
