@@ -114,14 +114,15 @@ Colour Ice(int x, int y, int w, int)
 // How far up from the horizon (the face's middle row) to its top edge a
 // texel lies, 0 to 1. At and below the horizon 0: the face shows the fog's
 // colour, that of the far ground fading into it, so that the ground seems
-// to reach the horizon. Just above it the sky starts at a share of its own
-// colour, so that a plain line parts sky from haze at the true horizon
-// from any height. The sky is level all round: towards the face's side
+// to reach the horizon. Just above it the sky starts at a quarter of its
+// own colour, so that a plain line parts sky from haze at the true horizon
+// from any height, and stays near the horizon's colour some degrees up
+// (a warm low sky at dawn and dusk). The sky is level all round: towards the face's side
 // edges a row lies lower, so each texel takes the colour of its own
 // elevation; it is whole from the lowest point of the top edge (at the
 // box's corners) up, so that the faces meet the top and each other along
 // their whole edges, with no kink where two meet.
-const double kHorizonStep = 0.35;
+const double kHorizonStep = 0.25;
 const double kSkyTop = 0.7;  // tangent of the top edge's corners, about 35 degrees
 // The tangent of a row's elevation at the face's middle column: 0 at the
 // horizon, 1 at the top edge.
@@ -131,7 +132,7 @@ double AboveHorizon(int x, int y, int w, int h)
     const double across = (x + 0.5) / (w * 0.5) - 1.0;
     const double up = Elevation(y, h) / std::sqrt(1.0 + across * across);
     if (up <= 0.0) return 0.0;
-    return kHorizonStep + (1.0 - kHorizonStep) * std::sqrt(std::min(1.0, up / kSkyTop));
+    return kHorizonStep + (1.0 - kHorizonStep) * std::pow(std::min(1.0, up / kSkyTop), 1.5);
 }
 
 // The day's fog colour at and below the horizon to deep blue at the top;
