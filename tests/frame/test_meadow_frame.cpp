@@ -109,8 +109,8 @@ protected:
         plane.m_position[1] += up * 16.0f;
         return model;
     }
-    // A sample plane 10 m above the path's 40th spot at noon on midsummer's
-    // day, seen from `up` m above, `back` m behind and `side` m east of it
+    // A sample plane 10 m above the path's 40th spot on midsummer's day (at
+    // noon unless the hour is given), seen from `up` m above, `back` m behind and `side` m east of it
     // with the pitch (radians): the frame with it, and which of its pixels
     // are the plane's, those that differ from the frames either side without
     // it where those two agree (the clouds drift between frames). Saved when
@@ -123,11 +123,12 @@ protected:
         float boxMin[3] = {}, boxMax[3] = {};
         float at[3] = {};
     };
-    PlaneShot ShootPlane(const char* key, float up, float back, float pitch, const char* file, float side = 0.0f)
+    PlaneShot ShootPlane(const char* key, float up, float back, float pitch, const char* file, float side = 0.0f,
+                         int hour = 12, int minute = 0)
     {
         PlaneShot shot;
         YMapFramePath::SessionLights(*parser);
-        parser->SetClock(2001, 6, 21, 12, 0, 0);
+        parser->SetClock(2001, 6, 21, hour, minute, 0);
         YRenderInstance plane;
         const std::unique_ptr<YSMHandle> model = SamplePlane(key, "Normal", 10.0f, plane);
         EXPECT_NE(nullptr, model) << key;
@@ -1734,5 +1735,34 @@ TEST_F(MeadowFrame, TheGrassBesideTheShoreIsThePlainsGrass)
                               << shore.second << " against " << plain.second;
         EXPECT_LT(ratio, 1.25) << "along the shore " << shore.first << " against " << plain.first << ", across it "
                                << shore.second << " against " << plain.second;
+    }
+}
+
+// At night in rain the player's own plane stands out against the sky: seen
+// from the chase eye (2 m behind, level with it) at 23:30, with the light
+// at rain's floors (0.3, 0.3, 0.4, and 0 for the fourth factor), the
+// plane's pixels are on the average at least twice as bright as the sky
+// over the top third of the view, as on a clear night; the overcast's
+// veil in the haze's own colour left the sky nearly as bright as the plane.
+TEST_F(MeadowFrame, ARainyNightShowsTheOwnPlaneAgainstTheSky)
+{
+    parser->m_glareScales[0] = 0.0f;
+    const float clear[4] = {1.0f, 1.0f, 1.0f, 1.0f}, rain[4] = {0.3f, 0.3f, 0.4f, 0.0f};
+    for (const float* light : {clear, rain}) {
+        SCOPED_TRACE(light == rain ? "rain" : "clear");
+        for (int i = 0; i < 4; ++i) parser->GetEnvironmentLight()[i] = light[i];
+        const PlaneShot shot =
+            ShootPlane("p40plane", 0.2f, 2.0f, 0.0f, light == rain ? "meadow_rainy_night_plane.bmp" : nullptr, 0.0f, 23, 30);
+        long plane = 0, sky = 0, planePixels = 0, skyPixels = 0;
+        for (size_t i = 0; i < shot.with.size(); ++i) {
+            const uint32_t p = shot.with[i];
+            const int level = (Channel(p, 0) + Channel(p, 8) + Channel(p, 16)) / 3;
+            if (shot.plane[i]) plane += level, ++planePixels;
+            else if (int(i) / kMeadowWidth < kMeadowHeight / 3) sky += level, ++skyPixels;
+        }
+        ASSERT_GT(planePixels, kMeadowWidth * kMeadowHeight / 100);
+        ASSERT_GT(skyPixels, 0);
+        EXPECT_GE(plane * skyPixels, 2 * sky * planePixels)
+            << "plane " << plane / planePixels << " against the sky " << sky / skyPixels;
     }
 }

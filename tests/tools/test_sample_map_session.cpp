@@ -291,7 +291,7 @@ TEST_F(SampleMapSession, MeadowLoadsLevelByLevelAndEndsClean)
     EXPECT_EQ(0xC8D7EBu, sky.fogColour);
     EXPECT_EQ(0x1E5AAAu, sky.waterColour);
     EXPECT_EQ(1500.0f, sky.fogNear);
-    EXPECT_EQ(2073.0f, sky.fogFar);
+    EXPECT_EQ(2048.0f, sky.fogFar);
     DWORD fog = 0, colour = 0;
     parser->GetRaster()->GetDevice()->GetRenderState(D3DRENDERSTATE_FOGENABLE, &fog);
     parser->GetRaster()->GetDevice()->GetRenderState(D3DRENDERSTATE_FOGCOLOR, &colour);

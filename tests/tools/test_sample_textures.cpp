@@ -86,7 +86,7 @@ TEST(SampleTextures, OverlaysSkyAndKeysHoldWhatTheGameReads)
 
     ASSERT_EQ(sky.LoadFile(Data("textures\\sky\\clear_front.ytx").c_str(), 1), 1);
     EXPECT_STREQ(sky.GetTagValueByName("FOG-ColorRGB", ""), "200 215 235");
-    EXPECT_EQ(sky.GetTagFloatByName("FOG-RangeFar", 0), 2073.0f);
+    EXPECT_EQ(sky.GetTagFloatByName("FOG-RangeFar", 0), 2048.0f);
 
     // Magenta is transparent in every level, the planks are not.
     ASSERT_EQ(fence.LoadFile(Data("textures\\fence.ytx").c_str(), 1), 1);
