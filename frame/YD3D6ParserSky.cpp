@@ -22,12 +22,9 @@ struct SkyVertex {
     float u, v;
 };
 const DWORD kSkyVertexFormat = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DFVF_TEX1;
-// In full overcast the haze is whole at this share of its clear distance,
-// and begins at this share of where it is whole.
-const float kStormFar = 0.65f;
-const float kStormNear = 0.5f;
-// How far a full overcast greys the haze's colour.
-const float kStormGrey = 0.85f;
+// An overcast's cloud deck is this share of the haze's light, so that the
+// bright band of far ground under it still marks the horizon.
+const float kOvercastShade = 0.75f;
 
 struct SkyFace {
     int texture;  // index into the period's faces
@@ -281,17 +278,7 @@ void YD3D6Parser::RenderSky()
                                 float(second.fog[2])};
         for (int i = 0; i < 5; ++i) values[i] += (other[i] - values[i]) * float(blend) / 255.0f;
     }
-    // Overcast: as the weather's fourth factor falls from 1 to 0, the haze
-    // closes in, so the far ground is lost in it before the ground drawn
-    // ends, and no hard line parts it from the veiled sky.
     const float cover = std::min(std::max(1.0f - weather[3], 0.0f), 1.0f);
-    values[1] *= 1.0f - (1.0f - kStormFar) * cover;
-    values[0] = std::min(values[0], values[1] * (1.0f - (1.0f - kStormNear) * cover));
-    // Nor does the clear sky's colour of dawn and dusk come through the
-    // overcast: the haze greys with the cover, so snow at dusk lies under
-    // a grey, not a brown, sky.
-    const float grey = 0.3f * values[2] + 0.59f * values[3] + 0.11f * values[4];
-    for (int i = 2; i < 5; ++i) values[i] += (grey - values[i]) * kStormGrey * cover;
     // The weather darkens the haze, the veil and the sky box as it darkens
     // the lights of the ground they meet: by its factors, but no darker than
     // the clear night's light, so that the far ground, lit so, melts into
@@ -319,18 +306,21 @@ void YD3D6Parser::RenderSky()
         SetRenderStateCached(D3DRENDERSTATE_FOGENABLE, FALSE);
     }
     DrawCelestialObjects(radius);
-    // Overcast: a veil in the haze's colour closes over the sky box, its
-    // stars, the sun and the moon; the clouds drift below it.
+    // Overcast: a veil darker than the haze closes over the sky above the
+    // horizon, its stars, the sun and the moon; the clouds drift below it.
     if (cover > 0.0f && device) {
         ApplyPlainStates();
         SetRenderStateCached(D3DRENDERSTATE_ZENABLE, FALSE);
         SetRenderStateCached(D3DRENDERSTATE_ZWRITEENABLE, FALSE);
-        const uint32_t veil = uint32_t(Byte(cover * 255.0f)) << 24 | fogColour;
+        uint32_t deck = 0;
+        for (int shift : {0, 8, 16})
+            deck |= uint32_t(Byte(float((fogColour >> shift) & 0xFF) * kOvercastShade)) << shift;
+        const uint32_t veil = uint32_t(Byte(cover * 255.0f)) << 24 | deck;
         for (const SkyFace& face : kSkyFaces) {
             SkyVertex v[4];
             for (int k = 0; k < 4; ++k)
-                v[k] = {face.corners[k][0] * radius, face.corners[k][1] * radius, face.corners[k][2] * radius,
-                        0.0f, 1.0f, 0.0f, veil, 0.0f, 0.0f};
+                v[k] = {face.corners[k][0] * radius, std::max(face.corners[k][1], 0.0f) * radius,
+                        face.corners[k][2] * radius, 0.0f, 1.0f, 0.0f, veil, 0.0f, 0.0f};
             device->DrawPrimitive(D3DPT_TRIANGLESTRIP, kSkyVertexFormat, v, 4, 0);
         }
     }

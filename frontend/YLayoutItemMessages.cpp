@@ -47,11 +47,13 @@ int YLayoutItemMessages::Draw(YDC* dc)
     if (!plane || !m_shown) return 0;
     YGameObjects* engine = hud::Engine();
     const bool celebrating = engine && engine->m_celebrating;
-    if (plane->m_crashState == YPlane::CrashStall) hud::Blend(dc, m_planeStalled, 195, 130);
+    // Stacked over the reticle (tail view) and the plane (chase view), the
+    // last one under them, so that no warning hides the aim.
+    if (plane->m_crashState == YPlane::CrashStall) hud::Blend(dc, m_planeStalled, 195, 122);
     if (plane->m_signalState == 1) hud::Blend(dc, m_weakSignal, 198, 90);
     if (plane->m_signalState == 2) hud::Blend(dc, m_signalLost, 214, 90);
-    if (plane->m_flashed) hud::Blend(dc, m_beenFlashed, 128, 170);
-    if (plane->m_disrupted && !celebrating) hud::Blend(dc, m_beenDisrupted, 107, 210);
-    if (plane->m_reversed) hud::Blend(dc, m_reversedControls, 70, 250);
+    if (plane->m_flashed) hud::Blend(dc, m_beenFlashed, 128, 154);
+    if (plane->m_disrupted && !celebrating) hud::Blend(dc, m_beenDisrupted, 107, 186);
+    if (plane->m_reversed) hud::Blend(dc, m_reversedControls, 150, 340);
     return 0;
 }

@@ -132,19 +132,59 @@ YMapVT3Vertex Vertex(float x, float y, float z)
 // under the plain's height, so the plain beside a lake is grass.
 const float kShoreReach = 0.8f * YSampleMaps::kUnitsPerMetre;
 
-// The shore texture's u at a point of the ground: its sand edge at the
-// water's level, the land from about half a metre above it, and its land
-// edge (u 0.95) at the shore's reach, where the land's triangles begin.
-float ShoreU(float y)
+// How the shore texture lies on the ground round a lake: u runs out from
+// the water's edge across the shore and v round the lake, both at the
+// grass's scale (a texture of 512 by 128 texels over 64 m out and a cell
+// round), so its sand meets the grass along the water's edge and the grass
+// beside it is not stretched. A corner deeper under the water than its
+// sand's width keeps that u, whose texels are sand again.
+struct ShoreLay {
+    float x = 0.0f, z = 0.0f;  // the lake's middle
+    std::vector<float> edges;  // how far out from it the water's edge lies, by the way round
+    float repeats = 1.0f;      // the texture's repeats once round, whole
+    float Edge(float angle) const
+    {
+        const float at = (angle / 6.2831853f + 1.0f) * float(edges.size());
+        const size_t i = size_t(at) % edges.size(), j = (i + 1) % edges.size();
+        const float f = at - std::floor(at);
+        return edges[i] + (edges[j] - edges[i]) * f;
+    }
+};
+const float kShoreAcross = 64.0f * YSampleMaps::kUnitsPerMetre;
+const float kShoreUnder = 6.0f * YSampleMaps::kUnitsPerMetre;
+const float kShoreSandU = 0.04f;
+
+float ShoreU(const ShoreLay& lay, float x, float z)
 {
-    const float above = (y - YSampleMaps::kWaterLevel) / YSampleMaps::kUnitsPerMetre;
-    return 0.05f + 0.9f * std::clamp((above - 0.05f) / (kShoreReach - 0.05f), 0.0f, 1.0f);
+    const float out = std::hypot(x - lay.x, z - lay.z) - lay.Edge(std::atan2(z - lay.z, x - lay.x));
+    return kShoreSandU + std::max(out, -kShoreUnder) / kShoreAcross;
+}
+
+// The shore's texture coordinates of a triangle's corners, the angle round
+// the lake taken the short way from the first corner, so that no triangle
+// spans the texture the long way round.
+void ShoreCoordinates(const ShoreLay& lay, const YMapVT3& map, const DWORD corners[3], float u[3], float v[3])
+{
+    const float turn = 6.2831853f;
+    float first = 0.0f;
+    for (int i = 0; i < 3; ++i) {
+        const YMapVT3Vertex& p = map.m_vertices[corners[i]];
+        float angle = std::atan2(p.m_z - lay.z, p.m_x - lay.x);
+        if (i == 0) first = angle;
+        if (angle - first > 0.5f * turn) angle -= turn;
+        if (first - angle > 0.5f * turn) angle += turn;
+        u[i] = ShoreU(lay, p.m_x, p.m_z);
+        v[i] = angle / turn * lay.repeats;
+    }
 }
 
 // One triangle with one texture layer; the sun is high in the south-west,
 // so the corners are shaded by the slope that faces it.
-YMapVT3Group Triangle(const YMapVT3& map, const DWORD corners[3], BYTE surface, WORD texture, BYTE alpha)
+YMapVT3Group Triangle(const YMapVT3& map, const DWORD corners[3], BYTE surface, WORD texture, BYTE alpha,
+                      const ShoreLay* shore = nullptr)
 {
+    float shoreU[3] = {}, shoreV[3] = {};
+    if (shore) ShoreCoordinates(*shore, map, corners, shoreU, shoreV);
     const YMapVT3Vertex& a = map.m_vertices[corners[0]];
     const YMapVT3Vertex& b = map.m_vertices[corners[1]];
     const YMapVT3Vertex& c = map.m_vertices[corners[2]];
@@ -169,10 +209,8 @@ YMapVT3Group Triangle(const YMapVT3& map, const DWORD corners[3], BYTE surface, 
         const YMapVT3Vertex& v = map.m_vertices[corners[i]];
         // The texture once a cell (16 m): four cells a repeat left its texels
         // half a metre wide, a blur from a plane on the ground.
-        // The shore's u follows the height, so its sand meets the grass
-        // along the water's edge.
-        const float u = texture == kShore ? ShoreU(v.m_y) : v.m_x / kCellSize;
-        layer.push_back({u, v.m_z / kCellSize, alpha});
+        if (shore) layer.push_back({shoreU[i], shoreV[i], alpha});
+        else layer.push_back({v.m_x / kCellSize, v.m_z / kCellSize, alpha});
     }
     g.m_layerTextures.push_back(texture);
     g.m_layerCorners.push_back(layer);
@@ -243,6 +281,24 @@ void Terrain(YMapVT3& map, const HeightField& field)
         for (DWORD x = 0; x < side; ++x)
             map.m_vertices.push_back(Vertex(x * kCellSize, field.At(x * kCellSize, z * kCellSize), z * kCellSize));
     const float level = YSampleMaps::kWaterLevel;
+    // Where the water's edge lies round the lake: the distance out from its
+    // middle at which the ground rises through the level, every way round.
+    ShoreLay shoreLay;
+    if (field.Lake()) {
+        const Bump& lake = field.LakeBump();
+        shoreLay.x = lake.x, shoreLay.z = lake.z;
+        const int ways = 256;
+        float sum = 0.0f;
+        for (int k = 0; k < ways; ++k) {
+            const float a = 6.2831853f * float(k) / float(ways);
+            float out = 0.0f;
+            while (out < lake.radius && field.At(lake.x + out * std::cos(a), lake.z + out * std::sin(a)) < level)
+                out += 0.25f * YSampleMaps::kUnitsPerMetre;
+            shoreLay.edges.push_back(out);
+            sum += out;
+        }
+        shoreLay.repeats = std::max(1.0f, std::round(6.2831853f * sum / float(ways) / kCellSize));
+    }
     // Each ground vertex keeps its normal in its three further words.
     for (YMapVT3Vertex& v : map.m_vertices) {
         const float step = 0.5f * kCellSize;
@@ -280,7 +336,8 @@ void Terrain(YMapVT3& map, const HeightField& field)
                 else if (field.Lake() && highest <= level) texture = kSand;
                 else if (field.Lake() && lowest < level + kShoreReach) texture = kShore;
                 cell.m_groups.push_back(static_cast<DWORD>(map.m_groups.size()));
-                map.m_groups.push_back(Triangle(map, half, YMapVT3Group::kGround, texture, 255));
+                map.m_groups.push_back(
+                    Triangle(map, half, YMapVT3Group::kGround, texture, 255, texture == kShore ? &shoreLay : nullptr));
             }
             // Water: a level sheet over the part of each half whose bed lies
             // under the level, so that it meets the ground where the bed

@@ -83,18 +83,21 @@ Colour WetSnow(int x, int y, int, int)
     return {222 - n, 212 - n, 204 - n, 255};
 }
 
-// The shore: sand at the left edge, the land's ground at the right, with a
-// ragged line between. The map sets each corner's u by its height above the
-// water, so the sand ends along the shore, not along the cells' edges, and
-// gives the shore only to the triangles near the water; where they meet the
-// land's, u is at the right edge, whose texels are the land's own, so no
-// band or edge shows where the grass begins.
+// The shore: four times as wide as the land's ground, sand at the left
+// edge, the land's ground from a ragged line a few metres in, and sand again
+// at the right edge, that a corner under the water wraps round to. The map
+// sets each corner's u by its distance out from the water's edge across
+// the shore, and v by its way round the lake, both at the land's own scale
+// of texels to the metre, so the sand ends along the shore, not along the
+// cells' edges, and the grass beside it is the land's, not stretched.
+const double kShoreLandFrom = 0.1, kShoreLandWhole = 0.16, kShoreSandAgain = 0.94;
 template <Colour (*Edge)(int, int, int, int), Colour (*Land)(int, int, int, int)>
 Colour Shore(int x, int y, int w, int h)
 {
     const double ragged = (Noise(x / 4, y / 4, 21) + Noise(x / 2, y / 2, 22) / 2) / 382.5 - 0.5;
-    const double t = (x + 0.5) / w + 0.12 * ragged;
-    const double s = std::min(std::max((t - 0.35) / 0.3, 0.0), 1.0);
+    const double t = (x + 0.5) / w + 0.03 * ragged;
+    const double s = t > kShoreSandAgain ? 0.0
+                                         : std::min(std::max((t - kShoreLandFrom) / (kShoreLandWhole - kShoreLandFrom), 0.0), 1.0);
     const double land = s * s * (3.0 - 2.0 * s);
     const Colour a = Edge(x, y, w, h), b = Land(x, y, w, h);
     return {Mix(a.b, b.b, land), Mix(a.g, b.g, land), Mix(a.r, b.r, land), 255};
@@ -109,17 +112,17 @@ Colour Ice(int x, int y, int w, int)
 }
 
 // How far up from the horizon (the face's middle row) to its top edge a
-// texel lies, 0 to 1. Below the horizon, and up to the height a far tree's
-// crown stands seen from near the ground, 0: the face shows the fog's colour,
-// so that a tree lost in the haze melts into the sky behind it rather than
-// standing pale against it. The band and the sky above it are level all
-// round: towards the face's side edges a row lies lower, so each texel
-// takes the colour of its own elevation. Above the band the sky rises fast,
-// from a soft start, to the colour of the top, whole from the lowest point
-// of the top edge (at the box's corners) up, so that the faces meet the top
-// and each other along their whole edges, with no kink where two meet.
-const double kHazeBand = 0.0875;  // tangent of the band's top, about 5 degrees
-const double kHazeKnee = 0.1;
+// texel lies, 0 to 1. At and below the horizon 0: the face shows the fog's
+// colour, that of the far ground fading into it, so that the ground seems
+// to reach the horizon. Just above it the sky starts at a quarter of its
+// own colour, so that a plain line parts sky from haze at the true horizon
+// from any height, and stays near the horizon's colour some degrees up
+// (a warm low sky at dawn and dusk). The sky is level all round: towards the face's side
+// edges a row lies lower, so each texel takes the colour of its own
+// elevation; it is whole from the lowest point of the top edge (at the
+// box's corners) up, so that the faces meet the top and each other along
+// their whole edges, with no kink where two meet.
+const double kHorizonStep = 0.25;
 const double kSkyTop = 0.7;  // tangent of the top edge's corners, about 35 degrees
 // The tangent of a row's elevation at the face's middle column: 0 at the
 // horizon, 1 at the top edge.
@@ -128,9 +131,8 @@ double AboveHorizon(int x, int y, int w, int h)
 {
     const double across = (x + 0.5) / (w * 0.5) - 1.0;
     const double up = Elevation(y, h) / std::sqrt(1.0 + across * across);
-    const double u = std::min(1.0, std::max(0.0, (up - kHazeBand) / (kSkyTop - kHazeBand)));
-    const double soft = u < kHazeKnee ? u * u / (2.0 * kHazeKnee) : u - kHazeKnee / 2.0;
-    return std::sqrt(soft / (1.0 - kHazeKnee / 2.0));
+    if (up <= 0.0) return 0.0;
+    return kHorizonStep + (1.0 - kHorizonStep) * std::pow(std::min(1.0, up / kSkyTop), 1.5);
 }
 
 // The day's fog colour at and below the horizon to deep blue at the top;
@@ -171,7 +173,7 @@ Colour Stars(int x, int y, int w, int h, Colour c)
 Colour NightSide(int x, int y, int w, int h)
 {
     const Colour c = Gradient(x, y, w, h, {40, 22, 18, 255}, {30, 12, 6, 255});
-    return Elevation(y, h) > 0.0 ? Stars(x, y, w, h, c) : c;  // stars in the haze too
+    return Elevation(y, h) > 0.0 ? Stars(x, y, w, h, c) : c;
 }
 Colour NightTop(int x, int y, int w, int h) { return Stars(x, y, w, h, {28, 10, 5, 255}); }
 Colour DawnSide(int x, int y, int w, int h) { return Gradient(x, y, w, h, {150, 180, 230, 255}, {185, 120, 80, 255}); }

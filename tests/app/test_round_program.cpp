@@ -64,13 +64,16 @@ int BoxInTheMiddle(const Frame& f)
     return count;
 }
 
-// The pause box's fill over the band where the warnings over the view show
-// ("You've Been Disrupted!" and the others: x 70 to 467, y 90 to 278).
+// The pause box's fill over the bands where the warnings over the view show
+// ("You've Been Disrupted!" and the others: x 107 to 467, y 90 to 214 over
+// the reticle, and "Controls Reversed!" x 150 to 470, y 340 to 368 under it).
 int BoxOverTheWarnings(const Frame& f)
 {
     int count = 0;
-    for (int y = 90; y < 279; ++y)
-        for (int x = 70; x < 468; ++x) count += Near(f.At(x, y), Rgb(0, 0, 40));
+    for (int y = 90; y < 215; ++y)
+        for (int x = 107; x < 468; ++x) count += Near(f.At(x, y), Rgb(0, 0, 40));
+    for (int y = 340; y < 369; ++y)
+        for (int x = 150; x < 471; ++x) count += Near(f.At(x, y), Rgb(0, 0, 40));
     return count;
 }
 

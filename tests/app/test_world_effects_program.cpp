@@ -91,6 +91,7 @@ TEST_F(WorldEffectsProgram, RainFallsAndAPaintBallShattersTheHangar)
     // Beside the hangar, the far ground fades into a haze that takes the
     // storm's light as the sky above it does: no row down to the ground,
     // the horizon's among them, is brighter than the sky 40 rows above it
+    // by more than the haze's light over the cloud deck's, a third again
     // (each row's mean over those columns, so that the streaks weigh little).
     auto rowSum = [&](int y) {
         long sum = 0, n = 0;
@@ -101,7 +102,7 @@ TEST_F(WorldEffectsProgram, RainFallsAndAPaintBallShattersTheHangar)
     };
     const int sky = rowSum(200);
     EXPECT_GT(sky, 60) << "the sky is seen";
-    for (int y = 201; y < 300; ++y) EXPECT_LE(rowSum(y), sky + 30) << "row " << y;
+    for (int y = 201; y < 300; ++y) EXPECT_LE(rowSum(y), sky * 4 / 3 + 15) << "row " << y;
 }
 
 TEST_F(WorldEffectsProgram, ABombFromTheParkedPlaneSplatsTheGroundUnderIt)

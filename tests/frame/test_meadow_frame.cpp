@@ -110,8 +110,8 @@ protected:
         plane.m_position[1] += up * 16.0f;
         return model;
     }
-    // A sample plane 10 m above the path's 40th spot at noon on midsummer's
-    // day, seen from `up` m above, `back` m behind and `side` m east of it
+    // A sample plane 10 m above the path's 40th spot on midsummer's day (at
+    // noon unless the hour is given), seen from `up` m above, `back` m behind and `side` m east of it
     // with the pitch (radians): the frame with it, and which of its pixels
     // are the plane's, those that differ from the frames either side without
     // it where those two agree (the clouds drift between frames). Saved when
@@ -124,11 +124,12 @@ protected:
         float boxMin[3] = {}, boxMax[3] = {};
         float at[3] = {};
     };
-    PlaneShot ShootPlane(const char* key, float up, float back, float pitch, const char* file, float side = 0.0f)
+    PlaneShot ShootPlane(const char* key, float up, float back, float pitch, const char* file, float side = 0.0f,
+                         int hour = 12, int minute = 0)
     {
         PlaneShot shot;
         YMapFramePath::SessionLights(*parser);
-        parser->SetClock(2001, 6, 21, 12, 0, 0);
+        parser->SetClock(2001, 6, 21, hour, minute, 0);
         YRenderInstance plane;
         const std::unique_ptr<YSMHandle> model = SamplePlane(key, "Normal", 10.0f, plane);
         EXPECT_NE(nullptr, model) << key;
@@ -172,6 +173,10 @@ protected:
         }
         return shot;
     }
+
+    // Level views at 10, 20, 30 and 60 m show the horizon at the hour, and,
+    // where the lit ground stands out from the haze, how high the eye is.
+    void ExpectHorizonsAtEveryHeight(int month, int day, int hour, int minute, const char* name, bool deepens);
 
     std::unique_ptr<SampleCatalog> catalog;
 };
@@ -991,7 +996,7 @@ TEST_F(MeadowWinter, TheSnowStaysWhiteUnderALowSun)
 }
 
 // Flying level over the snow at dawn and dusk, the far snow melts into the
-// haze at the horizon: from the haze band down into the snow, the colour
+// haze under the horizon: from the haze band down into the snow, the colour
 // moves by a few levels a row at most (each row's mean over a span of
 // columns, four rows at a time, so that the device's ordered dither
 // weighs little), where the lavender snow met the warm haze in a hard line.
@@ -1026,7 +1031,7 @@ TEST_F(MeadowWinter, TheFarSnowMeltsIntoTheHazeAtDawnAndDusk)
         double hardest = 0;
         int row = 0;
         for (int x = 64; x + 16 <= kMeadowWidth; x += 16)
-            for (int y = kMeadowHeight / 2 - 20; y + 5 <= kMeadowHeight; ++y) {
+            for (int y = kMeadowHeight / 2 + 2; y + 5 <= kMeadowHeight; ++y) {
                 double d = 0;
                 for (int s : {0, 8, 16}) d += std::fabs(mean(got, x, y + 1, s) - mean(got, x, y, s));
                 if (d > hardest) hardest = d, row = y;
@@ -1127,36 +1132,6 @@ TEST_F(MeadowFrame, ARainyNightKeepsItsGroundAndHidesItsStars)
     // By day the storm still darkens the ground.
     const Seen noon = look(12, 0, clear), grey = look(12, 0, rain);
     EXPECT_LT(grey.ground * 2, noon.ground) << grey.ground << " against " << noon.ground;
-}
-
-// Under a storm's overcast the haze closes in: the far ground of the path's
-// frame fades into the veiled sky over several rows, with no hard line at
-// the horizon: each band of four columns' largest step from row to row,
-// from the sky down into the ground, is at most a third of the step between
-// the sky and the near ground (four columns, so that the grass's own
-// speckle is not taken for a line).
-TEST_F(MeadowFrame, AStormsHazeSwallowsTheFarGround)
-{
-    YMapFramePath::SessionLights(*parser);
-    const YMapFramePath path(*parser);
-    const float rain[4] = {0.3f, 0.3f, 0.4f, 0.0f};
-    for (int i = 0; i < 4; ++i) parser->GetEnvironmentLight()[i] = rain[i];
-    parser->SetClock(2001, 6, 21, 12, 0, 0);
-    for (YD3D6CloudPlane& cloud : parser->m_clouds) cloud.uOffset = cloud.vOffset = 0.0f;
-    path.Draw(40, *parser, kMeadowWidth, kMeadowHeight);
-    Save("meadow_storm_noon.bmp");
-    const std::vector<uint32_t> got = Pixels();
-    const int sky = MeanLevel(got, 0, kMeadowHeight / 10, kMeadowWidth, kMeadowHeight / 5);
-    const int ground = MeanLevel(got, 0, kMeadowHeight * 4 / 5, kMeadowWidth, kMeadowHeight);
-    ASSERT_GT(sky - ground, 10) << "the veiled sky over the darker ground";
-    int hardest = 0;
-    for (int x = kMeadowWidth / 2; x < kMeadowWidth; x += 4) {
-        int step = 0;
-        for (int y = kMeadowHeight / 5; y < kMeadowHeight * 4 / 5; ++y)
-            step = std::max(step, std::abs(MeanLevel(got, x, y + 1, x + 4, y + 2) - MeanLevel(got, x, y, x + 4, y + 1)));
-        hardest = std::max(hardest, step);
-    }
-    EXPECT_LE(hardest * 3, sky - ground) << "a hard line at the horizon: " << hardest << " of " << sky - ground;
 }
 
 // The moon square shows in the night sky and fades out by day: the frame
@@ -1583,4 +1558,216 @@ TEST_F(MeadowFrame, TheLakeFadesIntoTheFogOverTheFogsRange)
     }
     EXPECT_GE(clear, 5) << "rows of water nearer than the fog";
     EXPECT_GE(fogged, 5) << "rows of water past the fog's end";
+}
+
+namespace {
+// What a level view shows at the true horizon (the boundary between the
+// view's two middle rows), in bands of 16 columns: the step of colour
+// (the sum of the channel differences) between the rows just over it and
+// those just under it, and how many rows under it the ground stays lost in
+// the haze (its colour within 30 of the rows just under the horizon). The
+// median band of each, so that a tree on the horizon weighs nothing.
+struct Horizon {
+    int edge = 0, haze = 0;
+};
+Horizon HorizonOf(const std::vector<uint32_t>& got)
+{
+    const int middle = kMeadowHeight / 2;
+    auto mean = [&](int x0, int y0, int y1, int shift) {
+        long sum = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x0 + 16; ++x) sum += Channel(got[size_t(y * kMeadowWidth + x)], shift);
+        return int(sum / (16 * (y1 - y0)));
+    };
+    auto apart = [&](int x0, int a0, int a1, int b0, int b1) {
+        int d = 0;
+        for (int s : {0, 8, 16}) d += std::abs(mean(x0, a0, a1, s) - mean(x0, b0, b1, s));
+        return d;
+    };
+    std::vector<int> edges, hazes;
+    for (int x = 0; x + 16 <= kMeadowWidth; x += 16) {
+        edges.push_back(apart(x, middle - 8, middle - 2, middle + 2, middle + 8));
+        int y = middle + 2;
+        while (y + 2 < kMeadowHeight && apart(x, y, y + 2, middle + 2, middle + 4) <= 16) ++y;
+        hazes.push_back(y - middle);
+    }
+    std::sort(edges.begin(), edges.end());
+    std::sort(hazes.begin(), hazes.end());
+    return {edges[edges.size() / 2], hazes[hazes.size() / 2]};
+}
+}  // namespace
+
+// Flying level over the meadow, a person sees where the ground meets the
+// sky and can tell 10 m from 30 m: at 10, 20, 30 and 60 m, the sky just
+// over the true horizon differs plainly from the haze of the far ground
+// just under it (the haze reached some degrees over the horizon, so that
+// ground and sky met well under it), and the haze under the horizon grows
+// deeper with the height. At noon and at dusk, in the game's 3D view (75
+// degrees), the far plane that of the nearest view distance.
+void MeadowFrame::ExpectHorizonsAtEveryHeight(int month, int day, int hour, int minute, const char* name, bool deepens)
+{
+    const YMapFramePath path(*parser);
+    float spot[3];
+    path.ActorSpot(40, *parser, spot);
+    // Across the level ground beside the lake, the horizon flat.
+    const float yaw = std::atan2(path.centre[0] - spot[0], path.centre[2] - spot[2]) - 1.5707963f;
+    const float ground = parser->GetGroundHeight(spot[0], spot[2]);
+    int lower = 0;
+    for (float up : {10.0f, 20.0f, 30.0f, 60.0f}) {
+        SCOPED_TRACE(testing::Message() << name << " " << up << " m");
+        parser->SetClock(2001, month, day, hour, minute, 0);
+        for (YD3D6CloudPlane& cloud : parser->m_clouds) cloud.uOffset = cloud.vOffset = 0.0f;
+        LookFrom(spot[0], ground + up * 16.0f, spot[2], 0.0f, yaw, 75.0f, float(parser->m_popUpDistance));
+        DrawFrame();
+        if (up == 20.0f) Save(std::string("meadow_horizon_") + name + ".bmp");
+        const Horizon seen = HorizonOf(Pixels());
+        EXPECT_GE(seen.edge, 30) << "sky against haze at the horizon";
+        if (deepens) {
+            EXPECT_GT(seen.haze, lower) << "the haze under the horizon deepens with the height";
+        }
+        lower = seen.haze;
+    }
+}
+
+TEST_F(MeadowFrame, TheGroundMeetsTheSkyAtTheHorizonAtEveryHeight)
+{
+    YMapFramePath::SessionLights(*parser);
+    // The low sun's glare would wash the view: the ground and sky alone are looked at.
+    parser->m_glareScales[0] = 0.0f;
+    ExpectHorizonsAtEveryHeight(6, 21, 12, 0, "noon", true);
+    ExpectHorizonsAtEveryHeight(6, 21, 19, 30, "dusk", true);
+}
+
+// In a December snow storm the light falls to the snow's floors (0.3 in
+// each colour, 0 for the fourth factor): the overcast still leaves the
+// horizon, at noon and at 17:30, after sunset, when the dim snow can no
+// longer be told from the haze.
+TEST_F(MeadowWinter, TheGroundMeetsTheSkyAtTheHorizonInASnowStorm)
+{
+    YMapFramePath::SessionLights(*parser);
+    parser->m_glareScales[0] = 0.0f;
+    const float snow[4] = {0.3f, 0.3f, 0.3f, 0.0f};
+    for (int i = 0; i < 4; ++i) parser->GetEnvironmentLight()[i] = snow[i];
+    ExpectHorizonsAtEveryHeight(12, 21, 12, 0, "snow_noon", true);
+    ExpectHorizonsAtEveryHeight(12, 21, 17, 30, "snow", false);
+}
+
+namespace {
+bool IsGrass(uint32_t p) { return Channel(p, 8) > Channel(p, 16) + 20 && Channel(p, 8) > Channel(p, 0) + 20; }
+bool IsSand(uint32_t p) { return Channel(p, 16) > 150 && Channel(p, 16) > Channel(p, 0) + 40; }
+int Level(const std::vector<uint32_t>& got, int x, int y)
+{
+    const uint32_t p = got[size_t(y * kMeadowWidth + x)];
+    return Channel(p, 0) + Channel(p, 8) + Channel(p, 16);
+}
+// The grass pixels of a frame from `skip` to `reach` rows under the lowest
+// sand pixel of their column, with grass 4 pixels right and down too: the
+// shore's band of grass as the eye meets it, past the sand's ragged edge.
+std::vector<bool> GrassUnderTheSand(const std::vector<uint32_t>& got, int skip, int reach)
+{
+    std::vector<bool> band(got.size(), false);
+    for (int x = 0; x + 8 <= kMeadowWidth; ++x) {
+        int from = kMeadowHeight - 1;
+        while (from > 0 && !IsSand(got[size_t(from * kMeadowWidth + x)])) --from;
+        if (from == 0) continue;
+        for (int y = from + skip; y < std::min(kMeadowHeight - 8, from + reach); ++y) {
+            const size_t i = size_t(y * kMeadowWidth + x);
+            band[i] = IsGrass(got[i]) && IsGrass(got[i + 4]) && IsGrass(got[i + 4 * kMeadowWidth]);
+        }
+    }
+    return band;
+}
+// Over the band, the mean step of level between boxes of 4 by 4 pixels 4
+// apart, right (first) and down (second): the texture's grain, not the
+// device's dither.
+std::pair<double, double> GrainSteps(const std::vector<uint32_t>& got, const std::vector<bool>& band)
+{
+    auto box = [&](int x, int y) {
+        int sum = 0;
+        for (int dy = 0; dy < 4; ++dy)
+            for (int dx = 0; dx < 4; ++dx) sum += Level(got, x + dx, y + dy);
+        return sum / 16.0;
+    };
+    double right = 0, down = 0;
+    long n = 0;
+    for (int y = 0; y < kMeadowHeight; ++y)
+        for (int x = 0; x < kMeadowWidth; ++x)
+            if (band[size_t(y * kMeadowWidth + x)]) {
+                right += std::fabs(box(x + 4, y) - box(x, y));
+                down += std::fabs(box(x, y + 4) - box(x, y));
+                ++n;
+            }
+    return n ? std::make_pair(right / double(n), down / double(n)) : std::make_pair(0.0, 0.0);
+}
+}  // namespace
+
+// The grass beside the lake's sand is the plain's grass: from 6 m over the
+// land south-west of the lake, 30 m out from the water, looking toward it
+// at a slant, the grass in front of the sand shows the grain of the
+// plain's grass at the same pixels, seen the same way from 120 m out, along
+// the shore and across it. The shore's grass was stretched into streaks
+// along the shore, its grain half as coarse again from row to row.
+TEST_F(MeadowFrame, TheGrassBesideTheShoreIsThePlainsGrass)
+{
+    YMapFramePath::SessionLights(*parser);
+    parser->SetClock(2001, 6, 21, 12, 0, 0);
+    for (YD3D6CloudPlane& cloud : parser->m_clouds) cloud.uOffset = cloud.vOffset = 0.0f;
+    const YMapFramePath path(*parser);
+    const float metre = 16.0f;
+    const float heading = -0.70710678f;
+    // Out from the lake's middle to the south-west until the ground stands
+    // above the water.
+    float x = path.centre[0], z = path.centre[2];
+    while (parser->GetGroundHeight(x, z) < 0.0f && std::hypot(x - path.centre[0], z - path.centre[2]) < 400.0f * metre)
+        x += heading * 0.5f * metre, z += heading * 0.5f * metre;
+    std::vector<uint32_t> frames[2];
+    for (int i = 0; i < 2; ++i) {
+        const float out = (i == 0 ? 30.0f : 120.0f) * metre;
+        const float ex = x + heading * out, ez = z + heading * out;
+        LookFrom(ex, parser->GetGroundHeight(ex, ez) + 6.0f * metre, ez, -0.35f, 0.78539816f, 75.0f,
+                 float(parser->m_popUpDistance));
+        DrawFrame();
+        Save(i == 0 ? "meadow_shore_grass.bmp" : "meadow_plain_grass.bmp");
+        frames[i] = Pixels();
+    }
+    const std::vector<bool> band = GrassUnderTheSand(frames[0], 10, 60);
+    const long pixels = std::count(band.begin(), band.end(), true);
+    ASSERT_GT(pixels, kMeadowWidth * 20) << "grass in front of the sand";
+    const std::pair<double, double> shore = GrainSteps(frames[0], band), plain = GrainSteps(frames[1], band);
+    ASSERT_GT(plain.first, 2.0) << "the plain's grain";
+    for (const double ratio : {shore.first / plain.first, shore.second / plain.second}) {
+        EXPECT_GT(ratio, 0.7) << "along the shore " << shore.first << " against " << plain.first << ", across it "
+                              << shore.second << " against " << plain.second;
+        EXPECT_LT(ratio, 1.25) << "along the shore " << shore.first << " against " << plain.first << ", across it "
+                               << shore.second << " against " << plain.second;
+    }
+}
+
+// At night in rain the player's own plane stands out against the sky: seen
+// from the chase eye (2 m behind, level with it) at 23:30, with the light
+// at rain's floors (0.3, 0.3, 0.4, and 0 for the fourth factor), the
+// plane's pixels are on the average at least twice as bright as the sky
+// over the top third of the view, as on a clear night; the overcast's
+// veil in the haze's own colour left the sky nearly as bright as the plane.
+TEST_F(MeadowFrame, ARainyNightShowsTheOwnPlaneAgainstTheSky)
+{
+    parser->m_glareScales[0] = 0.0f;
+    const float clear[4] = {1.0f, 1.0f, 1.0f, 1.0f}, rain[4] = {0.3f, 0.3f, 0.4f, 0.0f};
+    for (const float* light : {clear, rain}) {
+        SCOPED_TRACE(light == rain ? "rain" : "clear");
+        for (int i = 0; i < 4; ++i) parser->GetEnvironmentLight()[i] = light[i];
+        const PlaneShot shot =
+            ShootPlane("p40plane", 0.2f, 2.0f, 0.0f, light == rain ? "meadow_rainy_night_plane.bmp" : nullptr, 0.0f, 23, 30);
+        long plane = 0, sky = 0, planePixels = 0, skyPixels = 0;
+        for (size_t i = 0; i < shot.with.size(); ++i) {
+            const uint32_t p = shot.with[i];
+            const int level = (Channel(p, 0) + Channel(p, 8) + Channel(p, 16)) / 3;
+            if (shot.plane[i]) plane += level, ++planePixels;
+            else if (int(i) / kMeadowWidth < kMeadowHeight / 3) sky += level, ++skyPixels;
+        }
+        ASSERT_GT(planePixels, kMeadowWidth * kMeadowHeight / 100);
+        ASSERT_GT(skyPixels, 0);
+        EXPECT_GE(plane * skyPixels, 2 * sky * planePixels)
+            << "plane " << plane / planePixels << " against the sky " << sky / skyPixels;
+    }
 }

@@ -291,32 +291,37 @@ TEST_F(Sky, CloudLayersDrawSeventeenVerticesAndDriftEveryFrame)
     for (uint16_t i : YD3D6Parser::kCloudIndices) EXPECT_LT(i, 17);
 }
 
-// Under a full overcast the haze loses the clear sky's colour of dawn and
-// dusk: a warm dusk haze is nearly grey (the channels within a fifth of
-// their clear spread), still a shade warm, and it keeps its brightness.
-TEST_F(Sky, AnOvercastGreysTheHaze)
+// A storm's overcast (the weather's fourth factor falling from 1 to 0)
+// leaves the period's haze as it is, its range and its colour, and closes a
+// veil darker than the haze over the sky above the horizon only, as thick
+// as the overcast: below the horizon the haze of the far ground shows, so
+// that a line of light still parts it from the cloud deck.
+TEST_F(Sky, AnOvercastKeepsThePeriodsHazeAndVeilsTheSkyAboveTheHorizon)
 {
     Period(0, 1440, 0, 300.0f, 900.0f);
     const uint8_t dusk[3] = {200, 110, 80};
     memcpy(parser->m_backgrounds.back().fog, dusk, sizeof dusk);
     parser->m_lightTint[0] = parser->m_lightTint[1] = parser->m_lightTint[2] = 1.0f;
-    auto haze = [&](float cover) {
+    for (const float cover : {0.0f, 0.5f, 1.0f}) {
+        SCOPED_TRACE(cover);
         float* light = parser->GetEnvironmentLight();
         light[0] = light[1] = light[2] = 1.0f;
         light[3] = 1.0f - cover;
         At(19, 45);
+        parser->ForgetCachedStates();
         Record();
         parser->RenderSky();
-        const DWORD c = State(kFogColour);
-        return std::array<int, 3>{int(c >> 16 & 0xFF), int(c >> 8 & 0xFF), int(c & 0xFF)};
-    };
-    const std::array<int, 3> clear = haze(0.0f), overcast = haze(1.0f);
-    EXPECT_EQ((std::array<int, 3>{200, 110, 80}), clear);
-    const int spread = *std::max_element(overcast.begin(), overcast.end()) - *std::min_element(overcast.begin(), overcast.end());
-    EXPECT_LT(spread * 5, 200 - 80) << overcast[0] << " " << overcast[1] << " " << overcast[2];
-    EXPECT_GT(overcast[0], overcast[2]) << "a shade warm";
-    const int level = overcast[0] * 30 + overcast[1] * 59 + overcast[2] * 11, clearLevel = 200 * 30 + 110 * 59 + 80 * 11;
-    EXPECT_NEAR(clearLevel, level, clearLevel / 20) << "as bright";
+        EXPECT_EQ(0x00C86E50u, State(kFogColour));
+        EXPECT_EQ(300.0f, parser->m_fogRange[0]);
+        EXPECT_EQ(900.0f, parser->m_fogRange[1]);
+        ASSERT_EQ(cover > 0.0f ? 10u : 5u, recorder->drawn.size()) << "the five faces, then the veil's";
+        for (size_t face = 5; face < recorder->drawn.size(); ++face)
+            for (const auto& v : recorder->drawn[face]) {
+                EXPECT_GE(v.position[1], 0.0f) << "the veil stops at the horizon";
+                EXPECT_EQ(uint32_t(cover * 255.0f), v.diffuse >> 24);
+                EXPECT_EQ(0x0096523Cu, v.diffuse & 0x00FFFFFFu) << std::hex << v.diffuse;
+            }
+    }
 }
 
 // The weather's light factors darken the sky box's vertex colour channel by
@@ -349,42 +354,5 @@ TEST_F(Sky, TheWeatherLightDarkensTheSkyBox)
         ASSERT_EQ(5u, recorder->drawn.size());
         for (const auto& face : recorder->drawn)
             for (const auto& v : face) EXPECT_EQ(0xFF000000u | c.colour, v.diffuse) << std::hex << c.colour;
-    }
-}
-
-// Under a storm's overcast (the weather's fourth factor falling from 1 to 0)
-// the haze closes in, and in the full storm it begins at half of where it is
-// whole, so that the far ground fades over a range instead of ending in a
-// line; a period whose clear haze begins nearer keeps its start.
-TEST_F(Sky, AStormsHazeClosesInAndBeginsAtHalfWhereItIsWhole)
-{
-    const struct {
-        float fogNear, fogFar;
-    } periods[] = {{300.0f, 900.0f}, {800.0f, 900.0f}, {0.0f, 900.0f}, {150.0f, 2000.0f}};
-    for (const auto& period : periods) {
-        SCOPED_TRACE(std::to_string(period.fogNear) + " to " + std::to_string(period.fogFar));
-        parser->m_backgrounds.clear();
-        Period(0, 1440, 90, period.fogNear, period.fogFar);
-        float lastStart = period.fogNear, lastEnd = period.fogFar;
-        for (const float overcast : {1.0f, 0.75f, 0.5f, 0.25f, 0.0f}) {
-            SCOPED_TRACE(overcast);
-            parser->GetEnvironmentLight()[3] = overcast;
-            At(12, 0);
-            parser->ForgetCachedStates();
-            parser->RenderSky();
-            const float start = parser->m_fogRange[0], end = parser->m_fogRange[1];
-            if (overcast == 1.0f) {
-                EXPECT_EQ(period.fogNear, start) << "a clear sky's haze as the period has it";
-                EXPECT_EQ(period.fogFar, end);
-            } else {
-                EXPECT_LT(end, lastEnd) << "the haze closes in as the overcast grows";
-                EXPECT_LE(start, lastStart);
-            }
-            EXPECT_LT(start, end) << "the haze has a range to fade over";
-            lastStart = start, lastEnd = end;
-        }
-        // In the full storm it begins at half of where it is whole, or nearer
-        // where the period's own haze begins nearer.
-        EXPECT_FLOAT_EQ(std::min(period.fogNear, lastEnd / 2.0f), lastStart);
     }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "HudFixture.h"
+#include "foundation/YCatalog.h"
 #include "frontend/YLayoutItemRange.h"
 #include "frontend/YLayoutOpponent.h"
 #include "graphics2d/YFont.h"
@@ -127,12 +128,12 @@ TEST_F(HudStatus, WarningsFlashTogether)
         Spot at;
     };
     const Picture pictures[] = {
-        {"FontImages:plane_stalled", RGB(248, 0, 0), {195, 130}},
+        {"FontImages:plane_stalled", RGB(248, 0, 0), {195, 122}},
         {"FontImages:weak_signal", RGB(0, 248, 0), {198, 90}},
         {"FontImages:signal_lost", RGB(0, 0, 248), {214, 90}},
-        {"FontImages:been_flashed", RGB(248, 248, 0), {128, 170}},
-        {"FontImages:been_disrupted", RGB(0, 248, 248), {107, 210}},
-        {"FontImages:reversed_controls", RGB(248, 0, 248), {70, 250}},
+        {"FontImages:been_flashed", RGB(248, 248, 0), {128, 154}},
+        {"FontImages:been_disrupted", RGB(0, 248, 248), {107, 186}},
+        {"FontImages:reversed_controls", RGB(248, 0, 248), {150, 340}},
     };
     for (const Picture& p : pictures) Add(p.name, p.colour);
     auto shown = [&](const char* name) {
@@ -208,5 +209,68 @@ TEST_F(HudStatus, FontTransMakesTheColourOfItsArgumentsTransparent)
     m_dc->SwapFont(previous);
     // Without a bitmap font nothing happens.
     Item("fonttrans", {"0", "0", "255"})->Draw(m_dc.get());
+}
+
+// Every warning raised at once, each picture the size the sample data gives
+// it, drawn over the reticle as the round's HUD draws them: none covers the
+// reticle nor the 8 pixels round it, and none covers another, so that each
+// reads whole.
+TEST_F(HudStatus, NoWarningCoversTheReticleNorAnother)
+{
+    YCatalog catalog(RCV_DATA_DIR "/RC Volaro.cat");
+    catalog.Mode() = 0;
+    catalog.SetBaseDirectory(0, "");
+    catalog.SetBaseDirectory(1, "");
+    catalog.GetSearchDirectories().Add(RCV_DATA_DIR);
+    YCatalog* saved = e->m_catalog;
+    e->m_catalog = &catalog;
+    class RealImages : public YAppLayout {
+    public:
+        explicit RealImages(YDXDraw* d) : m_d(d) {}
+        YDXDraw* GetDisplay() override { return m_d; }
+        YDXDraw* m_d;
+    } sample(&m_display);
+    // Each picture in a colour of its own, the sample's size.
+    const char* const names[] = {"GameScreen:target_overlay",   "FontImages:plane_stalled", "FontImages:signal_lost",
+                                 "FontImages:been_flashed",     "FontImages:been_disrupted",
+                                 "FontImages:reversed_controls"};
+    std::vector<COLORREF> colours;
+    for (const char* name : names) {
+        YDXSurface* image = sample.GetImage(name);
+        ASSERT_NE(nullptr, image) << name;
+        const DDSURFACEDESC2& d = image->GetDescription();
+        colours.push_back(RGB(8 + 40 * colours.size(), 248, 200));
+        Add(name, colours.back(), int(d.dwWidth), int(d.dwHeight));
+    }
+    e->m_catalog = saved;
+
+    m_plane->m_cameraMode = 1;
+    m_plane->m_cameraBlendStart = 0;
+    m_plane->m_crashState = YPlane::CrashStall;
+    m_plane->m_signalState = 2;
+    m_plane->m_flashed = m_plane->m_disrupted = m_plane->m_reversed = 1;
+    YLayoutItem* reticle = Item("reticle", {"320", "240"});
+    YLayoutItem* messages = Item("messages");
+    // The warnings' shown phase: the clock stands still.
+    platform::Clock::Set(100000);
+    DrawOnce(messages);
+    std::vector<RECT> boxes;
+    for (size_t i = 1; i < colours.size(); ++i) {
+        const Spots at = Where(colours[i]);
+        ASSERT_EQ(1u, at.size()) << names[i];
+        const DDSURFACEDESC2& d = m_layout->m_images[names[i]]->GetDescription();
+        boxes.push_back({at[0].x, at[0].y, at[0].x + LONG(d.dwWidth), at[0].y + LONG(d.dwHeight)});
+    }
+    DrawOnce(reticle);
+    const Spots aim = Where(colours[0]);
+    ASSERT_EQ(1u, aim.size());
+    const RECT around = {aim[0].x - 8, aim[0].y - 8, aim[0].x + 32 + 8, aim[0].y + 32 + 8};
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        RECT overlap;
+        EXPECT_FALSE(IntersectRect(&overlap, &boxes[i], &around))
+            << names[i + 1] << " at " << boxes[i].left << "," << boxes[i].top << " over the reticle";
+        for (size_t j = i + 1; j < boxes.size(); ++j)
+            EXPECT_FALSE(IntersectRect(&overlap, &boxes[i], &boxes[j])) << names[i + 1] << " over " << names[j + 1];
+    }
 }
 #endif

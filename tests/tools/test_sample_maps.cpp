@@ -121,6 +121,12 @@ TEST(SampleMaps, TheShoresSandMeetsTheGrassAlongTheWaterNotAlongTheCells)
     }
     EXPECT_GT(shoreTriangles, 0);
     EXPECT_GT(graded, 0) << "the shore's sand gives way to grass inside its cells";
+    // The shore texture's sand: its left edge, and its right edge, that a
+    // corner under the water wraps round to.
+    const auto Sandy = [](float u) {
+        const float t = u - std::floor(u);
+        return t < 0.1f || t >= 0.94f;
+    };
     int sandGrass = 0, badSand = 0, badGrass = 0;
     for (const auto& edge : edges) {
         if (edge.second.size() != 2) continue;
@@ -130,8 +136,8 @@ TEST(SampleMaps, TheShoresSandMeetsTheGrassAlongTheWaterNotAlongTheCells)
         const auto has = [&](const std::string& t) { return one.texture == t || two.texture == t; };
         const Side& coast = one.texture == shore ? one : two;
         if (has(sand) && has(grass)) ++sandGrass;
-        else if (has(sand) && has(shore)) badSand += coast.u[0] > 0.06f || coast.u[1] > 0.06f;
-        else if (has(grass) && has(shore)) badGrass += coast.u[0] < 0.94f || coast.u[1] < 0.94f;
+        else if (has(sand) && has(shore)) badSand += !Sandy(coast.u[0]) || !Sandy(coast.u[1]);
+        else if (has(grass) && has(shore)) badGrass += Sandy(coast.u[0]) || Sandy(coast.u[1]);
     }
     EXPECT_EQ(0, sandGrass) << "sand cut against grass along a cell's edge";
     EXPECT_EQ(0, badSand) << "the shore meets the lake's sand with grass";

@@ -233,11 +233,12 @@ TEST(SampleTextures, GroundRepeatsAndSpritesCutOutInTheirColour)
     }
 }
 
-// The map gives the shore's texture only to the triangles near the water,
-// and where they meet the land's triangles their u is at the shore's right
-// edge: there the shore is the land's own ground, texel for texel (a band
-// of other colours would show as an edge where the grass begins, and as
-// stripes where it is stretched), while its left edge is the water's edge.
+// The map lays the shore's texture out from the water's edge at the land's
+// scale, four land textures wide: past a ragged line a few metres out it is
+// the land's own ground, texel for texel (a band of other colours would
+// show as an edge where the grass begins), while its left edge, the water's
+// edge, and its right edge, that corners under the water wrap round to,
+// are not.
 TEST(SampleTextures, TheShoresLandSideIsTheLandsGround)
 {
     const struct {
@@ -251,16 +252,17 @@ TEST(SampleTextures, TheShoresLandSideIsTheLandsGround)
         Texels shore, land;
         ASSERT_NO_FATAL_FAILURE(LoadTexels(pair.shore, shore));
         ASSERT_NO_FATAL_FAILURE(LoadTexels(pair.land, land));
-        ASSERT_EQ(land.w, shore.w);
+        ASSERT_EQ(land.w * 4, shore.w);
         ASSERT_EQ(land.h, shore.h);
-        int differ = 0, edgeLikeLand = 0;
+        int differ = 0, edgesLikeLand = 0;
         for (int y = 0; y < shore.h; ++y)
             for (int c = 0; c < 3; ++c) {
-                for (int x = shore.w * 3 / 4; x < shore.w; ++x) differ += shore.At(x, y, c) != land.At(x, y, c);
-                edgeLikeLand += shore.At(0, y, c) == land.At(0, y, c);
+                for (int x = shore.w / 5; x < land.w; ++x) differ += shore.At(x, y, c) != land.At(x, y, c);
+                edgesLikeLand += shore.At(0, y, c) == land.At(0, y, c);
+                edgesLikeLand += shore.At(shore.w - 1, y, c) == land.At(land.w - 1, y, c);
             }
         EXPECT_EQ(0, differ) << "texels of the land side unlike the land's";
-        EXPECT_LT(edgeLikeLand, shore.h) << "the water's edge is the land's ground";
+        EXPECT_LT(edgesLikeLand, shore.h) << "the water's edges are the land's ground";
     }
 }
 
@@ -424,17 +426,21 @@ TEST(SampleTextures, EverySkyBoxsSidesAreLevelAllRound)
         }
 }
 
-// A far tree fades into the haze colour of its period: the sky behind its
-// crown is that colour, not a darker blue over which it stands as a pale
-// ghost. Every period's side faces, from the horizon (the face's middle
-// row) up to 5 degrees above it all round, about as high as a far tree's
-// crown stands seen from near the ground, are nowhere darker than the
-// period's fog colour (the sun's glow may be brighter); above that they
-// grade into the sky with no step between rows.
-TEST(SampleTextures, TheSkyBehindAFarTreesCrownIsTheHazeItFadesInto)
+// The sky begins at the true horizon: every period's side faces are the
+// period's fog colour at and under the horizon (the face's middle row),
+// where the far ground fades into it, and over it, up to 5 degrees all
+// round, plainly unlike it (a quarter of the way to the top's colour);
+// from there up they grade into the sky with no step between rows.
+TEST(SampleTextures, TheSkyBeginsAtTheHorizon)
 {
-    const double crown = std::tan(5.0 * 3.14159265358979 / 180.0);
-    for (const char* period : {"clear", "dawn", "dusk", "night"}) {
+    const double low = std::tan(5.0 * 3.14159265358979 / 180.0);
+    // The night's sky is near its haze's colour all the way up.
+    const struct {
+        const char* period;
+        int step;
+    } periods[] = {{"clear", 24}, {"dawn", 24}, {"dusk", 24}, {"night", 6}};
+    for (const auto& p : periods) {
+        const char* period = p.period;
         SCOPED_TRACE(period);
         YTexture2 front;
         ASSERT_EQ(front.LoadFile(Data(std::string("textures\\sky\\") + period + "_front.ytx").c_str(), 1), 1);
@@ -446,21 +452,25 @@ TEST(SampleTextures, TheSkyBehindAFarTreesCrownIsTheHazeItFadesInto)
             ASSERT_NO_FATAL_FAILURE(LoadTexels(std::string("textures\\sky\\") + period + "_" + side + ".ytx", face));
             const int w = face.w, h = face.h;
             auto at = [&](int x, int y, int rgb) { return face.At(x, y, 2 - rgb); };
-            // Red, green and blue summed, against the haze's sum.
-            const int hazeSum = haze[0] + haze[1] + haze[2];
-            int darkest = 255, worstRow = -1;
+            int below = 0, nearest = 1000, nearestRow = -1;
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x) {
                     // The tangent of the texel's elevation, seen from the box's middle.
                     const double across = (x + 0.5) / (w * 0.5) - 1.0;
                     const double up = (1.0 - (y + 0.5) / (h * 0.5)) / std::sqrt(1.0 + across * across);
-                    if (up < 0.0 || up > crown) continue;
-                    const int d = at(x, y, 0) + at(x, y, 1) + at(x, y, 2) - hazeSum;
-                    if (d < darkest) darkest = d, worstRow = y;
+                    if (up > low) continue;
+                    int d = 0;
+                    for (int c = 0; c < 3; ++c) d += std::abs(at(x, y, c) - haze[c]);
+                    if (up < 0.0) below = std::max(below, d);
+                    else if (d < nearest) nearest = d, nearestRow = y;
                 }
-            EXPECT_GE(darkest, -4) << "row " << worstRow << " of " << h << " is darker than the haze";
+            // The day's back face holds the sun's glow, over the haze too.
+            if (std::string(period) == "clear" && std::string(side) == "back") continue;
+            EXPECT_LE(below, 12) << "under the horizon, unlike the haze";
+            EXPECT_GE(nearest, p.step) << "row " << nearestRow << " of " << h << " over the horizon is the haze";
             // Each row's median against the next's over the upper half (the
-            // stars left out): no step past the texels' own rounding.
+            // stars left out), the horizon's own step aside: no step past
+            // the texels' own rounding.
             int step = 0, stepRow = -1;
             auto median = [&](int y, int c) {
                 std::vector<int> v;
@@ -468,7 +478,7 @@ TEST(SampleTextures, TheSkyBehindAFarTreesCrownIsTheHazeItFadesInto)
                 std::nth_element(v.begin(), v.begin() + w / 2, v.end());
                 return v[size_t(w / 2)];
             };
-            for (int y = 0; y + 1 < h / 2; ++y)
+            for (int y = 0; y + 2 < h / 2; ++y)
                 for (int c = 0; c < 3; ++c) {
                     const int s = std::abs(median(y, c) - median(y + 1, c));
                     if (s > step) step = s, stepRow = y;
