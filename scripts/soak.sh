@@ -172,6 +172,33 @@ rss_start=
 rss_first=
 samples=()
 last=
+rss=
+# Looks at the frames dumped so far, oldest first, and lets them go. A frame
+# still being written waits for the next look, unless `all` is given: the
+# program has ended, and every frame left is looked at, however far behind
+# the looks fell on a busy machine.
+look_at_frames() {
+  local f p number
+  for f in $(ls "$scratch/frames" 2> /dev/null | sort); do
+    [ -n "${1:-}" ] || [ "$(stat -c %s "$scratch/frames/$f")" -ge 921654 ] || continue
+    p=$(phase_of "$scratch/frames/$f")
+    # Every hundredth frame of a round is looked at for ground drawn as sky.
+    number=$((10#$(echo "$f" | tr -dc 0-9)))
+    if [ "$p" = g ] && [ $((number % 100)) -eq 0 ] && [ "$(sky_below "$scratch/frames/$f")" -ge 12 ]; then
+      skyframes+=("$number")
+      [ "${RCV_SOAK_KEEP:-0}" = 1 ] && cp "$scratch/frames/$f" "$scratch/sky_$f"
+    fi
+    if [ "$p" != "$last" ]; then
+      phases+=$p
+      [ "$p" = g ] && rounds=$((rounds + 1))
+      # Once every type has been played, its resources are cached: the
+      # memory from here on should stay flat (measured while it runs).
+      [ "$p" = s ] && [ "$rounds" -ge 5 ] && [ -z "$rss_first" ] && [ -z "${1:-}" ] && rss_first=$rss
+      last=$p
+    fi
+    rm -f "$scratch/frames/$f"
+  done
+}
 while kill -0 "$pid" 2> /dev/null; do
   sleep 2
   now=$(($(date +%s) - start_s))
@@ -184,29 +211,11 @@ while kill -0 "$pid" 2> /dev/null; do
   [ -n "$rss" ] || continue
   [ -n "$rss_start" ] || rss_start=$rss
   samples+=("$now:$rss")
-  for f in $(ls "$scratch/frames" 2> /dev/null | sort); do
-    # A frame still being written waits for the next look.
-    [ "$(stat -c %s "$scratch/frames/$f")" -ge 921654 ] || continue
-    p=$(phase_of "$scratch/frames/$f")
-    # Every hundredth frame of a round is looked at for ground drawn as sky.
-    number=$((10#$(echo "$f" | tr -dc 0-9)))
-    if [ "$p" = g ] && [ $((number % 100)) -eq 0 ] && [ "$(sky_below "$scratch/frames/$f")" -ge 12 ]; then
-      skyframes+=("$number")
-      [ "${RCV_SOAK_KEEP:-0}" = 1 ] && cp "$scratch/frames/$f" "$scratch/sky_$f"
-    fi
-    if [ "$p" != "$last" ]; then
-      phases+=$p
-      [ "$p" = g ] && rounds=$((rounds + 1))
-      # Once every type has been played, its resources are cached: the
-      # memory from here on should stay flat.
-      [ "$p" = s ] && [ "$rounds" -ge 5 ] && [ -z "$rss_first" ] && rss_first=$rss
-      last=$p
-    fi
-    rm -f "$scratch/frames/$f"
-  done
+  look_at_frames
 done
 wait "$pid"
 status=$?
+look_at_frames all
 pid=
 total=$(($(date +%s) - start_s))
 
