@@ -9,6 +9,7 @@
 // pieces of work are counted alone and the child stops. Under the
 // sanitizers (which valgrind cannot run beside) nothing is counted: the
 // ratio is NaN, and Below says so and passes.
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -32,7 +33,9 @@ constexpr const char* kChildComparison = "RCV_WORK_COUNT_AT";
 
 inline bool InChild() { return getenv(kChildFolder) != nullptr && RUNNING_ON_VALGRIND; }
 
-inline bool Countable() { return getenv("RCV_PROGRAM_SANITIZED") == nullptr; }
+// Not in a sanitized program (its runtime is linked in, whatever the tests'
+// own objects were compiled with).
+inline bool Countable() { return dlsym(RTLD_DEFAULT, "__asan_init") == nullptr; }
 
 // Thrown in the child once its comparison is counted: the rest of the test
 // is not its business, and the fixture still tidies up.
