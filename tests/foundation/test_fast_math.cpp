@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -450,7 +451,9 @@ float FromBits(uint32_t bits)
 {
     const bool nan = (want & 0x7FFFFFFF) > 0x7F800000;
     if (nan ? std::isnan(got) : Bits(got) == want) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << std::hex << "got 0x" << Bits(got) << ", want 0x" << want;
+    char text[48];
+    std::snprintf(text, sizeof text, "got 0x%08X, want 0x%08X", unsigned(Bits(got)), unsigned(want));
+    return ::testing::AssertionFailure() << text;
 }
 
 TEST(FastMathEstimates, SseFormGivesTheseBitsOnEveryBuild)
@@ -460,7 +463,9 @@ TEST(FastMathEstimates, SseFormGivesTheseBitsOnEveryBuild)
     ASSERT_TRUE(t.FastSqrt && t.ApproxSqrt && t.Reciprocal && t.FastReciprocal);
     for (const EstimateBits& row : kEstimateBits) {
         const float in = FromBits(row.in);
-        SCOPED_TRACE(::testing::Message() << std::hex << "input 0x" << row.in);
+        char input[24];
+        std::snprintf(input, sizeof input, "input 0x%08X", unsigned(row.in));
+        SCOPED_TRACE(input);
         EXPECT_TRUE(SameBits(t.FastSqrt(in), row.sqrt)) << "FastSqrt";
         EXPECT_TRUE(SameBits(t.ApproxSqrt(in), row.approxSqrt)) << "ApproxSqrt";
         EXPECT_TRUE(SameBits(t.Reciprocal(in), row.reciprocal)) << "Reciprocal";
