@@ -22,11 +22,14 @@ jobs=${RCV_FUZZ_JOBS:-3}
 # clang and its libFuzzer run-time, besides what every build needs.
 bash "$root/scripts/deps.sh" clang libclang-rt-14-dev || exit 1
 
-# Lightly optimised, as the sanitized test tree: a quarter less to compile
-# than the default -O2, and the fuzzers run nearly as fast.
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DRCV_TESTS=OFF -DRCV_BENCH=OFF -DRCV_FUZZ=ON \
-  -DRCV_WERROR=OFF -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g1 -O1" "-DCMAKE_C_FLAGS_DEBUG=-g1 -O1" > /dev/null ||
-  exit 1
+# A tree configured for the fuzz targets is built as it is: the sanitized test
+# tree of scripts/test.sh --sanitize builds them too (CI runs them there).
+# Any other is configured here, lightly optimised as that tree is.
+if ! grep -q '^RCV_FUZZ:BOOL=ON$' "$build/CMakeCache.txt" 2> /dev/null; then
+  CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DRCV_TESTS=OFF -DRCV_BENCH=OFF -DRCV_FUZZ=ON \
+    -DRCV_WERROR=OFF -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g1 -O1" "-DCMAKE_C_FLAGS_DEBUG=-g1 -O1" > /dev/null ||
+    exit 1
+fi
 cmake --build "$build" -j"$jobs" || exit 1
 
 targets=("$@")

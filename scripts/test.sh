@@ -1,18 +1,25 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test.  --sanitize builds a separate tree
-# with AddressSanitizer and UndefinedBehaviorSanitizer and runs the same tests.
+# with clang's AddressSanitizer and UndefinedBehaviorSanitizer and runs the
+# same tests; its layers carry libFuzzer's counters too, and it builds the
+# fuzz targets, which scripts/fuzz.sh can then run without a tree of their own.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-bash "$root/scripts/deps.sh"
 
 build="$root/build"
-# Every warning is an error here, and so in CI: the build stays free of them.
+# Every warning is an error in the plain tree, and so in CI: the build stays
+# free of them.
 extra=(-DRCV_WERROR=ON)
 if [ "${1:-}" = "--sanitize" ]; then
+  bash "$root/scripts/deps.sh" clang libclang-rt-14-dev
   build="$root/build-asan"
+  export CC=clang CXX=clang++
   # Light optimisation: the program runs in the tests take most of the time.
-  extra+=(-DRCV_SANITIZE=ON -DRCV_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g1 -O1"
-         "-DCMAKE_C_FLAGS_DEBUG=-g1 -O1")
+  # clang warns of other things than gcc: the plain tree keeps the warnings out.
+  extra=(-DRCV_WERROR=OFF -DRCV_SANITIZE=ON -DRCV_FUZZ=ON -DRCV_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+         "-DCMAKE_CXX_FLAGS_DEBUG=-g1 -O1" "-DCMAKE_C_FLAGS_DEBUG=-g1 -O1")
+else
+  bash "$root/scripts/deps.sh"
 fi
 jobs=$(nproc)
 if [ "${1:-}" = "--sanitize" ]; then
@@ -24,6 +31,11 @@ if [ "${1:-}" = "--sanitize" ]; then
     objects="$root/build"
   fi
   extra+=("-DRCV_TEST_OBJECTS_FROM=$objects")
+fi
+# A sanitized tree configured with gcc before is configured afresh with clang.
+if [ "${1:-}" = "--sanitize" ] && [ -f "$build/CMakeCache.txt" ] &&
+   ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++$' "$build/CMakeCache.txt"; then
+  rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
 fi
 cmake -S "$root" -B "$build" -G Ninja "${extra[@]}"
 cmake --build "$build" -j "$jobs"
