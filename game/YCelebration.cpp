@@ -99,8 +99,13 @@ void YCelebration::Update(float dt)
     }
     if (m_plane) {
         const YVector& at = m_plane->m_position;
-        m_position = YVector(at.x + static_cast<float>(rand() % 10 - 5), at.y + static_cast<float>(rand() % 3 - 1),
-                             at.z + static_cast<float>(rand() % 10 - 5));
+        // One draw a statement: a call's arguments are evaluated in the
+        // compiler's order (gcc's and clang's differ); z, y, x is the order
+        // the rounds have always drawn.
+        const float dz = static_cast<float>(rand() % 10 - 5);
+        const float dy = static_cast<float>(rand() % 3 - 1);
+        const float dx = static_cast<float>(rand() % 10 - 5);
+        m_position = YVector(at.x + dx, at.y + dy, at.z + dz);
     }
     const int r = rand() % 100;
     if (r < 25)

@@ -213,9 +213,17 @@ void YProjectile::Shatter(YTraceResult& hit)
         if (!inside) continue;
         YFragment* fragment = new YFragment;
         fragment->m_position = origin;
-        fragment->m_vectorB = YVector(static_cast<float>(rand() % 50), static_cast<float>(rand() % 50),
-                                      static_cast<float>(rand() % 50));
-        fragment->m_velocity = YVector(rand() % 100 * 0.1f - 5.0f, rand() % 100 * 0.1f, rand() % 100 * 0.1f - 5.0f);
+        // One draw a statement: a call's arguments are evaluated in the
+        // compiler's order (gcc's and clang's differ); z, y, x is the order
+        // the rounds have always drawn.
+        const float spinZ = static_cast<float>(rand() % 50);
+        const float spinY = static_cast<float>(rand() % 50);
+        const float spinX = static_cast<float>(rand() % 50);
+        fragment->m_vectorB = YVector(spinX, spinY, spinZ);
+        const float vz = rand() % 100 * 0.1f - 5.0f;
+        const float vy = rand() % 100 * 0.1f;
+        const float vx = rand() % 100 * 0.1f - 5.0f;
+        fragment->m_velocity = YVector(vx, vy, vz);
         for (int k = 0; k < 3; ++k) {
             const float* p = &positions[static_cast<size_t>(face.v[k]) * 3];
             fragment->m_corners[k] = {p[0] * scale, p[1] * scale, p[2] * scale, 0xFFFFFFFFu};

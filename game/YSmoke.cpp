@@ -45,8 +45,13 @@ void YSmoke::Update(float dt)
         m_life -= dt;
     }
     if (m_drift.LengthSquared() < 0.01f) {
-        m_drift = YVector(static_cast<float>(rand() % 3 - 1), static_cast<float>(rand() % 3 - 1),
-                          static_cast<float>(rand() % 3 - 1));
+        // One draw a statement: a call's arguments are evaluated in the
+        // compiler's order (gcc's and clang's differ); z, y, x is the order
+        // the rounds have always drawn.
+        const float dz = static_cast<float>(rand() % 3 - 1);
+        const float dy = static_cast<float>(rand() % 3 - 1);
+        const float dx = static_cast<float>(rand() % 3 - 1);
+        m_drift = YVector(dx, dy, dz);
         if (m_drift.LengthSquared() > 0.0f) m_drift.Normalize();
     }
     m_position += m_drift * (dt / kRenderUnits);
