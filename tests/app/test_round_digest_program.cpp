@@ -13,6 +13,8 @@
 #include "InputScript.h"
 #include "ProgramRun.h"
 
+#include <sched.h>
+
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -58,8 +60,9 @@ const int kFrames = 1100;
 // forms and the cores, the heap. Each is a prefix of the program's command
 // line (environment and wrapper) and whether the run has a folder of its own.
 // The golden run and the first variation leave the frames undrawn
-// (RCV_DRAW_EVERY=0), which makes them cheap; the second draws every frame,
-// which must not change the round either.
+// (RCV_DRAW_EVERY=0), which makes them cheap; the second draws every fifth
+// frame between the game's steps (every frame cost four fifths of the test's
+// time), which must not change the round either.
 struct Variation {
     const char* name;
     std::string prefix;
@@ -73,6 +76,18 @@ std::string LargeEnvironment()
     return env + "LC_ALL=C.UTF-8 LANG=de_DE.UTF-8 TZ=Pacific/Auckland ";
 }
 
+// The first core this process may run on (a machine or container may
+// leave core 0 out).
+int FirstCore()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0)
+        for (int core = 0; core < CPU_SETSIZE; ++core)
+            if (CPU_ISSET(core, &set)) return core;
+    return 0;
+}
+
 std::vector<Variation> Variations()
 {
     return {
@@ -80,8 +95,10 @@ std::vector<Variation> Variations()
          "RCV_DRAW_EVERY=0 " + LargeEnvironment() + "MALLOC_PERTURB_=165 MALLOC_TOP_PAD_=1048576 MALLOC_MMAP_THRESHOLD_=4096 ",
          true},
         // The C library picks its maths by the processor's features too.
-        {"every frame drawn, the renderer's other forms and the C library's baseline maths, on one core",
-         "RCV_FORCE=noavx2,nobilinear,nomipmap GLIBC_TUNABLES=glibc.cpu.hwcaps=-AVX2,-FMA,-AVX taskset -c 0 ", false},
+        {"frames drawn, in the renderer's other forms, with the C library's baseline maths, on one core",
+         "RCV_DRAW_EVERY=5 RCV_FORCE=noavx2,nobilinear,nomipmap GLIBC_TUNABLES=glibc.cpu.hwcaps=-AVX2,-FMA,-AVX taskset -c " +
+             std::to_string(FirstCore()) + " ",
+         false},
     };
 }
 
