@@ -29,7 +29,7 @@ const int kCruiseLevel = 170;
 const int kFullLevel = 255;
 const int kManoeuvreLevel = 100;
 const int kClosingLevel = kFullLevel + kFullLevel / 4;  // the hard bot's, closing on a plane out of reach
-const float kAsFast = 0.95f;  // of the bot's full speed: a plane it cannot close on at full throttle
+const float kAsFast = 0.9f;  // of the bot's full speed: a plane it hardly closes on at full throttle
 const float kNearSq = 122500.0f;  // 350 m
 const float kCloseSq = 2500.0f;   // 50 m
 const float kTurnAroundCloseSq = 900.0f;  // 30 m
@@ -79,6 +79,12 @@ const YBotSkill YBotAI::kSkills[5] = {
     // follows a turning plane within its fire cone (5 + 2 x skill degrees a
     // second over the cone): at half the angle the hardest's 2-degree cone
     // trailed a plane turning 13 degrees a second by 26 and it never fired.
+    // Pulls at once: in the balloon drop the easiest turns onto balloons and
+    // boards flat and wide, pulling as it rolls, as a newcomer does (banked
+    // first it struck every board it bombed and a newcomer lost the round to
+    // it); every other turn banks first (pulled at once from level flight
+    // the wings hardly banked: the easiest circled a Tunnix goal it could
+    // not turn into for the rest of a round).
     // Roll-out judged: a stronger pilot judges more of the nose's swing while
     // its wings roll level (rolled out at the aim, every skill above the
     // easiest weaved across it and seldom came onto a target); the easiest
@@ -92,12 +98,12 @@ const YBotSkill YBotAI::kSkills[5] = {
     // Shot pause and let-go: the easiest waits 2 s between shots and lets
     // the player go 5 s after a hit or a wait on its tail (sat there it hit a
     // newcomer every two or three seconds).
-    //  s  R      N   W      D      T    look climb turn  pull  bN  flat  pl.  match rel ease    judged  trail  close drop hit    pause letGo
-    {0, 66.0f, 2, 10.0f, 15.0f, 127, 500, 6.0f, 65.0f, 70.0f, 1, false, false, false, 5, 0.5f, 0.0f, 0.0f, 0.0f, 30, true, 2000, 5000},
-    {1, 72.0f, 4, 8.0f, 14.0f, 153, 400, 5.0f, 70.0f, 65.0f, 4, false, false, false, 4, 7.0f / 8.0f, 5.0f / 8.0f, 0.25f, 0.25f, 20, true, 0, 0},
-    {2, 78.0f, 7, 6.0f, 15.0f, 179, 300, 4.0f, 75.0f, 60.0f, 7, false, false, false, 3, 9.0f / 6.0f, 6.0f / 8.0f, 0.5f, 0.5f, 0, false, 0, 0},
-    {3, 84.0f, 10, 4.0f, 20.0f, 205, 200, 3.0f, 80.0f, 55.0f, 10, true, false, false, 2, 11.0f / 4.0f, 7.0f / 8.0f, 0.75f, 0.75f, 0, false, 0, 0},
-    {4, 90.0f, 13, 2.0f, 25.0f, kFullLevel, 100, 2.0f, 85.0f, 50.0f, 13, true, true, true, 1, 13.0f / 2.0f, 1.0f, 1.0f, 1.0f, 0, false, 0, 0},
+    //  s  R      N   W      D      T    look climb turn  pull  bN  flat  pl.  match rel ease    judged once  trail  close drop hit  pause letGo
+    {0, 66.0f, 2, 10.0f, 15.0f, 127, 500, 6.0f, 65.0f, 70.0f, 1, false, false, false, 5, 0.5f, 0.0f, true, 0.0f, 0.0f, 30, true, 2000, 5000},
+    {1, 72.0f, 4, 8.0f, 14.0f, 153, 400, 5.0f, 70.0f, 65.0f, 4, false, false, false, 4, 7.0f / 8.0f, 5.0f / 8.0f, false, 0.25f, 0.25f, 20, true, 0, 0},
+    {2, 78.0f, 7, 6.0f, 15.0f, 179, 300, 4.0f, 75.0f, 60.0f, 7, false, false, false, 3, 9.0f / 6.0f, 6.0f / 8.0f, false, 0.5f, 0.5f, 0, false, 0, 0},
+    {3, 84.0f, 10, 4.0f, 20.0f, 205, 200, 3.0f, 80.0f, 55.0f, 10, true, false, false, 2, 11.0f / 4.0f, 7.0f / 8.0f, false, 0.75f, 0.75f, 0, false, 0, 0},
+    {4, 90.0f, 13, 2.0f, 25.0f, kFullLevel, 100, 2.0f, 85.0f, 50.0f, 13, true, true, true, 1, 13.0f / 2.0f, 1.0f, false, 1.0f, 1.0f, 0, false, 0, 0},
 };
 
 YBotAI::YBotAI() { Init(nullptr, 0, nullptr); }
@@ -609,9 +615,8 @@ float YBotAI::TurnAboutSeconds() const { return kHalfCircle / (YBotPlane::kBankY
 bool YBotAI::Banked(float v, const YVector& angles) const
 {
     // A turn pulls once the wings have most of its bank: a pull slows the
-    // roll, and pulled at once from level flight the wings hardly banked:
-    // the turn went flat and wide, and the rival circled a goal it could
-    // not turn into for the rest of a round.
+    // roll, and pulled at once from level flight the wings hardly bank.
+    if (Row().pullsAtOnce && m_task == TaskBalloonDrop && (m_target == m_plane || !IsPlaneActor(m_target))) return true;
     return v >= 0.0f ? angles.z >= v * kBankBeforePull : angles.z <= v * kBankBeforePull;
 }
 

@@ -34,6 +34,7 @@ struct YBotSkill {
     int32_t releaseSpread;  // balloon drop: release error either side, tenths of a second
     float noseEase;  // share of the angle a second the nose eases onto an aim ahead
     float rollOutJudged;  // share of a turn's roll-out lead it judges; 0: none, it weaves
+    bool pullsAtOnce;  // balloon drop: a turn pulls at once, before its wings are banked
     float trailingShare;  // trailing a scoring player: share of what its level leaves to full
     float closingShare;  // behind a plane as fast as itself: share of a quarter over full
     int32_t unhurtDrop;  // dogfight, unhurt: of 100 draws, lets a player in reach go

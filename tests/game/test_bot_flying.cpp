@@ -1,9 +1,12 @@
 // The bot's rules of flying, the same for every game type: with no target it
-// flies on level; a turn pulls once its wings are banked; the steering's steps (wings level, a turn's bank and pull, a
-// straight climb or dive) press the verbs of their manoeuvre; chasing a
-// plane in the air the probe ahead ends at it; a turning plane near it is
-// led into its turn.  The easiest dogfight rival's tail wait, what starts it
-// again, and its break away from the player.
+// flies on level; a turn pulls once its wings are banked (the easiest pulls
+// at once onto anything but a plane); the steering's steps (wings level, a
+// turn's bank and pull, a straight climb or dive) press the verbs of their
+// manoeuvre; chasing a plane in the air the probe ahead ends at it; a
+// turning plane near it is led into its turn; a target circled twice is
+// left for a run out; a break away low over the grass climbs.  The easiest
+// dogfight rival's tail wait, what starts it again, and its break away from
+// the player.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +16,7 @@
 
 #include "engine/YGameConfig.h"
 #include "game/ModeActorsFixture.h"
+#include "game/YBalloon.h"
 #include "game/YBotAI.h"
 #include "game/YBotPlane.h"
 #include "game/YClientInfo.h"
@@ -141,12 +145,13 @@ TEST_F(BotFlying, WithoutATargetEveryBotFliesOnLevel)
 }
 
 // A turn rolls into its bank before it pulls: pulled from level flight the
-// wings hardly bank.  So in every game type and at every skill.  The target
-// lies 45 degrees to the right: the next waypoint, a Tunnix ball or the
-// player's plane.
+// wings hardly bank.  So in every game type at every skill; only in the
+// balloon drop the easiest pulls at once, as a newcomer does.  The target
+// lies 45 degrees to the right: the next waypoint, a Tunnix ball, the
+// player's plane or a balloon.
 TEST_F(BotFlying, ATurnPullsOnceItsWingsAreBanked)
 {
-    for (int task : {YBotAI::TaskAirRace, YBotAI::TaskTunnix, YBotAI::TaskDogfight}) {
+    for (int task : {YBotAI::TaskAirRace, YBotAI::TaskTunnix, YBotAI::TaskDogfight, YBotAI::TaskBalloonDrop}) {
         const YVector right = YVector(100.0f, 50.0f, 100.0f) + YVector(-35.0f, 0.0f, 35.0f);
         YActor* target = LocalPlane();
         if (task == YBotAI::TaskAirRace) {
@@ -157,6 +162,11 @@ TEST_F(BotFlying, ATurnPullsOnceItsWingsAreBanked)
             target = new YTunnix(right, YTunnix::Yellow, true);
             m_world.AddActor(target);
             e->m_tunnixes->AddTail(static_cast<YTunnix*>(target));
+        } else if (task == YBotAI::TaskBalloonDrop) {
+            m_rules.m_state = YGameRules::StateRun;
+            target = new YBalloon(nullptr, right, 0, true, 0.0f);
+            m_world.AddActor(target);
+            e->m_balloons->AddTail(static_cast<YBalloon*>(target));
         }
         target->m_position = right;
         for (int level : {0, 4, 8}) {
@@ -174,7 +184,8 @@ TEST_F(BotFlying, ATurnPullsOnceItsWingsAreBanked)
                 g_flyingPresses.clear();
                 brain->Think(0.02f);
                 EXPECT_TRUE(Pressed(kTLeft)) << "it rolls toward the bank";
-                EXPECT_EQ(Pressed(kNoseUp), share * k >= 0.66f * k) << "it pulls once banked";
+                const bool easiest = bot->GetSkill() == 0 && task == YBotAI::TaskBalloonDrop;
+                EXPECT_EQ(Pressed(kNoseUp), easiest || share * k >= 0.66f * k) << "it pulls once banked";
             }
             Done(bot);
         }
