@@ -90,9 +90,10 @@ const YBotSkill YBotAI::kSkills[5] = {
     // easiest weaved across it and seldom came onto a target); the easiest
     // judges none and weaves gently.
     // Trailing and closing shares: the easiest never speeds up (flat out it
-    // was the fastest rival a newcomer met); behind a plane as fast as
-    // itself full throttle never closes, so each skill closes by its share
-    // of a quarter more.
+    // was the fastest rival a newcomer met); behind a plane at nine tenths
+    // of its own top speed or more full throttle hardly closes (a circling
+    // player kept 20-40 m ahead of the medium rival for a whole round), so
+    // each skill closes by its share of a quarter more.
     // Unhurt drop: the easy skills let a player in their reach go 30 and 20
     // times in 100 (always, they never came for the player at all).
     // Shot pause and let-go: the easiest waits 2 s between shots and lets
