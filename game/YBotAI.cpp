@@ -29,19 +29,22 @@ const int kCruiseLevel = 170;
 const int kFullLevel = 255;
 const int kManoeuvreLevel = 100;
 const int kClosingLevel = kFullLevel + kFullLevel / 4;  // the hard bot's, closing on a plane out of reach
-const float kAsFast = 0.95f;  // of the bot's full speed: a plane it cannot close on at full throttle
+const float kAsFast = 0.9f;  // of the bot's full speed: a plane it hardly closes on at full throttle
 const float kNearSq = 122500.0f;  // 350 m
 const float kCloseSq = 2500.0f;   // 50 m
 const float kTurnAroundCloseSq = 900.0f;  // 30 m
 const float kChaseClearance = 1.5f;  // metres over the ground, within a paint ball's reach of a plane on it
 const float kPullBand = 15.0f;  // degrees either side of a vertical bank
-const float kTrackedTurn = 5.0f, kTrackedTurnStep = 2.0f;  // degrees a second, the easiest's and more a skill
 const float kBankBeforePull = 0.66f;  // of the bank a turn wants, reached before its pull
 const float kHalfCircle = 180.0f;  // degrees
 const float kRollOutBand = 10.0f;  // degrees off the aim where a turn rolls out at the latest
 const float kBreakTurn = 170.0f;  // degrees off the player's heading a bot breaking away turns onto
 const float kBreakLead = 75.0f;  // degrees its aim leads that turn
 const float kBreakReach = 300.0f;  // metres out to that aim
+const float kSafeHeight = 15.0f;  // metres over the ground below which a turn away or a run out climbs
+const float kClimbOut = 0.5f;  // the slope of its aim then
+const float kCircled = 720.0f;  // degrees of heading turned one way after one target: circling it
+const float kRunOutTurns = 1.5f;  // half turns' time it runs straight out from a target it circled
 const uint32_t kTurnLook = 250;  // ms between two looks at the heading of the plane chased
 const DWORD kProbeFlags = 0x15C;
 const DWORD kHitActor = 40;
@@ -62,14 +65,46 @@ bool IsPlaneActor(const YActor* actor) { return actor && (actor->m_flagsB & YAct
 
 }  // namespace
 
+// Every difference between the skills. Where a row departs from the plain
+// rule of the game it says why: each such row mends a rival that could not
+// play.
 const YBotSkill YBotAI::kSkills[5] = {
-    // The two easiest fire from about as far as the medium one, the
-    // easiest through the widest cone, so its shots stray.
-    {0, 66.0f, 2, 10.0f, 15.0f, 127},
-    {1, 72.0f, 4, 8.0f, 14.0f, 153},
-    {2, 78.0f, 7, 6.0f, 15.0f, 179},
-    {3, 84.0f, 10, 4.0f, 20.0f, 205},
-    {4, 90.0f, 13, 2.0f, 25.0f, kFullLevel},
+    // skill, R, N, W, D, T: the class constants. The two easiest fire from
+    // about as far as the medium one (5 m and 10 m: they never came that near
+    // a flying plane and never fired).
+    // look-ahead period, climb band (6 - skill), turn roll, climbing-turn
+    // pull, the base manoeuvre's spread and flat-out throttle, planes only,
+    // the hard throttle, release error: the game's own rule by skill.
+    // Nose ease: half the angle a second at every skill; from skill 1 up it
+    // follows a turning plane within its fire cone (5 + 2 x skill degrees a
+    // second over the cone): at half the angle the hardest's 2-degree cone
+    // trailed a plane turning 13 degrees a second by 26 and it never fired.
+    // Pulls at once: in the balloon drop the easiest turns onto balloons and
+    // boards flat and wide, pulling as it rolls, as a newcomer does (banked
+    // first it struck every board it bombed and a newcomer lost the round to
+    // it); every other turn banks first (pulled at once from level flight
+    // the wings hardly banked: the easiest circled a Tunnix goal it could
+    // not turn into for the rest of a round).
+    // Roll-out judged: a stronger pilot judges more of the nose's swing while
+    // its wings roll level (rolled out at the aim, every skill above the
+    // easiest weaved across it and seldom came onto a target); the easiest
+    // judges none and weaves gently.
+    // Trailing and closing shares: the easiest never speeds up (flat out it
+    // was the fastest rival a newcomer met); behind a plane at nine tenths
+    // of its own top speed or more full throttle hardly closes (a circling
+    // player kept 20-40 m ahead of the medium rival for a whole round), so
+    // each skill closes by its share of a quarter more.
+    // Unhurt drop: the easy skills let a player in their reach go 30 and 20
+    // times in 100 (always, they never came for the player at all).
+    // Shot pause and let-go: the easiest waits 2 s between shots and lets
+    // the player go 5 s after a hit or a wait on its tail (sat there it hit a
+    // newcomer every two or three seconds).
+    //  s  R      N   W      D      T    look climb turn  pull  bN  flat  pl.  match rel ease    judged once  trail  close drop hit  pause letGo
+    {0, 66.0f, 2, 10.0f, 15.0f, 127, 500, 6.0f, 65.0f, 70.0f, 1, false, false, false, 5, 0.5f, 0.0f, true, 0.0f, 0.0f, 30, true, 2000, 5000},
+    {1, 72.0f, 4, 8.0f, 14.0f, 153, 400, 5.0f, 70.0f, 65.0f, 4, false, false, false, 4, 7.0f / 8.0f, 5.0f / 8.0f, false, 0.25f, 0.25f, 20, true, 0, 0},
+    {2, 78.0f, 7, 6.0f, 15.0f, 179, 300, 4.0f, 75.0f, 60.0f, 7, false, false, false, 3, 9.0f / 6.0f, 6.0f / 8.0f, false, 0.5f, 0.5f, 0, false, 0, 0},
+    {3, 84.0f, 10, 4.0f, 20.0f, 205, 200, 3.0f, 80.0f, 55.0f, 10, true, false, false, 2, 11.0f / 4.0f, 7.0f / 8.0f, false, 0.75f, 0.75f, 0, false, 0, 0},
+    {4, 90.0f, 13, 2.0f, 25.0f, kFullLevel, 100, 2.0f, 85.0f, 50.0f, 13, true, true, true, 1, 13.0f / 2.0f, 1.0f, false, 1.0f, 1.0f, 0, false, 0, 0},
 };
 
 YBotAI::YBotAI() { Init(nullptr, 0, nullptr); }
@@ -108,6 +143,9 @@ void YBotAI::Init(YActor* plane, int task, YManeuvers* maneuvers)
     m_breakingAway = 0;
     m_breakHeading = 0.0f;
     m_breakSide = 0.0f;
+    m_circled = nullptr;
+    m_circledTurn = m_circledHeading = m_runOutHeading = 0.0f;
+    m_runOutUntil = 0;
 }
 
 void YBotAI::SeedDraws(uint32_t sessionDraw, int level)
@@ -162,6 +200,7 @@ void YBotAI::ForgetActor(const YActorSet& gone)
     if (gone.Holds(m_target)) m_target = nullptr;
     if (gone.Holds(m_plane)) m_plane = nullptr;
     if (gone.Holds(const_cast<YActor*>(m_seenPlane))) m_seenPlane = nullptr;
+    if (gone.Holds(const_cast<YActor*>(m_circled))) m_circled = nullptr;
     m_bombed.erase(std::remove_if(m_bombed.begin(), m_bombed.end(),
                                   [&](const YActor* a) { return gone.Holds(const_cast<YActor*>(a)); }),
                    m_bombed.end());
@@ -223,8 +262,46 @@ YVector YBotAI::BreakAim() const
     if (std::fabs(turn) > kBreakLead && m_breakSide != 0.0f && (turn > 0.0f) != (m_breakSide > 0.0f))
         turn += m_breakSide * 360.0f;
     turn = std::max(-kBreakLead, std::min(kBreakLead, turn));
-    return m_plane->m_position + YVector(0.0f, m_plane->m_angles.y + turn, 0.0f).FromAngles() * kBreakReach;
+    return LevelAimOn(m_plane->m_angles.y, turn);
 }
+
+YVector YBotAI::LevelAimOn(float heading, float turn) const
+{
+    // The aim lies a safe height up; below it, steeply above the plane, so
+    // that the turn climbs: low over the grass a turn away dived, banked
+    // near the vertical, a few metres over the ground.
+    const YVector from = m_plane->m_position;
+    YVector aim = from + YVector(0.0f, heading + turn, 0.0f).FromAngles() * kBreakReach;
+    YGameObjects* engine = YGameObjects::Existing();
+    YActorWorld* world = engine ? engine->m_world : nullptr;
+    if (world) aim.y = std::max(aim.y, world->TerrainHeightAt(aim.x, aim.z) + kSafeHeight);
+    if (m_altitude < kSafeHeight) aim.y = std::max(aim.y, from.y + kBreakReach * kClimbOut);
+    return aim;
+}
+
+void YBotAI::WatchTheCircle(const YActor* target, uint32_t clock)
+{
+    if (!target || target == m_plane || IsPlaneActor(target)) {
+        m_circled = nullptr;
+        return;
+    }
+    const float heading = m_plane->m_angles.y;
+    if (target != m_circled) {
+        m_circled = target;
+        m_circledTurn = 0.0f;
+        m_runOutUntil = 0;
+    } else if (clock >= m_runOutUntil) {
+        m_circledTurn += FoldAngle180(heading - m_circledHeading);
+    }
+    m_circledHeading = heading;
+    if (std::fabs(m_circledTurn) < kCircled) return;
+    m_circledTurn = 0.0f;
+    m_runOutHeading = heading;
+    m_runOutUntil = clock + static_cast<uint32_t>(1000.0f * kRunOutTurns * TurnAboutSeconds());
+    m_plane->m_vectorA = RunOutAim();
+}
+
+YVector YBotAI::RunOutAim() const { return LevelAimOn(m_runOutHeading, 0.0f); }
 
 YVector YBotAI::InterceptAim(const YActor* target) const
 {
@@ -314,6 +391,7 @@ void YBotAI::Think(float dt)
     }
     YActor* target = GetTarget();
     WatchTheChase(target, clock);
+    WatchTheCircle(target, clock);
     m_targetDistSq = target && target != m_plane ? m_plane->m_position.DistanceSquared(m_plane->m_vectorA) : kNoTarget;
     if (RulesState() == YGameRules::StateSecondRun) m_releaseNow = ReleaseTest() ? 1 : 0;
     if (plane) {
@@ -327,7 +405,7 @@ void YBotAI::Think(float dt)
     m_frameTime = dt;
     if (clock >= m_nextLookAhead) {
         if (!plane || !plane->m_lookAheadSkip) m_obstacles = TerrainLookAhead();
-        m_nextLookAhead = clock + 500 - 100 * m_skill;
+        m_nextLookAhead = clock + Row().lookAheadMs;
     }
     if (plane) UsePowerUp();
 
@@ -434,10 +512,11 @@ bool YBotAI::Choose(int& turn, int& climb, bool dogfight)
     const bool rollLevel = roll < 5.0f || roll > 355.0f;
     // The roll-out of a turn begins where the bank, rolled level, brings the
     // nose onto the aim; its wings come level (no turn code). A stronger
-    // pilot judges more of that lead; the easiest judges none and rolls out
-    // at 10 degrees by a turn the other way, weaving gently.
-    const float lead = m_skill > 0 ? static_cast<float>(4 + m_skill) / 8.0f * RollOutLead() : 0.0f;
-    const float rollOut = rollLevel || m_skill <= 0 ? 0.0f : std::min(90.0f, std::max(kRollOutBand, lead));
+    // pilot judges more of that lead; one that judges none rolls out by a
+    // turn the other way, weaving gently.
+    const float judged = Row().rollOutJudged;
+    const float rollOut =
+        rollLevel || !(judged > 0.0f) ? 0.0f : std::min(90.0f, std::max(kRollOutBand, judged * RollOutLead()));
     if (y > 3.0f && y < rollOut && m_turnSide == 1) {
         m_turning = m_rollingOut = 1;
     } else if (y < -3.0f && y > -rollOut && m_turnSide == 0) {
@@ -528,26 +607,17 @@ float YBotAI::RollOutLead() const
     return heading;
 }
 
-float YBotAI::TrackedTurn() const { return kTrackedTurn + kTrackedTurnStep * static_cast<float>(Row().skill); }
+float YBotAI::NoseBand() const { return Row().climbBand; }
 
-float YBotAI::NoseBand() const
-{
-    // Half the fire cone: a nose resting at the band's edge still holds the
-    // aim within the cone.
-    return 0.5f * Row().fireCone;
-}
-
-float YBotAI::TurnRoll() const { return 85.0f - static_cast<float>(4 - m_skill) * 5.0f; }
+float YBotAI::TurnRoll() const { return Row().turnRoll; }
 
 float YBotAI::TurnAboutSeconds() const { return kHalfCircle / (YBotPlane::kBankYaw * TurnRoll()); }
 
 bool YBotAI::Banked(float v, const YVector& angles) const
 {
     // A turn pulls once the wings have most of its bank: a pull slows the
-    // roll, and pulled from level flight the wings hardly bank. Onto a
-    // target that does not turn away (anything but a plane) the easiest
-    // pilot pulls at once, as a newcomer does, and turns flat and wide.
-    if (m_skill <= 0 && (m_target == m_plane || !IsPlaneActor(m_target))) return true;
+    // roll, and pulled at once from level flight the wings hardly bank.
+    if (Row().pullsAtOnce && m_task == TaskBalloonDrop && (m_target == m_plane || !IsPlaneActor(m_target))) return true;
     return v >= 0.0f ? angles.z >= v * kBankBeforePull : angles.z <= v * kBankBeforePull;
 }
 
@@ -621,9 +691,8 @@ void YBotAI::LevelOut(int climb, const YVector& angles)
     } else if (climb == ClimbNone) {
         if (GetTarget() != m_plane) {
             // Level, the nose eases onto the aim at a share of the angle a
-            // second: behind a plane turning TrackedTurn() degrees a second
-            // it trails within its fire cone.
-            const float ease = m_frameTime * TrackedTurn() / Row().fireCone;
+            // second.
+            const float ease = m_frameTime * Row().noseEase;
             m_plane->m_angles.z = 0.0f;
             if (std::fabs(m_pitchToAim) < 10.0f)
                 m_plane->m_angles.x = WrapAngle360(m_plane->m_angles.x + ease * m_pitchToAim);
@@ -650,7 +719,7 @@ void YBotAI::SteerTurn(int turn, int climb, const YVector& angles)
     } else if (climb == ClimbUp) {
         // A climbing turn: a gentler bank and a steeper pull.
         RollToward(turn, 45.0f, angles);
-        if (Banked(side * 45.0f, angles)) PitchUpTo(static_cast<float>(4 - m_skill) * 5.0f + 50.0f, angles);
+        if (Banked(side * 45.0f, angles)) PitchUpTo(Row().climbingTurnPitch, angles);
     } else {
         // A diving turn: rolled past the vertical, the pull brings the nose
         // down; the lower the plane, the less it rolls, and near the grass it
@@ -727,9 +796,8 @@ void YBotAI::TurnAround(const YVector& angles)
 {
     if (m_turning) return;
     if (m_manoeuvreSide == -1) m_manoeuvreSide = m_yawToAim < 0.0f ? 0 : 1;
-    const float v = 90.0f - static_cast<float>(4 - m_skill) * 6.0f;
-    if (m_manoeuvreSide == 0) RollTo(v, angles);
-    else RollToNegative(v, angles);
+    if (m_manoeuvreSide == 0) RollTo(Row().manoeuvreRoll, angles);
+    else RollToNegative(Row().manoeuvreRoll, angles);
     PitchUpTo(45.0f, angles);
 }
 
@@ -737,7 +805,7 @@ void YBotAI::RandomManoeuvre(const YVector& angles)
 {
     if (m_turning) return;
     const int side = RandomSide();
-    const float v = 75.0f + static_cast<float>(Draw() % (3 * m_skill + 1));
+    const float v = 75.0f + static_cast<float>(Draw() % Row().baseRandomSpread);
     if (side == 0) RollTo(v, angles);
     else RollToNegative(v, angles);
     PitchUpTo(15.0f + static_cast<float>(Draw() % 30), angles);
@@ -756,9 +824,8 @@ void YBotAI::EvasiveTurn(const YVector& angles)
         else if (above && !below) m_manoeuvreSide = 1;
         else if (!below && !above) m_manoeuvreSide = Draw() % 2;
     }
-    const float v = 90.0f - static_cast<float>(4 - m_skill) * 6.0f;
-    if (m_manoeuvreSide == 0) RollTo(v, angles);
-    else if (m_manoeuvreSide == 1) RollToNegative(v, angles);
+    if (m_manoeuvreSide == 0) RollTo(Row().manoeuvreRoll, angles);
+    else if (m_manoeuvreSide == 1) RollToNegative(Row().manoeuvreRoll, angles);
     if ((m_obstacles & (ObstacleBelow | ObstacleAbove | ObstacleRight)) && !(m_obstacles & ObstacleLeft))
         PitchDownTo(45.0f, angles);
     else
@@ -768,7 +835,7 @@ void YBotAI::EvasiveTurn(const YVector& angles)
 void YBotAI::TryFire()
 {
     YPlane* plane = FlownPlane();
-    if (plane && IsPlaneActor(GetTarget()) && std::fabs(m_yawToAim) < 10.0f - 2.0f * m_skill) plane->FirePaintball();
+    if (plane && IsPlaneActor(GetTarget()) && std::fabs(m_yawToAim) < Row().fireCone) plane->FirePaintball();
 }
 
 void YBotAI::SetThrottle()
@@ -776,7 +843,7 @@ void YBotAI::SetThrottle()
     YPlane* plane = FlownPlane();
     if (!plane || m_takingOff || plane->m_tornado || plane->m_disrupted) return;
     if (m_manoeuvreSide != -1) plane->SetEngineLevel(kCruiseLevel);
-    else plane->SetEngineLevel(m_skill <= 2 ? kCruiseLevel : kFullLevel);
+    else plane->SetEngineLevel(Row().baseFullThrottle ? kFullLevel : kCruiseLevel);
 }
 
 // ---------------------------------------------------------------- the skill classes' bodies
@@ -819,12 +886,29 @@ void YBotAI::SkillEvasiveTurn(const YVector& angles)
     EvasivePitchUp(15.0f + bonus, angles);
 }
 
-void YBotAI::SkillTryFire(bool planesOnly)
+void YBotAI::SkillTryFire()
 {
     YPlane* plane = FlownPlane();
+    YGameObjects* engine = YGameObjects::Existing();
+    const uint32_t clock = engine ? engine->m_gameClock : 0;
+    if (Row().letGo) {
+        // After a hit it lets the player go and comes round again.
+        const YPlane* local = dynamic_cast<const YPlane*>(GetTarget());
+        if (local && local != plane) {
+            if (local->m_hitCount > m_hitsLanded) {
+                m_hitsLanded = local->m_hitCount;
+                BreakAway(clock + Row().letGo);
+                return;
+            }
+            m_hitsLanded = local->m_hitCount;
+        }
+        if (WatchTheTail(clock)) return;
+    }
+    // It waits between shots.
+    if (!plane || clock < m_nextShot) return;
     YActor* target = GetTarget();
-    if (!plane || !target || target == m_plane) return;
-    if (planesOnly && !dynamic_cast<YPlane*>(target)) return;
+    if (!target || target == m_plane) return;
+    if (Row().planesOnly && !dynamic_cast<YPlane*>(target)) return;
     // The paint ball flies where the nose points: it fires when the target,
     // where it is now (not the aim point of the last target update), lies
     // within the cone above and below the nose as well as either side, and
@@ -832,13 +916,65 @@ void YBotAI::SkillTryFire(bool planesOnly)
     const YVector now = AimAngles(plane->m_position, plane->m_angles,
                                   m_task == TaskDogfight && IsPlaneActor(target) ? ChaseAim(target) : target->m_position);
     const float cone = Row().fireCone;
-    if (std::fabs(now.y) < cone && std::fabs(now.x) < cone &&
-        plane->m_position.FastDistance(target->m_position) < Row().fireRange)
-        plane->FirePaintball();
+    if (!(std::fabs(now.y) < cone && std::fabs(now.x) < cone &&
+          plane->m_position.FastDistance(target->m_position) < Row().fireRange))
+        return;
+    plane->FirePaintball();
+    if (Row().shotPause) m_nextShot = clock + Row().shotPause;
+    // Shooting it is in the fight: the wait on the tail starts again.
+    if (m_tailSince) m_tailSince = clock;
+}
+
+bool YBotAI::WatchTheTail(uint32_t clock)
+{
+    // On the tail of a player flying straight and level, holding its gap
+    // without a shot, it breaks away once the wait is up: it does not sit
+    // there for the rest of the round. While it comes in to shoot the wait
+    // starts again: closing a metre a second, or, slower, from out of reach
+    // at a pace that brings it into reach before another wait is up (in
+    // reach it is no longer coming in: it shoots or sits). So it does when
+    // the player turns (the heading strays beyond its fire cone) or climbs
+    // or dives (the pitch beyond its nose band).
+    const YPlane* plane = FlownPlane();
+    const YPlane* player = YActorServices::LocalPlane();
+    if (!plane || !player || player == plane) return false;
+    const float kTailCone = 45.0f;  // degrees either side of straight back
+    const float kTailReaches = 4.0f;  // fire ranges behind a plane that count as on its tail
+    const float kClosing = 1.0f;  // metres a second: gaining on the player
+    const float reach = Row().fireRange;
+    const float gap = plane->m_position.FastDistance(player->m_position);
+    const bool onTail = clock >= m_breakOffUntil && gap < kTailReaches * reach &&
+                        std::fabs(FoldAngle180(player->m_angles.x)) < NoseBand() &&
+                        std::fabs(AimAngles(player->m_position, player->m_angles, plane->m_position).y) >
+                            kHalfCircle - kTailCone &&
+                        std::fabs(AimAngles(plane->m_position, plane->m_angles, player->m_position).y) < kTailCone;
+    // Metres gained since the wait began, and the milliseconds it took.
+    const float gained = m_tailGap - gap;
+    const float waited = static_cast<float>(clock - m_tailSince);
+    const bool comingIn =
+        waited >= 1000.0f && gained > 0.0f &&
+        (gained >= kClosing * 0.001f * waited ||
+         (gap > reach && gained * static_cast<float>(Row().letGo) >= (gap - reach) * waited));
+    if (!onTail) {
+        m_tailSince = 0;
+    } else if (!m_tailSince || std::fabs(FoldAngle180(player->m_angles.y - m_tailHeading)) > Row().fireCone ||
+               comingIn) {
+        m_tailSince = clock ? clock : 1;
+        m_tailHeading = player->m_angles.y;
+        m_tailGap = gap;
+    } else if (clock - m_tailSince >= Row().letGo) {
+        BreakAway(clock + Row().letGo);
+        return true;
+    }
+    return false;
 }
 
 void YBotAI::SkillSetThrottle()
 {
+    if (Row().matchesThrottle) {
+        HardSetThrottle();
+        return;
+    }
     YPlane* plane = FlownPlane();
     if (!plane || m_takingOff) return;
     if (m_manoeuvreSide != -1) {
@@ -864,7 +1000,7 @@ void YBotAI::SkillSetThrottle()
     YPlane* local = YActorServices::LocalPlane();
     const bool trailing = local && local != plane && plane->m_score < local->m_score;
     const int own = Row().throttle;
-    plane->SetEngineLevel(trailing ? own + (kFullLevel - own) * m_skill / 4 : own);
+    plane->SetEngineLevel(trailing ? own + static_cast<int>(static_cast<float>(kFullLevel - own) * Row().trailingShare) : own);
 }
 
 int YBotAI::ClosingLevel() const
@@ -872,7 +1008,7 @@ int YBotAI::ClosingLevel() const
     // Full throttle closes only on a slower plane: behind one as fast each
     // skill closes by its share more than full; the easiest none, so a
     // plane as fast as its full throttle keeps its lead.
-    return kFullLevel + (kClosingLevel - kFullLevel) * Row().skill / 4;
+    return kFullLevel + static_cast<int>(static_cast<float>(kClosingLevel - kFullLevel) * Row().closingShare);
 }
 
 void YBotAI::HardSetThrottle()
@@ -1010,7 +1146,7 @@ bool YBotAI::ReleaseTest()
     // A late error may never come due (a pass to the side, or no lead at
     // all): once past the target within the skill's furthest lead the
     // balloon goes, late.
-    const float reach = speed * (lead + 0.1f * static_cast<float>(5 - m_skill));
+    const float reach = speed * (lead + 0.1f * static_cast<float>(Row().releaseSpread));
     const bool passed = h < kFar && h > m_releaseGap && m_releaseGap < reach;
     m_releaseGap = h;
     return due || passed;
@@ -1018,8 +1154,8 @@ bool YBotAI::ReleaseTest()
 
 void YBotAI::NewBombingRun()
 {
-    const int spread = 5 - m_skill;
-    m_releaseError = Draw() % (11 - 2 * m_skill) - spread;
+    const int spread = Row().releaseSpread;
+    m_releaseError = Draw() % (2 * spread + 1) - spread;
     m_releaseGap = kFar;
     // The board's top: the highest of level traces across its face, a
     // step apart, that meets it.

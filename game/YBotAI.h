@@ -15,7 +15,7 @@ class YActorSet;
 class YManeuvers;
 class YPlane;
 
-// The constants of one skill class.
+// Everything that differs between the skill classes, one row a class.
 struct YBotSkill {
     int32_t skill;
     float manoeuvreRoll;  // R: turn-around, random and evasive roll
@@ -23,6 +23,24 @@ struct YBotSkill {
     float fireCone;  // W: |yaw to aim| below this fires
     float fireRange;  // D: metres
     int32_t throttle;  // T: cruising level of skills 0..3
+    uint32_t lookAheadMs;  // between two terrain look-aheads
+    float climbBand;  // degrees the nose may be off the aim in pitch before a climb or dive
+    float turnRoll;  // bank of a normal turn, degrees
+    float climbingTurnPitch;  // pull of a climbing turn, degrees
+    int32_t baseRandomSpread;  // the base random manoeuvre's spread
+    bool baseFullThrottle;  // the base throttle runs flat out
+    bool planesOnly;  // fires only at a plane
+    bool matchesThrottle;  // near a plane it flies at that plane's throttle
+    int32_t releaseSpread;  // balloon drop: release error either side, tenths of a second
+    float noseEase;  // share of the angle a second the nose eases onto an aim ahead
+    float rollOutJudged;  // share of a turn's roll-out lead it judges; 0: none, it weaves
+    bool pullsAtOnce;  // balloon drop: a turn pulls at once, before its wings are banked
+    float trailingShare;  // trailing a scoring player: share of what its level leaves to full
+    float closingShare;  // behind a plane as fast as itself: share of a quarter over full
+    int32_t unhurtDrop;  // dogfight, unhurt: of 100 draws, lets a player in reach go
+    bool dropsWhenHit;  // dogfight: lets the player go the less the more it is hit
+    uint32_t shotPause;  // dogfight: ms between two shots; 0 none
+    uint32_t letGo;  // dogfight: ms it lets the player go after a hit or a wait on its tail; 0 never
 };
 
 class YBotAI {
@@ -87,9 +105,6 @@ public:
     // The wings have most of the bank v (negative: the other side) that a
     // turn wants: its pull may start.
     bool Banked(float v, const YVector& angles) const;
-    // Degrees a second of a target's turn that the nose, easing straight
-    // ahead, follows within the fire cone (5 at skill 0, 13 at skill 4).
-    float TrackedTurn() const;
     // Degrees the nose may be off the aim in pitch before a climb or dive
     // (and past the aim's slope a climb or dive pulls to).
     float NoseBand() const;
@@ -117,6 +132,14 @@ public:
     // Dogfight: measures how fast the plane chased turns.
     void WatchTheChase(const YActor* target, uint32_t clock);
     YVector BreakAim() const;
+    // A target that is no plane, chased through two whole turns without
+    // being reached, lies inside the bot's turn: it flies straight out for
+    // a while and comes back on a straight run.
+    void WatchTheCircle(const YActor* target, uint32_t clock);
+    YVector RunOutAim() const;
+    // The point level ahead on the heading, at least a safe height over the
+    // ground under it.
+    YVector LevelAimOn(float heading, float turn) const;
     // Metres the look-ahead's probe runs straight ahead.
     float AheadProbeLength() const;
     // Degrees from the nose to the point (pitch, yaw, 0); 0 for a zero direction.
@@ -233,18 +256,31 @@ public:
     uint32_t m_seenClock = 0;
     float m_seenTurn = 0.0f;
     uint8_t m_breakingAway = 0;
+    // The target chased (no plane), the degrees of heading turned since it
+    // became the target, the heading at the last look; until when it runs
+    // straight out from it, on which heading.
+    const YActor* m_circled = nullptr;
+    float m_circledTurn = 0.0f;
+    float m_circledHeading = 0.0f;
+    uint32_t m_runOutUntil = 0;
+    float m_runOutHeading = 0.0f;
     float m_breakHeading = 0.0f;
     float m_breakSide = 0.0f;  // the way it turns: +1 or -1 degrees of heading
 
-protected:
+    // The row of the bot's skill.
     const YBotSkill& Row() const;
+
+protected:
     // The skill classes' shared bodies, with the class's constants.
     void SkillTurnAround(const YVector& angles);
     void SkillRandomManoeuvre(const YVector& angles);
     void SkillEvasiveTurn(const YVector& angles);
-    void SkillTryFire(bool planesOnly);
+    void SkillTryFire();
     void SkillSetThrottle();
     void HardSetThrottle();
+    // Dogfight: watches for its sitting on the tail of a player flying
+    // straight and level, and breaks away; true when it does.
+    bool WatchTheTail(uint32_t clock);
     // Dogfight: the engine level that closes on a plane out of reach.
     int ClosingLevel() const;
     // The side rule of the random manoeuvre.

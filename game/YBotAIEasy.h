@@ -15,9 +15,4 @@ public:
     void TryFire() override;
     void SetThrottle() override;
     uint32_t TerrainLookAhead() override;
-
-private:
-    // Dogfight: watches for its sitting on the tail of a player flying
-    // straight and level, and breaks away; true when it does.
-    bool WatchTheTail(uint32_t clock);
 };

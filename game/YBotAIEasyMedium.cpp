@@ -11,6 +11,6 @@ void YBotAIEasyMedium::Init(YActor* plane, int task, YManeuvers* maneuvers)
 void YBotAIEasyMedium::TurnAround(const YVector& angles) { SkillTurnAround(angles); }
 void YBotAIEasyMedium::RandomManoeuvre(const YVector& angles) { SkillRandomManoeuvre(angles); }
 void YBotAIEasyMedium::EvasiveTurn(const YVector& angles) { SkillEvasiveTurn(angles); }
-void YBotAIEasyMedium::TryFire() { SkillTryFire(false); }
+void YBotAIEasyMedium::TryFire() { SkillTryFire(); }
 void YBotAIEasyMedium::SetThrottle() { SkillSetThrottle(); }
 uint32_t YBotAIEasyMedium::TerrainLookAhead() { return YBotAI::TerrainLookAhead(); }

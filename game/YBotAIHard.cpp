@@ -11,6 +11,6 @@ void YBotAIHard::Init(YActor* plane, int task, YManeuvers* maneuvers)
 void YBotAIHard::TurnAround(const YVector& angles) { SkillTurnAround(angles); }
 void YBotAIHard::RandomManoeuvre(const YVector& angles) { SkillRandomManoeuvre(angles); }
 void YBotAIHard::EvasiveTurn(const YVector& angles) { SkillEvasiveTurn(angles); }
-void YBotAIHard::TryFire() { SkillTryFire(true); }
-void YBotAIHard::SetThrottle() { HardSetThrottle(); }
+void YBotAIHard::TryFire() { SkillTryFire(); }
+void YBotAIHard::SetThrottle() { SkillSetThrottle(); }
 uint32_t YBotAIHard::TerrainLookAhead() { return YBotAI::TerrainLookAhead(); }

@@ -11,6 +11,6 @@ void YBotAIMedium::Init(YActor* plane, int task, YManeuvers* maneuvers)
 void YBotAIMedium::TurnAround(const YVector& angles) { SkillTurnAround(angles); }
 void YBotAIMedium::RandomManoeuvre(const YVector& angles) { SkillRandomManoeuvre(angles); }
 void YBotAIMedium::EvasiveTurn(const YVector& angles) { SkillEvasiveTurn(angles); }
-void YBotAIMedium::TryFire() { SkillTryFire(false); }
+void YBotAIMedium::TryFire() { SkillTryFire(); }
 void YBotAIMedium::SetThrottle() { SkillSetThrottle(); }
 uint32_t YBotAIMedium::TerrainLookAhead() { return YBotAI::TerrainLookAhead(); }

@@ -11,6 +11,6 @@ void YBotAIMediumHard::Init(YActor* plane, int task, YManeuvers* maneuvers)
 void YBotAIMediumHard::TurnAround(const YVector& angles) { SkillTurnAround(angles); }
 void YBotAIMediumHard::RandomManoeuvre(const YVector& angles) { SkillRandomManoeuvre(angles); }
 void YBotAIMediumHard::EvasiveTurn(const YVector& angles) { SkillEvasiveTurn(angles); }
-void YBotAIMediumHard::TryFire() { SkillTryFire(false); }
+void YBotAIMediumHard::TryFire() { SkillTryFire(); }
 void YBotAIMediumHard::SetThrottle() { SkillSetThrottle(); }
 uint32_t YBotAIMediumHard::TerrainLookAhead() { return YBotAI::TerrainLookAhead(); }

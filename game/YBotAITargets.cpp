@@ -21,8 +21,6 @@ const DWORD kDetourMask = 0x15B;
 const int kKeepRange = 50;
 const int kSearchRange = 350;
 const int kBallsToBank = 5;
-const int kUnhurtDropEasy = 30;  // of 100 draws: the unhurt easy skills drop a player in reach
-const int kUnhurtDropEasyMedium = 20;
 const float kMissed = 90.0f;  // degrees off the nose
 const float kOverFoot = 5.0f;  // metres over a target's foot
 const float kOverBoard = 3.0f;  // metres over a board's top
@@ -121,6 +119,8 @@ void YBotAI::EndChoice(YActor* previous)
     if (m_task == TaskDogfight && target == m_plane && m_breakingAway) m_plane->m_vectorA = BreakAim();
     if (m_task == TaskBalloonDrop && RulesState() == YGameRules::StateSecondRun && target != m_plane)
         m_plane->m_vectorA = BombingAim(target);
+    YGameObjects* engine = YGameObjects::Existing();
+    if (target == m_circled && engine && engine->m_gameClock < m_runOutUntil) m_plane->m_vectorA = RunOutAim();
 }
 
 YVector YBotAI::BombingAim(const YActor* target)
@@ -209,7 +209,7 @@ void YBotAI::ChooseDogfight()
             SetTarget(NearestAmmo());
         }
     }
-    if (m_skill > 1) return;
+    if (!Row().dropsWhenHit) return;
     YActor* target = GetTarget();
     const int h = plane->m_hitCount;
     const int r = Draw() % 100;
@@ -220,7 +220,7 @@ void YBotAI::ChooseDogfight()
     // more hits it has taken.
     const bool inReach = target && target != m_plane &&
                          plane->m_position.FastDistance(target->m_position) < Row().fireRange;
-    const int unhurtDrop = !inReach ? 0 : m_skill == 0 ? kUnhurtDropEasy : kUnhurtDropEasyMedium;
+    const int unhurtDrop = inReach ? Row().unhurtDrop : 0;
     const bool drop = (h == 0 && r < unhurtDrop) || (h == 1 && r < 60) || (h == 2 && r < 40) || (h == 3 && r < 20) ||
                       (h == 4 && r == 0);
     if (drop) SetTarget(m_plane);

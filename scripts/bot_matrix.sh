@@ -4,17 +4,21 @@
 # By default the rounds are played in process through the real session,
 # rules and world (the tests Types/RivalGrowth.TheRivalGrowsStrongerWithItsLevel/*
 # of test_game, which also hold the tables' shape), one game type a test,
-# several at once: on each seed one level of each skill (the two levels of
-# a skill take turns from seed to seed) plays a balloon drop (the player
-# restocks, which takes it into its second run), a 900 s air race, a Tunnix
-# round and three 2-minute dogfights against a player flown by the test
-# pilot, on straight legs at medium throttle, in circles at full throttle
-# and on the straight legs at full throttle. Each type prints its table by
-# seed (balloons popped and boards struck; waypoints, laps and seconds to the
-# finish, -1 unfinished; Tunnix points banked; on each player the paint
-# balls fired, the hits landed up to the fifth, which downs the player, the
-# seconds to the first hit, the shortest gap between two hits, the seconds
-# fought and the hits a minute), then its sums by skill.
+# several at once: every level plays from each of Meadow's four player
+# starts on two seeds a start (the first seeds of 1000 n + 1, n = 1, 2, ...,
+# that put the player there, a rule fixed before any round was played) a
+# balloon drop (the player restocks, which takes it into its second run), a
+# 900 s air race, a Tunnix round and three 2-minute dogfights against a
+# player flown by the test pilot, on straight legs at medium throttle, in
+# circles at full throttle and on the straight legs at full throttle. Each
+# type prints its table by start and seed (balloons popped, seconds to the
+# first, balloons dropped, boards struck and seconds into the second run to
+# the first; waypoints, laps and seconds to the finish, -1 unfinished;
+# Tunnix points banked, seconds to the first bank and mean seconds to a
+# point banked; on each player the paint balls fired, the hits landed up to
+# the fifth, which downs the player, the seconds to the first hit, the
+# shortest gap between two hits, the seconds fought and the hits a minute),
+# then its sums by skill.
 #
 # With --program it plays every competitive type at each level on each seed
 # in the real program instead (headless, fixed step), with an idle player
@@ -26,11 +30,10 @@
 # seconds played.
 #
 # Usage: bash scripts/bot_matrix.sh [--program] [BUILD_DIR]   (default: build)
-# Environment: BOT_MATRIX_SEEDS (default the growth test's declared seeds,
-# the first prime above each thousand from 1000 to 16000: "1009 2003 3001
-# 4001 5003 6007 7001 8009 9001 10007 11003 12007 13001 14009 15013 16001",
-# fixed before any round was played on them), BOT_MATRIX_LEVELS (default: in
-# process one level of each skill a seed, with --program "0 1 2 3 4 5 6 7 8 9"),
+# Environment: BOT_MATRIX_SEEDS (in process: seeds played at every level
+# instead of the starts' rule; with --program the seeds played, default
+# "1001 2001 3001 4001 5001 6001 7001 8001"), BOT_MATRIX_LEVELS (default
+# "0 1 2 3 4 5 6 7 8 9"),
 # BOT_MATRIX_JOBS (tests or rounds played at once, default 2); with --program
 # also BOT_MATRIX_TYPES (default "balloon dogfight airrace tunnix") and
 # RCV_FIXED_STEP_MS (default 20, the step of the in-process rounds).
@@ -43,7 +46,7 @@ if [[ ${1:-} == --program ]]; then
 fi
 build=${1:-$root/build}
 [[ $build = /* ]] || build="$root/$build"
-seeds=${BOT_MATRIX_SEEDS:-"1009 2003 3001 4001 5003 6007 7001 8009 9001 10007 11003 12007 13001 14009 15013 16001"}
+seeds=${BOT_MATRIX_SEEDS:-"1001 2001 3001 4001 5001 6001 7001 8001"}
 jobs=${BOT_MATRIX_JOBS:-2}
 if ((!program)); then
     tests="$build/tests/test_game"
@@ -56,7 +59,7 @@ if ((!program)); then
         (
             cd "$build/tests"
             result=0
-            env BOT_MATRIX_SEEDS="$seeds" ${BOT_MATRIX_LEVELS:+BOT_MATRIX_LEVELS="$BOT_MATRIX_LEVELS"} \
+            env ${BOT_MATRIX_SEEDS:+BOT_MATRIX_SEEDS="$BOT_MATRIX_SEEDS"} ${BOT_MATRIX_LEVELS:+BOT_MATRIX_LEVELS="$BOT_MATRIX_LEVELS"} \
                 RCV_BACKEND=headless "$tests" --gtest_filter="Types/RivalGrowth.TheRivalGrowsStrongerWithItsLevel/$kind" \
                 >"$out/$kind" 2>&1 || result=$?
             echo $result >"$out/$kind.status"

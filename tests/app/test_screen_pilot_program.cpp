@@ -217,15 +217,18 @@ TEST_F(ScreenPilotProgram, WinsTheAirRaceBySight)
 // boards face north and south), comes round into a cone out from its face,
 // runs at it over its top, tells its size from its width in the view and
 // the radar's distance, and drops a balloon when it would fall onto the
-// face, the board's top under the horizon giving the height. On most
-// declared seeds it wins against the computer pilot of the lowest level
-// (by the balloons part one leaves it: its drops seldom strike), the
-// round-over box says so and the high-score table takes the score it
-// shows.
+// face, the board's top under the horizon giving the height. As a player
+// does, it strikes a board on most declared seeds (the round's score counts
+// only struck boards until the round ends), and on most it wins against the
+// computer pilot of the lowest level: the round-over box says so and the
+// high-score table takes the score it shows.
 TEST_F(ScreenPilotProgram, WinsTheBalloonDropBySight)
 {
     const std::vector<Round> rounds = FlyEachSeed("balloon", "pops");
     ExpectMostWon(rounds);
+    int struck = 0;
+    for (const Round& round : rounds) struck += LastCount(round.run.trace, "score").first > 0;
+    EXPECT_GT(struck * 2, static_cast<int>(rounds.size())) << "rounds with a board struck";
     for (const Round& round : rounds) {
         SCOPED_TRACE("seed " + std::to_string(round.seed));
         ExpectAPersonsPace(round.log);

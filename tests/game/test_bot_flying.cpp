@@ -1,10 +1,12 @@
 // The bot's rules of flying, the same for every game type: with no target it
 // flies on level; a turn pulls once its wings are banked (the easiest pulls
-// at once); the steering's steps (wings level, a turn's bank and pull, a
-// straight climb or dive) press the verbs of their manoeuvre; chasing a
-// plane in the air the probe ahead ends at it; a turning plane near it is
-// led into its turn.  The easiest dogfight rival's tail wait, what starts it
-// again, and its break away from the player.
+// at once onto anything but a plane); the steering's steps (wings level, a
+// turn's bank and pull, a straight climb or dive) press the verbs of their
+// manoeuvre; chasing a plane in the air the probe ahead ends at it; a
+// turning plane near it is led into its turn; a target circled twice is
+// left for a run out; a break away low over the grass climbs.  The easiest
+// dogfight rival's tail wait, what starts it again, and its break away from
+// the player.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 
 #include "engine/YGameConfig.h"
 #include "game/ModeActorsFixture.h"
+#include "game/YBalloon.h"
 #include "game/YBotAI.h"
 #include "game/YBotPlane.h"
 #include "game/YClientInfo.h"
@@ -142,13 +145,13 @@ TEST_F(BotFlying, WithoutATargetEveryBotFliesOnLevel)
 }
 
 // A turn rolls into its bank before it pulls: pulled from level flight the
-// wings hardly bank.  So in every game type, from skill 1 up; the easiest
-// pilot does so after a plane, and onto anything else pulls at once, as a
-// newcomer does.  The target lies 45 degrees to the right: the next
-// waypoint, a Tunnix ball or the player's plane.
+// wings hardly bank.  So in every game type at every skill; only in the
+// balloon drop the easiest pulls at once, as a newcomer does.  The target
+// lies 45 degrees to the right: the next waypoint, a Tunnix ball, the
+// player's plane or a balloon.
 TEST_F(BotFlying, ATurnPullsOnceItsWingsAreBanked)
 {
-    for (int task : {YBotAI::TaskAirRace, YBotAI::TaskTunnix, YBotAI::TaskDogfight}) {
+    for (int task : {YBotAI::TaskAirRace, YBotAI::TaskTunnix, YBotAI::TaskDogfight, YBotAI::TaskBalloonDrop}) {
         const YVector right = YVector(100.0f, 50.0f, 100.0f) + YVector(-35.0f, 0.0f, 35.0f);
         YActor* target = LocalPlane();
         if (task == YBotAI::TaskAirRace) {
@@ -159,6 +162,11 @@ TEST_F(BotFlying, ATurnPullsOnceItsWingsAreBanked)
             target = new YTunnix(right, YTunnix::Yellow, true);
             m_world.AddActor(target);
             e->m_tunnixes->AddTail(static_cast<YTunnix*>(target));
+        } else if (task == YBotAI::TaskBalloonDrop) {
+            m_rules.m_state = YGameRules::StateRun;
+            target = new YBalloon(nullptr, right, 0, true, 0.0f);
+            m_world.AddActor(target);
+            e->m_balloons->AddTail(static_cast<YBalloon*>(target));
         }
         target->m_position = right;
         for (int level : {0, 4, 8}) {
@@ -166,7 +174,6 @@ TEST_F(BotFlying, ATurnPullsOnceItsWingsAreBanked)
             YBotAI* brain = bot->GetBrain();
             bot->m_hitCount = 5;  // the easy skills never let a plane go then
             ASSERT_EQ(bot->m_position + YVector(-35.0f, 0.0f, 35.0f), right);
-            const bool chasingAPlane = task == YBotAI::TaskDogfight;
             const float k = brain->TurnRoll();
             for (const float share : {0.0f, 0.3f, 0.8f}) {
                 SCOPED_TRACE("task " + std::to_string(task) + ", level " + std::to_string(level) + ", bank " +
@@ -177,7 +184,7 @@ TEST_F(BotFlying, ATurnPullsOnceItsWingsAreBanked)
                 g_flyingPresses.clear();
                 brain->Think(0.02f);
                 EXPECT_TRUE(Pressed(kTLeft)) << "it rolls toward the bank";
-                const bool easiest = bot->GetSkill() == 0 && !chasingAPlane;
+                const bool easiest = bot->GetSkill() == 0 && task == YBotAI::TaskBalloonDrop;
                 EXPECT_EQ(Pressed(kNoseUp), easiest || share * k >= 0.66f * k) << "it pulls once banked";
             }
             Done(bot);
@@ -454,5 +461,114 @@ TEST_F(BotFlying, AfterABreakTheEasiestComesBackForThePlayerNotAPowerUpFarAhead)
         if (!back) break;
         Frame(brain);
     }
+    Done(bot);
+}
+
+// The easiest rival's wait on a tail runs only while it sits there: coming
+// in from out of its reach the wait starts again, so it reaches the player
+// rather than breaking away on the way; held inside its reach without a
+// shot (the player aside of its fire cone) it is coming in no longer and
+// breaks away once the wait is up.
+TEST_F(BotFlying, TheEasiestsTailWaitRunsOnlyWhileItHoldsItsGap)
+{
+    const uint32_t kWait = 5000;  // ms on the tail before it breaks away
+    const struct {
+        const char* what;
+        float gap, closing, held;  // metres ahead; metres a second it closes; the gap it then holds
+        float bearing;             // degrees off the bot's nose
+    } rows[] = {
+        {"coming in from 50 m at 2 m/s, then holding 30 m", 50.0f, 2.0f, 30.0f, 0.0f},
+        {"holding 10 m, inside its reach, 20 degrees aside", 10.0f, 0.0f, 10.0f, 20.0f},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        YBotPlane* bot = Flying(YBotAI::TaskDogfight, 0);
+        YBotAI* brain = bot->GetBrain();
+        float gap = row.gap;
+        YPlane* player = Player(bot, row.bearing, gap, 0.0f);
+        const int fired = bot->m_paintballsFired;
+        uint32_t held = 0, broke = 0;
+        for (int i = 0; i < 1500 && !broke; ++i) {
+            bot->m_angles = YVector();
+            gap = std::max(row.held, gap - row.closing * 0.02f);
+            if (gap <= row.held && !held) held = e->m_gameClock;
+            Place(player, bot, row.bearing, gap, 0.0f);
+            Frame(brain);
+            if (brain->m_breakingAway) broke = e->m_gameClock;
+        }
+        EXPECT_EQ(bot->m_paintballsFired, fired) << "it never fired: the wait ran on its gap alone";
+        ASSERT_NE(broke, 0u) << "it never broke away";
+        ASSERT_NE(held, 0u);
+        EXPECT_GE(broke + 1000, held + kWait) << "ms from holding the gap to the break: " << int(broke - held);
+        EXPECT_LE(broke, held + kWait + 1000) << "ms from holding the gap to the break: " << int(broke - held);
+        player->MarkForDestruction();
+        Done(bot);
+    }
+}
+
+// Breaking away low over the grass, the rival turns climbing, never diving
+// banked near the vertical.
+TEST_F(BotFlying, TheBreakAwayClimbsFromLowOverTheGrass)
+{
+    YBotPlane* bot = Flying(YBotAI::TaskDogfight, 0);
+    YBotAI* brain = bot->GetBrain();
+    const float ground = m_world.TerrainHeightAt(bot->m_position.x, bot->m_position.z);
+    ASSERT_TRUE(ground > -1e30f) << "no ground under the bot";
+    bot->m_position.y = ground + 3.0f;
+    bot->m_angles = YVector(WrapAngle360(10.0f), 0.0f, 0.0f);  // nose up 10 degrees
+    YPlane* player = Player(bot, 10.0f, 30.0f, 0.0f);
+    player->m_position.y = bot->m_position.y;
+    brain->BreakAway(e->m_gameClock + 5000);
+    for (int i = 0; i < 30; ++i) {
+        bot->m_position.y = ground + 3.0f;
+        Frame(brain);
+        ASSERT_EQ(brain->m_breakingAway, 1);
+        int turn = 0, climb = 0;
+        ASSERT_TRUE(brain->Decide(turn, climb));
+        EXPECT_EQ(climb, YBotAI::ClimbUp) << "frame " << i << ": no climb at 3 m";
+    }
+    player->MarkForDestruction();
+    Done(bot);
+}
+
+// A target that is no plane, chased round and round without being reached
+// (a ball inside the bot's turn), is not circled for the rest of the round:
+// after two whole turns the bot flies straight out, then turns back for it.
+TEST_F(BotFlying, ATargetCircledTwiceIsLeftForAStraightRunAndComeBackTo)
+{
+    YBotPlane* bot = Flying(YBotAI::TaskTunnix, 0);
+    YBotAI* brain = bot->GetBrain();
+    bot->m_angles = YVector();
+    bot->m_heldPowerUp = nullptr;
+    YTunnix* ball = new YTunnix(bot->m_position + YVector(30.0f, 0.0f, 0.0f), YTunnix::Blue, true);
+    m_world.AddActor(ball);
+    e->m_tunnixes->AddTail(ball);
+    brain->UpdateTarget();
+    ASSERT_EQ(brain->m_target, ball);
+    // The bot flown in a circle round the ball, 30 m out, a degree a frame.
+    const YVector centre = ball->m_position;
+    float heading = 0.0f;
+    uint32_t ranOut = 0;
+    for (int i = 0; i < 3 * 360 && !ranOut; ++i) {
+        heading = WrapAngle360(heading - 1.0f);
+        bot->m_angles = YVector(0.0f, heading, 0.0f);
+        bot->m_position = centre + YVector(0.0f, WrapAngle360(heading + 90.0f), 0.0f).FromAngles() * 30.0f;
+        Frame(brain);
+        ASSERT_EQ(brain->m_target, ball) << "it keeps the ball";
+        const float aim = YBotAI::AimAngles(bot->m_position, bot->m_angles, bot->m_vectorA).y;
+        if (std::fabs(aim) < 5.0f && bot->m_position.FastDistance(bot->m_vectorA) > 100.0f) ranOut = e->m_gameClock;
+    }
+    ASSERT_NE(ranOut, 0u) << "it circled the ball three times round";
+    // Flown straight out, it comes back for the ball once the run is over.
+    const uint32_t outFor = static_cast<uint32_t>(1500.0f * brain->TurnAboutSeconds());
+    bool back = false;
+    for (int i = 0; i * 20 < static_cast<int>(outFor) + 1000 && !back; ++i) {
+        Frame(brain);
+        back = bot->m_vectorA.FastDistance(ball->m_position) < 1.0f;
+        if (back) {
+            EXPECT_GE(e->m_gameClock + 520, ranOut + outFor) << "it came back before the run was over";
+        }
+    }
+    EXPECT_TRUE(back) << "it never came back for the ball";
     Done(bot);
 }

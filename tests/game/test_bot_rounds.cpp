@@ -32,6 +32,7 @@
 #include "game/YControlVerbs.h"
 #include "game/YGameActors.h"
 #include "game/YTarget.h"
+#include "game/YTunnix.h"
 #include "game/YWaypoint.h"
 #include "world/SessionFixture.h"
 #include "world/YDogFightRules.h"
@@ -43,15 +44,8 @@ YCatalog* SessionFixture::s_catalog = nullptr;
 
 namespace {
 
-// The seeds every comparison of levels is played on: the first prime above
-// each thousand from 1000 to 16000, declared before any round was played on
-// them. They lie far apart, so that the run-time generator's first draws
-// differ from seed to seed (from consecutive seeds they lie close together:
-// 101 to 108 all gave the player one and the same of Meadow's four starts).
-// No seed is added, dropped or swapped after its outcome has been seen;
-// BOT_MATRIX_SEEDS plays others.
-const unsigned kGrowthSeeds[] = {1009, 2003, 3001, 4001, 5003, 6007, 7001, 8009,
-                                 9001, 10007, 11003, 12007, 13001, 14009, 15013, 16001};
+// The seed of a digest and of the rounds that follow the growth test.
+const unsigned kFixedSeed = 1009;
 
 struct Outcome {
     int skill = -1;
@@ -234,25 +228,21 @@ std::vector<int> NumbersFrom(const char* name, int low, int high)
     return numbers;
 }
 
-// The seeds the growth test plays: BOT_MATRIX_SEEDS ("11 23 ...") or the
-// declared ones.
-std::vector<unsigned> GrowthSeeds()
+// The seeds BOT_MATRIX_SEEDS names ("11 23 ..."), played at every level
+// instead of the rule's; none without it.
+std::vector<unsigned> MatrixSeeds()
 {
     std::vector<unsigned> seeds;
     for (int seed : NumbersFrom("BOT_MATRIX_SEEDS", 0, 1 << 30)) seeds.push_back(static_cast<unsigned>(seed));
-    if (seeds.empty()) seeds.assign(std::begin(kGrowthSeeds), std::end(kGrowthSeeds));
     return seeds;
 }
 
-// The levels the growth test plays on the seed of the index:
-// BOT_MATRIX_LEVELS ("0 4 9 ...") on every seed, or else one level of each
-// skill, the first of its two on the even-numbered seeds and the second on
-// the others: each skill plays every seed, each level half of them.
-std::vector<int> GrowthLevels(size_t seedIndex)
+// The levels the growth test plays: BOT_MATRIX_LEVELS ("0 4 9 ...") or all ten.
+std::vector<int> GrowthLevels()
 {
     std::vector<int> levels = NumbersFrom("BOT_MATRIX_LEVELS", 0, 9);
     if (levels.empty())
-        for (int skill = 0; skill <= 4; ++skill) levels.push_back(2 * skill + static_cast<int>(seedIndex % 2));
+        for (int level = 0; level <= 9; ++level) levels.push_back(level);
     return levels;
 }
 
@@ -666,9 +656,16 @@ struct GrowthRow {
     int start = -1;              // which of the map's player starts the player had (from 0); -1 none
     bool over = false;           // the round reached its result (or the bot finished the race)
     int pops = 0, struck = 0;    // balloon drop: balloons popped in the first run, boards struck
+    float firstPop = -1.0f, firstStrike = -1.0f;  // seconds from the start of its run; -1 none
+    float runSeconds = 0.0f;     // balloon drop: the round time of a run
     int waypoints = 0, laps = 0;  // air race
     float raceSeconds = -1.0f;   // from the start signal to the finish; -1 unfinished
     int banked = 0;              // Tunnix points
+    float firstBank = -1.0f;     // seconds from the start signal; -1 none
+    float gatherSeconds = 0.0f;  // Tunnix: mean seconds to each of the round's first kGathered points taken (carried
+                                 // or banked), a point never taken counting the round
+    int bombs = 0;               // balloon drop: balloons dropped
+    float roundSeconds = 0.0f;   // the round time
     int fired = 0, hits = 0;     // dogfight: paint balls fired, hits on the player up to the fifth
     float firstHit = -1.0f, lastHit = -1.0f, shortestGap = -1.0f;  // seconds from the start signal; -1 none
     float fought = 0.0f;         // seconds from the start signal to the fifth hit or the round's end
@@ -679,17 +676,34 @@ struct GrowthRow {
 const int kDowned = 5;
 // Seconds a newcomer needs, once hit, to see it and turn away.
 const float kNewcomerRecovers = 1.5f;
+// Tunnix: the points of the nearest group of balls, the most a round's two
+// minutes give.
+const int kGathered = 350;
 // The race's round time, which an unfinished race counts as.
 const float kRaceLimit = 900.0f;
+// Meadow's player starts, and the rounds played from each at each level.
+const int kStarts = 4;
+const int kSeedsAStart = 2;
+// The seeds: 1000 n + 1 for n = 1, 2, ... in turn; each level plays the
+// first kSeedsAStart of them that put the player on each start. The rule
+// is fixed here before any round was played on it; a seed is never skipped
+// for its outcome.
+unsigned CandidateSeed(int n) { return 1000u * static_cast<unsigned>(n) + 1u; }
+const int kCandidates = 200;
 
 // Hits a minute of the fight: past the fifth hit there is no fight left, so
 // a rival that downs the player sooner scores more.
 float HitsAMinute(const GrowthRow& row) { return row.fought > 0.0f ? row.hits * 60.0f / row.fought : 0.0f; }
 float RaceSeconds(const GrowthRow& row) { return row.raceSeconds >= 0.0f ? row.raceSeconds : kRaceLimit; }
+// Seconds to a first, or the whole time when it never came.
+float SecondsOr(float seconds, float whole) { return seconds >= 0.0f ? seconds : whole; }
 
 class RivalGrowth : public BotRound, public ::testing::WithParamInterface<GrowthRound> {
 protected:
-    GrowthRow PlayRound(GrowthRound round, int level, unsigned seed);
+    // Begins the round on the seed; false (and the session ended) when
+    // `start` is given and the seed puts the player elsewhere.
+    bool BeginRound(GrowthRound round, int level, unsigned seed, int start);
+    GrowthRow PlayBegun(GrowthRound round, int level, unsigned seed);
     // The map's player start nearest the player's plane, along the ground.
     int PlayerStart() const
     {
@@ -704,18 +718,28 @@ protected:
         }
         return nearest;
     }
+    static const char* Name(GrowthRound round)
+    {
+        return round == GrowBalloon ? "balloon" : round == GrowRace ? "airrace" : round == GrowTunnix ? "tunnix" : "dogfight";
+    }
 };
 
-GrowthRow RivalGrowth::PlayRound(GrowthRound round, int level, unsigned seed)
+bool RivalGrowth::BeginRound(GrowthRound round, int level, unsigned seed, int start)
+{
+    const int type = round == GrowBalloon ? 0 : round == GrowRace ? 2 : round == GrowTunnix ? 3 : 1;
+    platform::Seed::Fix(seed);
+    Begin(type, Name(round), level);
+    if (start < 0 || PlayerStart() == start) return true;
+    m_session.Action(YGameSession::ActionEnd);
+    return false;
+}
+
+GrowthRow RivalGrowth::PlayBegun(GrowthRound round, int level, unsigned seed)
 {
     GrowthRow row;
     row.seed = seed;
     row.level = level;
     const bool balloon = round == GrowBalloon, fight = round >= GrowFightStraight;
-    const char* name = balloon ? "balloon" : round == GrowRace ? "airrace" : round == GrowTunnix ? "tunnix" : "dogfight";
-    const int type = balloon ? 0 : round == GrowRace ? 2 : round == GrowTunnix ? 3 : 1;
-    platform::Seed::Fix(seed);
-    Begin(type, name, level);
     YBotPlane* bot = Bot();
     if (!bot) return row;
     row.skill = bot->GetSkill();
@@ -724,10 +748,11 @@ GrowthRow RivalGrowth::PlayRound(GrowthRound round, int level, unsigned seed)
     if (round == GrowFightStraight) flight.reset(new PlayerFlight(e, PlayerFlight::Straight));
     if (round == GrowFightCircle) flight.reset(new PlayerFlight(e, PlayerFlight::Circle));
     if (round == GrowFightFull) flight.reset(new PlayerFlight(e, PlayerFlight::StraightFull));
-    const float seconds = RoundSeconds(std::string(name) + std::to_string(level) + ".rcs");
+    const float seconds = RoundSeconds(std::string(Name(round)) + std::to_string(level) + ".rcs");
+    row.roundSeconds = row.runSeconds = seconds;
     const int steps = static_cast<int>(((balloon ? 2.0f : 1.0f) * seconds + 60.0f) * 50.0f);
     bool restocked = false;
-    uint32_t startClock = 0;
+    uint32_t startClock = 0, secondClock = 0;
     for (int i = 0; i < steps && e->m_rules && Bot(); ++i) {
         platform::Clock::Advance(20);
         if (flight) flight->Step();
@@ -737,6 +762,7 @@ GrowthRow RivalGrowth::PlayRound(GrowthRound round, int level, unsigned seed)
         YPlane* player = LocalPlane();
         const int state = e->m_rules->m_state;
         if (state == YGameRules::StateRun && !startClock) startClock = e->m_gameClock;
+        if (state == YGameRules::StateSecondRun && !secondClock) secondClock = e->m_gameClock;
         const float now = startClock ? (e->m_gameClock - startClock) * 0.001f : 0.0f;
         if (balloon && !restocked && state == YGameRules::StateRun && player) {
             player->OnCommand(kBotRoundRestock, "", 1);
@@ -745,7 +771,11 @@ GrowthRow RivalGrowth::PlayRound(GrowthRound round, int level, unsigned seed)
         }
         if (balloon) {
             if (state < YGameRules::StateSecondRun) row.pops = std::max(row.pops, bot->m_balloons);
+            if (row.pops > 0 && row.firstPop < 0.0f) row.firstPop = now;
             row.struck = std::max(row.struck, TargetsStruckByBot());
+            row.bombs = bot->m_balloonsDropped;
+            if (row.struck > 0 && row.firstStrike < 0.0f && secondClock)
+                row.firstStrike = (e->m_gameClock - secondClock) * 0.001f;
         }
         if (round == GrowRace) {
             row.waypoints = bot->m_waypointsPassed;
@@ -757,7 +787,13 @@ GrowthRow RivalGrowth::PlayRound(GrowthRound round, int level, unsigned seed)
                 break;
             }
         }
-        if (round == GrowTunnix) row.banked = bot->m_score;
+        if (round == GrowTunnix) {
+            row.banked = bot->m_score;
+            if (row.banked > 0 && row.firstBank < 0.0f) row.firstBank = now;
+            const int taken = std::min(kGathered, row.banked + bot->GetCarried(-1));
+            if (startClock && state == YGameRules::StateRun)
+                row.gatherSeconds += 0.02f * static_cast<float>(kGathered - taken) / static_cast<float>(kGathered);
+        }
         if (fight && startClock) {
             row.fired = bot->m_paintballsFired;
             const int before = row.hits;
@@ -776,17 +812,17 @@ GrowthRow RivalGrowth::PlayRound(GrowthRound round, int level, unsigned seed)
     }
     flight.reset();
     m_session.Action(YGameSession::ActionEnd);
-    platform::Seed::Fix(kGrowthSeeds[0]);
+    platform::Seed::Fix(kFixedSeed);
     return row;
 }
 
-// The sum over the rounds of one skill.
+// The sum over the rounds of one skill (or, with `level`, of one level).
 template <typename F>
-double SkillSum(const std::vector<GrowthRow>& rows, int skill, F value)
+double Sum(const std::vector<GrowthRow>& rows, int skill, F value, int level = -1)
 {
     double sum = 0.0;
     for (const GrowthRow& row : rows)
-        if (row.skill == skill) sum += value(row);
+        if (row.skill == skill && (level < 0 || row.level == level)) sum += value(row);
     return sum;
 }
 
@@ -797,87 +833,117 @@ int SkillRounds(const std::vector<GrowthRow>& rows, int skill)
 
 }  // namespace
 
-// The rival plays each type on every declared seed, one level of each skill
-// a seed (the two levels of a skill take turns, so that each skill meets
-// every seed and each level half of them), and a stronger skill does more
-// summed over its rounds: it pops more balloons and strikes more boards,
-// races faster, banks more Tunnix points, and hits the player flying
-// straight and the one circling more often a minute of the fight (no less
-// the one at full throttle, which the easiest cannot catch). A sum beats
-// the one below only by at least one for each eight rounds (a second a
-// round for race times, a tenth of a hit a minute a round for hits): a
-// tie, or one round's luck, is not a rise. In every round every level fires
-// at the player flying straight and at the one circling; the easiest
-// leaves a player it hit time to turn away before it hits again and never
-// downs the straight flier. The table is printed by seed, then by skill
-// (scripts/bot_matrix.sh shows it); BOT_MATRIX_SEEDS and BOT_MATRIX_LEVELS
-// play other seeds and levels.
+// The rival plays each type at every level from each of the map's player
+// starts, on two seeds a start chosen by a rule fixed before any round was
+// played, and a stronger skill does more summed over its rounds. The sums
+// compared are of measures that do not run into a cap: the seconds to the
+// first balloon popped and the first board struck, to the finish of the
+// race, to the first Tunnix points banked and to the first hit on the player
+// (a first that never came counts as the whole run) and the mean seconds
+// to each of the 350 Tunnix points a round gives, taken (a point never taken
+// counts the round: the first bank waits on the end of the round, when the
+// bot banks what it carries); the counts (at most three boards, 350 Tunnix
+// points) are printed beside them. A sum beats the
+// one below only by a margin a round (a tie, or one round's luck, is not a
+// rise); against a player at full throttle, which the easiest cannot catch,
+// a stronger skill does no worse. In every round every level fires at the
+// player flying straight and at the one circling; the easiest leaves a
+// player it hit time to turn away before it hits again and never downs the
+// straight flier. The two levels of a skill fly different balloon drops
+// and races (their scripts place what the bot flies for elsewhere). The table is printed by start and seed, then by
+// skill (scripts/bot_matrix.sh shows it); BOT_MATRIX_SEEDS and
+// BOT_MATRIX_LEVELS play other seeds and levels.
 TEST_P(RivalGrowth, TheRivalGrowsStrongerWithItsLevel)
 {
     const GrowthRound round = GetParam();
-    const std::vector<unsigned> seeds = GrowthSeeds();
+    const std::vector<unsigned> matrixSeeds = MatrixSeeds();
     const std::string samplePlane = SamplePlane(), fixturePlane = (const char*)m_config.m_plane;
     ASSERT_FALSE(samplePlane.empty()) << "the sample settings name the player's plane";
+    // The newcomer at full throttle flies the sample settings' plane.
+    m_config.m_plane = round == GrowFightFull ? samplePlane.c_str() : fixturePlane.c_str();
     std::vector<GrowthRow> rows;
-    for (size_t i = 0; i < seeds.size(); ++i)
-        for (int level : GrowthLevels(i)) {
-            SCOPED_TRACE("level " + std::to_string(level) + " seed " + std::to_string(seeds[i]));
-            // The newcomer at full throttle flies the sample settings' plane.
-            m_config.m_plane = round == GrowFightFull ? samplePlane.c_str() : fixturePlane.c_str();
-            rows.push_back(PlayRound(round, level, seeds[i]));
-            EXPECT_EQ(rows.back().skill, level / 2);
-            EXPECT_TRUE(rows.back().over) << "the round reaches its result";
+    for (int level : GrowthLevels()) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        std::vector<unsigned> played;
+        if (!matrixSeeds.empty()) {
+            for (unsigned seed : matrixSeeds)
+                if (BeginRound(round, level, seed, -1)) rows.push_back(PlayBegun(round, level, seed));
+        } else {
+            int filled[kStarts] = {0, 0, 0, 0};
+            for (int n = 1; n <= kCandidates && std::count(filled, filled + kStarts, kSeedsAStart) < kStarts; ++n) {
+                const unsigned seed = CandidateSeed(n);
+                for (int start = 0; start < kStarts; ++start) {
+                    if (filled[start] >= kSeedsAStart || !BeginRound(round, level, seed, start)) continue;
+                    ++filled[start];
+                    rows.push_back(PlayBegun(round, level, seed));
+                    break;
+                }
+            }
+            for (int start = 0; start < kStarts; ++start)
+                EXPECT_EQ(filled[start], kSeedsAStart) << "rounds from start " << start;
         }
+    }
     m_config.m_plane = fixturePlane.c_str();
+    for (const GrowthRow& r : rows) {
+        EXPECT_EQ(r.skill, r.level / 2);
+        EXPECT_TRUE(r.over) << "the round reaches its result; level " << r.level << " seed " << r.seed;
+    }
+    std::sort(rows.begin(), rows.end(), [](const GrowthRow& a, const GrowthRow& b) {
+        return a.start != b.start ? a.start < b.start : a.seed != b.seed ? a.seed < b.seed : a.level < b.level;
+    });
     const bool fight = round >= GrowFightStraight;
 
-    // The table by seed.
+    // The table by start and seed.
     const char* const titles[] = {"balloon drop", "air race", "Tunnix", "dogfight, player straight",
                                   "dogfight, player circling", "dogfight, player straight at full throttle"};
-    printf("=== %s, by seed\n", titles[round]);
-    if (round == GrowBalloon) printf(" seed level skill start  pops struck\n");
-    if (round == GrowRace) printf(" seed level skill start  waypoints laps  race_s\n");
-    if (round == GrowTunnix) printf(" seed level skill start  banked\n");
-    if (fight) printf(" seed level skill start  fired hits first_s  gap_s fought_s hits/min\n");
+    printf("=== %s, by start and seed\n", titles[round]);
+    if (round == GrowBalloon) printf("start  seed level skill  pops pop_s bombs struck strike_s\n");
+    if (round == GrowRace) printf("start  seed level skill  waypoints laps  race_s\n");
+    if (round == GrowTunnix) printf("start  seed level skill  banked bank_s gather_s\n");
+    if (fight) printf("start  seed level skill  fired hits first_s  gap_s fought_s hits/min\n");
     for (const GrowthRow& r : rows) {
-        printf("%5u %5d %5d %5d ", r.seed, r.level, r.skill, r.start);
-        if (round == GrowBalloon) printf("%5d %6d\n", r.pops, r.struck);
+        printf("%5d %5u %5d %5d ", r.start, r.seed, r.level, r.skill);
+        if (round == GrowBalloon) printf("%5d %5.1f %5d %6d %8.1f\n", r.pops, r.firstPop, r.bombs, r.struck, r.firstStrike);
         if (round == GrowRace) printf("%10d %4d %7.1f\n", r.waypoints, r.laps, r.raceSeconds);
-        if (round == GrowTunnix) printf("%7d\n", r.banked);
+        if (round == GrowTunnix) printf("%7d %6.1f %8.1f\n", r.banked, r.firstBank, r.gatherSeconds);
         if (fight)
             printf("%6d %4d %7.1f %6.1f %8.1f %8.2f\n", r.fired, r.hits, r.firstHit, r.shortestGap, r.fought,
                    HitsAMinute(r));
     }
-    // The sums by skill, and the comparisons.
-    printf("=== %s, by skill (sums over the seeds)\n", titles[round]);
     struct Measure {
         const char* name;
         std::function<double(const GrowthRow&)> value;
         double marginARound;  // how much more a round a stronger skill does, at least
-        bool strict;          // rises (else: no less)
+        bool strict;          // rises (else: no less); a count with a cap is only printed
         bool fewer = false;   // fewer is more (seconds)
+        bool compared = true;
     };
     std::vector<Measure> measures;
     if (round == GrowBalloon) {
-        measures.push_back({"pops", [](const GrowthRow& r) { return double(r.pops); }, 1.0 / 8, true});
-        measures.push_back({"struck", [](const GrowthRow& r) { return double(r.struck); }, 1.0 / 8, true});
+        measures.push_back({"pop_s", [](const GrowthRow& r) { return double(SecondsOr(r.firstPop, r.runSeconds)); }, 1.0, true, true});
+        measures.push_back({"strike_s", [](const GrowthRow& r) { return double(SecondsOr(r.firstStrike, r.runSeconds)); }, 1.0, true, true});
+        measures.push_back({"pops", [](const GrowthRow& r) { return double(r.pops); }, 0.0, false, false, false});
+        measures.push_back({"struck", [](const GrowthRow& r) { return double(r.struck); }, 0.0, false, false, false});
     } else if (round == GrowRace) {
-        // Faster: fewer seconds count as more.
         measures.push_back({"race_s", [](const GrowthRow& r) { return double(RaceSeconds(r)); }, 1.0, true, true});
-        measures.push_back({"waypoints", [](const GrowthRow& r) { return double(r.waypoints); }, 0.0, false});
+        measures.push_back({"waypoints", [](const GrowthRow& r) { return double(r.waypoints); }, 0.0, false, false, false});
     } else if (round == GrowTunnix) {
-        measures.push_back({"banked", [](const GrowthRow& r) { return double(r.banked); }, 1.0 / 8, true});
+        measures.push_back({"gather_s", [](const GrowthRow& r) { return double(r.gatherSeconds); }, 1.0, true, true});
+        measures.push_back({"bank_s", [](const GrowthRow& r) { return double(SecondsOr(r.firstBank, r.roundSeconds)); }, 0.0, false, true, false});
+        measures.push_back({"banked", [](const GrowthRow& r) { return double(r.banked); }, 0.0, false, false, false});
     } else {
-        measures.push_back({"hits/min", [](const GrowthRow& r) { return double(HitsAMinute(r)); }, 0.1, round != GrowFightFull});
-        measures.push_back({"hits", [](const GrowthRow& r) { return double(r.hits); }, 0.0, false});
+        measures.push_back({"hit_s", [](const GrowthRow& r) { return double(SecondsOr(r.firstHit, r.roundSeconds)); }, 1.0, round != GrowFightFull, true});
+        measures.push_back({"hits/min", [](const GrowthRow& r) { return double(HitsAMinute(r)); }, 0.0, false, false, false});
+        measures.push_back({"hits", [](const GrowthRow& r) { return double(r.hits); }, 0.0, false, false, false});
     }
+    printf("=== %s, by skill (sums over the rounds)\n", titles[round]);
     printf("skill rounds");
     for (const Measure& m : measures) printf(" %10s", m.name);
     printf("\n");
     for (int skill = 0; skill <= 4; ++skill) {
         if (!SkillRounds(rows, skill)) continue;
         printf("%5d %6d", skill, SkillRounds(rows, skill));
-        for (const Measure& m : measures) printf(" %10.1f", SkillSum(rows, skill, m.value));
+        for (const Measure& m : measures) printf(" %10.1f", Sum(rows, skill, m.value));
         printf("\n");
     }
     for (int skill = 1; skill <= 4; ++skill) {
@@ -885,12 +951,30 @@ TEST_P(RivalGrowth, TheRivalGrowsStrongerWithItsLevel)
         if (!n) continue;
         SCOPED_TRACE("skill " + std::to_string(skill) + " against skill " + std::to_string(skill - 1));
         for (const Measure& m : measures) {
+            if (!m.compared) continue;
             const double sign = m.fewer ? -1.0 : 1.0;
-            const double high = sign * SkillSum(rows, skill, m.value), low = sign * SkillSum(rows, skill - 1, m.value);
+            const double high = sign * Sum(rows, skill, m.value), low = sign * Sum(rows, skill - 1, m.value);
             if (m.strict) {
                 EXPECT_GE(high, low + std::max(m.marginARound * n, 1e-6)) << m.name << (m.fewer ? " fall" : " rise") << " with the skill";
             } else {
-                EXPECT_GE(high, low) << m.name << " are no fewer";
+                EXPECT_GE(high, low) << m.name << " are no worse";
+            }
+        }
+    }
+    // The two levels of a skill: in the balloon drop and the air race their
+    // population scripts place the balloons, boards and waypoints the bot
+    // flies for in other places, and they fly different rounds. In Tunnix
+    // the two scripts of a skill are one and the same, and in the dogfight
+    // they differ only in power-ups off the fight's way: there the two
+    // levels may fly one round.
+    if (matrixSeeds.empty() && GrowthLevels().size() == 10) {
+        for (int skill = 0; skill <= 4; ++skill) {
+            bool differ = false;
+            for (const Measure& m : measures)
+                differ = differ || Sum(rows, skill, m.value, 2 * skill) != Sum(rows, skill, m.value, 2 * skill + 1);
+            printf("levels %d and %d: %s\n", 2 * skill, 2 * skill + 1, differ ? "different rounds" : "the same rounds");
+            if (round == GrowBalloon || round == GrowRace) {
+                EXPECT_TRUE(differ) << "levels " << 2 * skill << " and " << 2 * skill + 1 << " fly alike";
             }
         }
     }
@@ -915,29 +999,31 @@ TEST_P(RivalGrowth, TheRivalGrowsStrongerWithItsLevel)
         if (round == GrowRace && r.skill >= 2) {
             EXPECT_GE(r.raceSeconds, 0.0f) << "from skill 2 up it finishes the race";
         }
-    }
-    // Every level does the type's work on its seeds.
-    for (int level = 0; level <= 9; ++level) {
-        int played = 0, pops = 0, struck = 0, waypoints = 0, banked = 0;
-        for (const GrowthRow& r : rows)
-            if (r.level == level) ++played, pops += r.pops, struck += r.struck, waypoints += r.waypoints, banked += r.banked;
-        if (!played) continue;
-        SCOPED_TRACE("level " + std::to_string(level));
-        if (round == GrowBalloon) {
-            EXPECT_GE(pops, played) << "it pops balloons, one a round at least";
+        // It finishes what it starts, from every start: it banks balls,
+        // pops balloons and strikes a board in every round.
+        if (round == GrowTunnix) {
+            EXPECT_GE(r.banked, 1) << "it banks Tunnix balls; start " << r.start;
         }
         if (round == GrowBalloon) {
-            EXPECT_GE(struck, 1) << "it strikes a ground target";
+            EXPECT_GE(r.pops, 1) << "it pops balloons; start " << r.start;
+            EXPECT_GE(r.bombs, std::min(r.pops, 1)) << "it bombs a board with them; start " << r.start;
         }
         if (round == GrowRace) {
-            EXPECT_GE(waypoints, played) << "it passes waypoints";
+            EXPECT_GE(r.waypoints, 1) << "it passes waypoints; start " << r.start;
         }
-        if (round == GrowTunnix) {
-            EXPECT_GE(banked, 1) << "it banks Tunnix balls";
+    }
+    // Every level strikes a board from its balloons (the easy ones miss
+    // now and then: their release errs by up to half a second).
+    for (int level = 0; level <= 9 && round == GrowBalloon; ++level) {
+        int played = 0, struck = 0;
+        for (const GrowthRow& r : rows)
+            if (r.level == level) ++played, struck += r.struck;
+        if (played) {
+            EXPECT_GE(struck, 1) << "level " << level << " strikes a board";
         }
     }
     if (fight && round != GrowFightFull && SkillRounds(rows, 4)) {
-        EXPECT_GE(SkillSum(rows, 4, [](const GrowthRow& r) { return double(r.hits); }), 3.0 * SkillRounds(rows, 4))
+        EXPECT_GE(Sum(rows, 4, [](const GrowthRow& r) { return double(r.hits); }), 3.0 * SkillRounds(rows, 4))
             << "the hardest hits the player three times a round";
     }
 }

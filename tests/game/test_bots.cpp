@@ -175,14 +175,14 @@ TEST_F(Bots, SkillTablePerClass)
         int closing;        // dogfight level beyond its fire range
         int closingAsFast;  // and behind a plane as fast as its own top speed
         uint32_t period;    // look-ahead
-        float deadBand;     // half the fire cone
+        float deadBand;     // 6 - skill
         int rearmOneIn;
     } rows[] = {
-        {0, typeid(YBotAIEasy), 66.0f, 76, 127, 255, 255, 500, 5.0f, 1},
-        {1, typeid(YBotAIEasyMedium), 72.0f, 78, 153, 255, 270, 400, 4.0f, 1},
-        {2, typeid(YBotAIMedium), 78.0f, 81, 179, 255, 286, 300, 3.0f, 1},
-        {3, typeid(YBotAIMediumHard), 84.0f, 84, 205, 255, 302, 200, 2.0f, 1},
-        {4, typeid(YBotAIHard), 90.0f, 87, -1, 318, 318, 100, 1.0f, 1},
+        {0, typeid(YBotAIEasy), 66.0f, 76, 127, 255, 255, 500, 6.0f, 1},
+        {1, typeid(YBotAIEasyMedium), 72.0f, 78, 153, 255, 270, 400, 5.0f, 1},
+        {2, typeid(YBotAIMedium), 78.0f, 81, 179, 255, 286, 300, 4.0f, 1},
+        {3, typeid(YBotAIMediumHard), 84.0f, 84, 205, 255, 302, 200, 3.0f, 1},
+        {4, typeid(YBotAIHard), 90.0f, 87, -1, 318, 318, 100, 2.0f, 1},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.skill);
@@ -1322,4 +1322,39 @@ TEST_F(Bots, BearStartsANewAnimationOnlyWhenTheLastHasEnded)
     brain.m_playing = false;
     brain.Think();
     EXPECT_EQ(brain.m_started.size(), n);
+}
+
+// Near the end a Tunnix bot goes only for a ball it can still carry to a
+// goal in the time left: the yellow ball ahead, whose goal lies the long way
+// back, is passed up for the blue one on the way to the goal.
+TEST_F(Bots, TunnixBotNearTheEndTakesOnlyABallItCanStillBank)
+{
+    YBotPlane* bot = Bot(YBotAI::TaskTunnix, 8);
+    YBotAI* brain = bot->GetBrain();
+    bot->m_angles = YVector();
+    bot->m_heldPowerUp = nullptr;
+    const YVector at = bot->m_position;
+    YTunnix* yellow = new YTunnix(at + YVector(0.0f, 0.0f, 40.0f), YTunnix::Yellow, true);
+    YTunnix* blue = new YTunnix(at + YVector(60.0f, 0.0f, 0.0f), YTunnix::Blue, true);
+    YGoal* goal = new YGoal;
+    goal->m_position = at + YVector(80.0f, 0.0f, 0.0f);
+    for (YActor* a : {static_cast<YActor*>(yellow), static_cast<YActor*>(blue), static_cast<YActor*>(goal)})
+        m_world.AddActor(a);
+    e->m_tunnixes->AddTail(yellow);
+    e->m_tunnixes->AddTail(blue);
+    e->m_goals->AddTail(goal);
+    m_rules.m_state = YGameRules::StateRun;
+    const struct {
+        int secondsLeft;
+        YActor* chosen;
+    } rows[] = {{60, yellow}, {6, blue}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.secondsLeft) + " s left");
+        ASSERT_LT(brain->SecondsToBank(blue, 30.0f), 6.0f);
+        ASSERT_GT(brain->SecondsToBank(yellow, 30.0f), 6.0f);
+        m_rules.m_secondsLeft = row.secondsLeft;
+        brain->SetTarget(nullptr);
+        brain->UpdateTarget();
+        EXPECT_EQ(brain->m_target, row.chosen);
+    }
 }

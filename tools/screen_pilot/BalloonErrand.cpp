@@ -29,13 +29,17 @@ const float kSightFrom = 90.0f;
 const float kCarrot = 30.0f;
 const float kOutTo = 85.0f;
 const float kOutAside = 40.0f;
+// Choosing a board: a turn costs the arc it flies at this radius, metres,
+// and a metre aside of the board's line as much as this many along it.
+const float kTurnRadius = 30.0f;
+const float kAsideCost = 2.0f;
 // Lined up: within this many metres of the line, and this many degrees
 // of a cone out from the face, heading within this.
 const float kLinedUp = 4.0f;
-const float kLinedCone = 20.0f;
+const float kLinedCone = 14.0f;
 const float kLinedHeading = 40.0f;
 // Over the horizon, degrees: the nose on the way, and after the drop.
-const float kLowCruise = 14.0f;
+const float kLowCruise = 8.0f;
 const float kPullUp = 20.0f;
 const uint32_t kClimbMs = 2500;
 const float kMaxBank = 60.0f, kRunBank = 30.0f;
@@ -56,17 +60,23 @@ const float kFocal = 417.0f;
 // Down the view, its focal length and its middle row.
 const float kFocalDown = 449.0f, kMiddle = 240.0f;
 // The run dives no steeper: a balloon dropped in a dive falls faster.
-const float kMaxDive = -8.0f;
+const float kMaxDive = -12.0f;
 // The boards come in three widths, metres (their faces square); the width
 // is told from the view and the radar this far out.
 const float kBoardWidths[3] = {4.5f, 9.0f, 13.5f};
 const float kSizedFrom = 20.0f;
 // The run aims this many metres over the board's top, and drops only
 // under this many; the face's middle lies this many widths under its top.
-const float kOverTop = 3.5f;
+const float kOverTop = 2.0f;
 const float kFaceMiddle = 0.5f;
-const float kHighestDrop = 7.0f;
+const float kHighestDrop = 9.0f;
 const float kWheels = 0.3f;  // the balloon leaves the wheels, under the eye
+// The eye of the tail view sits this far behind the wheels, metres.
+const float kTail = 1.5f;
+const size_t kReckonings = 5;  // the drop's last reckonings weighed together
+// The radar's blips fall on whole pixels: a run this many metres beside
+// the face by the radar may still be over it.
+const float kRadarSlack = 1.5f;
 const uint32_t kHalfLook = ScreenPilot::kDecideMs / 2;
 const uint32_t kLate = 150;  // a drop missed by more is not made
 const float kShrinks = 0.8f;
@@ -88,6 +98,17 @@ ScreenPilot::Want BalloonErrand::Steer(const ScreenView& view, uint32_t clock, u
     return Targets(view, clock, log);
 }
 
+float BalloonErrand::RunCost(float east, float north, float heading)
+{
+    // How far out on the board's line the plane is and how far aside, and
+    // the turn onto the run; too close in it flies out and comes round.
+    const float along = std::fabs(north), aside = std::fabs(east);
+    const float runHeading = north > 0.0f ? 0.0f : 180.0f;
+    const float turn = std::fabs(Fold(heading - runHeading)) / kDegrees * kTurnRadius;
+    const float comeRound = along < kRunIn ? 2.0f * kOutTo : 0.0f;
+    return along + aside * kAsideCost + turn + comeRound;
+}
+
 void BalloonErrand::Track(const ScreenView& view, uint32_t clock)
 {
     const float heading = view.m_heading / kDegrees;
@@ -102,18 +123,15 @@ void BalloonErrand::Track(const ScreenView& view, uint32_t clock)
     for (const ScreenView::Blip& blip : view.m_yellow) {
         const float at = heading + blip.bearing / kDegrees, metres = blip.distance * kMetresPerPixel;
         const float e = metres * std::sin(at), n = metres * std::cos(at);
-        // Not tracking: the nearest (the list is nearest first).
-        const float off = m_tracking ? std::hypot(e - m_east, n - m_north) : 0.0f;
-        if (off < best || (!m_tracking && !found)) {
-            best = off, east = e, north = n, found = true;
-            if (!m_tracking) break;
-        }
+        // Not tracking: the one soonest run at.
+        const float off = m_tracking ? std::hypot(e - m_east, n - m_north) : RunCost(e, n, view.m_heading);
+        if (off < best || (!m_tracking && !found)) best = off, east = e, north = n, found = true;
     }
     if (found) {
         // The blips fall on whole pixels: half the way to each reading.
         m_east = m_tracking ? (m_east + east) * 0.5f : east;
         m_north = m_tracking ? (m_north + north) * 0.5f : north;
-        if (!m_tracking) m_out = false, m_due = false, m_width = 0.0f, m_widest = 0.0f;
+        if (!m_tracking) m_out = false, m_due = false, m_width = 0.0f, m_widest = 0.0f, m_reckoned.clear();
         m_tracking = true;
         m_seen = clock;
     } else if (m_tracking && clock > m_seen + kLostMs && std::hypot(m_east, m_north) < kNear) {
@@ -155,6 +173,7 @@ ScreenPilot::Want BalloonErrand::Targets(const ScreenView& view, uint32_t clock,
         m_out = true;
         m_aside = east < 0.0f ? -kOutAside : kOutAside;
         m_widest = 0.0f;
+        m_reckoned.clear();
     }
     const float aimNorth = side * (m_out ? kOutTo : std::max(along - kCarrot, 0.0f));
     const float aimEast = m_out ? m_aside : 0.0f;
@@ -203,7 +222,9 @@ bool BalloonErrand::Run(const ScreenView& view, uint32_t clock, float bearing, f
             if (std::fabs(size - metres) < best) best = std::fabs(size - metres), m_width = size;
     }
     if (board) {
-        want.bank = ScreenPilot::Clamp(boardAlong * kAimBankPerDegree, kAimBank);
+        // Sighted from far out, the radar's line keeps the plane on it; on
+        // the run the board in the view steers.
+        if (along < kRunIn) want.bank = ScreenPilot::Clamp(boardAlong * kAimBankPerDegree, kAimBank);
         if (whole) m_widest = std::max(m_widest, static_cast<float>(board->width));
         if (whole && m_width > 0.0f) {
             const float top = board->y - board->height * 0.5f;
@@ -225,10 +246,18 @@ bool BalloonErrand::Run(const ScreenView& view, uint32_t clock, float bearing, f
             const float fall = overTop + kWheels + m_width * kFaceMiddle;
             const float seconds = fall > 0.0f ? std::sqrt(2.0f * fall / kFall) : 0.0f;
             const float speed = kSpeed * std::max(std::cos(headingOff / kDegrees), 0.5f);
-            m_dropAt = clock + static_cast<int32_t>((distance / speed - seconds) * 1000.0f);
+            const int32_t dropAt = clock + static_cast<int32_t>(((distance - kTail) / speed - seconds) * 1000.0f);
+            // Each look reckons the same moment; the middle of the last few
+            // stands (the nearer, the truer). A board misjudged in size reads
+            // the drop far too soon, one cut by the view's bottom too late.
+            m_reckoned.push_back(dropAt);
+            if (m_reckoned.size() > kReckonings) m_reckoned.erase(m_reckoned.begin());
+            std::vector<int32_t> sorted = m_reckoned;
+            std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+            m_dropAt = sorted[sorted.size() / 2];
             // Far over the top the reckoned fall is too rough to hit: a balloon
             // kept scores, so the run goes on lower or comes round again.
-            m_due = overTop > 0.0f && overTop < kHighestDrop;
+            if (overTop > 0.0f && overTop < kHighestDrop) m_due = true;
             fprintf(log,
                     "look %u board seen at %.0f %.0f width %d height %d: %.0f m wide, %.1f m out, %.1f m over its top: "
                     "drop in %.2f s\n",
@@ -243,9 +272,11 @@ bool BalloonErrand::Run(const ScreenView& view, uint32_t clock, float bearing, f
     // beside the face by the radar, the balloon would fall by it: kept.
     if (m_due && static_cast<int32_t>(clock + kHalfLook) >= m_dropAt) {
         m_due = false;
-        if (static_cast<int32_t>(clock) < m_dropAt + static_cast<int32_t>(kLate) && std::fabs(across) <= m_width * 0.5f) {
+        m_reckoned.clear();
+        if (static_cast<int32_t>(clock) < m_dropAt + static_cast<int32_t>(kLate) && std::fabs(across) <= m_width * 0.5f + kRadarSlack) {
             want.fire = true;
             m_climbUntil = clock + kClimbMs;
+            m_tracking = false;
             fprintf(log, "look %u drop\n", clock);
         } else {
             fprintf(log, "look %u no drop: %.0f m across, %d ms on\n", clock, across,

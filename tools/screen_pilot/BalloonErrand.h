@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "ScreenPilot.h"
 #include "ScreenView.h"
@@ -35,6 +36,9 @@ private:
     // Follows the chosen board by the radar: its offset east and north of
     // the plane in metres, carried on by the plane's own flight between blips.
     void Track(const ScreenView& view, uint32_t clock);
+    // What running at a board costs, metres: the board `east` and `north`
+    // of the plane, the plane heading `heading` degrees.
+    static float RunCost(float east, float north, float heading);
     // The run at the board's face: steered by the board in the view, and the
     // drop when it is due; `along` and `across` the plane from the board on
     // the radar, out from its face and east, metres.
@@ -53,5 +57,6 @@ private:
     float m_widest = 0.0f;  // its widest in the view this run, pixels
     bool m_due = false;    // the time of the drop is known
     int32_t m_dropAt = 0;
+    std::vector<int32_t> m_reckoned;  // the drop's moments as the looks of this run reckoned them
     uint32_t m_climbUntil = 0;
 };
