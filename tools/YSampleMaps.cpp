@@ -588,13 +588,15 @@ void Sky(YMapVT3& map)
     // way round from each other: a face turned from the sun and the sky
     // above (a wall, a board, a plane's tail) takes at least half of one of
     // them, so it reads at every hour; level, they leave the flat ground
-    // as the sun and the sky above light it.
+    // as the sun and the sky above light it. At night they are well over
+    // the night sky's own level, so that a plane's tail turned from the
+    // moon still shows against the sky.
     const struct {
         WORD minutes;
         BYTE r, g, b;
-    } roundKeys[] = {{0, 14, 17, 30},    {240, 14, 17, 30},  {330, 60, 58, 70},  {420, 88, 90, 100},
-                     {1080, 88, 90, 100}, {1200, 80, 66, 78}, {1290, 40, 38, 54}, {1380, 14, 17, 30},
-                     {1439, 14, 17, 30}};
+    } roundKeys[] = {{0, 52, 54, 70},    {240, 52, 54, 70},  {330, 60, 58, 70},  {420, 88, 90, 100},
+                     {1080, 88, 90, 100}, {1200, 80, 66, 78}, {1290, 40, 38, 54}, {1380, 52, 54, 70},
+                     {1439, 52, 54, 70}};
     for (int side = 0; side < 3; ++side) {
         std::vector<SkyKey> keys;
         for (const auto& k : roundKeys) keys.push_back({k.minutes, 0.0f, 120.0f * float(side), k.r, k.g, k.b});

@@ -195,48 +195,68 @@ TEST_F(WorldEffectsProgram, APelletIsSeenFlyingOffAndTheTailViewShowsTheReticle)
     }
 }
 
-// A dogfight at 23:30, parked at the start, once with the start-up command
-// file's "weather" switch (the storm from the first frame) and once without:
-// under the storm's overcast no star shows, and the ground keeps more than
-// half of the clear night's light.
-TEST_F(WorldEffectsProgram, ARainyNightKeepsItsGroundAndHidesItsStars)
+// A dogfight at 23:30, once with the start-up command file's "weather"
+// switch (the storm from the first frame) and once without: parked at the
+// start, under the storm's overcast no star shows, and the ground keeps
+// more than half of the clear night's light. The storm's run then takes off
+// and turns: flown away from the moon and toward it, the own plane in the
+// chase view is at least twice as bright as the sky over it.
+TEST_F(WorldEffectsProgram, ARainyNightKeepsItsGroundAndPlaneAndHidesItsStars)
 {
     InputScript keys;
     keys.Click(5, 100, 208).Click(10, 296, 428);
+    keys.Key(100, "4").Key(400, "Down", 50).Key(700, "Left", 50).Key(1400, "Right", 50);
+    const int climbing = 650, turned = 1600;
     struct Seen {
         int stars = 0;
         long ground = 0;
     };
-    auto look = [&](const char* switches) {
-        Play(keys, switches, "RCV_DATE=2026-06-21T23:30", 205);
+    auto level = [](const Frame& f, int x, int y) {
+        const uint32_t p = f.At(x, y);
+        return int((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF)) / 3;
+    };
+    auto look = [&](const char* switches, int frames) {
+        Play(keys, switches, "RCV_DATE=2026-06-21T23:30 RCV_FRAME_DUMP_EVERY=10", frames);
         Seen seen;
-        for (int frame : {190, 195, 200}) {
+        for (int frame : {180, 190, 200}) {
             const Frame f = At(frame);
             EXPECT_EQ(640, f.width) << frame;
             if (f.width != 640) continue;
-            auto level = [&](int x, int y) {
-                const uint32_t p = f.At(x, y);
-                return int((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF)) / 3;
-            };
             // A star is a point clearly brighter than the sky three pixels
             // off on its row and on its column (a falling streak is not),
             // in the sky between the HUD's top rows and the horizon.
             for (int y = 75; y < 200; ++y)
                 for (int x = 80; x < 560; ++x) {
-                    const int l = level(x, y);
-                    seen.stars += l > std::max(level(x - 3, y), level(x + 3, y)) + 24 &&
-                                  l > std::max(level(x, y - 3), level(x, y + 3)) + 24;
+                    const int l = level(f, x, y);
+                    seen.stars += l > std::max(level(f, x - 3, y), level(f, x + 3, y)) + 24 &&
+                                  l > std::max(level(f, x, y - 3), level(f, x, y + 3)) + 24;
                 }
             // The ground under the parked plane's wing, left of the radar.
             long sum = 0, n = 0;
             for (int y = 330; y < 410; ++y)
-                for (int x = 10; x < 440; ++x, ++n) sum += level(x, y);
+                for (int x = 10; x < 440; ++x, ++n) sum += level(f, x, y);
             seen.ground += sum / n;
         }
         return seen;
     };
-    const Seen storm = look("weather\n");
-    const Seen clear = look("");
+    // The mean level of a box of the frame.
+    auto mean = [&](const Frame& f, int x0, int y0, int x1, int y1) {
+        long sum = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) sum += level(f, x, y);
+        return double(sum) / double((x1 - x0) * (y1 - y0));
+    };
+    const Seen storm = look("weather\n", turned + 10);
+    for (int frame : {climbing, turned}) {
+        const Frame f = At(frame);
+        ASSERT_EQ(640, f.width) << frame;
+        // Climbing in the chase view, the plane's fin and the fuselage under
+        // it stand in the middle column over the horizon; the sky is the
+        // band above its wing.
+        const double plane = mean(f, 317, 208, 326, 280), sky = mean(f, 200, 150, 440, 195);
+        EXPECT_GE(plane, 2.0 * sky) << "frame " << frame << ": the plane " << plane << " against the sky " << sky;
+    }
+    const Seen clear = look("", 205);
     EXPECT_GE(clear.stars, 20) << "the clear night's stars";
     // A far raindrop may pass for a star, now and then.
     EXPECT_LT(storm.stars * 10, clear.stars) << "stars through the overcast";

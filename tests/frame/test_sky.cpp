@@ -334,12 +334,12 @@ TEST_F(Sky, TheWeatherLightDarkensTheSkyBox)
         uint32_t colour;
     } cases[] = {
         // A bright haze takes the factors as they are, down to the clear
-        // night's light (0.16 of full).
+        // night's light (0.2 of full).
         {255, {1.0f, 1.0f, 1.0f}, 0x00FFFFFFu},
         {255, {0.5f, 1.0f, 0.25f}, 0x007FFF3Fu},
-        {255, {0.0f, 0.0f, 0.0f}, 0x00282828u},
-        // A dimmer one no further than that light: 0.16 / (90 / 255).
-        {90, {0.25f, 0.25f, 0.25f}, 0x00737373u},
+        {255, {0.0f, 0.0f, 0.0f}, 0x00333333u},
+        // A dimmer one no further than that light: 0.2 / (90 / 255).
+        {90, {0.25f, 0.25f, 0.25f}, 0x00909090u},
         // A clear night's haze, under it, is left as it is.
         {30, {0.3f, 0.3f, 0.4f}, 0x00FFFFFFu},
     };
