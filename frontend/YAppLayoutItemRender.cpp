@@ -2,6 +2,7 @@
 
 #include "engine/YGameObjects.h"
 #include "gui/YLayout.h"
+#include "platform/backend/Backend.h"
 #include "renderer/YD3D6Parser.h"
 
 IMPLEMENT_DYNAMIC(YAppLayoutItemRender, YLayoutItem)
@@ -50,10 +51,14 @@ int YAppLayoutItemRender::Draw(YDC* dc)
         renderer->ApplyView();
         changed = true;
     }
-    renderer->BeginFrame();
-    renderer->RenderFrame();
-    renderer->EndFrame();
-    renderer->ClearVisitedMarks();
+    // A frame nobody will see (a headless run's undrawn frames) leaves the
+    // world undrawn: the round goes on the same without its pixels.
+    if (!platform::Backend::FrameUnseen()) {
+        renderer->BeginFrame();
+        renderer->RenderFrame();
+        renderer->EndFrame();
+        renderer->ClearVisitedMarks();
+    }
     if (changed && m_bRestoreView) {
         renderer->SetViewRects(view.left, view.top, view.right, view.bottom, second.left, second.top, second.right,
                                second.bottom);

@@ -32,6 +32,16 @@ void YSpriteActor::Relocate()
     BuildRenderInstance();
 }
 
+bool YSpriteActor::FacesTheView() const
+{
+    switch (m_orientation) {
+    case 0: case 1: case 2: case 4: case 5: case 6: case 8: case 10: case Upright:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void YSpriteActor::RenderSprite()
 {
     YActor* view = m_world ? m_world->GetViewActor() : nullptr;

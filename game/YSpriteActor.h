@@ -24,6 +24,9 @@ public:
     virtual void SetSprite(const YVector& position, const char* key);
     // The orientation step of a drawn frame.
     virtual void RenderSprite();
+    // Whether the orientation step turns it: its angles then follow the
+    // camera of the frames drawn, not the round.
+    bool FacesTheView() const;
     // After a move outside the mechanical pass: the grid cell and the render
     // record follow, so that traces find the sprite where it is.
     void Relocate();

@@ -7,6 +7,7 @@
 #include "engine/YGameObjects.h"
 #include "game/YClientInfo.h"
 #include "game/YPlane.h"
+#include "game/YSpriteActor.h"
 #include "platform/backend/Environment.h"
 #include "platform/mfc.h"
 #include "world/YActor.h"
@@ -52,7 +53,10 @@ void AddWorld(Fnv& hash, YActorWorld* world)
         hash.Text(actor->GetRuntimeClass()->m_lpszClassName);
         hash.Text(actor->m_name);
         hash.Vector(actor->m_position);
-        hash.Vector(actor->m_angles);
+        // A sprite turned toward the camera faces the frames drawn: a run
+        // that leaves frames undrawn plays the same round.
+        const auto* sprite = dynamic_cast<const YSpriteActor*>(actor);
+        if (!sprite || !sprite->FacesTheView()) hash.Vector(actor->m_angles);
         hash.Vector(actor->m_velocity);
     }
 }
