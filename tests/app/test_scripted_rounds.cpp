@@ -32,7 +32,7 @@ char PhaseOf(const std::string& screen)
     return 'r';
 }
 const uint32_t kOverFrame = Rgb(200, 200, 255);
-const int kEvery = 5;  // every fifth frame is dumped
+const int kEvery = 5;  // every fifth frame is dumped, and only those are drawn
 // A run that ends on the name entry stores the name an empty box gives.
 const std::string kUnnamed = "ace";
 
@@ -78,7 +78,7 @@ protected:
         std::filesystem::remove_all(m_dir / "frames");
         std::filesystem::create_directories(m_dir / "frames");
         const std::string command = "cd '" + m_dir.string() +
-                                    "' && RCV_BACKEND=headless RCV_FIXED_STEP_MS=50 RCV_SEED=9 RCV_MAX_FRAMES=" +
+                                    "' && RCV_BACKEND=headless RCV_DRAW_EVERY=0 RCV_FIXED_STEP_MS=50 RCV_SEED=9 RCV_MAX_FRAMES=" +
                                     std::to_string(frames) + " RCV_FRAME_DUMP=frames RCV_FRAME_DUMP_EVERY=" +
                                     std::to_string(kEvery) + (input.empty() ? "" : " RCV_INPUT_SCRIPT=input.txt") +
                                     " timeout 600 '" + built_programs::Path("ROUND_SCRIPT_BIN", ROUND_SCRIPT_BIN) +
