@@ -113,8 +113,12 @@ private:
         return Launch(environment, frames, seconds);
     }
 
-    ProgramResult Launch(const std::string& environment, int frames, int seconds)
+    ProgramResult Launch(std::string environment, int frames, int seconds)
     {
+        // A run that keeps every Nth frame reads no other: only those are drawn.
+        if (environment.find("RCV_FRAME_DUMP_EVERY=") != std::string::npos &&
+            environment.find("RCV_DRAW_EVERY=") == std::string::npos)
+            environment = "RCV_DRAW_EVERY=0 " + environment;
         std::string err = (m_dir / "stderr.txt").string();
         std::string command = "cd '" + m_dir.string() + "' && RCV_BACKEND=headless RCV_FIXED_STEP_MS=20 RCV_MAX_FRAMES=" +
                               std::to_string(frames) + " " + environment + " timeout " + std::to_string(seconds * kProgramTimeScale) + " " + m_wrapper + " '" + built_programs::Path("RCVOLARO_BIN", RCVOLARO_BIN) +
