@@ -268,6 +268,18 @@ void YBotAI::ChooseTunnix()
             }
         }
     }
+    // With four aboard the next ball fills the load, which then goes to a
+    // goal: when a goal is nearer than that ball it banks the four first.
+    // (Carried on to a far fifth, the load showed no points until late in
+    // the round, and a stronger rival banked first later than a weaker one
+    // banking a part load as time ran out.)
+    if (b && plane->m_tunnixCount == kBallsToBank - 1) {
+        YActor* goal = GoalNearest(plane->m_position);
+        if (goal && plane->m_position.DistanceSquared(goal->m_position) < plane->m_position.DistanceSquared(b->m_position)) {
+            SetTarget(goal);
+            return;
+        }
+    }
     if (!b) b = NearestGoal();
     const YPowerUp* held = dynamic_cast<const YPowerUp*>(plane->m_heldPowerUp);
     YPlane* local = YActorServices::LocalPlane();

@@ -664,6 +664,7 @@ struct GrowthRow {
     float firstBank = -1.0f;     // seconds from the start signal; -1 none
     float gatherSeconds = 0.0f;  // Tunnix: mean seconds to each of the round's first kGathered points taken (carried
                                  // or banked), a point never taken counting the round
+    float bankedSeconds = 0.0f;  // Tunnix: the same over the points banked
     int bombs = 0;               // balloon drop: balloons dropped
     float roundSeconds = 0.0f;   // the round time
     int fired = 0, hits = 0;     // dogfight: paint balls fired, hits on the player up to the fifth
@@ -791,8 +792,11 @@ GrowthRow RivalGrowth::PlayBegun(GrowthRound round, int level, unsigned seed)
             row.banked = bot->m_score;
             if (row.banked > 0 && row.firstBank < 0.0f) row.firstBank = now;
             const int taken = std::min(kGathered, row.banked + bot->GetCarried(-1));
-            if (startClock && state == YGameRules::StateRun)
+            if (startClock && state == YGameRules::StateRun) {
                 row.gatherSeconds += 0.02f * static_cast<float>(kGathered - taken) / static_cast<float>(kGathered);
+                row.bankedSeconds += 0.02f * static_cast<float>(kGathered - std::min(kGathered, row.banked)) /
+                                     static_cast<float>(kGathered);
+            }
         }
         if (fight && startClock) {
             row.fired = bot->m_paintballsFired;
@@ -840,10 +844,9 @@ int SkillRounds(const std::vector<GrowthRow>& rows, int skill)
 // first balloon popped and the first board struck, to the finish of the
 // race, to the first Tunnix points banked and to the first hit on the player
 // (a first that never came counts as the whole run) and the mean seconds
-// to each of the 350 Tunnix points a round gives, taken (a point never taken
-// counts the round: the first bank waits on the end of the round, when the
-// bot banks what it carries); the counts (at most three boards, 350 Tunnix
-// points) are printed beside them. A sum beats the
+// to each of the 350 Tunnix points a round gives, taken and banked (a point
+// never taken or banked counts the round); the counts (at most three
+// boards, 350 Tunnix points) are printed beside them. A sum beats the
 // one below only by a margin a round (a tie, or one round's luck, is not a
 // rise); against a player at full throttle, which the easiest cannot catch,
 // a stronger skill does no worse. In every round every level fires at the
@@ -899,13 +902,13 @@ TEST_P(RivalGrowth, TheRivalGrowsStrongerWithItsLevel)
     printf("=== %s, by start and seed\n", titles[round]);
     if (round == GrowBalloon) printf("start  seed level skill  pops pop_s bombs struck strike_s\n");
     if (round == GrowRace) printf("start  seed level skill  waypoints laps  race_s\n");
-    if (round == GrowTunnix) printf("start  seed level skill  banked bank_s gather_s\n");
+    if (round == GrowTunnix) printf("start  seed level skill  banked bank_s gather_s banked_s\n");
     if (fight) printf("start  seed level skill  fired hits first_s  gap_s fought_s hits/min\n");
     for (const GrowthRow& r : rows) {
         printf("%5d %5u %5d %5d ", r.start, r.seed, r.level, r.skill);
         if (round == GrowBalloon) printf("%5d %5.1f %5d %6d %8.1f\n", r.pops, r.firstPop, r.bombs, r.struck, r.firstStrike);
         if (round == GrowRace) printf("%10d %4d %7.1f\n", r.waypoints, r.laps, r.raceSeconds);
-        if (round == GrowTunnix) printf("%7d %6.1f %8.1f\n", r.banked, r.firstBank, r.gatherSeconds);
+        if (round == GrowTunnix) printf("%7d %6.1f %8.1f %8.1f\n", r.banked, r.firstBank, r.gatherSeconds, r.bankedSeconds);
         if (fight)
             printf("%6d %4d %7.1f %6.1f %8.1f %8.2f\n", r.fired, r.hits, r.firstHit, r.shortestGap, r.fought,
                    HitsAMinute(r));
@@ -929,7 +932,8 @@ TEST_P(RivalGrowth, TheRivalGrowsStrongerWithItsLevel)
         measures.push_back({"waypoints", [](const GrowthRow& r) { return double(r.waypoints); }, 0.0, false, false, false});
     } else if (round == GrowTunnix) {
         measures.push_back({"gather_s", [](const GrowthRow& r) { return double(r.gatherSeconds); }, 1.0, true, true});
-        measures.push_back({"bank_s", [](const GrowthRow& r) { return double(SecondsOr(r.firstBank, r.roundSeconds)); }, 0.0, false, true, false});
+        measures.push_back({"bank_s", [](const GrowthRow& r) { return double(SecondsOr(r.firstBank, r.roundSeconds)); }, 1.0, true, true});
+        measures.push_back({"banked_s", [](const GrowthRow& r) { return double(r.bankedSeconds); }, 1.0, true, true});
         measures.push_back({"banked", [](const GrowthRow& r) { return double(r.banked); }, 0.0, false, false, false});
     } else {
         measures.push_back({"hit_s", [](const GrowthRow& r) { return double(SecondsOr(r.firstHit, r.roundSeconds)); }, 1.0, round != GrowFightFull, true});

@@ -1143,6 +1143,42 @@ TEST_F(Bots, TunnixBotBanksFiveBallsAtTheNearestGoal)
     EXPECT_EQ(bot->GetBrain()->m_target, goal);
 }
 
+// With four balls aboard a Tunnix bot banks them at a goal nearer than the
+// next ball; with fewer, or with the goal beyond the ball, it takes the ball.
+TEST_F(Bots, TunnixBotBanksFourAtAGoalNearerThanTheFifthBall)
+{
+    YBotPlane* bot = Bot(YBotAI::TaskTunnix, 8);
+    YBotAI* brain = bot->GetBrain();
+    bot->m_angles = YVector();
+    bot->m_heldPowerUp = nullptr;
+    YTunnix* ball = new YTunnix(bot->m_position + YVector(0.0f, 0.0f, 90.0f), YTunnix::Yellow, true);
+    YGoal* goal = new YGoal;
+    m_world.AddActor(ball);
+    m_world.AddActor(goal);
+    e->m_tunnixes->AddTail(ball);
+    e->m_goals->AddTail(goal);
+    const struct {
+        int carried;
+        YVector goalAt;
+        bool banks;
+    } rows[] = {
+        {4, YVector(-50.0f, 0.0f, 20.0f), true},   // nearer, off to one side
+        {4, YVector(0.0f, 0.0f, -70.0f), true},    // nearer, behind
+        {4, YVector(60.0f, 0.0f, 90.0f), false},   // beyond the ball
+        {3, YVector(-50.0f, 0.0f, 20.0f), false},  // the fifth is not next
+        {1, YVector(0.0f, 0.0f, 10.0f), false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.carried) + " carried, goal at " + std::to_string(int(row.goalAt.x)) + " " +
+                     std::to_string(int(row.goalAt.z)));
+        goal->m_position = bot->m_position + row.goalAt;
+        bot->m_tunnixCount = row.carried;
+        brain->SetTarget(nullptr);
+        brain->UpdateTarget();
+        EXPECT_EQ(brain->m_target, row.banks ? static_cast<YActor*>(goal) : static_cast<YActor*>(ball));
+    }
+}
+
 TEST_F(Bots, FlashedRaceBotFliesLevelAndResumesItsWaypoint)
 {
     YBotPlane* bot = Bot(YBotAI::TaskAirRace, 8);
