@@ -13,6 +13,7 @@
 #include <vector>
 #include <sstream>
 
+#include "NewcomerFigures.h"
 #include "PlaneFlightFixture.h"
 #include "ScratchFolder.h"
 #include "game/YClientPhysics.h"
@@ -116,21 +117,28 @@ protected:
         float banked = 0.0f;       // seconds from pressing the bank key to pressing the other
     };
 
-    void Begin(const char* plane)
+    // A round of the type (the air race unless said) on the plane.
+    void Begin(const char* plane, const std::string& type = "airrace", int typeIndex = 2)
     {
         m_held.clear();
         m_pitchHold = m_pull = m_pullFrames = m_sincePull = 0;
         m_ringHeight = 0.0f;
-        // The sample course without its power-ups: the rival's disruptor
+        // The sample layout without its power-ups: the rival's disruptor
         // would take the keys away in the middle of a leg.
-        std::ifstream in(std::string(RCV_DATA_DIR "/airrace0.rcs"), std::ios::binary);
+        std::ifstream in(std::string(RCV_DATA_DIR "/") + type + "0.rcs", std::ios::binary);
         std::string text, line;
-        while (std::getline(in, line) && line.compare(0, 7, "powerup") != 0) text += line + "\n";
-        m_scratch.Write("airrace0.rcs", text);
+        while (std::getline(in, line)) {
+            if (line.compare(0, 7, "powerup") == 0) {
+                std::getline(in, line);  // its NULL line
+                continue;
+            }
+            text += line + "\n";
+        }
+        m_scratch.Write(type + "0.rcs", text);
         m_config.m_map = "Meadow";
         m_config.m_plane = plane;
         m_config.m_gameLevel = 0;
-        e->StartGame(2, 0, 0);
+        e->StartGame(typeIndex, 0, 0);
     }
     YPlane* Player() const { return e->m_localClient ? e->m_localClient->m_plane : nullptr; }
     YWaypoint* NextRing() const { return e->m_rules ? e->m_rules->m_currentWaypoint : nullptr; }
@@ -273,10 +281,10 @@ protected:
 
 }  // namespace
 
-// The course: five rings 130 m apart round a circle about 220 m across,
+// The course: five rings 150 m apart round a circle about 255 m across,
 // the next 72 degrees round from the last. Flown as the guide says, each
 // sample plane of a propeller takes every ring of two laps; the guide's
-// turn leaves 25 to 140 m to line the ring up, 60 to 80 m most often, where
+// turn leaves 50 to 160 m to line the ring up, 75 to 100 m most often, where
 // a 0.3 s hold (0.6 s for a ring more than 6 degrees off) of a bank key and
 // the other one after it bring it onto the nose.
 TEST_F(GuideRace, TheGuidesTurnAndLineUpTakeEveryRing)
@@ -298,7 +306,7 @@ TEST_F(GuideRace, TheGuidesTurnAndLineUpTakeEveryRing)
         for (size_t i = 0; i < rings.size(); ++i) {
             YVector apart = rings[(i + 1) % 5] - rings[i];
             apart.y = 0.0f;
-            EXPECT_NEAR(apart.Length(), 130.0f, 3.0f) << "ring " << i;
+            EXPECT_NEAR(apart.Length(), 150.0f, 3.0f) << "ring " << i;
             const YVector in = rings[i] - rings[(i + 4) % 5], out = rings[(i + 1) % 5] - rings[i];
             const float turn = FoldAngle180(std::atan2(out.x, out.z) * 57.29578f - std::atan2(in.x, in.z) * 57.29578f);
             EXPECT_NEAR(std::fabs(turn), 72.0f, 3.0f) << "ring " << i;
@@ -316,10 +324,111 @@ TEST_F(GuideRace, TheGuidesTurnAndLineUpTakeEveryRing)
         std::sort(room.begin(), room.end());
         ASSERT_FALSE(room.empty());
         printf("[ lining up ] %s: %.0f to %.0f m, median %.0f\n", key, room.front(), room.back(), room[room.size() / 2]);
-        EXPECT_GE(room.front(), 25.0f);
-        EXPECT_LE(room.back(), 140.0f);
-        EXPECT_GE(room[room.size() / 2], 55.0f);
-        EXPECT_LE(room[room.size() / 2], 90.0f);
+        EXPECT_GE(room.front(), 50.0f);
+        EXPECT_LE(room.back(), 160.0f);
+        EXPECT_GE(room[room.size() / 2], 75.0f);
+        EXPECT_LE(room[room.size() / 2], 100.0f);
     }
+}
+
+// A newcomer's steady turn in the air race on the default plane: level at
+// the rings' height, a bank key held a second (45 degrees) or a little
+// longer (the 50 degrees a second's hold gives in the window), then the bank
+// left on and no pitch key touched for eight seconds. The circle it flies,
+// how far the plane goes on before the nose has swung 10 degrees, and the
+// height the turn costs. The sample courses are laid for this circle (the
+// round population test holds them to it).
+TEST_F(GuideRace, ANewcomersSteadyTurnAtRaceSpeed)
+{
+    for (const int holdFrames : {50, 55}) {
+        SCOPED_TRACE(testing::Message() << "held " << holdFrames * 0.02f << " s");
+        if (e->m_rules) TearDown(), SetUp();
+        Begin("p40plane");
+        ASSERT_TRUE(TakeOff());
+        YPlane* p = Player();
+        m_ringHeight = 21.0f;
+        Fly(20.0f);
+        ASSERT_TRUE(e->m_rules);
+        const float speed = p->GetSpeed();
+        m_ringHeight = 0.0f;  // no pitch key from here on
+        const YVector from = p->m_position;
+        const float yaw = p->m_angles.y;
+        float lead = -1.0f, path = 0.0f, steadyPath = 0.0f, steadyYaw = 0.0f, bank = 0.0f, sank5 = 0.0f;
+        YVector last = from;
+        for (int frame = 1; frame <= 450 && e->m_rules; ++frame) {
+            Frame(frame <= holdFrames ? Right : 0);
+            YVector step = p->m_position - last;
+            step.y = 0.0f;
+            last = p->m_position;
+            path += step.Length();
+            if (lead < 0.0f && std::fabs(FoldAngle180(p->m_angles.y - yaw)) >= 10.0f) lead = path;
+            if (frame == 100) {
+                steadyPath = path, steadyYaw = p->m_angles.y;
+                bank = std::fabs(FoldAngle180(p->m_angles.z));
+            }
+            if (frame == 300) sank5 = from.y - p->m_position.y;
+        }
+        ASSERT_TRUE(e->m_rules);
+        const float steadyTurn = std::fabs(FoldAngle180(p->m_angles.y - steadyYaw)) / 57.29578f;
+        ASSERT_GT(steadyTurn, 0.0f);
+        const float radius = (path - steadyPath) / steadyTurn;
+        const float sank8 = from.y - p->m_position.y;
+        printf("[ race turn ] held %.2f s: bank %.0f, %.1f m/s, radius %.0f m, 10 degrees after %.0f m, "
+               "sank %.1f m in 5 s, %.1f m in 8 s\n",
+               holdFrames * 0.02f, bank, speed, radius, lead, sank5, sank8);
+        EXPECT_GE(speed, 10.0f);
+        EXPECT_LE(speed, 12.5f);
+        EXPECT_GE(radius, 35.0f);
+        EXPECT_LE(radius, NewcomerFigures::kRaceTurnRadius);
+        EXPECT_GE(lead, 10.0f);
+        EXPECT_LE(lead, NewcomerFigures::kRaceTurnSwing);
+        // Entered level, the turn costs little height.
+        EXPECT_LE(sank8, 3.0f);
+    }
+}
+
+// Tunnix on the default plane: the guide's take-off from the start, and the
+// steady turn after it (a bank key held a second, then left on). How far out
+// along the start's heading the take-off leaves the plane level, and the
+// circle the turn flies at Tunnix speed. The sample Tunnix goals are laid
+// beyond both (the round population test holds them to these figures).
+TEST_F(GuideRace, TheGuidesTakeOffAndSteadyTurnInTunnix)
+{
+    Begin("p40plane", "tunnix", 3);
+    for (int i = 0; i < 3000 && e->m_rules && e->m_rules->m_state != YGameRules::StateRun; ++i) Frame(0);
+    YPlane* p = Player();
+    ASSERT_TRUE(p && e->m_rules);
+    const YVector start = p->m_position;
+    const float heading = p->m_angles.y / 57.29578f;
+    ASSERT_TRUE(TakeOff());
+    const YVector levelled = p->m_position;
+    const float out = (levelled.x - start.x) * std::sin(heading) + (levelled.z - start.z) * std::cos(heading);
+    const float aside = (levelled.x - start.x) * std::cos(heading) - (levelled.z - start.z) * std::sin(heading);
+    const float height = levelled.y - start.y;
+    Fly(1.0f, Right);
+    Fly(1.0f);
+    const float speed = p->GetSpeed();
+    const float yaw = p->m_angles.y;
+    float path = 0.0f;
+    YVector last = p->m_position;
+    for (int frame = 0; frame < 250 && e->m_rules; ++frame) {
+        Frame(0);
+        YVector step = p->m_position - last;
+        step.y = 0.0f;
+        last = p->m_position;
+        path += step.Length();
+    }
+    ASSERT_TRUE(e->m_rules);
+    const float turned = std::fabs(FoldAngle180(p->m_angles.y - yaw)) / 57.29578f;
+    ASSERT_GT(turned, 0.0f);
+    const float radius = path / turned;
+    printf("[ tunnix take-off ] levelled %.0f m out, %.0f m aside, %.1f m up; turn at %.1f m/s, radius %.0f m\n", out,
+           aside, height, speed, radius);
+    EXPECT_GE(out, 40.0f);
+    EXPECT_LE(out, NewcomerFigures::kTunnixTakeOffRun);
+    EXPECT_LE(std::fabs(aside), 10.0f) << "straight out along the start's heading";
+    EXPECT_GE(height, 8.0f);
+    EXPECT_GE(radius, 25.0f);
+    EXPECT_LE(radius, NewcomerFigures::kTunnixTurnRadius);
 }
 #endif

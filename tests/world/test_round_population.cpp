@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "NewcomerFigures.h"
 #include "ScratchFolder.h"
 #include "SessionFixture.h"
 #include "game/YBannerMast.h"
@@ -309,12 +310,14 @@ TEST_F(RoundPopulation, EveryBalloonDropBoardHasAnOpenRunInNearTheBalloons)
 
 #if defined(RCV_DATA_DIR)
 namespace {
-// The air race's steady turn (a bank held a second, 45 degrees) flies a
-// circle over 100 m across: a ring nearer than that to the one before can
-// lie inside it, and cannot be turned onto straight after the ring.
-const float kRaceTurnWidth = 125.0f;
-// The most a racer turns at a ring, from the leg in to the leg out.
-const float kRaceMostTurn = 90.0f;
+// A newcomer's steady turn in the race.
+const float kNewcomerTurnRadius = NewcomerFigures::kRaceTurnRadius;
+// Metres flown on straight past a ring before the turn bites: a second to
+// see the next ring on the radar and press the key, and the nose's swing.
+const float kRaceTurnLead = 11.0f + NewcomerFigures::kRaceTurnSwing;
+// Metres of straight the turn leaves before the next ring, to line it up
+// (four seconds at the race's speed).
+const float kRaceLineUpRoom = 40.0f;
 // Metres of air over the ground and buildings under the course.
 const float kRaceAirUnder = 8.0f;
 // The rivals turn aside for a power-up that lies ahead within half the way
@@ -328,14 +331,14 @@ float Across(float x, float z) { return std::hypot(x, z); }
 
 }  // namespace
 
-// Every sample air race on the round's map can be flown by a racer who turns
-// as the guide teaches: the rings hang at one height over open ground; each
-// ring (and the finish after the last) lies beyond the steady turn's circle
-// from the ring before, so that whichever way a ring was flown through the
-// next is reached by turning toward it at once, and going round the course a
-// racer turns at most a right angle at a ring. The power-ups lie out of the
+// Every sample air race on the round's map can be flown by a newcomer who
+// turns as the guide teaches: the rings hang at one height over open
+// ground; passing a ring straight from the one before, the next (and the
+// finish after the last) lies ahead of where the turn bites, and outside
+// the newcomer's turning circle from there, so that one steady turn toward
+// it leaves a straight stretch to line it up. The power-ups lie out of the
 // race's way.
-TEST_F(RoundPopulation, EveryAirRaceIsFlownRingToRingInOneSteadyTurn)
+TEST_F(RoundPopulation, EveryAirRaceRingLiesAheadOutsideANewcomersTurn)
 {
     ScratchFolder scratch(ScratchFolder::Enter);
     for (int number = 0; number < 10; ++number) {
@@ -360,15 +363,21 @@ TEST_F(RoundPopulation, EveryAirRaceIsFlownRingToRingInOneSteadyTurn)
             SCOPED_TRACE("leg " + std::to_string(i));
             EXPECT_NEAR(b.y, height, 0.5f) << "the rings at one height";
             const float length = Across(b.x - a.x, b.z - a.z);
-            EXPECT_GE(length, kRaceTurnWidth) << "beyond the turning circle of the ring before";
-            // The turn at the ring this leg leaves from, going round.
-            {
-                const size_t leaving = std::min(i, rings.size() - 1);
-                const YVector in = rings[(leaving + rings.size() - 1) % rings.size()];
-                const float turn = std::fabs(std::remainder(
-                    std::atan2(b.x - a.x, b.z - a.z) - std::atan2(a.x - in.x, a.z - in.z), 2.0f * 3.14159265f));
-                EXPECT_LE(turn * 57.29578f, kRaceMostTurn) << "the turn at the ring";
-            }
+            // Where the turn bites, on along the leg in to the ring this leg
+            // leaves from; the next ring ahead (z) and to the side (x) of it.
+            const size_t leaving = std::min(i, rings.size() - 1);
+            const YVector in = rings[(leaving + rings.size() - 1) % rings.size()];
+            const float inLength = Across(a.x - in.x, a.z - in.z);
+            const float dirX = (a.x - in.x) / inLength, dirZ = (a.z - in.z) / inLength;
+            const float ahead = (b.x - a.x) * dirX + (b.z - a.z) * dirZ - kRaceTurnLead;
+            const float aside = std::fabs((b.x - a.x) * dirZ - (b.z - a.z) * dirX);
+            EXPECT_GT(ahead, 0.0f) << "the next ring ahead when the turn bites";
+            // The turning circle toward it, from there, and the straight on
+            // from the circle to the ring (none when the ring lies inside).
+            const float fromMiddle = Across(aside - kNewcomerTurnRadius, ahead);
+            const float straight =
+                std::sqrt(std::max(0.0f, fromMiddle * fromMiddle - kNewcomerTurnRadius * kNewcomerTurnRadius));
+            EXPECT_GE(straight, kRaceLineUpRoom) << "room to line the next ring up after the turn";
             // Open air along the leg and round its ends.
             // (A trace meets the rings, which are flown through: each one
             // met is passed over in its stretch.)
@@ -393,8 +402,8 @@ TEST_F(RoundPopulation, EveryAirRaceIsFlownRingToRingInOneSteadyTurn)
                 EXPECT_LE(m_world.TerrainHeightAt(a.x + t * (b.x - a.x), a.z + t * (b.z - a.z)), height - kRaceAirUnder)
                     << "ground under the leg at " << t;
             for (float angle = 0.0f; angle < 6.28f; angle += 0.4f)
-                EXPECT_LE(m_world.TerrainHeightAt(a.x + 0.5f * kRaceTurnWidth * std::cos(angle),
-                                                  a.z + 0.5f * kRaceTurnWidth * std::sin(angle)),
+                EXPECT_LE(m_world.TerrainHeightAt(a.x + kNewcomerTurnRadius * std::cos(angle),
+                                                  a.z + kNewcomerTurnRadius * std::sin(angle)),
                           height - kRaceAirUnder)
                     << "ground where a racer turns by the ring";
         }
