@@ -16,6 +16,7 @@
 #include "game/YBannerMast.h"
 #include "game/YGameActors.h"
 #include "renderer/YTraceResult.h"
+#include "world/YGameServer.h"
 
 #if defined(RCV_DATA_DIR)
 namespace {
@@ -110,6 +111,33 @@ protected:
             if (YActor* actor = m_world.GetActor(i)) {
                 EXPECT_FALSE(actor->IsMarkedForDestruction()) << actor->m_name;
             }
+    }
+    // What a flight from `a` to `b` meets, in stretches of 10 m, other than
+    // what is flown through (rings, balls, goals: each one met is passed
+    // over in its stretch); empty for open air.
+    std::string MetOnTheWay(const YVector& a, const YVector& b)
+    {
+        const float length = std::max(1.0f, (b - a).Length());
+        for (float t = 0.0f; t < 1.0f; t += 10.0f / length) {
+            const float u = std::min(1.0f, t + 10.0f / length);
+            const YActor* passed = nullptr;
+            const YActor* met = nullptr;
+            bool clear = false;
+            for (int tries = 0; tries < 3 && !clear; ++tries) {
+                YVector from = a + (b - a) * t;
+                clear = m_world.LineTrace(const_cast<YActor*>(passed), from, a + (b - a) * u, 0.0f, 0.0f, 0x28,
+                                          false) != 0;
+                if (clear) break;
+                const YTraceResult* hit = m_world.GetTraceHit();
+                met = hit ? static_cast<const YActor*>(hit->m_hitObject) : nullptr;
+                if (!met || !(dynamic_cast<const YWaypoint*>(met) || dynamic_cast<const YTunnix*>(met) ||
+                              dynamic_cast<const YGoal*>(met)))
+                    break;
+                passed = met;
+            }
+            if (!clear) return std::string(met ? (const char*)met->m_name : "the ground") + " at " + std::to_string(t);
+        }
+        return "";
     }
     // The local plane takes one of each kind it can by touch.
     void Collect()
@@ -362,7 +390,6 @@ TEST_F(RoundPopulation, EveryAirRaceRingLiesAheadOutsideANewcomersTurn)
             const YVector a = legs[i].first, b = legs[i].second;
             SCOPED_TRACE("leg " + std::to_string(i));
             EXPECT_NEAR(b.y, height, 0.5f) << "the rings at one height";
-            const float length = Across(b.x - a.x, b.z - a.z);
             // Where the turn bites, on along the leg in to the ring this leg
             // leaves from; the next ring ahead (z) and to the side (x) of it.
             const size_t leaving = std::min(i, rings.size() - 1);
@@ -379,25 +406,7 @@ TEST_F(RoundPopulation, EveryAirRaceRingLiesAheadOutsideANewcomersTurn)
                 std::sqrt(std::max(0.0f, fromMiddle * fromMiddle - kNewcomerTurnRadius * kNewcomerTurnRadius));
             EXPECT_GE(straight, kRaceLineUpRoom) << "room to line the next ring up after the turn";
             // Open air along the leg and round its ends.
-            // (A trace meets the rings, which are flown through: each one
-            // met is passed over in its stretch.)
-            for (float t = 0.0f; t < 1.0f; t += 10.0f / length) {
-                const float u = std::min(1.0f, t + 10.0f / length);
-                const YActor* ring = nullptr;
-                const YActor* met = nullptr;
-                bool clear = false;
-                for (int tries = 0; tries < 3 && !clear; ++tries) {
-                    YVector from(a.x + t * (b.x - a.x), height, a.z + t * (b.z - a.z));
-                    const YVector to(a.x + u * (b.x - a.x), height, a.z + u * (b.z - a.z));
-                    clear = m_world.LineTrace(const_cast<YActor*>(ring), from, to, 0.0f, 0.0f, 0x28, false) != 0;
-                    if (clear) break;
-                    const YTraceResult* hit = m_world.GetTraceHit();
-                    met = hit ? static_cast<const YActor*>(hit->m_hitObject) : nullptr;
-                    if (!met || !dynamic_cast<const YWaypoint*>(met)) break;
-                    ring = met;
-                }
-                EXPECT_TRUE(clear) << "the leg meets " << (met ? (const char*)met->m_name : "the ground") << " at " << t;
-            }
+            EXPECT_EQ("", MetOnTheWay(YVector(a.x, height, a.z), YVector(b.x, height, b.z))) << "along the leg";
             for (float t = 0.0f; t <= 1.0f; t += 0.02f)
                 EXPECT_LE(m_world.TerrainHeightAt(a.x + t * (b.x - a.x), a.z + t * (b.z - a.z)), height - kRaceAirUnder)
                     << "ground under the leg at " << t;
@@ -419,6 +428,87 @@ TEST_F(RoundPopulation, EveryAirRaceRingLiesAheadOutsideANewcomersTurn)
                     << "out of the race's way";
         }
         EXPECT_GT(powerUps, 0);
+        ASSERT_EQ(1, m_session.Action(S::ActionEnd));
+    }
+}
+#endif
+
+#if defined(RCV_DATA_DIR)
+namespace {
+// Metres flown on straight after the take-off levels out before the first
+// turn bites: a second to find the goal on the radar and press the key, and
+// the nose's swing.
+const float kTunnixTurnLead = 15.0f;
+// Metres of straight the turn leaves before a goal, to line it up (four
+// seconds at Tunnix speed).
+const float kTunnixLineUpRoom = 30.0f;
+// A start's group of balls and goals lies within this distance of it.
+const float kTunnixGroup = 300.0f;
+// Metres of air between a ball's or goal's middle and the ground under it.
+const float kTunnixAirUnder = 10.0f;
+const float kTunnixAirMost = 20.0f;
+}  // namespace
+
+// Every sample Tunnix round on the meadow, from each player start: the
+// start's goals lie ahead of where the guide's take-off levels the plane
+// and the first turn bites, and outside a newcomer's turning circle from
+// there, so that one steady turn toward a goal leaves a straight stretch to
+// line it up; balls and goals hang over the ground as the guide says, with
+// open air between each ball and each goal of the group.
+TEST_F(RoundPopulation, EveryTunnixGoalLiesAheadOutsideTheTurnFromTheStart)
+{
+    ScratchFolder scratch(ScratchFolder::Enter);
+    for (int number = 0; number < 10; ++number) {
+        SCOPED_TRACE("tunnix" + std::to_string(number));
+        ASSERT_NO_FATAL_FAILURE(StartLayout(scratch, "tunnix", number, "Meadow"));
+        std::vector<YVector> goals, balls;
+        for (POSITION at = e->m_goals->GetHeadPosition(); at;)
+            if (const YGoal* g = e->m_goals->GetNext(at)) goals.push_back(g->m_position);
+        for (POSITION at = e->m_tunnixes->GetHeadPosition(); at;)
+            if (const YTunnix* t = e->m_tunnixes->GetNext(at)) balls.push_back(t->m_position);
+        ASSERT_FALSE(goals.empty());
+        int starts = 0;
+        for (POSITION at = e->m_gameServer->m_starts.GetHeadPosition(); at;) {
+            const YPlayerStart* start = e->m_gameServer->m_starts.GetNext(at);
+            SCOPED_TRACE("start at " + std::to_string(start->m_position.x) + ", " + std::to_string(start->m_position.z));
+            ++starts;
+            const float yaw = start->m_angles.y / 57.29578f;
+            const float dirX = std::sin(yaw), dirZ = std::cos(yaw);
+            auto near = [&](const YVector& p) {
+                return Across(p.x - start->m_position.x, p.z - start->m_position.z) <= kTunnixGroup;
+            };
+            int nearGoals = 0, nearBalls = 0;
+            for (const YVector& g : goals) {
+                if (!near(g)) continue;
+                ++nearGoals;
+                SCOPED_TRACE("goal at " + std::to_string(g.x) + ", " + std::to_string(g.z));
+                const float x = g.x - start->m_position.x, z = g.z - start->m_position.z;
+                const float ahead = x * dirX + z * dirZ - NewcomerFigures::kTunnixTakeOffRun - kTunnixTurnLead;
+                const float aside = std::fabs(x * dirZ - z * dirX);
+                EXPECT_GT(ahead, 0.0f) << "the goal ahead when the first turn bites";
+                const float radius = NewcomerFigures::kTunnixTurnRadius;
+                const float fromMiddle = Across(aside - radius, ahead);
+                const float straight = std::sqrt(std::max(0.0f, fromMiddle * fromMiddle - radius * radius));
+                EXPECT_GE(straight, kTunnixLineUpRoom) << "room to line the goal up after the turn";
+            }
+            for (const std::vector<YVector>* kind : {&goals, &balls})
+                for (const YVector& p : *kind) {
+                    if (!near(p)) continue;
+                    nearBalls += kind == &balls;
+                    const float over = p.y - m_world.TerrainHeightAt(p.x, p.z);
+                    EXPECT_GE(over, kTunnixAirUnder) << "over the ground at " << p.x << ", " << p.z;
+                    EXPECT_LE(over, kTunnixAirMost) << "near the ground at " << p.x << ", " << p.z;
+                }
+            for (const YVector& b : balls)
+                for (const YVector& g : goals) {
+                    if (!near(b) || !near(g)) continue;
+                    EXPECT_EQ("", MetOnTheWay(b, g))
+                        << "open air from the ball at " << b.x << ", " << b.z << " to the goal at " << g.x << ", " << g.z;
+                }
+            EXPECT_GT(nearGoals, 0) << "goals by the start";
+            EXPECT_GT(nearBalls, 0) << "balls by the start";
+        }
+        EXPECT_EQ(4, starts);
         ASSERT_EQ(1, m_session.Action(S::ActionEnd));
     }
 }

@@ -19,9 +19,9 @@ public:
     // The bank and pitch wanted, `flown` milliseconds into the round.
     ScreenPilot::Want Steer(const ScreenView& view, uint32_t clock, uint32_t flown, FILE* log);
 
-    // Balls carried that send the pilot to a goal, and the round's time
-    // after which one ball does.
-    static constexpr int kLoad = 3;
+    // Balls carried that send the pilot to a goal (five, when the radar
+    // flashes a goal), and the round's time after which one ball does.
+    static constexpr int kLoad = 5;
     static constexpr uint32_t kLateMs = 80000;
 
 private:
