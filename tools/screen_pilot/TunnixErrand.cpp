@@ -4,7 +4,8 @@
 #include <cmath>
 
 namespace {
-// The balls float 13 m up, the goals 16 m: lower than the pilot's cruise.
+// The balls float 12 m over the ground, the goals 15 m: lower than the
+// pilot's cruise.
 const float kLowCruise = 9.0f;
 // After the roll, a short climb: the balls are not high.
 const uint32_t kClimbMs = 5000 + 8000;
