@@ -7,6 +7,7 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "ScratchFolder.h"
 #include "SetupFixture.h"
 #include "frontend/YJukeBox.h"
 #include "gui/YButton.h"
@@ -201,7 +202,7 @@ TEST_F(GameSetup, PlayAndPracticeStartTheGameOfTheType)
 TEST_F(GameSetup, EscapeLeadsToTheQuitScreenAndOutWhichSavesTheSettings)
 {
     ASSERT_NE(nullptr, e->m_interpreter);
-    remove("config.cfg");
+    const ScratchFolder folder(ScratchFolder::Enter);
     RecordingSetup setup;
     Open(setup);
     YDC dc;
@@ -215,8 +216,7 @@ TEST_F(GameSetup, EscapeLeadsToTheQuitScreenAndOutWhichSavesTheSettings)
     setup.Draw(&dc);
     std::vector<UINT> posted = Drain();
     EXPECT_EQ(std::vector<UINT>{WM_CLOSE}, posted);
-    std::ifstream saved("config.cfg");
-    EXPECT_TRUE(saved.good()) << "the settings written on the way out";
+    EXPECT_NE("", folder.Read("config.cfg")) << "the settings written on the way out";
 }
 
 // Help is switched to by its button's own command: the old page closes and
@@ -246,6 +246,8 @@ TEST_F(GameSetup, EscapeGoesBackFromAPageAControlSwitchedTo)
 
 TEST_F(GameSetup, TheQuitScreenEndsOnAClickOrAfterThirtySeconds)
 {
+    // Out of the game, the settings are saved in the current folder.
+    const ScratchFolder folder(ScratchFolder::Enter);
     {
         RecordingSetup setup;
         Open(setup);
@@ -277,9 +279,8 @@ TEST_F(GameSetup, TheQuitScreenEndsOnAClickOrAfterThirtySeconds)
 
 TEST_F(GameSetup, HelpOpensTheFileOnlyWhenItIsThere)
 {
-    const std::string folder = testing::TempDir() + "h52help";
-    mkdir(folder.c_str(), 0755);
-    remove((folder + "/DU DURIZOV.avi").c_str());
+    const ScratchFolder scratch;
+    const std::string folder = scratch.Path();
     e->m_gameConfig->m_dataDir = folder.c_str();
     platform::ResetShellExecutes();
     RecordingSetup setup;
@@ -291,7 +292,6 @@ TEST_F(GameSetup, HelpOpensTheFileOnlyWhenItIsThere)
     EXPECT_EQ(1, platform::ShellExecuteCount());
     EXPECT_NE(nullptr, strstr(platform::LastShellExecute(), "DU DURIZOV.avi"));
     EXPECT_EQ(std::vector<UINT>{WM_PAINT}, Drain());
-    remove((folder + "/DU DURIZOV.avi").c_str());
 }
 
 // ------------------------------------------------------------------ settings

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "PlaneFlightFixture.h"
+#include "ScratchFolder.h"
 #include "assets3d/YSMHandle.h"
 #include "game/YClientPhysics.h"
 #include "renderer/YTraceResult.h"
@@ -219,7 +220,8 @@ TEST_P(PlaneCameraAtBoard, ChaseEyeStaysOutOfABoardThePlaneFliesInto)
     Throttle(ThrottleHigh);
     YVector ground = start + way * 30.0f;
     ground.y = m_world.TerrainHeightAt(ground.x, ground.z);
-    const std::string script = testing::TempDir() + "board.rcs";
+    const ScratchFolder folder;
+    const std::string script = folder / "board.rcs";
     FILE* file = fopen(script.c_str(), "w");
     ASSERT_NE(file, nullptr);
     fprintf(file, "120\ntarget %s %f %f %f\nNULL\n", row.size, ground.x, ground.y, ground.z);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "ScratchFolder.h"
 #include "platform/backend/HeadlessBackend.h"
 
 namespace {
@@ -101,8 +102,8 @@ TEST(HeadlessDrawing, OnlyTheFramesSomebodyReadsAreKept)
         {"junk", nullptr, false, "kkkkkk"},
         {"-2", nullptr, false, "kkkkkk"},
     };
-    const std::string folder = ::testing::TempDir() + "/headless_drawing";
-    std::filesystem::create_directories(folder);
+    const ScratchFolder scratch;
+    const std::string folder = scratch.Path();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.every ? c.every : "unset") + " dump " + (c.dumpEvery ? c.dumpEvery : "none"));
         if (c.every) setenv("RCV_DRAW_EVERY", c.every, 1);

@@ -1,6 +1,7 @@
 // The rules of a round: the factory, the high-score update, and each game
 // type's timeline under a fixed step of the game clock.
 #include "RulesFixture.h"
+#include "ScratchFolder.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -812,7 +813,8 @@ TEST_F(RulesFixture, APopulationScriptsRoundTimeRunsInASaneRange)
         {"1e20", int(YGameRules::LongestPhaseSeconds)},
         {"75.9", 75},
     };
-    const std::string path = (std::filesystem::temp_directory_path() / "rcv_round_time.rcs").string();
+    const ScratchFolder folder;
+    const std::string path = folder / "round_time.rcs";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.header);
         {
@@ -835,5 +837,4 @@ TEST_F(RulesFixture, APopulationScriptsRoundTimeRunsInASaneRange)
         EXPECT_GE(e->m_rules->m_secondsLeft, 4);
         Fresh();
     }
-    std::remove(path.c_str());
 }
