@@ -4,7 +4,6 @@
 #include "ScratchFolder.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 
 #include "world/YAirRaceRules.h"
