@@ -496,8 +496,8 @@ TEST_F(RoundPopulation, EveryTunnixGoalLiesAheadOutsideTheTurnFromTheStart)
                     if (!near(p)) continue;
                     nearBalls += kind == &balls;
                     const float over = p.y - m_world.TerrainHeightAt(p.x, p.z);
-                    EXPECT_GE(over, kTunnixAirUnder) << "over the ground at " << p.x << ", " << p.z;
-                    EXPECT_LE(over, kTunnixAirMost) << "near the ground at " << p.x << ", " << p.z;
+                    EXPECT_GE(over, kTunnixAirUnder) << "too near the ground at " << p.x << ", " << p.z;
+                    EXPECT_LE(over, kTunnixAirMost) << "too high over the ground at " << p.x << ", " << p.z;
                 }
             for (const YVector& b : balls)
                 for (const YVector& g : goals) {
