@@ -504,9 +504,12 @@ bool YSMObject::SaveFile(const char* path)
         CArchive ar(&file, CArchive::store, 65536);
         Serialize(ar);
         ar.Close();
+        file.Close();
     }
     CATCH_ALL(e)
     {
+        // Cut short: the old file stays.
+        file.Abort();
         saved = false;
     }
     END_CATCH_ALL

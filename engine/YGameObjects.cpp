@@ -40,6 +40,8 @@
 #include "input/YInputObj.h"
 #include "input/YInputObjSettings.h"
 #include "renderer/YGraphics.h"
+#include "platform/ReadableFile.h"
+#include "platform/WritableFile.h"
 #include "renderer/YParser.h"
 #include "platform/FilePath.h"
 #include "sound/YSound.h"
@@ -481,11 +483,25 @@ void YGameObjects::LoadConfig()
     RecoverConfig("config.cfg");
     if (m_configData) m_configData->OnBeforeLoad();
     YString output;
-    m_interpreter->ExecFile("config.cfg", &output, false);
+    m_configKept.Empty();
+    if (!m_interpreter->ExecFile("config.cfg", &output, false)) KeepUnreadConfig("config.cfg");
     if (m_gameConfig) {
         m_gameConfig->TidyHighScores();
         m_gameConfig->m_gameType = "balloon";
     }
+}
+
+void YGameObjects::KeepUnreadConfig(const char* fileName)
+{
+    // A file there that could not be read (too large, no regular file, not
+    // readable) holds what the player had: the defaults never replace it.
+    const std::string why = platform::WhyUnreadable(fileName, kSettingsLimit);
+    if (why.empty()) return;
+    m_configKept = fileName;
+    YString message;
+    message.Format("%s %s: it is kept as it is, and the settings of this run will not be saved.", fileName,
+                   why.c_str());
+    MessageBox(message, nullptr, MB_OK);
 }
 
 bool YGameObjects::RecoverConfig(const char* fileName)
@@ -535,51 +551,37 @@ bool YGameObjects::RecoverConfig(const char* fileName)
 void YGameObjects::SaveConfig(YConfigObject* object, const char* fileName)
 {
     if (!object || !fileName) return;
-    auto refuse = [&](int cause) {
+    auto refuse = [&](const char* why) {
         YString message;
-        message.Format("[YGameObjects::SaveConfig] Could not save to %s  [%d]", fileName, cause);
+        message.Format("[YGameObjects::SaveConfig] Could not save to %s: %s.", fileName, why);
         MessageBox(message, nullptr, MB_OK);
     };
-    // A read-only file is the player's own choice: it stays as it is.
-    const DWORD attributes = GetFileAttributesA(fileName);
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
-        return refuse(CFileException::accessDenied);
-    // A linked file is written where the link leads, and the link stays.
-    const YString target = platform::FollowLinks(fileName).c_str();
-    const YString temporary = target + SaveSuffix;
-    // Only a file is replaced: a link that leads to a device or a pipe
-    // leaves it, and the folder it lies in, as they are.
-    if (!platform::IsFileOrFree((const char*)target)) return refuse(CFileException::accessDenied);
-    // What lies where the temporary file goes (a save that never finished,
-    // or a link put there) is no part of the settings: the temporary file is
-    // made afresh and written only once it is known to be that very file.
-    DeleteFileA(temporary);
-    if (const int error = platform::CreateNewFile((const char*)temporary))
-        return refuse(CFileException::ErrnoToException(error));
+    if (!m_configKept.IsEmpty() && strcmp(m_configKept, fileName) == 0)
+        return refuse("it could not be read at start, and is kept as it was");
     try {
-        CStdioFile file(temporary, CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite | CFile::typeText);
-        if (!platform::IsOpenOn(static_cast<int>(file.m_hFile), (const char*)temporary))
-            AfxThrowFileException(CFileException::accessDenied, ERROR_ACCESS_DENIED, temporary);
+        // Written whole beside the old file, which it replaces only once
+        // complete and synced (a linked file where the link leads); a
+        // failure keeps the old file and leaves nothing beside it.
+        CStdioFile file(fileName, CFile::modeCreate | CFile::modeWrite | CFile::typeText);
         object->Save(file);
         if (object == m_configData) WriteFileSettings(file);
         file.WriteString(kSaveEnd);
+        // Never more than the game reads back at its next start.
+        const DWORD length = file.GetLength();
+        if (length > kSettingsLimit) {
+            file.Abort();
+            YString why;
+            why.Format("the settings take %lu bytes, more than the %lu it reads back, and the last saved ones are kept",
+                       (unsigned long)length, (unsigned long)kSettingsLimit);
+            return refuse(why);
+        }
         file.Close();
-    } catch (CFileException* e) {
-        // Full, read-only, over quota or failing: the old file stays.
-        const int cause = e->m_cause;
-        e->Delete();
-        DeleteFileA(temporary);
-        return refuse(cause);
     } catch (CException* e) {
+        const bool fileError = e->IsKindOf(RUNTIME_CLASS(CFileException));
+        const std::string why = fileError ? platform::WriteFailureWords(static_cast<CFileException*>(e)->m_lOsError)
+                                          : std::string("it could not be written");
         e->Delete();
-        DeleteFileA(temporary);
-        return refuse(CFileException::genericException);
-    }
-    // One rename puts the complete file in the old one's place: at every
-    // moment one of the two whole files is there.
-    if (!MoveFileExA(temporary, target, MOVEFILE_REPLACE_EXISTING)) {
-        DeleteFileA(temporary);
-        refuse(CFileException::accessDenied);
+        refuse(why.c_str());
     }
 }
 

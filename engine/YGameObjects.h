@@ -85,8 +85,12 @@ public:
     // Writes the object's settings to the file through a temporary file
     // that replaces the old one only once it is complete. The engine's own
     // configuration is followed by the session settings "config.cfg" gave.
+    // A file the start kept, or a save past what the game reads back, is
+    // not written; a failure is said in words.
     void SaveConfig(YConfigObject* object, const char* fileName);
     void WriteFileSettings(CStdioFile& file) const;
+    // Keeps a settings file that is there but could not be read, said.
+    void KeepUnreadConfig(const char* fileName);
     // Puts back a save that stopped before it replaced the file; true when
     // the file was recovered.
     static bool RecoverConfig(const char* fileName);
@@ -230,6 +234,8 @@ public:
     // names it applied are written back with the configuration.
     std::vector<std::pair<YString, YString>> m_earlySettings;
     std::vector<YString> m_fileSettings;
+    // The settings file the start could not read: kept, never saved over.
+    YString m_configKept;
     uint8_t m_won;
     // Set while the end-of-round celebration runs: no post-round screens.
     uint8_t m_celebrating;

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/WritableFile.h"
+
 namespace {
 const int kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
@@ -29,17 +31,27 @@ int DebugLog(const char* text, uint8_t newFile, const char* fileName)
     YString name(fileName);
     name.MakeUpper();
     bool exists = newFile == 0 && FileExistsByName(name);
+    // A log that cannot be written (no regular file, a full disk) is said
+    // once, and the game goes on without it.
+    auto say = [&](const CFileException& error) {
+        platform::SayOnce(std::string("Could not write to ") + fileName + ": " +
+                          platform::WriteFailureWords(error.m_lOsError) + ".");
+    };
     try {
         CFile file;
         UINT mode = exists ? (CFile::modeWrite | CFile::typeBinary)
                            : (CFile::modeCreate | CFile::modeWrite | CFile::typeBinary);
         CFileException error;
-        if (!file.Open(fileName, mode, &error)) return 1;
+        if (!file.Open(fileName, mode, &error)) {
+            say(error);
+            return 1;
+        }
         if (exists) file.SeekToEnd();
         if (line.GetLength()) file.Write(line.GetBuffer(), line.GetLength());
         file.Write("\r\n", 2);
         file.Close();
     } catch (CFileException* e) {
+        say(*e);
         e->Delete();
     }
     return 1;

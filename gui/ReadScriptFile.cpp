@@ -41,12 +41,8 @@ bool FindPath(const char* name, CString& path)
     return Find(name, path) || Find(CString(name) + ".*", path);
 }
 
-bool Open(const CString& pattern, CFile& file, CString& path)
-{
-    if (!Find(pattern, path)) return false;
-    file.LimitReading(kKind, ScriptFileLimit);
-    return file.Open(path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary) != FALSE;
-}
+// Every layout script file, read whole or line by line, opens here.
+platform::ReadableFile OpenScript(const std::string& host) { return platform::OpenReadable(host.c_str(), ScriptFileLimit); }
 
 void CutComment(CString& line, bool stripComments)
 {
@@ -241,7 +237,7 @@ void ReadWhole(ScriptText& file, const std::string& host)
     struct timespec now;
     clock_gettime(CLOCK_REALTIME_COARSE, &now);
     const long long tick = now.tv_sec * 1000000000LL + now.tv_nsec;
-    const platform::ReadableFile opened = platform::OpenReadable(host.c_str(), ScriptFileLimit);
+    const platform::ReadableFile opened = OpenScript(host);
     if (opened.fd < 0 && opened.refusal.empty()) {
         file.state = ScriptSectionMissing;
         return;
@@ -500,8 +496,14 @@ int ReadIncluded(const char* including, const char* line, char* buffer, int size
 
 bool FindScriptFile(const char* name, CFile& file, CString& path)
 {
-    if (!name || !*name) return false;
-    return Open(name, file, path) || Open(CString(name) + ".*", file, path);
+    if (!FindPath(name, path)) return false;
+    const platform::ReadableFile opened = OpenScript(platform::ResolvePath((const char*)path));
+    if (opened.fd < 0) {
+        platform::SayRefused(kKind, opened);
+        return false;
+    }
+    file.Adopt(opened.fd, path, static_cast<ULONGLONG>(opened.size));
+    return true;
 }
 
 bool ReadScriptLine(CFile& file, CString& line)

@@ -5,10 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <set>
-#include <utility>
+#include <cstring>
 
 #include "platform/FilePath.h"
+#include "platform/WritableFile.h"
 #include "platform/mfc.h"
 
 namespace platform {
@@ -55,6 +55,22 @@ ReadableFile OpenReadable(const char* name, int64_t limit)
     return file;
 }
 
+std::string WhyUnreadable(const char* name, int64_t limit)
+{
+    const ReadableFile file = OpenReadable(name, limit);
+    if (file.fd >= 0) close(file.fd);
+    if (!file.refusal.empty()) return file.refusal;
+    switch (file.error) {
+    case 0:
+    case ENOENT:
+    case ENOTDIR: return std::string();
+    case EISDIR: return "is a folder";
+    case EACCES:
+    case EPERM: return "is not readable (permission denied)";
+    default: return std::string("could not be read (") + strerror(file.error) + ")";
+    }
+}
+
 std::string RefusalMessage(const char* kind, const ReadableFile& file)
 {
     return std::string(kind && *kind ? kind : "File") + " " + file.host + " " + file.refusal + ".";
@@ -62,10 +78,7 @@ std::string RefusalMessage(const char* kind, const ReadableFile& file)
 
 void SayRefused(const char* kind, const ReadableFile& file)
 {
-    if (file.refusal.empty()) return;
-    static std::set<std::pair<std::string, std::string>> said;
-    if (said.size() >= 256 || !said.insert({file.host, file.refusal}).second) return;
-    AfxMessageBox(RefusalMessage(kind, file).c_str());
+    if (!file.refusal.empty()) SayOnce(RefusalMessage(kind, file));
 }
 
 int OpenReadableSaid(const char* name, int64_t limit, const char* kind, int64_t* size)

@@ -23,6 +23,11 @@ struct ReadableFile {
 // limit bytes; anything else is refused, its descriptor closed.
 ReadableFile OpenReadable(const char* name, int64_t limit);
 
+// Why a file that is there cannot be read: its refusal ("is too large
+// (...)"), or the open's failure ("is not readable (permission denied)");
+// empty when it reads, or when nothing is there.
+std::string WhyUnreadable(const char* name, int64_t limit);
+
 // The message of a refusal: "<kind> <host path> <refusal>.".
 std::string RefusalMessage(const char* kind, const ReadableFile& file);
 // Says a refusal in that message, once for each file and reason.

@@ -8,6 +8,7 @@
 #include "foundation/SaveDCBitmap.h"
 #include "foundation/YCatalog.h"
 #include "foundation/YConfigData.h"
+#include "platform/WritableFile.h"
 #include "foundation/YGraphicsData.h"
 #include "foundation/YResource.h"
 #include "graphics2d/YDXClipper.h"
@@ -466,17 +467,26 @@ CString YGraphics::NextScreenShotName(const char* folder, const char* name)
 void YGraphics::WriteScreenShotFile(YDXSurface* surface, const RECT& rect, const char* folder, const char* name)
 {
     if (!folder || !*folder || !name || !*name || !surface) return;
-    if (!FileExists(folder)) CreateDirectoryA(folder, nullptr);
+    // A shot that cannot be saved is said, once for each cause, and leaves
+    // no file: it is written whole beside its name first.
     CString path = NextScreenShotName(folder, name);
+    auto say = [&](long osError) {
+        platform::SayOnce(std::string("Could not save the screenshot ") + (const char*)path + ": " +
+                          platform::WriteFailureWords(osError) + ".");
+    };
+    if (!FileExists(folder) && !CreateDirectoryA(folder, nullptr)) return say(long(GetLastError()));
+    HDC dc = nullptr;
     try {
         CFile file(path, CFile::modeCreate | CFile::modeWrite);
-        HDC dc = nullptr;
         if (surface->GetDC(&dc)) {
             SaveDCBitmap(&file, dc, rect);
             surface->ReleaseDC(dc);
+            dc = nullptr;
         }
         file.Close();
     } catch (CFileException* e) {
+        if (dc) surface->ReleaseDC(dc);
+        say(e->m_lOsError);
         e->Delete();
     }
 }

@@ -100,6 +100,7 @@ int CFileException::OsErrorToException(LONG lOsError)
     case 145: return accessDenied;     // ERROR_DIR_NOT_EMPTY
     case 183: return accessDenied;     // ERROR_ALREADY_EXISTS
     case 206: return badPath;          // ERROR_FILENAME_EXCED_RANGE
+    case 222: return accessDenied;     // ERROR_BAD_FILE_TYPE: no regular file
     default: return genericException;
     }
 }

@@ -1,6 +1,7 @@
 #include "platform/mfc/File.h"
 
 #include <cerrno>
+#include <exception>
 #include <climits>
 #include <limits>
 #include <fcntl.h>
@@ -11,6 +12,7 @@
 #include "platform/FilePath.h"
 #include "platform/FileReadAhead.h"
 #include "platform/ReadableFile.h"
+#include "platform/WritableFile.h"
 
 IMPLEMENT_DYNAMIC(CFile, CObject)
 IMPLEMENT_DYNAMIC(CMemFile, CFile)
@@ -37,20 +39,34 @@ CFile::CFile(LPCTSTR lpszFileName, UINT nOpenFlags) : m_hFile(kNoFile), m_bClose
 
 CFile::~CFile()
 {
+    // Still open, a file written whole takes its place as Close would
+    // (a failure unsaid), unless an exception is on its way: then the old
+    // file stays.
+    if (m_hFile != kNoFile && m_bCloseOnDelete && m_pWritable && !Unwinding()) {
+        try {
+            Close();
+        } catch (CException* e) {
+            e->Delete();
+        }
+    }
     if (m_hFile != kNoFile && m_bCloseOnDelete) Abort();
-    DropReadAhead();
+    DropOpenState();
 }
 
-void CFile::DropReadAhead()
+void CFile::DropOpenState()
 {
     delete m_pReadAhead;
     m_pReadAhead = nullptr;
+    delete m_pWritable;
+    m_pWritable = nullptr;
 }
+
+bool CFile::Unwinding() const { return std::uncaught_exceptions() > m_unwinding; }
 
 BOOL CFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError)
 {
     if (m_hFile != kNoFile && m_bCloseOnDelete) Abort();
-    DropReadAhead();
+    DropOpenState();
     m_hFile = kNoFile;
     m_bCloseOnDelete = FALSE;
     m_strFileName = lpszFileName;
@@ -69,16 +85,16 @@ BOOL CFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError)
         return FALSE;
     }
     if (nOpenFlags & modeCreate) flags |= (nOpenFlags & modeNoTruncate) ? O_CREAT : (O_CREAT | O_TRUNC);
-    flags |= O_CLOEXEC;
 
     int err = 0;
     int fd = -1;
     off_t length = 0;
+    // The access alone chooses the rule: reading only, or writing.
+    const bool readOnly = (flags & O_ACCMODE) == O_RDONLY;
     if (!lpszFileName || !*lpszFileName) {
         err = ENOENT;
     } else {
         std::string path = platform::ResolvePath(lpszFileName);
-        const bool readOnly = flags == (O_RDONLY | O_CLOEXEC);
         bool refused = false;
         if (readOnly) {
             // A regular file within the limit; a refusal is said, and from
@@ -90,18 +106,19 @@ BOOL CFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError)
             refused = !file.refusal.empty();
             err = refused ? ENOENT : file.error;
         } else {
-            fd = ::open(path.c_str(), flags, 0666);
-            if (fd < 0) err = errno;
-        }
-        if (fd >= 0 && !readOnly) {
-            struct stat st;
-            const bool stated = ::fstat(fd, &st) == 0;
-            if (stated && S_ISDIR(st.st_mode)) {
-                ::close(fd);
-                fd = -1;
-                err = EISDIR;
+            // Created anew and not kept: written whole, to a temporary file
+            // that takes the old one's place at Close.
+            const bool whole = (flags & O_TRUNC) != 0;
+            platform::WritableFile file = platform::OpenWritable(lpszFileName, whole, flags & ~O_TRUNC);
+            fd = file.fd;
+            err = file.error;
+            refused = err == platform::kNotARegularFile;
+            if (fd >= 0) {
+                struct stat st;
+                if (::fstat(fd, &st) == 0) length = st.st_size;
+                m_pWritable = new platform::WritableFile(file);
+                m_unwinding = std::uncaught_exceptions();
             }
-            if (stated) length = st.st_size;
         }
         // A missing folder on the way is a bad path, as on Windows.
         if (err == ENOENT && !refused) {
@@ -115,16 +132,27 @@ BOOL CFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError)
     }
     if (fd < 0) {
         if (pError) {
-            pError->m_cause = CFileException::ErrnoToException(err);
-            pError->m_lOsError = CFileException::ErrnoToOsError(err);
+            const bool notRegular = err == platform::kNotARegularFile;
+            pError->m_cause = notRegular ? CFileException::accessDenied : CFileException::ErrnoToException(err);
+            pError->m_lOsError = notRegular ? ERROR_BAD_FILE_TYPE : CFileException::ErrnoToOsError(err);
             pError->m_strFileName = lpszFileName;
         }
         return FALSE;
     }
     m_hFile = static_cast<UINT>(fd);
     m_bCloseOnDelete = TRUE;
-    if (flags == (O_RDONLY | O_CLOEXEC)) m_pReadAhead = new platform::FileReadAhead(fd, length);
+    if (readOnly) m_pReadAhead = new platform::FileReadAhead(fd, length);
     return TRUE;
+}
+
+void CFile::Adopt(int fd, LPCTSTR lpszFileName, ULONGLONG length)
+{
+    if (m_hFile != kNoFile && m_bCloseOnDelete) Abort();
+    DropOpenState();
+    m_hFile = static_cast<UINT>(fd);
+    m_bCloseOnDelete = TRUE;
+    m_strFileName = lpszFileName;
+    m_pReadAhead = new platform::FileReadAhead(fd, static_cast<off_t>(length));
 }
 
 UINT CFile::Read(void* lpBuf, UINT nCount)
@@ -157,7 +185,7 @@ void CFile::Write(const void* lpBuf, UINT nCount)
     UINT done = 0;
     const BYTE* p = static_cast<const BYTE*>(lpBuf);
     while (done < nCount) {
-        ssize_t n = ::write(Fd(m_hFile), p + done, nCount - done);
+        ssize_t n = platform::WriteSome(Fd(m_hFile), p + done, nCount - done);
         if (n < 0) {
             if (errno == EINTR) continue;
             // Not opened for writing: Windows calls that access denied.
@@ -227,7 +255,10 @@ void CFile::Close()
 {
     bool failed = false;
     int err = 0;
-    if (m_hFile != kNoFile) {
+    if (m_pWritable) {
+        err = platform::FinishWritable(*m_pWritable);
+        failed = err != 0;
+    } else if (m_hFile != kNoFile) {
         if (::close(Fd(m_hFile)) != 0) {
             failed = true;
             err = errno;
@@ -235,16 +266,17 @@ void CFile::Close()
     }
     m_hFile = kNoFile;
     m_bCloseOnDelete = FALSE;
-    DropReadAhead();
+    DropOpenState();
     if (failed) CFileException::ThrowErrno(err, m_strFileName);
 }
 
 void CFile::Abort()
 {
-    if (m_hFile != kNoFile) ::close(Fd(m_hFile));
+    if (m_pWritable) platform::DropWritable(*m_pWritable);
+    else if (m_hFile != kNoFile) ::close(Fd(m_hFile));
     m_hFile = kNoFile;
     m_bCloseOnDelete = FALSE;
-    DropReadAhead();
+    DropOpenState();
 }
 
 // Ranges are not locked: the game's files are its own.

@@ -1,5 +1,6 @@
 // CFile: binary files over a POSIX descriptor, and CMemFile, a file in
-// memory.  Writes go straight to the system; a file opened for reading only
+// memory.  Writes go straight to the system (a file written whole to its
+// temporary file); a file opened for reading only
 // is read ahead in large pieces (platform::FileReadAhead).  Every name goes through platform::ResolvePath.
 // Positions and lengths are 32-bit, as in the original interface.
 #pragma once
@@ -11,6 +12,7 @@
 
 namespace platform {
 class FileReadAhead;
+struct WritableFile;
 }
 
 class CFile : public CObject {
@@ -43,10 +45,15 @@ public:
     ~CFile() override;
 
     // Share modes are accepted and not enforced.  A directory cannot be
-    // opened (accessDenied).  Opened for reading only, the file must be a
-    // regular one within the read limit (see platform::OpenReadable): a
-    // refusal is said and fails as fileNotFound.  On failure pError, when
-    // given, gets the cause.
+    // opened (accessDenied).  The access alone chooses the rule.  Opened for
+    // reading only, the file must be a regular one within the read limit
+    // (see platform::OpenReadable): a refusal is said and fails as
+    // fileNotFound.  Opened for writing, it must be a regular file or none
+    // (see platform::OpenWritable; else accessDenied, ERROR_BAD_FILE_TYPE);
+    // modeCreate without modeNoTruncate writes it whole to a temporary file
+    // that takes its place at Close, synced (Abort, or an exception on its
+    // way when the object goes, keeps the old file).  On failure pError,
+    // when given, gets the cause.
     virtual BOOL Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError = nullptr);
 
     // Reads up to nCount bytes; fewer at the end of the file.
@@ -79,6 +86,10 @@ public:
 
     // How far 32-bit positions reach: the read limit unless one is set.
     enum : ULONGLONG { PositionReach = 0x7FFFFFFF };
+    // Takes a descriptor that platform::OpenReadable opened as its open
+    // file, read ahead as one opened for reading only.
+    void Adopt(int fd, LPCTSTR lpszFileName, ULONGLONG length);
+
     // For the next Open for reading only: kind names the file in a refusal
     // ("Map file", by default "File"), and it holds at most limit bytes.
     void LimitReading(LPCTSTR kind, ULONGLONG limit = PositionReach);
@@ -90,10 +101,16 @@ protected:
     BOOL m_bCloseOnDelete;
     CString m_strFileName;
 
+protected:
+    // An exception is on its way that was not when the file opened.
+    bool Unwinding() const;
+
 private:
-    void DropReadAhead();
+    void DropOpenState();
 
     platform::FileReadAhead* m_pReadAhead = nullptr;  // a file opened for reading only
+    platform::WritableFile* m_pWritable = nullptr;    // a file opened for writing
+    int m_unwinding = 0;                              // exceptions on their way at its opening
     ULONGLONG m_readLimit = PositionReach;
     LPCTSTR m_readKind = "File";
 };

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/WritableFile.h"
+
 IMPLEMENT_DYNAMIC(CStdioFile, CFile)
 
 namespace platform {
@@ -73,7 +75,7 @@ public:
     {
         size_t done = 0;
         while (done < m_pending.size()) {
-            ssize_t n = ::write(m_fd, m_pending.data() + done, m_pending.size() - done);
+            ssize_t n = platform::WriteSome(m_fd, m_pending.data() + done, m_pending.size() - done);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) {
                 int error = n < 0 ? errno : ENOSPC;
@@ -264,7 +266,8 @@ CStdioFile::CStdioFile(LPCTSTR lpszFileName, UINT nOpenFlags) : m_pStream(nullpt
 
 CStdioFile::~CStdioFile()
 {
-    if (m_pStream && m_bCloseOnDelete) {
+    // An exception on its way: what was written is dropped, not finished.
+    if (m_pStream && m_bCloseOnDelete && !Unwinding()) {
         try {
             Close();
         } catch (CException* e) {
@@ -436,12 +439,14 @@ void CStdioFile::Close()
     if (wrapped) {
         m_hFile = static_cast<UINT>(hFileNull);  // fclose closed the descriptor
         m_bCloseOnDelete = FALSE;
+    } else if (failure) {
+        // Cut short: a file written whole keeps the old one.
+        CFile::Abort();
     } else {
         try {
             CFile::Close();
         } catch (CFileException* e) {
-            if (failure) e->Delete();
-            else failure = e;
+            failure = e;
         }
     }
     if (failure) throw failure;

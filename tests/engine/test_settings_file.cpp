@@ -154,7 +154,9 @@ TEST_F(SettingsFileTest, SaveReplacesTheOldFileOnlyWhenComplete)
     testing::internal::CaptureStderr();
     m_engine->SaveConfig(m_config, missing.c_str());
     std::string message = testing::internal::GetCapturedStderr();
-    EXPECT_NE(std::string::npos, message.find("[YGameObjects::SaveConfig] Could not save to " + missing + "  ["));
+    EXPECT_NE(std::string::npos,
+              message.find("[YGameObjects::SaveConfig] Could not save to " + missing + ": its folder is missing."))
+        << message;
     EXPECT_FALSE(std::filesystem::exists(missing));
 
     m_engine->SaveConfig(nullptr, path.c_str());
@@ -272,7 +274,9 @@ TEST_F(SettingsFileTest, AReadOnlyFileIsKeptAndTheRefusalSaid)
     testing::internal::CaptureStderr();
     m_engine->SaveConfig(m_config, path.c_str());
     const std::string message = testing::internal::GetCapturedStderr();
-    EXPECT_NE(std::string::npos, message.find("[YGameObjects::SaveConfig] Could not save to " + path + "  ["));
+    EXPECT_NE(std::string::npos,
+              message.find("[YGameObjects::SaveConfig] Could not save to " + path + ": it, or its folder, is read-only."))
+        << message;
     EXPECT_EQ("set sys_map Kept\n", ReadFile(path));
     EXPECT_FALSE(std::filesystem::exists(path + YGameObjects::SaveSuffix));
     std::filesystem::permissions(path, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);

@@ -305,24 +305,3 @@ TEST_F(StdioFileTest, RuntimeClassIsAFile)
 }
 
 }  // namespace
-
-// Text held back until Close finds the disk full there: Close throws the
-// file exception it is, which a caller of file operations catches.
-TEST(StdioFileClose, AWriteThatFailsAtCloseThrowsAFileException)
-{
-    CStdioFile file;
-    ASSERT_TRUE(file.Open("/dev/full", CFile::modeWrite | CFile::typeText));
-    file.WriteString("set a \"1\"\n");
-    int cause = -1;
-    try {
-        file.Close();
-    } catch (CFileException* e) {
-        cause = e->m_cause;
-        e->Delete();
-    } catch (CException* e) {
-        e->Delete();
-        ADD_FAILURE() << "not thrown as a file exception";
-    }
-    EXPECT_EQ(CFileException::diskFull, cause);
-    EXPECT_EQ(UINT(CFile::hFileNull), file.m_hFile);
-}

@@ -1,0 +1,54 @@
+// Every file the game writes by name opens through here, as every file it
+// reads opens through ReadableFile: the open never waits (a pipe or a device
+// would), and only a regular file, or none yet, is written.  A file written
+// whole goes to a temporary file beside it, is synced and renamed over the
+// old one, and the folder synced: at every moment the old file or the whole
+// new one is there, and a failure leaves the old one and nothing beside it.
+// A file written in place (appended to, or updated) is opened as it is.
+//
+// RCV_FORCE makes the files written here fail, for tests: "nospace" (a file
+// holds at most 4096 bytes, then the disk is full), "syncfail" (its sync
+// fails), "closefail" (its close fails).
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+struct WritableFile {
+    int fd = -1;            // open for writing, or -1
+    int error = 0;          // the errno of a failure; kNotARegularFile for a refusal
+    std::string host;       // the file written (links followed)
+    std::string temporary;  // where a file written whole goes first; empty in place
+    mode_t mode = 0;        // the mode a file written whole gets
+    uid_t owner = uid_t(-1);  // the owner of the file it replaces, if any
+    gid_t group = gid_t(-1);
+};
+
+// The error of a refusal: what is there is no regular file.
+constexpr int kNotARegularFile = 1000;
+
+// Opens the game path name for writing.  whole: written anew to a
+// temporary file (access: O_WRONLY or O_RDWR); otherwise opened in place
+// with the flags (O_CREAT, O_TRUNC, O_APPEND...).  A file that is there
+// must be a regular one, and, written whole, not read-only.
+WritableFile OpenWritable(const char* name, bool whole, int flags);
+// Ends a file: written whole, its temporary file is synced, renamed over
+// the file and the folder synced.  0, or the errno of the failure (the
+// temporary file is gone, the old file as it was).
+int FinishWritable(WritableFile& file);
+// Closes without finishing: a temporary file goes, the old file stays.
+void DropWritable(WritableFile& file);
+
+// Writes what it can of count bytes to a descriptor: write(2), through the
+// forced faults for the files opened here.
+ssize_t WriteSome(int fd, const void* bytes, size_t count);
+
+// A failure to write in words: "the disk is full", "it is read-only"...,
+// from a Windows error code (CFileException::m_lOsError).
+std::string WriteFailureWords(long osError);
+// Says the text in a message box, once for each text.
+void SayOnce(const std::string& text);
+}  // namespace platform

@@ -1,0 +1,212 @@
+// The one rule every file written by name goes through: opened without
+// waiting, only a regular file or none, written whole to a temporary file
+// that is synced and renamed into place, a failure keeping the old file.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "ScratchFolder.h"
+#include "platform/WritableFile.h"
+#include "platform/mfc.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+// RCV_FORCE for the length of a case.
+class Forced {
+public:
+    explicit Forced(const char* what) { setenv("RCV_FORCE", what, 1); }
+    ~Forced() { unsetenv("RCV_FORCE"); }
+};
+
+// The umask for the length of a case.
+class Umask {
+public:
+    explicit Umask(mode_t mask) : m_saved(umask(mask)) {}
+    ~Umask() { umask(m_saved); }
+
+private:
+    mode_t m_saved;
+};
+
+class WritableFileTest : public ::testing::Test {
+protected:
+    // Writes the text whole through CStdioFile: -1 when it landed, else
+    // the cause Close (or the open) threw.
+    int Save(const std::string& name, const std::string& text)
+    {
+        try {
+            CStdioFile file((m_scratch / name).c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary);
+            file.WriteString(text.c_str());
+            file.Close();
+        } catch (CFileException* e) {
+            m_osError = e->m_lOsError;
+            const int cause = e->m_cause;
+            e->Delete();
+            return cause;
+        }
+        return -1;
+    }
+    // The names in the folder besides those given.
+    std::string Others(std::initializer_list<std::string> known) const
+    {
+        std::string others;
+        for (const auto& entry : fs::directory_iterator(m_scratch.Path())) {
+            const std::string name = entry.path().filename().string();
+            if (std::find(known.begin(), known.end(), name) == known.end()) others += name + " ";
+        }
+        return others;
+    }
+    ScratchFolder m_scratch;
+    long m_osError = 0;
+};
+}  // namespace
+
+// The disk fills during the write, the sync fails, the close fails: Close
+// says so as the file exception it is, the old file keeps its bytes, and
+// nothing is left beside it.
+TEST_F(WritableFileTest, AWriteThatFailsKeepsTheOldFileAndLeavesNothing)
+{
+    const std::string text(10000, 'x');  // held back past the forced room, written at Close
+    const struct {
+        const char* force;
+        int cause;
+        long osError;
+    } rows[] = {
+        {"nospace", CFileException::diskFull, ERROR_DISK_FULL},
+        {"syncfail", CFileException::hardIO, ERROR_READ_FAULT},
+        {"closefail", CFileException::hardIO, ERROR_READ_FAULT},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.force);
+        m_scratch.Write("save.txt", "old");
+        {
+            Forced forced(row.force);
+            EXPECT_EQ(row.cause, Save("save.txt", text));
+        }
+        EXPECT_EQ(row.osError, m_osError);
+        EXPECT_EQ("old", m_scratch.Read("save.txt"));
+        EXPECT_EQ("", Others({"save.txt"}));
+    }
+    EXPECT_EQ("the disk is full", platform::WriteFailureWords(ERROR_DISK_FULL));
+    // Unforced, the same write lands whole.
+    EXPECT_EQ(-1, Save("save.txt", text));
+    EXPECT_EQ(text, m_scratch.Read("save.txt"));
+    EXPECT_EQ("", Others({"save.txt"}));
+}
+
+// A pipe, a device, a folder: refused at once, whether written whole or in
+// place, with the cause that names it; what is there stays.
+TEST_F(WritableFileTest, OnlyARegularFileOrNoneIsWritten)
+{
+    ASSERT_EQ(0, mkfifo((m_scratch / "pipe").c_str(), 0644));
+    fs::create_symlink("/dev/null", m_scratch / "null");
+    m_scratch.MakeFolder("folder");
+    const struct {
+        const char* name;
+        long osError;
+    } rows[] = {{"pipe", ERROR_BAD_FILE_TYPE}, {"null", ERROR_BAD_FILE_TYPE}, {"folder", ERROR_ACCESS_DENIED}};
+    const UINT modes[] = {CFile::modeCreate | CFile::modeWrite, CFile::modeWrite,
+                          CFile::modeCreate | CFile::modeNoTruncate | CFile::modeReadWrite};
+    for (const auto& row : rows) {
+        for (UINT mode : modes) {
+            SCOPED_TRACE(std::string(row.name) + " " + std::to_string(mode));
+            const auto start = std::chrono::steady_clock::now();
+            CFile file;
+            CFileException error;
+            EXPECT_FALSE(file.Open((m_scratch / row.name).c_str(), mode, &error));
+            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+            EXPECT_EQ(CFileException::accessDenied, error.m_cause);
+            EXPECT_EQ(row.osError, error.m_lOsError);
+        }
+    }
+    EXPECT_TRUE(fs::is_fifo(m_scratch / "pipe"));
+    EXPECT_TRUE(fs::is_symlink(m_scratch / "null"));
+    EXPECT_EQ("it is not a regular file", platform::WriteFailureWords(ERROR_BAD_FILE_TYPE));
+    EXPECT_EQ("", Others({"pipe", "null", "folder"}));
+}
+
+// Whatever a save that never finished left where the temporary file goes
+// (read-only, a pipe, a folder) does not stop the next one; a leftover that
+// is no folder goes.
+TEST_F(WritableFileTest, ALeftoverTemporaryFileNeverBlocksASave)
+{
+    const struct {
+        const char* what;
+        std::function<void(const std::string&)> leave;
+        bool stays;
+    } rows[] = {
+        {"read-only", [&](const std::string& at) {
+             m_scratch.Write("save.txt.tmp", "half");
+             chmod(at.c_str(), 0444);
+         }, false},
+        {"a pipe", [](const std::string& at) { mkfifo(at.c_str(), 0644); }, false},
+        {"a folder", [](const std::string& at) { fs::create_directory(at); }, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        m_scratch.Write("save.txt", "old");
+        const std::string leftover = m_scratch / "save.txt.tmp";
+        row.leave(leftover);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(-1, Save("save.txt", "new"));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        EXPECT_EQ("new", m_scratch.Read("save.txt"));
+        EXPECT_EQ(row.stays, fs::exists(fs::symlink_status(leftover)));
+        EXPECT_EQ(row.stays ? "save.txt.tmp " : "", Others({"save.txt"}));
+        fs::remove(leftover);
+    }
+}
+
+// A new file takes the umask's mode but always the owner's right to write,
+// so that the next save replaces it; a file replaced keeps its mode; a
+// read-only file is the player's and stays.
+TEST_F(WritableFileTest, ModesLetTheNextSaveThroughAndKeepTheOldFilesOwn)
+{
+    {
+        Umask mask(0222);
+        EXPECT_EQ(-1, Save("new.txt", "first"));
+        EXPECT_EQ(-1, Save("new.txt", "second"));
+    }
+    EXPECT_EQ("second", m_scratch.Read("new.txt"));
+    EXPECT_EQ(fs::perms(0644), fs::status(m_scratch / "new.txt").permissions());
+
+    m_scratch.Write("own.txt", "old");
+    chmod((m_scratch / "own.txt").c_str(), 0600);
+    EXPECT_EQ(-1, Save("own.txt", "new"));
+    EXPECT_EQ(fs::perms(0600), fs::status(m_scratch / "own.txt").permissions());
+
+    m_scratch.Write("kept.txt", "old");
+    chmod((m_scratch / "kept.txt").c_str(), 0444);
+    EXPECT_EQ(CFileException::accessDenied, Save("kept.txt", "new"));
+    EXPECT_EQ("old", m_scratch.Read("kept.txt"));
+    EXPECT_EQ("it, or its folder, is read-only", platform::WriteFailureWords(m_osError));
+}
+
+// The access alone chooses the rule: opened for reading only, whatever the
+// other flags, a file past the limit or a device is refused.
+TEST_F(WritableFileTest, TheAccessAloneChoosesTheRule)
+{
+    m_scratch.Write("eleven.txt", "0123456789A");
+    const UINT modes[] = {CFile::modeRead, CFile::modeRead | CFile::modeCreate | CFile::modeNoTruncate,
+                          CFile::modeRead | CFile::shareDenyWrite | CFile::modeNoInherit};
+    for (UINT mode : modes) {
+        for (const std::string& name : {m_scratch / "eleven.txt", std::string("/dev/zero")}) {
+            SCOPED_TRACE(name + " " + std::to_string(mode));
+            CFile file;
+            file.LimitReading("Test file", 10);
+            CFileException error;
+            EXPECT_FALSE(file.Open(name.c_str(), mode, &error));
+            EXPECT_EQ(CFileException::fileNotFound, error.m_cause);
+        }
+    }
+    EXPECT_EQ("0123456789A", m_scratch.Read("eleven.txt"));
+}
