@@ -7,6 +7,11 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -43,6 +48,38 @@ protected:
         fs::remove(m_dir / name);
         Write(name, "");
         fs::resize_file(m_dir / name, uintmax_t(4) << 30);
+    }
+    // Keys that write each kind of file: F12 a screenshot, L bound to
+    // "parser log" lines of "Debug.log"; the settings at the exit.
+    void WriteEveryKind()
+    {
+        Write("config.cfg", Read("config.cfg") + "bind l \"parser log\"\n");
+        Write("keys.txt", "3 key down F12\n4 key up F12\n6 key down L\n7 key up L\n");
+    }
+    std::string Shots() const
+    {
+        std::string names;
+        if (!fs::is_directory(m_dir / "ScreenShots")) return names;
+        for (const auto& entry : fs::directory_iterator(m_dir / "ScreenShots"))
+            names += entry.path().filename().string() + " ";
+        return names;
+    }
+    // Where the test runs as root, the program runs as "nobody" over a
+    // folder of its own, so that modes bind it; false when it cannot.
+    bool AsAPlayer(std::string* why)
+    {
+        if (geteuid() != 0) return true;
+        const std::string as = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+        if (std::system((as + "test -x '" + built_programs::Path("RCVOLARO_BIN", RCVOLARO_BIN) + "'").c_str()) != 0) {
+            *why = "running as root, and the program cannot be run as nobody (setpriv, or a folder nobody may not enter)";
+            return false;
+        }
+        if (std::system(("chown -R 65534:65534 '" + m_dir.string() + "'").c_str()) != 0) {
+            *why = "running as root, and the test's folder cannot be given to nobody";
+            return false;
+        }
+        m_wrapper = as;
+        return true;
     }
 };
 }  // namespace
@@ -130,30 +167,226 @@ TEST_F(FileRefusalProgram, ABrokenCatalogStopsStartUpWithAMessage)
     }
 }
 
-// "config.cfg" linked to a pipe is refused, read as missing, and not
-// written over (the pipe stays one; a link to a device is the same case,
-// left out here, where a game that replaced it would replace the machine's
-// device); a far too large one is refused at once and replaced by a whole
-// save.
-TEST_F(FileRefusalProgram, ASettingsFileThatIsNoFileIsRefused)
+// A "config.cfg" that is there but that the start could not read (a link
+// to a pipe, far too large, a sparse file of 4 GB) holds what the player
+// had: the start says so, the exit says it is not saved over, and it keeps
+// its bytes (a file of 4 GB its inode, size and time).
+TEST_F(FileRefusalProgram, ASettingsFileTheStartCouldNotReadIsKept)
 {
-    Fifo("settings.pipe");
-    fs::remove(m_dir / "config.cfg");
-    fs::create_symlink("settings.pipe", m_dir / "config.cfg");
-    ProgramResult result = RunWith("", 20);
-    EXPECT_EQ(0, result.exitCode) << result.err;
-    EXPECT_EQ(1u, Occurrences(result.err, "Command file config.cfg is not a regular file.")) << result.err;
-    EXPECT_EQ(1u, Occurrences(result.err, "Could not save to config.cfg")) << result.err;
+    const std::string kept = "config.cfg %s: it is kept as it is, and the settings of this run will not be saved.";
+    const std::string oversized = std::string(17 << 20, '#');
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        const char* why;
+    } rows[] = {
+        {"a link to a pipe", [&] {
+             Fifo("settings.pipe");
+             fs::remove(m_dir / "config.cfg");
+             fs::create_symlink("settings.pipe", m_dir / "config.cfg");
+         }, "is not a regular file"},
+        {"17 MB", [&] { Write("config.cfg", oversized); }, "is too large (17825792 bytes, at most 16777216)"},
+        {"a sparse 4 GB", [&] { Sparse("config.cfg"); }, "is too large (4294967296 bytes, at most 16777216)"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        row.make();
+        struct stat before = {};
+        ASSERT_EQ(0, stat((m_dir / "config.cfg").c_str(), &before));
+        const ProgramResult result = RunWith("", 20);
+        EXPECT_EQ(0, result.exitCode) << result.err;
+        char start[256];
+        snprintf(start, sizeof start, kept.c_str(), row.why);
+        EXPECT_EQ(1u, Occurrences(result.err, start)) << result.err;
+        EXPECT_EQ(1u, Occurrences(result.err, "Could not save to config.cfg: it could not be read at start, and is kept "
+                                              "as it was."))
+            << result.err;
+        struct stat after = {};
+        ASSERT_EQ(0, stat((m_dir / "config.cfg").c_str(), &after));
+        EXPECT_EQ(before.st_ino, after.st_ino);
+        EXPECT_EQ(before.st_size, after.st_size);
+        EXPECT_EQ(before.st_mtim.tv_sec, after.st_mtim.tv_sec);
+        EXPECT_EQ(before.st_mtim.tv_nsec, after.st_mtim.tv_nsec);
+        if (S_ISREG(after.st_mode) && after.st_size < (32 << 20)) {
+            EXPECT_TRUE(Read("config.cfg") == oversized);
+        }
+        EXPECT_FALSE(fs::exists(fs::symlink_status(m_dir / "config.cfg.tmp")));
+        fs::remove(m_dir / "config.cfg");
+    }
     EXPECT_TRUE(fs::is_fifo(m_dir / "settings.pipe"));
-    EXPECT_TRUE(fs::is_symlink(m_dir / "config.cfg"));
-    EXPECT_FALSE(fs::exists(m_dir / "settings.pipe.tmp"));
+}
 
-    Sparse("config.cfg");
-    result = RunWith("", 20);
+// Two command files of 40,000 aliases each make settings past what the
+// game reads back: the save is refused, said, and the last one stays.
+TEST_F(FileRefusalProgram, ASaveLargerThanTheGameReadsBackIsRefused)
+{
+    const std::string value(220, 'v');
+    for (const char* name : {"one.cfg", "two.cfg"}) {
+        std::string text;
+        for (int i = 0; i < 40000; ++i) text += "alias " + std::string(name, 3) + std::to_string(10000 + i) + " \"" + value + "\"\n";
+        Write(name, text);
+    }
+    const std::string before = Read("config.cfg");
+    auto typed = [](int frame, const char* text) {
+        const std::string f = std::to_string(frame);
+        return f + " text " + text + "\n" + f + " key down Return\n" + f + " key up Return\n";
+    };
+    Write("keys.txt", "3 key down F2\n3 key up F2\n" + typed(4, "exec one.cfg") + typed(5, "exec two.cfg"));
+    const ProgramResult result = RunWith("RCV_INPUT_SCRIPT=keys.txt", 20, 120);
     EXPECT_EQ(0, result.exitCode) << result.err;
-    EXPECT_EQ(1u, Occurrences(result.err, "Command file config.cfg is too large (4294967296 bytes")) << result.err;
-    EXPECT_LT(fs::file_size(m_dir / "config.cfg"), 65536u);
-    EXPECT_NE("", Line(Read("config.cfg"), "-- End of settings"));
+    const std::string said = Line(result.err, "[YGameObjects::SaveConfig] Could not save to config.cfg: the settings take ");
+    EXPECT_NE(std::string::npos, said.find(" bytes, more than the 16777216 it reads back, and the last saved ones are "
+                                           "kept."))
+        << result.err.substr(0, 2000);
+    EXPECT_TRUE(before == Read("config.cfg"));
+    EXPECT_FALSE(fs::exists(m_dir / "config.cfg.tmp"));
+}
+
+// The disk fills during each write, the sync or the close of each file
+// fails (the file layer made to fail): the settings, the log and the
+// screenshot are each said once in words, the last save stays whole, the
+// log as it was, and nothing is left beside them.
+TEST_F(FileRefusalProgram, AWriteThatFailsIsSaidAndKeepsWhatWasThere)
+{
+    WriteEveryKind();
+    const std::string log(4096, 'l');
+    const struct {
+        const char* force;
+        const char* words;
+    } rows[] = {
+        {"nospace", "the disk is full"},
+        {"syncfail", "the disk could not write it"},
+        {"closefail", "the disk could not write it"},
+    };
+    const std::string before = Read("config.cfg");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.force);
+        Write("Debug.log", log);
+        const ProgramResult result = RunWith(std::string("RCV_INPUT_SCRIPT=keys.txt RCV_FORCE=") + row.force, 20);
+        EXPECT_EQ(0, result.exitCode) << result.err;
+        const std::string words = std::string(": ") + row.words + ".";
+        EXPECT_EQ(1u, Occurrences(result.err, "[YGameObjects::SaveConfig] Could not save to config.cfg" + words))
+            << result.err;
+        EXPECT_EQ(1u, Occurrences(result.err, "Could not save the screenshot ScreenShots\\ScreenShot01.bmp" + words))
+            << result.err;
+        EXPECT_TRUE(before == Read("config.cfg"));
+        EXPECT_EQ("", Shots());
+        EXPECT_FALSE(fs::exists(m_dir / "config.cfg.tmp"));
+        if (std::string(row.force) == "nospace") {
+            // Written in place, the log is not synced: only the full disk reaches it.
+            EXPECT_EQ(1u, Occurrences(result.err, "Could not write to Debug.log" + words)) << result.err;
+            EXPECT_EQ(log, Read("Debug.log"));
+        }
+    }
+}
+
+// Pipes where the log, the save's temporary file and the screenshot's go
+// stop nothing: the run ends in time, the log is refused in words, and the
+// settings and the screenshot are saved whole.
+TEST_F(FileRefusalProgram, PipesWhereTheGameWritesStopNothing)
+{
+    WriteEveryKind();
+    fs::create_directories(m_dir / "ScreenShots");
+    for (const char* name : {"Debug.log", "config.cfg.tmp", "ScreenShots/ScreenShot01.bmp.tmp"}) Fifo(name);
+    ASSERT_EQ(std::string::npos, Read("config.cfg").find("-- End of settings"));
+    const ProgramResult result = RunWith("RCV_INPUT_SCRIPT=keys.txt", 20, 20);
+    EXPECT_EQ(0, result.exitCode) << result.err;
+    EXPECT_EQ(1u, Occurrences(result.err, "Could not write to Debug.log: it is not a regular file.")) << result.err;
+    EXPECT_EQ(std::string::npos, result.err.find("Could not save")) << result.err;
+    EXPECT_TRUE(fs::is_fifo(m_dir / "Debug.log"));
+    EXPECT_NE(std::string::npos, Read("config.cfg").find("-- End of settings"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(m_dir / "config.cfg.tmp")));
+    EXPECT_EQ("ScreenShot01.bmp ", Shots());
+    EXPECT_EQ(640u * 480 * 3 + 54, fs::file_size(m_dir / "ScreenShots" / "ScreenShot01.bmp"));
+}
+
+// A read-only save left beside "config.cfg", and a umask that takes every
+// write right away: each start saves, the first over the leftover, the
+// next over the file the first made.
+TEST_F(FileRefusalProgram, ALeftoverTemporaryFileAndAStrictUmaskStopNoSave)
+{
+    Write("config.cfg.tmp", "set sys_map Half");
+    fs::permissions(m_dir / "config.cfg.tmp", fs::perms::owner_read);
+    for (const char* key : {"f7", "f8"}) {
+        SCOPED_TRACE(key);
+        Write("config.cfg", Read("config.cfg") + "bind " + key + " \"lup\"\n");
+        const mode_t saved = umask(0222);
+        const ProgramResult result = RunWith("", 10);
+        umask(saved);
+        EXPECT_EQ(0, result.exitCode) << result.err;
+        EXPECT_EQ(std::string::npos, result.err.find("Could not save")) << result.err;
+        EXPECT_NE(std::string::npos, Read("config.cfg").find(std::string("bind ") + key + " \"lup\""));
+        EXPECT_EQ(fs::perms(0644), fs::status(m_dir / "config.cfg").permissions());
+        EXPECT_FALSE(fs::exists(m_dir / "config.cfg.tmp"));
+    }
+}
+
+// As a player (not root): a "config.cfg" the player cannot read (mode
+// 0200) is kept byte for byte, said at the start and the exit; F12 in a
+// read-only screenshot folder is said and leaves nothing.
+TEST_F(FileRefusalProgram, AnUnreadableSettingsFileAndAReadOnlyFolderAsAPlayer)
+{
+    WriteEveryKind();
+    const std::string before = Read("config.cfg");
+    fs::create_directories(m_dir / "ScreenShots");
+    std::string why;
+    if (!AsAPlayer(&why)) GTEST_SKIP() << why;
+    fs::permissions(m_dir / "config.cfg", fs::perms::owner_write);
+    fs::permissions(m_dir / "ScreenShots", fs::perms(0555));
+    const ProgramResult result = RunWith("RCV_INPUT_SCRIPT=keys.txt", 20);
+    fs::permissions(m_dir / "config.cfg", fs::perms(0644));
+    EXPECT_EQ(0, result.exitCode) << result.err;
+    EXPECT_EQ(1u, Occurrences(result.err, "config.cfg is not readable (permission denied): it is kept as it is, and "
+                                          "the settings of this run will not be saved."))
+        << result.err;
+    EXPECT_EQ(1u, Occurrences(result.err, "Could not save to config.cfg: it could not be read at start, and is kept "
+                                          "as it was."))
+        << result.err;
+    EXPECT_EQ(1u, Occurrences(result.err, "Could not save the screenshot ScreenShots\\ScreenShot01.bmp: it, or its "
+                                          "folder, is read-only."))
+        << result.err;
+    EXPECT_TRUE(before == Read("config.cfg"));
+    EXPECT_EQ("", Shots());
+}
+
+// A whole save lasts a power cut: the temporary file is synced before it
+// is renamed over the old one, and the folder after.
+TEST_F(FileRefusalProgram, AWholeSaveIsSyncedBeforeAndAfterItsRename)
+{
+    if (built_programs::Sanitized()) GTEST_SKIP() << "the sanitizer's leak check does not run under strace";
+    ASSERT_EQ(0, std::system("strace -V > /dev/null 2>&1")) << "strace is missing: scripts/deps.sh installs it";
+    WriteEveryKind();
+    m_wrapper = "strace -f -e trace=openat,fsync,fdatasync,rename,renameat,renameat2 -o calls.txt";
+    const ProgramResult result = RunWith("RCV_INPUT_SCRIPT=keys.txt", 20);
+    if (result.err.find("Operation not permitted") != std::string::npos) GTEST_SKIP() << result.err;
+    EXPECT_EQ(0, result.exitCode) << result.err;
+    const std::string calls = Read("calls.txt");
+    // The descriptor an open of the path gave, from the call's line.
+    auto opened = [&](const std::string& path, size_t from, size_t* at) {
+        *at = calls.find(", \"" + path + "\", O_", from);
+        if (*at == std::string::npos) return std::string("?");
+        const std::string line = calls.substr(*at, calls.find('\n', *at) - *at);
+        return line.substr(line.rfind("= ") + 2);
+    };
+    const struct {
+        const char* file;
+        const char* folder;
+    } saves[] = {{"config.cfg", "."}, {"ScreenShots/ScreenShot01.bmp", "ScreenShots"}};
+    for (const auto& save : saves) {
+        SCOPED_TRACE(save.file);
+        size_t open = 0, folderOpen = 0;
+        const std::string fd = opened(std::string(save.file) + ".tmp", 0, &open);
+        ASSERT_NE("?", fd) << calls;
+        const size_t sync = calls.find("fsync(" + fd + ") ", open);
+        const size_t rename = calls.find(std::string("rename(\"") + save.file + ".tmp\", \"" + save.file + "\") = 0", open);
+        const std::string folder = opened(save.folder, rename, &folderOpen);
+        const size_t folderSync = calls.find("fsync(" + folder + ") ", folderOpen);
+        EXPECT_LT(sync, rename) << calls;
+        EXPECT_LT(rename, folderOpen) << calls;
+        ASSERT_NE(std::string::npos, folderSync) << calls;
+        EXPECT_EQ("= 0", calls.substr(calls.find('=', folderSync), 3));
+        EXPECT_EQ("= 0", calls.substr(calls.find('=', sync), 3));
+    }
 }
 
 // The player's settings on a file system with no room left: the save fails
@@ -190,7 +423,7 @@ TEST_F(FileRefusalProgram, AFullDiskKeepsTheLastSave)
 
     const ProgramResult result = RunWith("", 20);
     EXPECT_EQ(0, result.exitCode) << result.err;
-    EXPECT_EQ(1u, Occurrences(result.err, "Could not save to config.cfg")) << result.err;
+    EXPECT_EQ(1u, Occurrences(result.err, "Could not save to config.cfg: the disk is full.")) << result.err;
     EXPECT_EQ(std::string::npos, result.err.find("terminate")) << result.err;
     EXPECT_EQ(before, Read("config.cfg"));
     EXPECT_FALSE(fs::exists(full / "config.cfg.tmp"));
