@@ -97,26 +97,11 @@ std::string FollowLinks(const char* path)
     return host;
 }
 
-int CreateNewFile(const std::string& host)
-{
-    const int fd = open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) return errno ? errno : EEXIST;
-    close(fd);
-    return 0;
-}
-
 bool IsOpenOn(int fd, const std::string& host)
 {
     struct stat open, named;
     if (fd < 0 || fstat(fd, &open) != 0 || lstat(host.c_str(), &named) != 0) return false;
     return S_ISREG(named.st_mode) && open.st_dev == named.st_dev && open.st_ino == named.st_ino;
-}
-
-bool IsFileOrFree(const std::string& host)
-{
-    struct stat st;
-    if (lstat(host.c_str(), &st) != 0) return errno == ENOENT;
-    return S_ISREG(st.st_mode) || S_ISLNK(st.st_mode);
 }
 
 std::string ResolvePath(const char* path)

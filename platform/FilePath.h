@@ -22,15 +22,9 @@ inline std::string ResolvePath(const std::string& path) { return ResolvePath(pat
 // that leads nowhere).
 std::string FollowLinks(const char* path);
 
-// Creates the file named by a host path anew, empty: never over an entry
-// already there, never through a link.  0, or the errno of the failure.
-int CreateNewFile(const std::string& host);
 // The descriptor is open on the very file the host path names, and that
 // is a regular file (no link).
 bool IsOpenOn(int fd, const std::string& host);
-// The host path names a regular file, a link that leads nowhere, or
-// nothing: no device, pipe, socket or folder.
-bool IsFileOrFree(const std::string& host);
 
 // The folder the program started in (recorded during static initialisation).
 const std::string& GetStartFolder();
