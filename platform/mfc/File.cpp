@@ -1,8 +1,8 @@
 #include "platform/mfc/File.h"
 
 #include <cerrno>
-#include <exception>
 #include <climits>
+#include <exception>
 #include <limits>
 #include <fcntl.h>
 #include <string>

@@ -321,6 +321,24 @@ TEST_F(ScriptFile, LinesComeWholeAndTheLastWithoutItsLineFeed)
     EXPECT_TRUE(line.IsEmpty());
 }
 
+// Read whole or line by line, a name finds and opens the same file: one
+// the rule refuses is refused both ways, never traded for another file that
+// matches the name with an extension.
+TEST_F(ScriptFile, TheLineReaderOpensWhatTheWholeReaderOpens)
+{
+    ASSERT_EQ(0, mkfifo((m_scratch / "menu").c_str(), 0644));
+    m_scratch.Write("menu.scr", "other\n");
+    m_scratch.Write("plain.scr", "plain\n");
+    CFile file;
+    CString path, line;
+    EXPECT_EQ(ScriptSectionMissing, File("menu").first);
+    EXPECT_FALSE(FindScriptFile("menu", file, path)) << (const char*)path;
+    EXPECT_EQ(ScriptRead, File("plain").first);
+    ASSERT_TRUE(FindScriptFile("plain", file, path));
+    ASSERT_TRUE(ReadScriptLine(file, line));
+    EXPECT_STREQ("plain", line);
+}
+
 // A file past the limit is refused before it is read, a pipe or a device
 // before anything waits on it; said once, and no more while the file is
 // the same. The limit itself reads.
