@@ -32,7 +32,7 @@ constexpr int kNotARegularFile = 1000;
 
 // Opens the game path name for writing.  whole: written anew to a
 // temporary file (access: O_WRONLY or O_RDWR); otherwise opened in place
-// with the flags (O_CREAT, O_TRUNC, O_APPEND...).  A file that is there
+// with the flags (O_CREAT, O_APPEND...).  A file that is there
 // must be a regular one, and, written whole, not read-only.
 WritableFile OpenWritable(const char* name, bool whole, int flags);
 // Ends a file: written whole, its temporary file is synced, renamed over
