@@ -80,11 +80,14 @@ chmod -R a-w "$usr/share/games/rcvolaro"
 home=$scratch/home
 mkdir -p "$home"
 # With fsize set, no file written grows past that many bytes (the write
-# fails instead); the run's log is written outside that limit.
+# fails instead); the run's log is written outside that limit. With trace
+# set, the syncs and renames of the run are written to that file.
 play() {
   mkdir -p "$scratch/frames$1"
   (cd / && trap '' XFSZ && HOME=$home XDG_DATA_HOME= RCV_BACKEND=headless RCV_FIXED_STEP_MS=20 RCV_MAX_FRAMES=30 \
-     RCV_FRAME_DUMP="$scratch/frames$1" ${fsize:+prlimit --fsize=$fsize} timeout 120 "$usr/games/rcvolaro") 2>&1 |
+     RCV_FRAME_DUMP="$scratch/frames$1" ${fsize:+prlimit --fsize=$fsize} \
+     ${trace:+strace -f -qq -y --seccomp-bpf -e signal=none -e trace=fsync,fdatasync,rename,renameat,renameat2 -o $trace} \
+     timeout 120 "$usr/games/rcvolaro") 2>&1 |
     cat > "$scratch/run$1.log" || { cat "$scratch/run$1.log"; fail "the installed game's run $1 failed"; }
 }
 # Every key the sample settings bind is bound so in the player's config.cfg.
@@ -212,7 +215,19 @@ left=$(ls -A "$folder" | grep '^config\.cfg' || true)
 [ -z "$left" ] || fail "a copy cut short left: $left"
 grep -q "could not copy the sample settings to $folder/config.cfg (File too large)" "$scratch/run8.log" ||
   fail "no word of the settings not copied: $(cat "$scratch/run8.log")"
-play 9
+# The copy is on the disk before it takes the settings' name (where strace
+# can trace).
+tracer=
+strace -qq -o /dev/null true 2> /dev/null && tracer=$scratch/copy.trace
+trace=$tracer play 9
 has_sample_binds "$folder/config.cfg" || fail "the sample's key bindings are not all in config.cfg: $(grep '^bind ' "$folder/config.cfg")"
+if [ -n "$tracer" ]; then
+  synced=$(grep -n 'fsync(.*/config\.cfg\.new>)' "$tracer" | head -1 | cut -d: -f1 || true)
+  renamed=$(grep -n 'rename.*/config\.cfg\.new", .*/config\.cfg"' "$tracer" | head -1 | cut -d: -f1 || true)
+  [ -n "$synced" ] && [ -n "$renamed" ] && [ "$synced" -lt "$renamed" ] ||
+    fail "the sample's copy was not synced before it was renamed: $(cat "$tracer")"
+else
+  echo "strace cannot trace here: whether the sample's copy is synced was not checked"
+fi
 
 echo "PASS: installed under $prefix and started eleven times from $folder"
