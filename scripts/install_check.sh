@@ -13,6 +13,8 @@
 # It ends with PASS (status 0), FAIL (1), or SKIPPED (77) and why when what
 # it checks cannot be tried here.
 set -euo pipefail
+# The system's messages it checks are the untranslated ones.
+export LC_ALL=C
 build=$(cd "${1:?usage: install_check.sh <build> [--tmpfs|--unmountable]}" && pwd)
 mode=${2:-}
 scratch=$(mktemp -d /tmp/rcv_install_XXXXXX)
