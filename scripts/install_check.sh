@@ -1,11 +1,22 @@
 #!/usr/bin/env bash
 # Installs a build into a scratch prefix (as a package build would, through
-# DESTDIR) and starts the installed game headless from a player's empty
-# folder, twice, with the installed data read-only.
+# DESTDIR) and starts the installed game headless from a player's folder,
+# with the installed data read-only:
 #
-#   scripts/install_check.sh <build>
+#   scripts/install_check.sh <build>          from an empty folder, again and again
+#   scripts/install_check.sh <build> --tmpfs  on a full disk first, then with
+#                                             space, then on a read-only one
+#   scripts/install_check.sh <build> --unmountable
+#                                             the --tmpfs check, kept from
+#                                             mounting, says SKIPPED
+#
+# It ends with PASS (status 0), FAIL (1), or SKIPPED (77) and why when what
+# it checks cannot be tried here.
 set -euo pipefail
-build=$(cd "${1:?usage: install_check.sh <build>}" && pwd)
+# The system's messages it checks are the untranslated ones.
+export LC_ALL=C
+build=$(cd "${1:?usage: install_check.sh <build> [--tmpfs|--unmountable]}" && pwd)
+mode=${2:-}
 scratch=$(mktemp -d /tmp/rcv_install_XXXXXX)
 mounted=
 trap '[ -z "$mounted" ] || umount "$mounted"; chmod -R u+w "$scratch" 2> /dev/null; rm -rf "$scratch"' EXIT
@@ -13,6 +24,37 @@ fail() {
   echo "FAIL: $*"
   exit 1
 }
+skip() {
+  echo "SKIPPED: $*"
+  exit 77
+}
+
+if [ "$mode" = --unmountable ]; then
+  # Root is kept from mounting by giving up the right to; anyone else has none.
+  drop=()
+  if [ "$(id -u)" = 0 ]; then
+    drop=(setpriv --bounding-set -sys_admin)
+    "${drop[@]}" true 2> /dev/null || skip "root cannot give up the right to mount here (setpriv failed)"
+  fi
+  status=0
+  said=$("${drop[@]}" bash "$0" "$build" --tmpfs 2>&1) || status=$?
+  [ "$status" = 77 ] && grep -q '^SKIPPED: ' <<< "$said" && ! grep -q 'PASS' <<< "$said" ||
+    fail "kept from mounting, the --tmpfs check ended with status $status: $said"
+  echo "PASS: kept from mounting, the --tmpfs check says: $said"
+  exit 0
+fi
+if [ "$mode" = --tmpfs ]; then
+  # Where no tmpfs can be mounted (not root, or no right to mount), nothing
+  # else is tried.
+  disk=$scratch/disk
+  mkdir "$disk"
+  [ "$(id -u)" = 0 ] || skip "not root, so no tmpfs can be mounted: the full disk and the read-only folder were not tried"
+  why=$(mount -t tmpfs -o size=1m tmpfs "$disk" 2>&1) ||
+    skip "no tmpfs could be mounted (${why%%$'\n'*}): the full disk and the read-only folder were not tried"
+  mounted=$disk
+elif [ -n "$mode" ]; then
+  fail "unknown mode $mode"
+fi
 
 prefix=/usr
 root=$scratch/root
@@ -39,12 +81,59 @@ fi
 chmod -R a-w "$usr/share/games/rcvolaro"
 home=$scratch/home
 mkdir -p "$home"
+# With fsize set, no file written grows past that many bytes (the write
+# fails instead); the run's log is written outside that limit. With trace
+# set, the syncs and renames of the run are written to that file.
 play() {
   mkdir -p "$scratch/frames$1"
-  (cd / && HOME=$home XDG_DATA_HOME=${xdg:-} RCV_BACKEND=headless RCV_FIXED_STEP_MS=20 RCV_MAX_FRAMES=30 \
-     RCV_FRAME_DUMP="$scratch/frames$1" timeout 120 "$usr/games/rcvolaro") > "$scratch/run$1.log" 2>&1 ||
-    { cat "$scratch/run$1.log"; fail "the installed game's run $1 failed"; }
+  (cd / && trap '' XFSZ && HOME=$home XDG_DATA_HOME= RCV_BACKEND=headless RCV_FIXED_STEP_MS=20 RCV_MAX_FRAMES=30 \
+     RCV_FRAME_DUMP="$scratch/frames$1" ${fsize:+prlimit --fsize=$fsize} \
+     ${trace:+strace -f -qq -y --seccomp-bpf -e signal=none -e trace=fsync,fdatasync,rename,renameat,renameat2 -o $trace} \
+     timeout 120 "$usr/games/rcvolaro") 2>&1 |
+    cat > "$scratch/run$1.log" || { cat "$scratch/run$1.log"; fail "the installed game's run $1 failed"; }
 }
+# Every key the sample settings bind is bound so in the player's config.cfg.
+binds() { tr -d '\r' < "$1" | awk '$1 == "bind" { print $2, $3 }' | sort; }
+has_sample_binds() { [ -z "$(comm -23 <(binds "$usr/share/games/rcvolaro/config.cfg") <(binds "$1"))" ]; }
+
+if [ "$mode" = --tmpfs ]; then
+  # The first start on a full disk (the tmpfs, filled, as the player's
+  # home): the sample settings cannot be copied. Nothing of them is left,
+  # the launcher says so, and the game plays. With space again, the next
+  # start copies them, and the game keeps the sample's key bindings.
+  dd if=/dev/zero of="$disk/fill" bs=4k 2> /dev/null || true
+  folder=$disk/.local/share/rcvolaro
+  home=$disk play 1
+  left=$(ls -A "$folder" | grep '^config\.cfg' || true)
+  [ -z "$left" ] || fail "a copy on the full disk left: $left"
+  grep -q "could not copy the sample settings to $folder/config.cfg (No space left on device)" "$scratch/run1.log" ||
+    fail "no word of the settings not copied: $(cat "$scratch/run1.log")"
+  rm "$disk/fill"
+  home=$disk play 2
+  has_sample_binds "$folder/config.cfg" || fail "the sample's key bindings are not all in config.cfg: $(grep '^bind ' "$folder/config.cfg")"
+  ! grep -q "could not copy" "$scratch/run2.log" || fail "the copy with space failed: $(cat "$scratch/run2.log")"
+  [ ! -e "$folder/config.cfg.new" ] || fail "the sample's temporary copy stayed"
+
+  # A read-only player folder (the file system remounted so: root is held to
+  # it too) after an upgrade that adds data and removes some, with a copy of
+  # the sample cut short in it: the launcher can neither link the new entry
+  # nor clear the old ones, and starts the game all the same, which plays
+  # and says it could not save; the settings stay as they were.
+  chmod u+w "$usr/share/games/rcvolaro"
+  echo "// new" > "$usr/share/games/rcvolaro/added.scr"
+  chmod a-w "$usr/share/games/rcvolaro"
+  ln -s "$usr/share/games/rcvolaro/gone.scr" "$folder/gone.scr"
+  echo "bind" > "$folder/config.cfg.new"
+  cp "$folder/config.cfg" "$scratch/readonly.cfg"
+  mount -o remount,ro "$disk"
+  home=$disk play 3
+  cmp -s "$folder/config.cfg" "$scratch/readonly.cfg" || fail "the read-only folder's config.cfg changed"
+  grep -q "Could not save to config.cfg" "$scratch/run3.log" || fail "no word of the unsaved settings: $(cat "$scratch/run3.log")"
+  [ ! -e "$folder/added.scr" ] && [ -L "$folder/gone.scr" ] || fail "the read-only folder changed: $(ls -A "$folder")"
+  echo "PASS: installed under $prefix and started three times from a tmpfs: full, with space, read-only"
+  exit 0
+fi
+
 play 1
 folder=$home/.local/share/rcvolaro
 [ -f "$folder/config.cfg" ] && [ ! -L "$folder/config.cfg" ] || fail "no config.cfg of the player's own"
@@ -116,26 +205,31 @@ play 7
 [ -L "$folder/config.cfg" ] || fail "the player's dangling config.cfg link was replaced"
 grep -q '^bind ' "$scratch/dotfiles/new.cfg" && grep -q 'sys_plane "[^"]' "$scratch/dotfiles/new.cfg" ||
   fail "the linked file did not get the settings: $(head -3 "$scratch/dotfiles/new.cfg" 2> /dev/null)"
+[ ! -e "$scratch/dotfiles/new.cfg.new" ] || fail "the sample's temporary copy stayed beside the linked file"
 
-# A read-only player folder (a file system mounted so: root is held to it
-# too): the launcher leaves the links that are right and starts the game,
-# which plays and says it could not save; the settings stay as they were.
-readonly=$scratch/readonly
-mkdir -p "$readonly"
-if mount -t tmpfs -o size=4m tmpfs "$readonly" 2> /dev/null; then
-  mounted=$readonly
-  mkdir "$readonly/rcvolaro"
-  cp -a "$folder/." "$readonly/rcvolaro/"
-  rm "$readonly/rcvolaro/config.cfg"
-  cp -L "$folder/config.cfg" "$readonly/rcvolaro/config.cfg"
-  cp "$folder/config.cfg" "$scratch/readonly.cfg"
-  mount -o remount,ro "$readonly"
-  xdg=$readonly play 8
-  cmp -s "$readonly/rcvolaro/config.cfg" "$scratch/readonly.cfg" || fail "the read-only folder's config.cfg changed"
-  grep -q "Could not save to config.cfg" "$scratch/run8.log" || fail "no word of the unsaved settings: $(cat "$scratch/run8.log")"
-  umount "$readonly"
-  mounted=
-  echo "PASS: installed under $prefix and started eight times, the last in a read-only folder"
+# A copy of the sample that fails halfway (no file may grow past 512 bytes,
+# less than the sample) leaves nothing, and the launcher says so; the next
+# start copies the sample, with its key bindings. (The full disk itself is
+# tried by the --tmpfs check.)
+rm "$folder/config.cfg"
+fsize=512 play 8
+left=$(ls -A "$folder" | grep '^config\.cfg' || true)
+[ -z "$left" ] || fail "a copy cut short left: $left"
+grep -q "could not copy the sample settings to $folder/config.cfg (File too large)" "$scratch/run8.log" ||
+  fail "no word of the settings not copied: $(cat "$scratch/run8.log")"
+# The copy is on the disk before it takes the settings' name (where strace
+# can trace).
+tracer=
+strace -qq -o /dev/null true 2> /dev/null && tracer=$scratch/copy.trace
+trace=$tracer play 9
+has_sample_binds "$folder/config.cfg" || fail "the sample's key bindings are not all in config.cfg: $(grep '^bind ' "$folder/config.cfg")"
+if [ -n "$tracer" ]; then
+  synced=$(grep -n 'fsync(.*/config\.cfg\.new>)' "$tracer" | head -1 | cut -d: -f1 || true)
+  renamed=$(grep -n 'rename.*/config\.cfg\.new", .*/config\.cfg"' "$tracer" | head -1 | cut -d: -f1 || true)
+  [ -n "$synced" ] && [ -n "$renamed" ] && [ "$synced" -lt "$renamed" ] ||
+    fail "the sample's copy was not synced before it was renamed: $(cat "$tracer")"
 else
-  echo "PASS: installed under $prefix and started seven times from $folder (no tmpfs could be mounted: the read-only folder was not tried)"
+  echo "strace cannot trace here: whether the sample's copy is synced was not checked"
 fi
+
+echo "PASS: installed under $prefix and started eleven times from $folder"
