@@ -440,7 +440,8 @@ TEST_F(GuideRace, TheGuidesTakeOffAndSteadyTurnInTunnix)
 // degrees, the bank kept on 14 s from the press, the longest the guide's
 // turn takes, then the other key as long) with no pitch key and with a Down
 // of 0.1 s as it starts; and the height taps of the line-up, a Down (or Up)
-// of 0.1 s and 0.2 s and the other key as long three seconds later. Each
+// of 0.1 s and 0.2 s and the other key as long three seconds later, and the
+// shortest Up left alone. Each
 // figure is printed in the words of the README's sentence.
 TEST_F(GuideRace, TheRaceStepsTurnAndTapFigures)
 {
@@ -489,12 +490,16 @@ TEST_F(GuideRace, TheRaceStepsTurnAndTapFigures)
     struct TapRow {
         int key;
         float tap;
-        float least, most;  // metres climbed (+) or lost (-), the other key as long 3 s after
+        bool pair;          // the other key as long 3 s after; else none, 15 s flown on
+        float least, most;  // metres climbed (+) or lost (-)
     } taps[] = {
-        {NoseUp, 0.1f, 1.5f, 2.5f},
-        {NoseDown, 0.1f, -3.5f, -2.5f},
-        {NoseUp, 0.2f, 3.5f, 4.5f},
-        {NoseDown, 0.2f, -5.5f, -4.5f},
+        {NoseUp, 0.1f, true, 1.9f, 2.9f},
+        {NoseDown, 0.1f, true, -3.1f, -2.1f},
+        {NoseUp, 0.2f, true, 3.7f, 4.7f},
+        {NoseDown, 0.2f, true, -5.0f, -4.0f},
+        // The shortest tap, two frames, left alone: the nose stays about a
+        // degree down.
+        {NoseDown, 0.04f, false, -3.5f, -2.0f},
     };
     for (const TapRow& row : taps) {
         const char* name = row.key == NoseUp ? "Down" : "Up";
@@ -511,15 +516,25 @@ TEST_F(GuideRace, TheRaceStepsTurnAndTapFigures)
         m_pitchHold = 0;
         Fly(0.5f);
         const float pitch = FoldAngle180(p->m_angles.x);
+        if (!row.pair) {
+            Fly(14.5f);
+            ASSERT_TRUE(e->m_rules);
+            const float change = p->m_position.y - from;
+            printf("[ race guide ] 4. Line up: %s %.2f s alone tilts the nose %.1f degrees: %+.1f m in 15 s\n", name,
+                   row.tap, pitch, change);
+            EXPECT_GE(change, row.least);
+            EXPECT_LE(change, row.most);
+            continue;
+        }
         Fly(2.5f);
         m_pitchHold = row.key == NoseUp ? NoseDown : NoseUp;
         Fly(row.tap);
         m_pitchHold = 0;
-        Fly(20.0f);  // at race speed, on the way to the first ring
+        Fly(5.0f);
         ASSERT_TRUE(e->m_rules);
         const float change = p->m_position.y - from;
         printf("[ race guide ] 4. Line up: %s %.1f s tilts the nose %.1f degrees; the other key as long 3 s later: "
-               "%+.1f m in all, the nose at %.1f\n",
+               "%+.1f m 5 s after it, the nose at %.1f\n",
                name, row.tap, pitch, change, FoldAngle180(p->m_angles.x));
         EXPECT_GE(change, row.least);
         EXPECT_LE(change, row.most);
