@@ -145,6 +145,9 @@ void YLayoutGame::OnNotify(int id, int code)
         break;
     case 103:
     case 111:
+        // Setup leads to the setup screen, after a new high score too: its
+        // row was shown (and named) on the score screen already.
+        if (engine) engine->m_gameState.m_showScoresOnReturn = 0;
         SetPractice(0);
         SessionAction(YGameSession::ActionEnd);
         break;

@@ -14,6 +14,7 @@
 #include "gui/YLayout.h"
 #include "world/YActorWorld.h"
 #include "world/YGameRules.h"
+#include "world/YGameSession.h"
 
 IMPLEMENT_DYNAMIC(YLayoutItemRadar, YLayoutItem)
 
@@ -155,8 +156,12 @@ int YLayoutItemRadar::Draw(YDC* dc)
     dc->DrawLine(m_centreX + 2, m_centreY + 2, m_wedgeBX, m_wedgeBY, &black);
     hud::Keyed(dc, m_green, m_centreX, m_centreY);
 
+    // A paused frame is looked at long: the next ring keeps its purple phase
+    // there, which tells it from the other rings' yellow.
+    const bool ringHeld = rules && rules->m_mode == YGameRules::ModeAirRace && engine && engine->m_session &&
+                          engine->m_session->m_state == YGameSession::Paused;
     Best best;
-    if (m_range > 0.0f) Scan(dc, view, best, showBalloons, showTargets);
+    if (m_range > 0.0f) Scan(dc, view, best, showBalloons, showTargets, ringHeld);
 
     const uint32_t now = GetTickCount();
     if (now >= m_flashTime + kFlashMs) {
@@ -164,11 +169,11 @@ int YLayoutItemRadar::Draw(YDC* dc)
         m_flash = !m_flash;
     }
     if (YPlane* plane = hud::ViewPlane()) plane->m_target = best.actor;
-    if (best.actor) Highlight(dc, best, showBalloons);
+    if (best.actor) Highlight(dc, best, showBalloons, ringHeld);
     return 0;
 }
 
-void YLayoutItemRadar::Scan(YDC* dc, YActor* view, Best& best, bool showBalloons, bool showTargets)
+void YLayoutItemRadar::Scan(YDC* dc, YActor* view, Best& best, bool showBalloons, bool showTargets, bool ringHeld)
 {
     YGameObjects* engine = hud::Engine();
     YActorWorld* world = engine ? engine->m_world : nullptr;
@@ -244,7 +249,7 @@ void YLayoutItemRadar::Scan(YDC* dc, YActor* view, Best& best, bool showBalloons
         } else if (Has(actor, KindPowerUp)) {
             blip = m_red;
         } else if (Has(actor, KindWaypoint)) {
-            blip = modeTarget && !m_flash ? m_purple : m_yellow;
+            blip = modeTarget && (!m_flash || ringHeld) ? m_purple : m_yellow;
         } else if (Has(actor, KindBalloon) && showBalloons) {
             blip = m_yellow;
         } else if (Has(actor, KindTunnix)) {
@@ -258,7 +263,7 @@ void YLayoutItemRadar::Scan(YDC* dc, YActor* view, Best& best, bool showBalloons
     }
 }
 
-void YLayoutItemRadar::Highlight(YDC* dc, const Best& best, bool showBalloons)
+void YLayoutItemRadar::Highlight(YDC* dc, const Best& best, bool showBalloons, bool ringHeld)
 {
     YActor* actor = best.actor;
     if (best.beyond) {
@@ -266,7 +271,7 @@ void YLayoutItemRadar::Highlight(YDC* dc, const Best& best, bool showBalloons)
         return;
     }
     YDXSurface* image = nullptr;
-    if (m_flash) {
+    if (m_flash && !ringHeld) {
         if (Has(actor, YActor::FlagPlaneKind)) {
             if (m_plus2) m_plus2->SetTransparentColor(hud::kMagenta);
             image = m_plus2;

@@ -69,6 +69,7 @@ private:
         YVector dir;
         bool beyond = false;
     };
-    void Scan(YDC* dc, YActor* view, Best& best, bool showBalloons, bool showTargets);
-    void Highlight(YDC* dc, const Best& best, bool showBalloons);
+    // ringHeld: the air race's next ring is held in its purple phase.
+    void Scan(YDC* dc, YActor* view, Best& best, bool showBalloons, bool showTargets, bool ringHeld);
+    void Highlight(YDC* dc, const Best& best, bool showBalloons, bool ringHeld);
 };

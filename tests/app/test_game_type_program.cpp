@@ -58,9 +58,9 @@ void PrintTo(const TypeRow& row, std::ostream* out) { *out << row.type; }
 // straight to the setup screen.
 const TypeRow kTypes[] = {
     {"balloon", 100, 172, 0, 620, false, "slros", true},
-    {"dogfight", 100, 208, 1, 620, true, "slrhohs", false},
-    {"airrace", 100, 244, 2, 620, true, "slrhohs", false},
-    {"tunnix", 100, 280, 3, 620, true, "slrhohs", false},
+    {"dogfight", 100, 208, 1, 620, true, "slrhos", false},
+    {"airrace", 100, 244, 2, 620, true, "slrhos", false},
+    {"tunnix", 100, 280, 3, 620, true, "slrhos", false},
     {"practice", 420, 428, -1, 400, false, "slrps", false},
 };
 
@@ -104,8 +104,10 @@ protected:
             in.Click(5, row.x, row.y).Click(20, 296, 428).Key(150, "4").Key(200, "Left", 20).Key(240, "Down", 10);
             in.Key(280, "space").Key(300, "u");
             at = row.roundOver;
-            // The name for a new score and Back to round over; Setup on
-            // the scores, Back to the setup screen.
+            // The name for a new score (Enter, then Back) and round over;
+            // Setup leads to the setup screen, after a named score too. The
+            // click after it, where the scores' Back would be, finds
+            // nothing there.
             if (row.named) in.Key(at, "Left").Type(at + 5, "Type Ace").Key(at + 60, "Return").Click(at + 80, 320, 384);
             in.Click(at + 100, 320, 328).Click(at + 120, 320, 384);
             at += 140;

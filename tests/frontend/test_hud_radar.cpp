@@ -9,6 +9,7 @@
 #include "frontend/YLayoutItemRadar.h"
 #include "game/YTarget.h"
 #include "game/YWaypoint.h"
+#include "world/YGameSession.h"
 
 namespace {
 
@@ -157,6 +158,34 @@ TEST_F(HudRadar, AirRaceFlashesTheCurrentWaypoint)
     Frame(100800);
     EXPECT_EQ(nullptr, m_plane->m_target);
     EXPECT_TRUE(Blip(129, 103, kYellow));
+}
+
+// A paused air race: the frame is looked at long, and in both of the
+// flash's phases the next ring's square is purple, the others yellow.
+// Resumed, it flashes yellow again.
+TEST_F(HudRadar, APausedAirRaceTellsTheNextRingFromTheOthers)
+{
+    Mode(YGameRules::ModeAirRace);
+    YWaypoint* start = new YWaypoint(YVector(0.0f, 0.0f, -500.0f), -1, "Waypoint-start_banner--24-0", true);
+    start->m_flagsB &= ~YWaypoint::FlagWaypointKind;
+    YWaypoint* next = new YWaypoint(YVector(100.0f, 0.0f, 0.0f), 0, "", false);
+    new YWaypoint(YVector(-100.0f, 0.0f, 0.0f), 0, "", false);
+    new YWaypoint(YVector(0.0f, 0.0f, 100.0f), 0, "", false);
+    ASSERT_EQ(next, m_rules.m_currentWaypoint);
+    const int32_t state = e->m_session->m_state;
+    e->m_session->m_state = YGameSession::Paused;
+    for (const DWORD at : {100000u, 100700u, 101400u, 102100u}) {
+        SCOPED_TRACE(at);
+        Frame(at);
+        EXPECT_TRUE(Blip(129, 103, kPurple)) << "the next ring";
+        EXPECT_TRUE(Blip(64, 103, kYellow));
+        EXPECT_TRUE(Blip(97, 70, kYellow));
+    }
+    e->m_session->m_state = YGameSession::Playing;
+    Frame(102800);
+    Frame(103500);
+    EXPECT_TRUE(Blip(129, 103, kYellow)) << "flash on again";
+    e->m_session->m_state = state;
 }
 
 TEST_F(HudRadar, TunnixAheadOnlyWithinRangeAndGoalsAtFive)

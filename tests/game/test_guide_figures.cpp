@@ -432,3 +432,113 @@ TEST_F(GuideRace, TheGuidesTakeOffAndSteadyTurnInTunnix)
     EXPECT_LE(radius, NewcomerFigures::kTunnixTurnRadius);
 }
 #endif
+#if defined(RCV_DATA_DIR)
+// The air race's steps in the README, their figures flown on the default
+// plane at race speed (20 s after the guide's take-off, still at the height
+// it levels the plane at, on the way to the first ring): a turn
+// (the bank key held a second, or the 1.2 s that gives the window's 50
+// degrees, the bank kept on 14 s from the press, the longest the guide's
+// turn takes, then the other key as long) with no pitch key and with a Down
+// of 0.1 s as it starts; and the height taps of the line-up, a Down (or Up)
+// of 0.1 s and 0.2 s and the other key as long three seconds later, and the
+// shortest Up left alone. Each
+// figure is printed in the words of the README's sentence.
+TEST_F(GuideRace, TheRaceStepsTurnAndTapFigures)
+{
+    struct TurnRow {
+        float hold, down;             // seconds of the bank key and of Down as it starts
+        float least, most;            // metres the turn leaves the plane over (+) or under (-) its start
+    } turns[] = {
+        {1.0f, 0.0f, -2.5f, -1.5f},
+        {1.2f, 0.0f, -2.5f, -1.5f},
+        {1.0f, 0.1f, 6.0f, 12.0f},
+    };
+    for (const TurnRow& row : turns) {
+        SCOPED_TRACE(testing::Message() << "held " << row.hold << " s, Down " << row.down << " s");
+        if (e->m_rules) TearDown(), SetUp();
+        Begin("p40plane");
+        ASSERT_TRUE(TakeOff());
+        YPlane* p = Player();
+        Fly(20.0f);  // at race speed, on the way to the first ring
+        ASSERT_TRUE(e->m_rules);
+        const float from = p->m_position.y, speed = p->GetSpeed();
+        float lowest = from;
+        auto fly = [&](float seconds, int bank) {
+            for (int i = 0; i < static_cast<int>(seconds * 50.0f + 0.5f) && e->m_rules; ++i) {
+                Frame(bank);
+                lowest = std::min(lowest, p->m_position.y);
+            }
+        };
+        m_pitchHold = row.down > 0.0f ? NoseUp : 0;
+        fly(row.down, Right);
+        m_pitchHold = 0;
+        fly(row.hold - row.down, Right);
+        const float bank = std::fabs(FoldAngle180(p->m_angles.z));
+        fly(14.0f - row.hold, 0);
+        fly(row.hold, Left);
+        ASSERT_TRUE(e->m_rules);
+        const float change = p->m_position.y - from;
+        printf("[ race guide ] 3. Turn: at %.1f m/s, %.0f m up, the bank key held %.1f s (bank %.0f as it is let go) and Down %.1f s: "
+               "%+.1f m after the 14 s turn, lowest %+.1f m\n",
+               speed, from, row.hold, bank, row.down, change, lowest - from);
+        EXPECT_GE(change, row.least);
+        EXPECT_LE(change, row.most);
+        EXPECT_GE(speed, 10.0f);
+        EXPECT_LE(speed, 12.5f);
+    }
+
+    struct TapRow {
+        int key;
+        float tap;
+        bool pair;          // the other key as long 3 s after; else none, 15 s flown on
+        float least, most;  // metres climbed (+) or lost (-)
+    } taps[] = {
+        {NoseUp, 0.1f, true, 1.9f, 2.9f},
+        {NoseDown, 0.1f, true, -3.1f, -2.1f},
+        {NoseUp, 0.2f, true, 3.7f, 4.7f},
+        {NoseDown, 0.2f, true, -5.0f, -4.0f},
+        // The shortest tap, two frames, left alone: the nose stays about a
+        // degree down.
+        {NoseDown, 0.04f, false, -3.5f, -2.0f},
+    };
+    for (const TapRow& row : taps) {
+        const char* name = row.key == NoseUp ? "Down" : "Up";
+        SCOPED_TRACE(testing::Message() << name << " " << row.tap << " s");
+        if (e->m_rules) TearDown(), SetUp();
+        Begin("p40plane");
+        ASSERT_TRUE(TakeOff());
+        YPlane* p = Player();
+        Fly(20.0f);  // at race speed, on the way to the first ring
+        ASSERT_TRUE(e->m_rules);
+        const float from = p->m_position.y;
+        m_pitchHold = row.key;
+        Fly(row.tap);
+        m_pitchHold = 0;
+        Fly(0.5f);
+        const float pitch = FoldAngle180(p->m_angles.x);
+        if (!row.pair) {
+            Fly(14.5f);
+            ASSERT_TRUE(e->m_rules);
+            const float change = p->m_position.y - from;
+            printf("[ race guide ] 4. Line up: %s %.2f s alone tilts the nose %.1f degrees: %+.1f m in 15 s\n", name,
+                   row.tap, pitch, change);
+            EXPECT_GE(change, row.least);
+            EXPECT_LE(change, row.most);
+            continue;
+        }
+        Fly(2.5f);
+        m_pitchHold = row.key == NoseUp ? NoseDown : NoseUp;
+        Fly(row.tap);
+        m_pitchHold = 0;
+        Fly(5.0f);
+        ASSERT_TRUE(e->m_rules);
+        const float change = p->m_position.y - from;
+        printf("[ race guide ] 4. Line up: %s %.1f s tilts the nose %.1f degrees; the other key as long 3 s later: "
+               "%+.1f m 5 s after it, the nose at %.1f\n",
+               name, row.tap, pitch, change, FoldAngle180(p->m_angles.x));
+        EXPECT_GE(change, row.least);
+        EXPECT_LE(change, row.most);
+        EXPECT_LT(std::fabs(FoldAngle180(p->m_angles.x)), 1.0f) << "the nose level again";
+    }
+}
+#endif
