@@ -317,7 +317,8 @@ TEST(CpuDetection, LeavesTheGamesOwnSseModeWhateverTheStartLeft)
         _mm_setcsr(s.csr);
         DetectCpuFeatures();
         // the low six bits are the exception flags, which any sum may set
-        EXPECT_EQ(_mm_getcsr() & ~0x3Fu, 0x9F80u) << s.start;
+        const uint32_t mode = _mm_getcsr() & ~0x3Fu;
+        EXPECT_EQ(mode, 0x9F80u) << s.start << ": left 0x" << std::hex << mode;
     }
     _mm_setcsr(saved);
 }
