@@ -1,4 +1,4 @@
-// Sums of products, as the flight's arithmetic is full of: compiled with
+// Sums of products, which the flight's arithmetic is full of: compiled with
 // FMA enabled, and checked for fused multiply-adds in the object code.
 double ProbeMulAdd(double a, double b, double c);
 float ProbeDot(const float* a, const float* b);
