@@ -150,7 +150,10 @@ uint32_t DetectCpuFeatures()
     g_cpuInfo.extendedFlags = p.maxExtLeaf >= 0x80000001 ? p.extEdx : 0;
     g_cpuInfo.featureWord = f;
 #if RCV_X86
-    if (f & kCpuHasSse) _mm_setcsr(_mm_getcsr() | 0x8000);  // flush to zero
+    // SSE: flush to zero on the register's start state (all exceptions
+    // masked, round to nearest), written whole: a fast-math start-up may
+    // have set denormals-are-zero before the program's first line.
+    if (f & kCpuHasSse) _mm_setcsr(0x1F80 | 0x8000);
     // x87: reinitialised, then single precision (round to nearest, all masked)
     uint16_t cw;
     asm volatile("fninit\n\tfnstcw %0" : "=m"(cw));

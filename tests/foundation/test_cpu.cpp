@@ -11,6 +11,10 @@
 #include "foundation/YFastMathForms.h"
 #include "platform/win32.h"
 
+#if RCV_X86
+#include <xmmintrin.h>
+#endif
+
 namespace {
 // Kept first: nothing in this program detects before it.
 TEST(CpuRecord, VendorBeforeDetectionIsUndefined)
@@ -289,6 +293,34 @@ TEST(CpuDetection, AgreesWithTheKernelsView)
     asm volatile("fnstcw %0" : "=m"(cw));
     EXPECT_EQ(cw & 0x0F00, 0);
     EXPECT_EQ(cw & 0x3F, 0x3F);
+}
+
+// Whatever mode the program started in, detection leaves the game's own:
+// flush to zero, denormals read as they are, round to nearest, all masked.
+// Start-up code linked by -Ofast or a fast-math library sets 0x8040.
+TEST(CpuDetection, LeavesTheGamesOwnSseModeWhateverTheStartLeft)
+{
+    DetectCpuFeatures();
+    if (!(g_cpuInfo.featureWord & kCpuHasSse)) GTEST_SKIP() << "no SSE";
+    const struct {
+        const char* start;
+        uint32_t csr;
+    } kStarts[] = {
+        {"the register's start state", 0x1F80},
+        {"a fast-math start-up: flush to zero and denormals are zero", 0x9FC0},
+        {"denormals are zero alone", 0x1FC0},
+        {"round toward zero", 0x7F80},
+        {"round up with flush to zero, an exception flag standing", 0xDFA0},
+    };
+    const uint32_t saved = _mm_getcsr();
+    for (const auto& s : kStarts) {
+        _mm_setcsr(s.csr);
+        DetectCpuFeatures();
+        // the low six bits are the exception flags, which any sum may set
+        const uint32_t mode = _mm_getcsr() & ~0x3Fu;
+        EXPECT_EQ(mode, 0x9F80u) << s.start << ": left 0x" << std::hex << mode;
+    }
+    _mm_setcsr(saved);
 }
 
 TEST(CpuDetection, ClockAndCycleTimer)
