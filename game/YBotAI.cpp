@@ -34,9 +34,10 @@ const float kNearSq = 122500.0f;  // 350 m
 const float kCloseSq = 2500.0f;   // 50 m
 const float kTurnAroundCloseSq = 900.0f;  // 30 m
 const float kChaseClearance = 1.5f;  // metres over the ground, within a paint ball's reach of a plane on it
-const float kAttackSlope = 0.25f;  // a dive on a plane on the ground: a metre down in four, no steeper
+const float kAttackSlope = 1.0f / 3.0f;  // a dive on a plane on the ground: a metre down in three, no steeper
 const float kPullOutPitch = 30.0f;  // degrees the nose comes up to, wings level, out of that dive
 const float kPullOutSeconds = 2.5f;  // at most, as long as an evasive turn
+const float kOverflight = 30.0f;  // degrees off the nose of a plane on the ground that it flies on over
 const float kRunOutShare = 1.25f;  // out past the attack line by a quarter of the way to it, for the turn back
 const float kPullBand = 15.0f;  // degrees either side of a vertical bank
 const float kBankBeforePull = 0.66f;  // of the bank a turn wants, reached before its pull
@@ -297,16 +298,21 @@ YVector YBotAI::BreakAim() const
     return LevelAimOn(m_plane->m_angles.y, turn);
 }
 
-YVector YBotAI::LevelAimOn(float heading, float turn) const
+YVector YBotAI::LevelAimOn(float heading, float turn, float descent) const
 {
     // The aim lies a safe height up; below it, steeply above the plane, so
     // that the turn climbs: low over the grass a turn away dived, banked
     // near the vertical, a few metres over the ground.
     const YVector from = m_plane->m_position;
+    // Coming down, it comes down to a safe height over the ground under it
+    // (the look-ahead watches the ground ahead).
     YVector aim = from + YVector(0.0f, heading + turn, 0.0f).FromAngles() * kBreakReach;
     YGameObjects* engine = YGameObjects::Existing();
     YActorWorld* world = engine ? engine->m_world : nullptr;
-    if (world) aim.y = std::max(aim.y, world->TerrainHeightAt(aim.x, aim.z) + kSafeHeight);
+    if (descent > 0.0f)
+        aim.y = std::max(from.y - descent * kBreakReach, from.y - m_altitude + kSafeHeight);
+    else if (world)
+        aim.y = std::max(aim.y, world->TerrainHeightAt(aim.x, aim.z) + kSafeHeight);
     if (m_altitude < kSafeHeight) aim.y = std::max(aim.y, from.y + kBreakReach * kClimbOut);
     return aim;
 }
@@ -360,26 +366,27 @@ YVector YBotAI::InterceptAim(const YActor* target) const
 
 YVector YBotAI::AttackRun(const YActor* target, uint32_t clock)
 {
-    // Above the attack line from a plane on the ground (too near it for a
-    // shallow dive) the bot flies straight on, out past it, until the line
-    // lies behind it at its height (a safe height at least), and comes round
-    // onto the line.
+    // Further off it comes down toward a plane on the ground no steeper
+    // than the attack line. Near it and still above that line (too near for
+    // a shallow dive) it flies on past the plane and out, coming down at the
+    // attack slope to a safe height at the lowest, until the line lies a
+    // safe height up and a share more behind it, and comes round onto the
+    // line. Still too high, it does so again.
     const YVector aim = InterceptAim(target);
     const YVector from = m_plane->m_position;
     const float dx = aim.x - from.x, dz = aim.z - from.z;
     const float away = std::sqrt(dx * dx + dz * dz);
     const float above = from.y - ChaseAim(target).y;
-    if (clock >= m_runOutUntil && above > kAttackSlope * away) {
+    const bool ahead = std::fabs(AimAngles(from, m_plane->m_angles, aim).y) < kOverflight;
+    const float line = kRunOutShare * kSafeHeight / kAttackSlope;
+    if (clock >= m_runOutUntil && ahead && away < line && above > kAttackSlope * away) {
         const YPlane* plane = FlownPlane();
         const float speed = std::max(plane ? plane->GetSpeed() : 1.0f, 1.0f);
-        // The way out to there: over the plane first when it lies ahead.
-        const float line = kRunOutShare * std::max(above, kSafeHeight) / kAttackSlope;
-        const bool ahead = std::fabs(AimAngles(from, m_plane->m_angles, aim).y) < 90.0f;
-        const float out = ahead ? away + line : std::max(0.0f, line - away);
+        const float out = away + line;
         m_runOutHeading = m_plane->m_angles.y;
         m_runOutUntil = clock + static_cast<uint32_t>(1000.0f * (out / speed + TurnAboutSeconds()));
     }
-    return clock < m_runOutUntil ? RunOutAim() : aim;
+    return clock < m_runOutUntil ? LevelAimOn(m_runOutHeading, 0.0f, kAttackSlope) : aim;
 }
 
 YVector YBotAI::CutOffAim(const YActor* target) const

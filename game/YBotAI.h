@@ -184,9 +184,9 @@ public:
     // a while and comes back on a straight run.
     void WatchTheCircle(const YActor* target, uint32_t clock);
     YVector RunOutAim() const;
-    // The point level ahead on the heading, at least a safe height over the
-    // ground under it.
-    YVector LevelAimOn(float heading, float turn) const;
+    // The point level ahead on the heading (or coming down by the descent, a
+    // slope), at least a safe height over the ground under it.
+    YVector LevelAimOn(float heading, float turn, float descent = 0.0f) const;
     // Metres the look-ahead's probe runs straight ahead.
     float AheadProbeLength() const;
     // Degrees from the nose to the point (pitch, yaw, 0); 0 for a zero direction.

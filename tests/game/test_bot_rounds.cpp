@@ -384,6 +384,11 @@ TEST_F(BotRound, EasyDogfightBotLetsGoOnceHitTheLessTheMoreItIsHit)
             for (int hit = 0; hit < hitsBefore[phase]; ++hit) bot->OnProjectileHit();
             for (int i = 0; i < 40 * 50 && e->m_rules; ++i) {
                 platform::Clock::Advance(20);
+                // The idle player is kept unhurt and the rival armed (it
+                // dives on the player, would down it and then go for ammo):
+                // what counts here is the rival's own hits.
+                player->m_hitCount = 0;
+                bot->m_ammo = std::max(bot->m_ammo, 1);
                 m_session.Tick();
                 chased[phase] += bot->GetBrain()->m_target == player;
             }
@@ -868,8 +873,8 @@ int SkillRounds(const std::vector<GrowthRow>& rows, int skill)
 // player flying straight and at the one circling; the easiest leaves a
 // player it hit time to turn away before it hits again and never downs the
 // straight flier; no level flies into the ground while it is after the
-// player, a parked one too, and the hits on a parked player rise with the
-// skill. The steps between neighbouring skills in the dogfight (the hits'
+// player, a parked one too; every level fires at and hits a parked player
+// from every start, and the hits on it rise with the skill. The steps between neighbouring skills in the dogfight (the hits'
 // share of five a round, and of the round the first hit comes sooner) are
 // printed. The two levels of a skill fly different balloon drops
 // and races (their scripts place what the bot flies for elsewhere). The table is printed by start and seed, then by
@@ -1035,6 +1040,10 @@ TEST_P(RivalGrowth, TheRivalGrowsStrongerWithItsLevel)
         }
         if (fight) {
             EXPECT_EQ(r.crashes, 0) << "it never flies into the ground while after the player; start " << r.start;
+        }
+        if (round == GrowFightParked) {
+            EXPECT_GE(r.fired, 1) << "it fires at a player sitting on the ground; start " << r.start;
+            EXPECT_GE(r.hits, 1) << "and hits it; start " << r.start;
         }
         if (round == GrowFightFull && r.skill >= 2) {
             EXPECT_GE(r.fired, 1) << "from skill 2 up it fires at a player at full throttle";
