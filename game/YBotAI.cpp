@@ -109,35 +109,37 @@ bool IsPlaneActor(const YActor* actor) { return actor && (actor->m_flagsB & YAct
 // - The dogfight's let-go: a weaker pilot gives a player room. Unhurt, the
 //   two easiest let a player in their reach go now and then (30 and 20
 //   times in 100); hit, they let the player go the less the more they were
-//   hit. After a shot the easiest waits 2 s before the next, and after a
-//   hit or a wait on a player's tail it turns away for 5 s and comes round
-//   again.
+//   hit. The easiest waits 2 s after a shot, and leaves the tail of a player
+//   flying straight and level after 5 s there. After a hit every pilot but
+//   the hardest turns away for 5 s and comes round again: the easiest after
+//   every hit, each skill above it after a fifth of the hits fewer, so that
+//   a player meets a stronger pilot one step at a time.
 const YBotSkill YBotAI::kSkills[5] = {
     YBotSkill().Skill(0).ManoeuvreRoll(66.0f).RandomSpread(2).FireCone(10.0f).FireRange(15.0f).Throttle(127)
         .LookAheadMs(500).ClimbBand(6.0f).TurnRoll(65.0f).ClimbingTurnPitch(70.0f).BaseRandomSpread(1)
         .BaseFullThrottle(false).PlanesOnly(false).MatchesThrottle(false).ReleaseSpread(5).NoseEase(0.5f)
         .RollOutJudged(0.0f).PullsAtOnce(true).TrailingShare(0.0f).ClosingShare(0.0f).UnhurtDrop(30)
-        .DropsWhenHit(true).ShotPause(2000).LetGo(5000),
+        .DropsWhenHit(true).ShotPause(2000).LetGo(5000).LetGoShare(100).TailWait(5000),
     YBotSkill().Skill(1).ManoeuvreRoll(72.0f).RandomSpread(4).FireCone(8.0f).FireRange(14.0f).Throttle(153)
         .LookAheadMs(400).ClimbBand(5.0f).TurnRoll(70.0f).ClimbingTurnPitch(65.0f).BaseRandomSpread(4)
         .BaseFullThrottle(false).PlanesOnly(false).MatchesThrottle(false).ReleaseSpread(4).NoseEase(7.0f / 8.0f)
         .RollOutJudged(5.0f / 8.0f).PullsAtOnce(false).TrailingShare(0.25f).ClosingShare(0.25f).UnhurtDrop(20)
-        .DropsWhenHit(true).ShotPause(0).LetGo(0),
+        .DropsWhenHit(true).ShotPause(0).LetGo(5000).LetGoShare(80).TailWait(0),
     YBotSkill().Skill(2).ManoeuvreRoll(78.0f).RandomSpread(7).FireCone(6.0f).FireRange(15.0f).Throttle(179)
         .LookAheadMs(300).ClimbBand(4.0f).TurnRoll(75.0f).ClimbingTurnPitch(60.0f).BaseRandomSpread(7)
         .BaseFullThrottle(false).PlanesOnly(false).MatchesThrottle(false).ReleaseSpread(3).NoseEase(9.0f / 6.0f)
         .RollOutJudged(6.0f / 8.0f).PullsAtOnce(false).TrailingShare(0.5f).ClosingShare(0.5f).UnhurtDrop(0)
-        .DropsWhenHit(false).ShotPause(0).LetGo(0),
+        .DropsWhenHit(false).ShotPause(0).LetGo(5000).LetGoShare(60).TailWait(0),
     YBotSkill().Skill(3).ManoeuvreRoll(84.0f).RandomSpread(10).FireCone(4.0f).FireRange(20.0f).Throttle(205)
         .LookAheadMs(200).ClimbBand(3.0f).TurnRoll(80.0f).ClimbingTurnPitch(55.0f).BaseRandomSpread(10)
         .BaseFullThrottle(true).PlanesOnly(false).MatchesThrottle(false).ReleaseSpread(2).NoseEase(11.0f / 4.0f)
         .RollOutJudged(7.0f / 8.0f).PullsAtOnce(false).TrailingShare(0.75f).ClosingShare(0.75f).UnhurtDrop(0)
-        .DropsWhenHit(false).ShotPause(0).LetGo(0),
+        .DropsWhenHit(false).ShotPause(0).LetGo(5000).LetGoShare(40).TailWait(0),
     YBotSkill().Skill(4).ManoeuvreRoll(90.0f).RandomSpread(13).FireCone(2.0f).FireRange(25.0f).Throttle(kFullLevel)
         .LookAheadMs(100).ClimbBand(2.0f).TurnRoll(85.0f).ClimbingTurnPitch(50.0f).BaseRandomSpread(13)
         .BaseFullThrottle(true).PlanesOnly(true).MatchesThrottle(true).ReleaseSpread(1).NoseEase(13.0f / 2.0f)
         .RollOutJudged(1.0f).PullsAtOnce(false).TrailingShare(1.0f).ClosingShare(1.0f).UnhurtDrop(0)
-        .DropsWhenHit(false).ShotPause(0).LetGo(0),
+        .DropsWhenHit(false).ShotPause(0).LetGo(0).LetGoShare(0).TailWait(0),
 };
 
 YBotAI::YBotAI() { Init(nullptr, 0, nullptr); }
@@ -999,18 +1001,21 @@ void YBotAI::SkillTryFire()
     YGameObjects* engine = YGameObjects::Existing();
     const uint32_t clock = engine ? engine->m_gameClock : 0;
     if (Row().letGo) {
-        // After a hit it lets the player go and comes round again.
+        // After a hit, its share of the time, it lets the player go and
+        // comes round again.
         const YPlane* local = dynamic_cast<const YPlane*>(GetTarget());
         if (local && local != plane) {
             if (local->m_hitCount > m_hitsLanded) {
                 m_hitsLanded = local->m_hitCount;
-                BreakAway(clock + Row().letGo);
-                return;
+                if (Row().letGoShare >= 100 || Draw() % 100 < Row().letGoShare) {
+                    BreakAway(clock + Row().letGo);
+                    return;
+                }
             }
             m_hitsLanded = local->m_hitCount;
         }
-        if (WatchTheTail(clock)) return;
     }
+    if (Row().tailWait && WatchTheTail(clock)) return;
     // It waits between shots.
     if (!plane || clock < m_nextShot) return;
     YActor* target = GetTarget();
@@ -1061,7 +1066,7 @@ bool YBotAI::WatchTheTail(uint32_t clock)
     const bool comingIn =
         waited >= 1000.0f && gained > 0.0f &&
         (gained >= kClosing * 0.001f * waited ||
-         (gap > reach && gained * static_cast<float>(Row().letGo) >= (gap - reach) * waited));
+         (gap > reach && gained * static_cast<float>(Row().tailWait) >= (gap - reach) * waited));
     if (!onTail) {
         m_tailSince = 0;
     } else if (!m_tailSince || std::fabs(FoldAngle180(player->m_angles.y - m_tailHeading)) > Row().fireCone ||
@@ -1069,7 +1074,7 @@ bool YBotAI::WatchTheTail(uint32_t clock)
         m_tailSince = clock ? clock : 1;
         m_tailHeading = player->m_angles.y;
         m_tailGap = gap;
-    } else if (clock - m_tailSince >= Row().letGo) {
+    } else if (clock - m_tailSince >= Row().tailWait) {
         BreakAway(clock + Row().letGo);
         return true;
     }

@@ -43,6 +43,8 @@ struct YBotSkill {
     bool dropsWhenHit = false;  // dogfight: lets the player go the less the more it is hit
     uint32_t shotPause = 0;  // dogfight: ms between two shots; 0 none
     uint32_t letGo = 0;  // dogfight: ms it lets the player go after a hit or a wait on its tail; 0 never
+    int32_t letGoShare = 0;  // dogfight: of 100 hits, after how many it lets the player go
+    uint32_t tailWait = 0;  // dogfight: ms on the tail of a straight flier before it breaks away; 0 never
 
 #define RCV_BOT_SKILL_CELL(Name, field)                   \
     constexpr YBotSkill Name(decltype(field) value) const \
@@ -75,6 +77,8 @@ struct YBotSkill {
     RCV_BOT_SKILL_CELL(DropsWhenHit, dropsWhenHit)
     RCV_BOT_SKILL_CELL(ShotPause, shotPause)
     RCV_BOT_SKILL_CELL(LetGo, letGo)
+    RCV_BOT_SKILL_CELL(LetGoShare, letGoShare)
+    RCV_BOT_SKILL_CELL(TailWait, tailWait)
 #undef RCV_BOT_SKILL_CELL
 };
 

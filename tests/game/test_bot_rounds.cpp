@@ -1014,6 +1014,8 @@ TEST_P(RivalGrowth, TheRivalGrowsStrongerWithItsLevel)
                                  Sum(rows, skill, first) / SkillRounds(rows, skill);
         printf("skill %d over skill %d: hits %+.2f of five a round, first hit %+.2f of the round sooner\n", skill,
                skill - 1, hitStep, firstStep);
+        EXPECT_LE(hitStep, kFightStep) << "the hits rise by a step a player can climb";
+        EXPECT_LE(firstStep, kFightStep) << "the first hit comes sooner by a step a player can climb";
     }
     // The two levels of a skill: in the balloon drop and the air race their
     // population scripts place the balloons, boards and waypoints the bot

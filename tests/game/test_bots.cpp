@@ -210,12 +210,16 @@ TEST_F(Bots, EveryCellOfTheSkillTableFollowsItsRule)
         EXPECT_FLOAT_EQ(row.closingShare, f / 4.0f);
         // A weaker pilot gives a player room: the two easiest let a player
         // in reach go now and then, and once hit the less the more they are
-        // hit; the easiest pauses between shots and lets a player it hit go
-        // for a while.
+        // hit; the easiest pauses between shots, and leaves the tail of a
+        // straight flier it sits on. After a hit every pilot but the hardest
+        // lets the player go for 5 s, the easiest always and each skill a
+        // fifth of the hits less often, so that the dogfight grows by steps.
         EXPECT_EQ(row.unhurtDrop, s == 0 ? 30 : s == 1 ? 20 : 0);
         EXPECT_EQ(row.dropsWhenHit, s <= 1);
         EXPECT_EQ(row.shotPause, s == 0 ? 2000u : 0u);
-        EXPECT_EQ(row.letGo, s == 0 ? 5000u : 0u);
+        EXPECT_EQ(row.tailWait, s == 0 ? 5000u : 0u);
+        EXPECT_EQ(row.letGo, s == 4 ? 0u : 5000u);
+        EXPECT_EQ(row.letGoShare, s == 4 ? 0 : 100 - 20 * s);
     }
 }
 
