@@ -37,6 +37,7 @@ const float kChaseClearance = 1.5f;  // metres over the ground, within a paint b
 const float kAttackSlope = 1.0f / 3.0f;  // a dive on a plane on the ground: a metre down in three, no steeper
 const float kPullOutPitch = 30.0f;  // degrees the nose comes up to, wings level, out of that dive
 const float kPullOutSeconds = 2.5f;  // at most, as long as an evasive turn
+const float kPullOutBank = 45.0f;  // degrees of bank within which the pull-out pulls: more, it would turn
 const float kOverflight = 30.0f;  // degrees off the nose of a plane on the ground that it flies on over
 const float kRunOutShare = 1.25f;  // out past the attack line by a quarter of the way to it, for the turn back
 const float kPullBand = 15.0f;  // degrees either side of a vertical bank
@@ -781,7 +782,7 @@ void YBotAI::PullOut(const YVector& angles)
     const float r = angles.z;
     if (r > -180.0f && r < -5.0f) m_maneuvers->TLeft(m_frameTime);
     else if (r > 5.0f && r < 180.0f) m_maneuvers->TRight(m_frameTime);
-    if (std::fabs(r) < kPullBand * 3.0f) PitchUpTo(kPullOutPitch, angles);
+    if (std::fabs(r) < kPullOutBank) PitchUpTo(kPullOutPitch, angles);
     if (m_obstacles == 0 && angles.x > 0.0f) {
         m_evadeWanted = 0;
         m_evading = 0;

@@ -42,7 +42,7 @@ struct YBotSkill {
     int32_t unhurtDrop = 0;  // dogfight, unhurt: of 100 draws, lets a player in reach go
     bool dropsWhenHit = false;  // dogfight: lets the player go the less the more it is hit
     uint32_t shotPause = 0;  // dogfight: ms between two shots; 0 none
-    uint32_t letGo = 0;  // dogfight: ms it lets the player go after a hit or a wait on its tail; 0 never
+    uint32_t letGo = 0;  // dogfight: ms it lets the player go, once it does (after a hit or a wait on its tail); 0 never
     int32_t letGoShare = 0;  // dogfight: of 100 hits, after how many it lets the player go
     uint32_t tailWait = 0;  // dogfight: ms on the tail of a straight flier before it breaks away; 0 never
 

@@ -545,8 +545,7 @@ TEST_F(BotRound, BalloonBotBombsTargetsInTheSecondRun)
 // Against a player's plane in the air (held 15 m above its start, where a
 // player circling overhead would be) the dogfight bots from skill 2 up close
 // within their fire range and fire at it. (A plane left standing on the
-// ground below draws the easier of them into diving turns that overshoot:
-// the round above shows how near they come to it.)
+// ground is dived on: the growth test's parked rounds.)
 TEST_F(BotRound, DogfightBotsCloseOnAPlayerInTheAirAndFire)
 {
     for (int level = 4; level <= 9; ++level) {
