@@ -873,9 +873,11 @@ int SkillRounds(const std::vector<GrowthRow>& rows, int skill)
 // player it hit time to turn away before it hits again and never downs the
 // straight flier; no level flies into the ground while it is after the
 // player, a parked one too; every level fires at and hits a parked player
-// from every start, and the hits on it rise with the skill. The steps between neighbouring skills in the dogfight (the hits'
-// share of five a round, and of the round the first hit comes sooner) are
-// printed. The two levels of a skill fly different balloon drops
+// from every start, and no skill lands fewer hits on it than the one below.
+// The dogfight grows by bounded steps: between neighbouring skills the hits
+// rise by at most kFightStep of the five a round gives, and the first hit
+// comes at most kFightStep of the round sooner. The two levels of a skill
+// fly different balloon drops
 // and races (their scripts place what the bot flies for elsewhere). The table is printed by start and seed, then by
 // skill (scripts/bot_matrix.sh shows it); BOT_MATRIX_SEEDS and
 // BOT_MATRIX_LEVELS play other seeds and levels.
@@ -966,8 +968,8 @@ TEST_P(RivalGrowth, TheRivalGrowsStrongerWithItsLevel)
         const bool strict = round != GrowFightFull && round != GrowFightParked;
         measures.push_back({"hit_s", [](const GrowthRow& r) { return double(SecondsOr(r.firstHit, r.roundSeconds)); }, 1.0, strict, true});
         measures.push_back({"hits/min", [](const GrowthRow& r) { return double(HitsAMinute(r)); }, 0.0, false, false, false});
-        // The hits on a parked player rise with the skill, up to the five
-        // that down it.
+        // No skill lands fewer hits on a parked player than the one below
+        // (up to the five that down it).
         measures.push_back({"hits", [](const GrowthRow& r) { return double(r.hits); }, 0.0, false, false,
                             round == GrowFightParked});
     }
