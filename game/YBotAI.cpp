@@ -34,6 +34,12 @@ const float kNearSq = 122500.0f;  // 350 m
 const float kCloseSq = 2500.0f;   // 50 m
 const float kTurnAroundCloseSq = 900.0f;  // 30 m
 const float kChaseClearance = 1.5f;  // metres over the ground, within a paint ball's reach of a plane on it
+const float kAttackSlope = 1.0f / 3.0f;  // a dive on a plane on the ground: a metre down in three, no steeper
+const float kPullOutPitch = 30.0f;  // degrees the nose comes up to, wings level, out of that dive
+const float kPullOutSeconds = 2.5f;  // at most, as long as an evasive turn
+const float kPullOutBank = 45.0f;  // degrees of bank within which the pull-out pulls: more, it would turn
+const float kOverflight = 30.0f;  // degrees off the nose of a plane on the ground that it flies on over
+const float kRunOutShare = 1.25f;  // out past the attack line by a quarter of the way to it, for the turn back
 const float kPullBand = 15.0f;  // degrees either side of a vertical bank
 const float kBankBeforePull = 0.66f;  // of the bank a turn wants, reached before its pull
 const float kHalfCircle = 180.0f;  // degrees
@@ -65,46 +71,76 @@ bool IsPlaneActor(const YActor* actor) { return actor && (actor->m_flagsB & YAct
 
 }  // namespace
 
-// Every difference between the skills. Where a row departs from the plain
-// rule of the game it says why: each such row mends a rival that could not
-// play.
+// Every difference between the skills, each cell by the rule of play it
+// follows:
+// - R, the bank of a manoeuvre: a stronger pilot banks steeper, 6 degrees a
+//   skill from 66.
+// - N, the random roll's spread: a stronger pilot's manoeuvres are harder to
+//   foresee, three degrees more a skill (the easiest two).
+// - W, the fire cone: a stronger pilot waits for a truer aim, 2 degrees
+//   narrower a skill.
+// - D, the fire range: a pilot fires from within the reach it can close to
+//   and hold; the three easiest about 15 m, the stronger from further.
+// - T, the cruising level: a stronger pilot flies faster, a tenth of full
+//   throttle more a skill; the hardest flat out.
+// - The look-ahead period: a stronger pilot looks ahead more often, 100 ms
+//   sooner a skill.
+// - The climb band (6 - skill degrees), the turn's roll (65 + 5 x skill)
+//   and the climbing turn's pull (70 - 5 x skill): a stronger pilot holds
+//   its nose nearer the aim and banks its turns steeper, pulling less.
+// - The base manoeuvre's spread and flat-out throttle: a stronger pilot's
+//   plain manoeuvres are harder to foresee; from skill 3 up it cruises flat
+//   out.
+// - Planes only: the hardest spends no paint ball on anything but a plane.
+// - Matches the throttle: the hardest holds a plane in its reach at that
+//   plane's throttle.
+// - The release spread: a stronger pilot drops its balloon within less of
+//   the right moment, a tenth of a second less a skill either side.
+// - The nose ease: every pilot eases its nose onto an aim at half the angle
+//   a second; from skill 1 up it follows a turning plane within its fire
+//   cone, 5 + 2 x skill degrees a second over the cone.
+// - The roll-out judged: a stronger pilot judges more of its nose's swing
+//   while its wings roll level (an eighth more a skill from five eighths);
+//   the easiest judges none and weaves onto its aim.
+// - Pulls at once: the easiest turns flat and wide onto balloons and
+//   boards, pulling as it rolls, as a newcomer does; every other turn banks
+//   first.
+// - The trailing and closing shares: a stronger pilot pushes harder when
+//   behind, a quarter more a skill; the easiest never speeds up.
+// - The dogfight's let-go: a weaker pilot gives a player room. Unhurt, the
+//   two easiest let a player in their reach go now and then (30 and 20
+//   times in 100); hit, they let the player go the less the more they were
+//   hit. The easiest waits 2 s after a shot, and leaves the tail of a player
+//   flying straight and level after 5 s there. After a hit every pilot but
+//   the hardest turns away for 5 s and comes round again: the easiest after
+//   every hit, each skill above it after a fifth of the hits fewer, so that
+//   a player meets a stronger pilot one step at a time.
 const YBotSkill YBotAI::kSkills[5] = {
-    // skill, R, N, W, D, T: the class constants. The two easiest fire from
-    // about as far as the medium one (5 m and 10 m: they never came that near
-    // a flying plane and never fired).
-    // look-ahead period, climb band (6 - skill), turn roll, climbing-turn
-    // pull, the base manoeuvre's spread and flat-out throttle, planes only,
-    // the hard throttle, release error: the game's own rule by skill.
-    // Nose ease: half the angle a second at every skill; from skill 1 up it
-    // follows a turning plane within its fire cone (5 + 2 x skill degrees a
-    // second over the cone): at half the angle the hardest's 2-degree cone
-    // trailed a plane turning 13 degrees a second by 26 and it never fired.
-    // Pulls at once: in the balloon drop the easiest turns onto balloons and
-    // boards flat and wide, pulling as it rolls, as a newcomer does (banked
-    // first it struck every board it bombed and a newcomer lost the round to
-    // it); every other turn banks first (pulled at once from level flight
-    // the wings hardly banked: the easiest circled a Tunnix goal it could
-    // not turn into for the rest of a round).
-    // Roll-out judged: a stronger pilot judges more of the nose's swing while
-    // its wings roll level (rolled out at the aim, every skill above the
-    // easiest weaved across it and seldom came onto a target); the easiest
-    // judges none and weaves gently.
-    // Trailing and closing shares: the easiest never speeds up (flat out it
-    // was the fastest rival a newcomer met); behind a plane at nine tenths
-    // of its own top speed or more full throttle hardly closes (a circling
-    // player kept 20-40 m ahead of the medium rival for a whole round), so
-    // each skill closes by its share of a quarter more.
-    // Unhurt drop: the easy skills let a player in their reach go 30 and 20
-    // times in 100 (always, they never came for the player at all).
-    // Shot pause and let-go: the easiest waits 2 s between shots and lets
-    // the player go 5 s after a hit or a wait on its tail (sat there it hit a
-    // newcomer every two or three seconds).
-    //  s  R      N   W      D      T    look climb turn  pull  bN  flat  pl.  match rel ease    judged once  trail  close drop hit  pause letGo
-    {0, 66.0f, 2, 10.0f, 15.0f, 127, 500, 6.0f, 65.0f, 70.0f, 1, false, false, false, 5, 0.5f, 0.0f, true, 0.0f, 0.0f, 30, true, 2000, 5000},
-    {1, 72.0f, 4, 8.0f, 14.0f, 153, 400, 5.0f, 70.0f, 65.0f, 4, false, false, false, 4, 7.0f / 8.0f, 5.0f / 8.0f, false, 0.25f, 0.25f, 20, true, 0, 0},
-    {2, 78.0f, 7, 6.0f, 15.0f, 179, 300, 4.0f, 75.0f, 60.0f, 7, false, false, false, 3, 9.0f / 6.0f, 6.0f / 8.0f, false, 0.5f, 0.5f, 0, false, 0, 0},
-    {3, 84.0f, 10, 4.0f, 20.0f, 205, 200, 3.0f, 80.0f, 55.0f, 10, true, false, false, 2, 11.0f / 4.0f, 7.0f / 8.0f, false, 0.75f, 0.75f, 0, false, 0, 0},
-    {4, 90.0f, 13, 2.0f, 25.0f, kFullLevel, 100, 2.0f, 85.0f, 50.0f, 13, true, true, true, 1, 13.0f / 2.0f, 1.0f, false, 1.0f, 1.0f, 0, false, 0, 0},
+    YBotSkill().Skill(0).ManoeuvreRoll(66.0f).RandomSpread(2).FireCone(10.0f).FireRange(15.0f).Throttle(127)
+        .LookAheadMs(500).ClimbBand(6.0f).TurnRoll(65.0f).ClimbingTurnPitch(70.0f).BaseRandomSpread(1)
+        .BaseFullThrottle(false).PlanesOnly(false).MatchesThrottle(false).ReleaseSpread(5).NoseEase(0.5f)
+        .RollOutJudged(0.0f).PullsAtOnce(true).TrailingShare(0.0f).ClosingShare(0.0f).UnhurtDrop(30)
+        .DropsWhenHit(true).ShotPause(2000).LetGo(5000).LetGoShare(100).TailWait(5000),
+    YBotSkill().Skill(1).ManoeuvreRoll(72.0f).RandomSpread(4).FireCone(8.0f).FireRange(14.0f).Throttle(153)
+        .LookAheadMs(400).ClimbBand(5.0f).TurnRoll(70.0f).ClimbingTurnPitch(65.0f).BaseRandomSpread(4)
+        .BaseFullThrottle(false).PlanesOnly(false).MatchesThrottle(false).ReleaseSpread(4).NoseEase(7.0f / 8.0f)
+        .RollOutJudged(5.0f / 8.0f).PullsAtOnce(false).TrailingShare(0.25f).ClosingShare(0.25f).UnhurtDrop(20)
+        .DropsWhenHit(true).ShotPause(0).LetGo(5000).LetGoShare(80).TailWait(0),
+    YBotSkill().Skill(2).ManoeuvreRoll(78.0f).RandomSpread(7).FireCone(6.0f).FireRange(15.0f).Throttle(179)
+        .LookAheadMs(300).ClimbBand(4.0f).TurnRoll(75.0f).ClimbingTurnPitch(60.0f).BaseRandomSpread(7)
+        .BaseFullThrottle(false).PlanesOnly(false).MatchesThrottle(false).ReleaseSpread(3).NoseEase(9.0f / 6.0f)
+        .RollOutJudged(6.0f / 8.0f).PullsAtOnce(false).TrailingShare(0.5f).ClosingShare(0.5f).UnhurtDrop(0)
+        .DropsWhenHit(false).ShotPause(0).LetGo(5000).LetGoShare(60).TailWait(0),
+    YBotSkill().Skill(3).ManoeuvreRoll(84.0f).RandomSpread(10).FireCone(4.0f).FireRange(20.0f).Throttle(205)
+        .LookAheadMs(200).ClimbBand(3.0f).TurnRoll(80.0f).ClimbingTurnPitch(55.0f).BaseRandomSpread(10)
+        .BaseFullThrottle(true).PlanesOnly(false).MatchesThrottle(false).ReleaseSpread(2).NoseEase(11.0f / 4.0f)
+        .RollOutJudged(7.0f / 8.0f).PullsAtOnce(false).TrailingShare(0.75f).ClosingShare(0.75f).UnhurtDrop(0)
+        .DropsWhenHit(false).ShotPause(0).LetGo(5000).LetGoShare(40).TailWait(0),
+    YBotSkill().Skill(4).ManoeuvreRoll(90.0f).RandomSpread(13).FireCone(2.0f).FireRange(25.0f).Throttle(kFullLevel)
+        .LookAheadMs(100).ClimbBand(2.0f).TurnRoll(85.0f).ClimbingTurnPitch(50.0f).BaseRandomSpread(13)
+        .BaseFullThrottle(true).PlanesOnly(true).MatchesThrottle(true).ReleaseSpread(1).NoseEase(13.0f / 2.0f)
+        .RollOutJudged(1.0f).PullsAtOnce(false).TrailingShare(1.0f).ClosingShare(1.0f).UnhurtDrop(0)
+        .DropsWhenHit(false).ShotPause(0).LetGo(0).LetGoShare(0).TailWait(0),
 };
 
 YBotAI::YBotAI() { Init(nullptr, 0, nullptr); }
@@ -265,16 +301,21 @@ YVector YBotAI::BreakAim() const
     return LevelAimOn(m_plane->m_angles.y, turn);
 }
 
-YVector YBotAI::LevelAimOn(float heading, float turn) const
+YVector YBotAI::LevelAimOn(float heading, float turn, float descent) const
 {
     // The aim lies a safe height up; below it, steeply above the plane, so
     // that the turn climbs: low over the grass a turn away dived, banked
     // near the vertical, a few metres over the ground.
     const YVector from = m_plane->m_position;
+    // Coming down, it comes down to a safe height over the ground under it
+    // (the look-ahead watches the ground ahead).
     YVector aim = from + YVector(0.0f, heading + turn, 0.0f).FromAngles() * kBreakReach;
     YGameObjects* engine = YGameObjects::Existing();
     YActorWorld* world = engine ? engine->m_world : nullptr;
-    if (world) aim.y = std::max(aim.y, world->TerrainHeightAt(aim.x, aim.z) + kSafeHeight);
+    if (descent > 0.0f)
+        aim.y = std::max(from.y - descent * kBreakReach, from.y - m_altitude + kSafeHeight);
+    else if (world)
+        aim.y = std::max(aim.y, world->TerrainHeightAt(aim.x, aim.z) + kSafeHeight);
     if (m_altitude < kSafeHeight) aim.y = std::max(aim.y, from.y + kBreakReach * kClimbOut);
     return aim;
 }
@@ -303,7 +344,55 @@ void YBotAI::WatchTheCircle(const YActor* target, uint32_t clock)
 
 YVector YBotAI::RunOutAim() const { return LevelAimOn(m_runOutHeading, 0.0f); }
 
+bool YBotAI::AttacksGroundedPlane() const
+{
+    return m_task == TaskDogfight && m_plane && IsPlaneActor(m_target) && m_target != m_plane &&
+           (m_target->m_flagsB & YActor::FlagOnGround);
+}
+
+YVector YBotAI::AttackLine(const YActor* target, YVector aim) const
+{
+    // A plane on the ground is dived on along a shallow line: from above
+    // that line the bot first flies down it (the aim no steeper below it),
+    // so that it comes into reach with the grass well below its nose.
+    if (!(target->m_flagsB & YActor::FlagOnGround)) return aim;
+    const YVector from = m_plane->m_position;
+    const float dx = aim.x - from.x, dz = aim.z - from.z;
+    aim.y = std::max(aim.y, from.y - kAttackSlope * std::sqrt(dx * dx + dz * dz));
+    return aim;
+}
+
 YVector YBotAI::InterceptAim(const YActor* target) const
+{
+    return AttackLine(target, CutOffAim(target));
+}
+
+YVector YBotAI::AttackRun(const YActor* target, uint32_t clock)
+{
+    // Further off it comes down toward a plane on the ground no steeper
+    // than the attack line. Near it and still above that line (too near for
+    // a shallow dive) it flies on past the plane and out, coming down at the
+    // attack slope to a safe height at the lowest, until the line lies a
+    // safe height up and a share more behind it, and comes round onto the
+    // line. Still too high, it does so again.
+    const YVector aim = InterceptAim(target);
+    const YVector from = m_plane->m_position;
+    const float dx = aim.x - from.x, dz = aim.z - from.z;
+    const float away = std::sqrt(dx * dx + dz * dz);
+    const float above = from.y - ChaseAim(target).y;
+    const bool ahead = std::fabs(AimAngles(from, m_plane->m_angles, aim).y) < kOverflight;
+    const float line = kRunOutShare * kSafeHeight / kAttackSlope;
+    if (clock >= m_runOutUntil && ahead && away < line && above > kAttackSlope * away) {
+        const YPlane* plane = FlownPlane();
+        const float speed = std::max(plane ? plane->GetSpeed() : 1.0f, 1.0f);
+        const float out = away + line;
+        m_runOutHeading = m_plane->m_angles.y;
+        m_runOutUntil = clock + static_cast<uint32_t>(1000.0f * (out / speed + TurnAboutSeconds()));
+    }
+    return clock < m_runOutUntil ? LevelAimOn(m_runOutHeading, 0.0f, kAttackSlope) : aim;
+}
+
+YVector YBotAI::CutOffAim(const YActor* target) const
 {
     // Further off than twice its reach it cuts the plane off: it flies to
     // where the plane will be by the time it has come that near, at its own
@@ -660,7 +749,8 @@ void YBotAI::Steer(int turn, int climb)
     }
     SetThrottle();
     if ((m_evadeWanted || m_evading) && !flashed && m_manoeuvreAllowed) {
-        EvasiveTurn(angles);
+        if (AttacksGroundedPlane()) PullOut(angles);
+        else EvasiveTurn(angles);
         return;
     }
     if (m_turnAroundWanted && m_manoeuvreAllowed) {
@@ -677,6 +767,26 @@ void YBotAI::Steer(int turn, int climb)
     if (!m_manoeuvreAllowed) return;
     if (turn != TurnNone) SteerTurn(turn, climb, angles);
     else if (climb != ClimbNone) SteerClimb(climb, angles);
+}
+
+void YBotAI::PullOut(const YVector& angles)
+{
+    // Out of a dive on a plane on the ground: the wings roll level and the
+    // nose comes up (banked, a pull only turns the plane), until the grass
+    // has left the probe and the nose is over the horizon.
+    if (!m_evading) {
+        m_evading = 1;
+        m_evadeTime = kPullOutSeconds;
+    }
+    m_manoeuvreSide = -1;
+    const float r = angles.z;
+    if (r > -180.0f && r < -5.0f) m_maneuvers->TLeft(m_frameTime);
+    else if (r > 5.0f && r < 180.0f) m_maneuvers->TRight(m_frameTime);
+    if (std::fabs(r) < kPullOutBank) PitchUpTo(kPullOutPitch, angles);
+    if (m_obstacles == 0 && angles.x > 0.0f) {
+        m_evadeWanted = 0;
+        m_evading = 0;
+    }
 }
 
 void YBotAI::LevelOut(int climb, const YVector& angles)
@@ -892,18 +1002,21 @@ void YBotAI::SkillTryFire()
     YGameObjects* engine = YGameObjects::Existing();
     const uint32_t clock = engine ? engine->m_gameClock : 0;
     if (Row().letGo) {
-        // After a hit it lets the player go and comes round again.
+        // After a hit, its share of the time, it lets the player go and
+        // comes round again.
         const YPlane* local = dynamic_cast<const YPlane*>(GetTarget());
         if (local && local != plane) {
             if (local->m_hitCount > m_hitsLanded) {
                 m_hitsLanded = local->m_hitCount;
-                BreakAway(clock + Row().letGo);
-                return;
+                if (Row().letGoShare >= 100 || Draw() % 100 < Row().letGoShare) {
+                    BreakAway(clock + Row().letGo);
+                    return;
+                }
             }
             m_hitsLanded = local->m_hitCount;
         }
-        if (WatchTheTail(clock)) return;
     }
+    if (Row().tailWait && WatchTheTail(clock)) return;
     // It waits between shots.
     if (!plane || clock < m_nextShot) return;
     YActor* target = GetTarget();
@@ -954,7 +1067,7 @@ bool YBotAI::WatchTheTail(uint32_t clock)
     const bool comingIn =
         waited >= 1000.0f && gained > 0.0f &&
         (gained >= kClosing * 0.001f * waited ||
-         (gap > reach && gained * static_cast<float>(Row().letGo) >= (gap - reach) * waited));
+         (gap > reach && gained * static_cast<float>(Row().tailWait) >= (gap - reach) * waited));
     if (!onTail) {
         m_tailSince = 0;
     } else if (!m_tailSince || std::fabs(FoldAngle180(player->m_angles.y - m_tailHeading)) > Row().fireCone ||
@@ -962,7 +1075,7 @@ bool YBotAI::WatchTheTail(uint32_t clock)
         m_tailSince = clock ? clock : 1;
         m_tailHeading = player->m_angles.y;
         m_tailGap = gap;
-    } else if (clock - m_tailSince >= Row().letGo) {
+    } else if (clock - m_tailSince >= Row().tailWait) {
         BreakAway(clock + Row().letGo);
         return true;
     }
@@ -1038,10 +1151,13 @@ float YBotAI::AheadProbeLength() const
 {
     // Chasing a plane in the air, the probe ahead ends at that plane, never
     // short of the bot's reach: the grass beyond it is no obstacle until the
-    // bot has fired. A plane on the ground keeps the full probe, so the bot
-    // pulls out above the grass.
+    // bot has fired. Diving on a plane on the ground it reaches as far as
+    // the bot fires: on the attack line the grass meets the nose some way
+    // beyond the plane, so the bot comes into reach and fires, and the
+    // probe meets the grass as it closes: it pulls out.
     const YActor* target = m_target;
-    if (!IsPlaneActor(target) || target == m_plane || (target->m_flagsB & YActor::FlagOnGround)) return kProbeLength;
+    if (!IsPlaneActor(target) || target == m_plane) return kProbeLength;
+    if (AttacksGroundedPlane()) return std::min(kProbeLength, Row().fireRange);
     const float toAim = m_plane->m_position.FastDistance(m_plane->m_vectorA);
     return std::min(kProbeLength, std::max(toAim, Row().fireRange));
 }

@@ -15,32 +15,71 @@ class YActorSet;
 class YManeuvers;
 class YPlane;
 
-// Everything that differs between the skill classes, one row a class.
+// Everything that differs between the skill classes, one row a class. A row
+// names each of its cells (YBotSkill().FireCone(10.0f).FireRange(15.0f)...),
+// so that no value lands in another field's place.
 struct YBotSkill {
-    int32_t skill;
-    float manoeuvreRoll;  // R: turn-around, random and evasive roll
-    int32_t randomSpread;  // N: the random roll is 75 + rand() mod N
-    float fireCone;  // W: |yaw to aim| below this fires
-    float fireRange;  // D: metres
-    int32_t throttle;  // T: cruising level of skills 0..3
-    uint32_t lookAheadMs;  // between two terrain look-aheads
-    float climbBand;  // degrees the nose may be off the aim in pitch before a climb or dive
-    float turnRoll;  // bank of a normal turn, degrees
-    float climbingTurnPitch;  // pull of a climbing turn, degrees
-    int32_t baseRandomSpread;  // the base random manoeuvre's spread
-    bool baseFullThrottle;  // the base throttle runs flat out
-    bool planesOnly;  // fires only at a plane
-    bool matchesThrottle;  // near a plane it flies at that plane's throttle
-    int32_t releaseSpread;  // balloon drop: release error either side, tenths of a second
-    float noseEase;  // share of the angle a second the nose eases onto an aim ahead
-    float rollOutJudged;  // share of a turn's roll-out lead it judges; 0: none, it weaves
-    bool pullsAtOnce;  // balloon drop: a turn pulls at once, before its wings are banked
-    float trailingShare;  // trailing a scoring player: share of what its level leaves to full
-    float closingShare;  // behind a plane as fast as itself: share of a quarter over full
-    int32_t unhurtDrop;  // dogfight, unhurt: of 100 draws, lets a player in reach go
-    bool dropsWhenHit;  // dogfight: lets the player go the less the more it is hit
-    uint32_t shotPause;  // dogfight: ms between two shots; 0 none
-    uint32_t letGo;  // dogfight: ms it lets the player go after a hit or a wait on its tail; 0 never
+    int32_t skill = 0;
+    float manoeuvreRoll = 0.0f;  // R: turn-around, random and evasive roll
+    int32_t randomSpread = 1;  // N: the random roll is 75 + rand() mod N
+    float fireCone = 0.0f;  // W: |yaw to aim| below this fires
+    float fireRange = 0.0f;  // D: metres
+    int32_t throttle = 0;  // T: cruising level of skills 0..3
+    uint32_t lookAheadMs = 0;  // between two terrain look-aheads
+    float climbBand = 0.0f;  // degrees the nose may be off the aim in pitch before a climb or dive
+    float turnRoll = 0.0f;  // bank of a normal turn, degrees
+    float climbingTurnPitch = 0.0f;  // pull of a climbing turn, degrees
+    int32_t baseRandomSpread = 1;  // the base random manoeuvre's spread
+    bool baseFullThrottle = false;  // the base throttle runs flat out
+    bool planesOnly = false;  // fires only at a plane
+    bool matchesThrottle = false;  // near a plane it flies at that plane's throttle
+    int32_t releaseSpread = 0;  // balloon drop: release error either side, tenths of a second
+    float noseEase = 0.0f;  // share of the angle a second the nose eases onto an aim ahead
+    float rollOutJudged = 0.0f;  // share of a turn's roll-out lead it judges; 0: none, it weaves
+    bool pullsAtOnce = false;  // balloon drop: a turn pulls at once, before its wings are banked
+    float trailingShare = 0.0f;  // trailing a scoring player: share of what its level leaves to full
+    float closingShare = 0.0f;  // behind a plane as fast as itself: share of a quarter over full
+    int32_t unhurtDrop = 0;  // dogfight, unhurt: of 100 draws, lets a player in reach go
+    bool dropsWhenHit = false;  // dogfight: lets the player go the less the more it is hit
+    uint32_t shotPause = 0;  // dogfight: ms between two shots; 0 none
+    uint32_t letGo = 0;  // dogfight: ms it lets the player go, once it does (after a hit or a wait on its tail); 0 never
+    int32_t letGoShare = 0;  // dogfight: of 100 hits, after how many it lets the player go
+    uint32_t tailWait = 0;  // dogfight: ms on the tail of a straight flier before it breaks away; 0 never
+
+#define RCV_BOT_SKILL_CELL(Name, field)                   \
+    constexpr YBotSkill Name(decltype(field) value) const \
+    {                                                     \
+        YBotSkill row = *this;                            \
+        row.field = value;                                \
+        return row;                                       \
+    }
+    RCV_BOT_SKILL_CELL(Skill, skill)
+    RCV_BOT_SKILL_CELL(ManoeuvreRoll, manoeuvreRoll)
+    RCV_BOT_SKILL_CELL(RandomSpread, randomSpread)
+    RCV_BOT_SKILL_CELL(FireCone, fireCone)
+    RCV_BOT_SKILL_CELL(FireRange, fireRange)
+    RCV_BOT_SKILL_CELL(Throttle, throttle)
+    RCV_BOT_SKILL_CELL(LookAheadMs, lookAheadMs)
+    RCV_BOT_SKILL_CELL(ClimbBand, climbBand)
+    RCV_BOT_SKILL_CELL(TurnRoll, turnRoll)
+    RCV_BOT_SKILL_CELL(ClimbingTurnPitch, climbingTurnPitch)
+    RCV_BOT_SKILL_CELL(BaseRandomSpread, baseRandomSpread)
+    RCV_BOT_SKILL_CELL(BaseFullThrottle, baseFullThrottle)
+    RCV_BOT_SKILL_CELL(PlanesOnly, planesOnly)
+    RCV_BOT_SKILL_CELL(MatchesThrottle, matchesThrottle)
+    RCV_BOT_SKILL_CELL(ReleaseSpread, releaseSpread)
+    RCV_BOT_SKILL_CELL(NoseEase, noseEase)
+    RCV_BOT_SKILL_CELL(RollOutJudged, rollOutJudged)
+    RCV_BOT_SKILL_CELL(PullsAtOnce, pullsAtOnce)
+    RCV_BOT_SKILL_CELL(TrailingShare, trailingShare)
+    RCV_BOT_SKILL_CELL(ClosingShare, closingShare)
+    RCV_BOT_SKILL_CELL(UnhurtDrop, unhurtDrop)
+    RCV_BOT_SKILL_CELL(DropsWhenHit, dropsWhenHit)
+    RCV_BOT_SKILL_CELL(ShotPause, shotPause)
+    RCV_BOT_SKILL_CELL(LetGo, letGo)
+    RCV_BOT_SKILL_CELL(LetGoShare, letGoShare)
+    RCV_BOT_SKILL_CELL(TailWait, tailWait)
+#undef RCV_BOT_SKILL_CELL
 };
 
 class YBotAI {
@@ -126,6 +165,18 @@ public:
     // be once the bot has flown into reach; nearer, inside the plane's turn;
     // the chase aim within reach.
     YVector InterceptAim(const YActor* target) const;
+    // Its first part: where the plane will be, or inside its turn.
+    YVector CutOffAim(const YActor* target) const;
+    // A plane on the ground: the aim no steeper below the bot than the
+    // attack line's shallow slope.
+    YVector AttackLine(const YActor* target, YVector aim) const;
+    // Dogfight: the aim of the attack on a plane on the ground at the clock,
+    // or the run out beyond it that brings the bot onto its attack line.
+    YVector AttackRun(const YActor* target, uint32_t clock);
+    // Dogfight: the target is a plane on the ground.
+    bool AttacksGroundedPlane() const;
+    // Out of the dive on a plane on the ground: wings level, nose up.
+    void PullOut(const YVector& angles);
     // Dogfight: lets the player go until the clock, turning away from it
     // onto nearly its way back; the point ahead on that turn.
     void BreakAway(uint32_t until);
@@ -137,9 +188,9 @@ public:
     // a while and comes back on a straight run.
     void WatchTheCircle(const YActor* target, uint32_t clock);
     YVector RunOutAim() const;
-    // The point level ahead on the heading, at least a safe height over the
-    // ground under it.
-    YVector LevelAimOn(float heading, float turn) const;
+    // The point level ahead on the heading (or coming down by the descent, a
+    // slope), at least a safe height over the ground under it.
+    YVector LevelAimOn(float heading, float turn, float descent = 0.0f) const;
     // Metres the look-ahead's probe runs straight ahead.
     float AheadProbeLength() const;
     // Degrees from the nose to the point (pitch, yaw, 0); 0 for a zero direction.

@@ -115,12 +115,14 @@ void YBotAI::EndChoice(YActor* previous)
         }
     }
     m_plane->m_vectorA = target->m_position;
-    if (m_task == TaskDogfight && target != m_plane && IsPlaneActor(target)) m_plane->m_vectorA = InterceptAim(target);
+    YGameObjects* engine = YGameObjects::Existing();
+    const uint32_t clock = engine ? engine->m_gameClock : 0;
+    if (m_task == TaskDogfight && target != m_plane && IsPlaneActor(target))
+        m_plane->m_vectorA = AttacksGroundedPlane() ? AttackRun(target, clock) : InterceptAim(target);
     if (m_task == TaskDogfight && target == m_plane && m_breakingAway) m_plane->m_vectorA = BreakAim();
     if (m_task == TaskBalloonDrop && RulesState() == YGameRules::StateSecondRun && target != m_plane)
         m_plane->m_vectorA = BombingAim(target);
-    YGameObjects* engine = YGameObjects::Existing();
-    if (target == m_circled && engine && engine->m_gameClock < m_runOutUntil) m_plane->m_vectorA = RunOutAim();
+    if (target == m_circled && clock < m_runOutUntil) m_plane->m_vectorA = RunOutAim();
 }
 
 YVector YBotAI::BombingAim(const YActor* target)
@@ -249,35 +251,28 @@ void YBotAI::ChooseTunnix()
     if (b && running && SecondsToBank(b, speed) > left) {
         if (YActor* bankable = BankableTunnix(left, speed)) b = bankable;
     }
-    if (plane->m_tunnixCount >= 1 && running) {
-        // Once turned for a goal it keeps to it: the ball ahead changes as
-        // it turns, and with it the answer, every half second; so does the
-        // goal in sight.
+    // Going to a goal is one decision, kept once taken (the ball ahead and
+    // the goal in sight change as it turns, and with them the answer, every
+    // half second). It turns for the goal nearest, seen or not, when the
+    // time left no longer takes it to the next ball and on to a goal, and
+    // with four aboard when a goal is nearer than the ball that would fill
+    // the load: points count once banked, so a load goes in at the goal it
+    // passes first.
+    if (plane->m_tunnixCount >= 1) {
         YGameObjects* engine = YGameObjects::Existing();
-        const bool banking = engine && InList(engine->m_goals, GetTarget());
-        // Short of time it makes for the goal nearest, seen or not: the one
-        // in sight may lie beyond the time left.
+        const bool banking = running && engine && InList(engine->m_goals, GetTarget());
         YActor* goal = banking ? GetTarget() : GoalNearest(plane->m_position);
         if (goal) {
             const float needed = b && GoalNearest(b->m_position)
                                      ? SecondsToBank(b, speed)
                                      : plane->m_position.FastDistance(goal->m_position) / speed + TurnAboutSeconds();
-            if (banking || left < needed) {
+            const bool fourAboard = b && plane->m_tunnixCount == kBallsToBank - 1 &&
+                                    plane->m_position.DistanceSquared(goal->m_position) <
+                                        plane->m_position.DistanceSquared(b->m_position);
+            if (banking || left < needed || fourAboard) {
                 SetTarget(goal);
                 return;
             }
-        }
-    }
-    // With four aboard the next ball fills the load, which then goes to a
-    // goal: when a goal is nearer than that ball it banks the four first.
-    // (Carried on to a far fifth, the load showed no points until late in
-    // the round, and a stronger rival banked first later than a weaker one
-    // banking a part load as time ran out.)
-    if (b && plane->m_tunnixCount == kBallsToBank - 1) {
-        YActor* goal = GoalNearest(plane->m_position);
-        if (goal && plane->m_position.DistanceSquared(goal->m_position) < plane->m_position.DistanceSquared(b->m_position)) {
-            SetTarget(goal);
-            return;
         }
     }
     if (!b) b = NearestGoal();

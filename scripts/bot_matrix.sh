@@ -8,17 +8,20 @@
 # starts on two seeds a start (the first seeds of 1000 n + 1, n = 1, 2, ...,
 # that put the player there, a rule fixed before any round was played) a
 # balloon drop (the player restocks, which takes it into its second run), a
-# 900 s air race, a Tunnix round and three 2-minute dogfights against a
+# 900 s air race, a Tunnix round and four 2-minute dogfights against a
 # player flown by the test pilot, on straight legs at medium throttle, in
-# circles at full throttle and on the straight legs at full throttle. Each
+# circles at full throttle and on the straight legs at full throttle, and
+# against a player parked at its start. Each
 # type prints its table by start and seed (balloons popped, seconds to the
 # first, balloons dropped, boards struck and seconds into the second run to
 # the first; waypoints, laps and seconds to the finish, -1 unfinished;
 # Tunnix points banked, seconds to the first bank and mean seconds to a
 # point banked; on each player the paint balls fired, the hits landed up to
 # the fifth, which downs the player, the seconds to the first hit, the
-# shortest gap between two hits, the seconds fought and the hits a minute),
-# then its sums by skill.
+# shortest gap between two hits, the seconds fought, the hits a minute, the
+# bot's crashes while after the player and its lowest height meanwhile),
+# then its sums by skill and the dogfight's steps between neighbouring
+# skills.
 #
 # With --program it plays every competitive type at each level on each seed
 # in the real program instead (headless, fixed step), with an idle player
@@ -53,7 +56,7 @@ if ((!program)); then
     [[ -x $tests ]] || cmake --build "$build" -j2 --target test_game
     out=$(mktemp -d)
     trap 'rm -rf "$out"' EXIT
-    kinds="BalloonDrop AirRace Tunnix DogfightStraight DogfightCircling DogfightFullThrottle"
+    kinds="BalloonDrop AirRace Tunnix DogfightStraight DogfightCircling DogfightFullThrottle DogfightParked"
     for kind in $kinds; do
         while (($(jobs -rp | wc -l) >= jobs)); do wait -n || true; done
         (

@@ -265,8 +265,9 @@ TEST_F(BotFlying, SteerStepsPressTheVerbsOfTheirManoeuvre)
 
 // Chasing a plane in the air, every level's probe ahead ends at that plane
 // (never short of its reach): the grass beyond it is no obstacle before
-// the bot has fired.  A plane on the ground keeps the full probe, so the
-// bot pulls out above the grass.
+// the bot has fired.  Diving on a plane on the ground, the probe reaches
+// as far as the bot fires, so the bot comes into reach before it pulls out
+// above the grass.
 TEST_F(BotFlying, TheProbeAheadEndsAtAPlaneInTheAir)
 {
     const float kAhead = 20.0f;
@@ -283,7 +284,7 @@ TEST_F(BotFlying, TheProbeAheadEndsAtAPlaneInTheAir)
             brain->UpdateTarget();
             ASSERT_EQ(brain->m_target, player);
             const float reach = YBotAI::kSkills[bot->GetSkill()].fireRange;
-            const float expected = grounded ? YBotAI::kProbeLength : std::min(YBotAI::kProbeLength, std::max(kAhead, reach));
+            const float expected = std::min(YBotAI::kProbeLength, grounded ? reach : std::max(kAhead, reach));
             EXPECT_NEAR(brain->AheadProbeLength(), expected, 0.01f);
             Done(bot);
         }
@@ -337,14 +338,48 @@ TEST_F(BotFlying, APlaneOnTheGrassIsChasedFromJustAboveIt)
         YBotPlane* bot = Flying(YBotAI::TaskDogfight, 8);
         YBotAI* brain = bot->GetBrain();
         bot->m_hitCount = 5;  // the easy skills never let a plane go then
-        // Within its reach: 10 m ahead, the bot 5 m up.
+        // Within its reach: 20 m ahead, the bot 5 m up, below the attack
+        // line (a metre down in three) from a plane on the grass.
         bot->m_position.y = 5.0f;
         YPlane* player = LocalPlane();
-        player->m_position = YVector(bot->m_position.x, height, bot->m_position.z + 10.0f);
+        player->m_position = YVector(bot->m_position.x, height, bot->m_position.z + 20.0f);
         player->m_velocity = YVector();
         brain->UpdateTarget();
         ASSERT_EQ(brain->m_target, player);
         EXPECT_NEAR(brain->m_plane->m_vectorA.y, std::max(height, 1.5f), 0.01f) << "metres over the grass";
+        Done(bot);
+    }
+}
+
+// Near a plane on the grass and above the attack line (too steep a dive)
+// the bot flies on over the plane and out, and comes round onto the line;
+// on the line it dives at the plane.
+TEST_F(BotFlying, TooNearAPlaneOnTheGrassTheBotFliesOnOverItAndOut)
+{
+    const struct {
+        float up, ahead;  // metres
+        bool out;
+    } rows[] = {{5.0f, 10.0f, true}, {12.0f, 30.0f, true}, {5.0f, 20.0f, false}, {8.0f, 30.0f, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.up) + " m up, " + std::to_string(row.ahead) + " m off");
+        YBotPlane* bot = Flying(YBotAI::TaskDogfight, 8);
+        YBotAI* brain = bot->GetBrain();
+        bot->m_hitCount = 5;  // the easy skills never let a plane go then
+        bot->m_position.y = row.up;
+        YPlane* player = LocalPlane();
+        player->m_position = YVector(bot->m_position.x, 0.0f, bot->m_position.z + row.ahead);
+        player->m_velocity = YVector();
+        player->m_flagsB |= YActor::FlagOnGround;
+        brain->UpdateTarget();
+        ASSERT_EQ(brain->m_target, player);
+        const YVector aim = brain->m_plane->m_vectorA;
+        if (row.out) {
+            EXPECT_GT(aim.z - player->m_position.z, 100.0f) << "the aim lies out beyond the plane, on its way";
+            EXPECT_NEAR(aim.x, player->m_position.x, 0.01f);
+        } else {
+            EXPECT_NEAR(aim.z, player->m_position.z, 0.01f) << "it dives at the plane";
+            EXPECT_NEAR(aim.y, 1.5f, 0.01f);
+        }
         Done(bot);
     }
 }

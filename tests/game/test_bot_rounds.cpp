@@ -384,6 +384,11 @@ TEST_F(BotRound, EasyDogfightBotLetsGoOnceHitTheLessTheMoreItIsHit)
             for (int hit = 0; hit < hitsBefore[phase]; ++hit) bot->OnProjectileHit();
             for (int i = 0; i < 40 * 50 && e->m_rules; ++i) {
                 platform::Clock::Advance(20);
+                // The idle player is kept unhurt and the rival armed (it
+                // dives on the player, would down it and then go for ammo):
+                // what counts here is the rival's own hits.
+                player->m_hitCount = 0;
+                bot->m_ammo = std::max(bot->m_ammo, 1);
                 m_session.Tick();
                 chased[phase] += bot->GetBrain()->m_target == player;
             }
@@ -540,8 +545,7 @@ TEST_F(BotRound, BalloonBotBombsTargetsInTheSecondRun)
 // Against a player's plane in the air (held 15 m above its start, where a
 // player circling overhead would be) the dogfight bots from skill 2 up close
 // within their fire range and fire at it. (A plane left standing on the
-// ground below draws the easier of them into diving turns that overshoot:
-// the round above shows how near they come to it.)
+// ground is dived on: the growth test's parked rounds.)
 TEST_F(BotRound, DogfightBotsCloseOnAPlayerInTheAirAndFire)
 {
     for (int level = 4; level <= 9; ++level) {
@@ -646,9 +650,9 @@ namespace {
 // The rounds of the growth test: the balloon drop (the player restocks,
 // which takes it into its second run, where the bot bombs the boards), the
 // air race, Tunnix, and a dogfight against a player flying straight legs at
-// medium throttle, circling at full throttle, or flying the straight legs at
-// full throttle in the sample settings' plane.
-enum GrowthRound { GrowBalloon, GrowRace, GrowTunnix, GrowFightStraight, GrowFightCircle, GrowFightFull };
+// medium throttle, circling at full throttle, flying the straight legs at
+// full throttle in the sample settings' plane, or parked at its start.
+enum GrowthRound { GrowBalloon, GrowRace, GrowTunnix, GrowFightStraight, GrowFightCircle, GrowFightFull, GrowFightParked };
 
 struct GrowthRow {
     unsigned seed = 0;
@@ -670,11 +674,16 @@ struct GrowthRow {
     int fired = 0, hits = 0;     // dogfight: paint balls fired, hits on the player up to the fifth
     float firstHit = -1.0f, lastHit = -1.0f, shortestGap = -1.0f;  // seconds from the start signal; -1 none
     float fought = 0.0f;         // seconds from the start signal to the fifth hit or the round's end
+    int crashes = 0;             // dogfight: the bot's crashes while the player was its target
+    float lowest = -1.0f;        // dogfight: its lowest height over the ground while attacking, after its take-off; -1 none
 };
 
 // A fifth hit downs the player and wins the round: paint balls already in
 // flight that land after it count for nothing.
 const int kDowned = 5;
+// The most a dogfight's hits and its first hit may grow from one skill to
+// the next, as a share of the hits a round gives and of the round.
+const double kFightStep = 0.4;
 // Seconds a newcomer needs, once hit, to see it and turn away.
 const float kNewcomerRecovers = 1.5f;
 // Tunnix: the points of the nearest group of balls, the most a round's two
@@ -752,7 +761,7 @@ GrowthRow RivalGrowth::PlayBegun(GrowthRound round, int level, unsigned seed)
     const float seconds = RoundSeconds(std::string(Name(round)) + std::to_string(level) + ".rcs");
     row.roundSeconds = row.runSeconds = seconds;
     const int steps = static_cast<int>(((balloon ? 2.0f : 1.0f) * seconds + 60.0f) * 50.0f);
-    bool restocked = false;
+    bool restocked = false, wasCrashing = false, attacking = false;
     uint32_t startClock = 0, secondClock = 0;
     for (int i = 0; i < steps && e->m_rules && Bot(); ++i) {
         platform::Clock::Advance(20);
@@ -808,6 +817,16 @@ GrowthRow RivalGrowth::PlayBegun(GrowthRound round, int level, unsigned seed)
                 row.lastHit = now;
             }
             if (row.hits < kDowned && state == YGameRules::StateRun) row.fought = now;
+            // Its crashes while it was after the player, and how low it came
+            // after the player meanwhile.
+            const bool crashing = bot->IsCrashingOrDown();
+            if (crashing && !wasCrashing && attacking) ++row.crashes;
+            wasCrashing = crashing;
+            attacking = player && bot->GetBrain()->m_target == player;
+            if (attacking && !crashing && !bot->IsOnGround() && bot->GetBrain()->m_takeOffs >= 1) {
+                const float height = bot->m_position.y - e->m_world->TerrainHeightAt(bot->m_position.x, bot->m_position.z);
+                row.lowest = row.lowest < 0.0f ? height : std::min(row.lowest, height);
+            }
         }
         if (state >= YGameRules::StateOver || e->m_celebrating) {
             row.over = true;
@@ -852,7 +871,13 @@ int SkillRounds(const std::vector<GrowthRow>& rows, int skill)
 // a stronger skill does no worse. In every round every level fires at the
 // player flying straight and at the one circling; the easiest leaves a
 // player it hit time to turn away before it hits again and never downs the
-// straight flier. The two levels of a skill fly different balloon drops
+// straight flier; no level flies into the ground while it is after the
+// player, a parked one too; every level fires at and hits a parked player
+// from every start, and no skill lands fewer hits on it than the one below.
+// The dogfight grows by bounded steps: between neighbouring skills the hits
+// rise by at most kFightStep of the five a round gives, and the first hit
+// comes at most kFightStep of the round sooner. The two levels of a skill
+// fly different balloon drops
 // and races (their scripts place what the bot flies for elsewhere). The table is printed by start and seed, then by
 // skill (scripts/bot_matrix.sh shows it); BOT_MATRIX_SEEDS and
 // BOT_MATRIX_LEVELS play other seeds and levels.
@@ -898,20 +923,21 @@ TEST_P(RivalGrowth, TheRivalGrowsStrongerWithItsLevel)
 
     // The table by start and seed.
     const char* const titles[] = {"balloon drop", "air race", "Tunnix", "dogfight, player straight",
-                                  "dogfight, player circling", "dogfight, player straight at full throttle"};
+                                  "dogfight, player circling", "dogfight, player straight at full throttle",
+                                  "dogfight, player parked"};
     printf("=== %s, by start and seed\n", titles[round]);
     if (round == GrowBalloon) printf("start  seed level skill  pops pop_s bombs struck strike_s\n");
     if (round == GrowRace) printf("start  seed level skill  waypoints laps  race_s\n");
     if (round == GrowTunnix) printf("start  seed level skill  banked bank_s gather_s banked_s\n");
-    if (fight) printf("start  seed level skill  fired hits first_s  gap_s fought_s hits/min\n");
+    if (fight) printf("start  seed level skill  fired hits first_s  gap_s fought_s hits/min crashes lowest_m\n");
     for (const GrowthRow& r : rows) {
         printf("%5d %5u %5d %5d ", r.start, r.seed, r.level, r.skill);
         if (round == GrowBalloon) printf("%5d %5.1f %5d %6d %8.1f\n", r.pops, r.firstPop, r.bombs, r.struck, r.firstStrike);
         if (round == GrowRace) printf("%10d %4d %7.1f\n", r.waypoints, r.laps, r.raceSeconds);
         if (round == GrowTunnix) printf("%7d %6.1f %8.1f %8.1f\n", r.banked, r.firstBank, r.gatherSeconds, r.bankedSeconds);
         if (fight)
-            printf("%6d %4d %7.1f %6.1f %8.1f %8.2f\n", r.fired, r.hits, r.firstHit, r.shortestGap, r.fought,
-                   HitsAMinute(r));
+            printf("%6d %4d %7.1f %6.1f %8.1f %8.2f %7d %8.1f\n", r.fired, r.hits, r.firstHit, r.shortestGap, r.fought,
+                   HitsAMinute(r), r.crashes, r.lowest);
     }
     struct Measure {
         const char* name;
@@ -936,9 +962,16 @@ TEST_P(RivalGrowth, TheRivalGrowsStrongerWithItsLevel)
         measures.push_back({"banked_s", [](const GrowthRow& r) { return double(r.bankedSeconds); }, 1.0, true, true});
         measures.push_back({"banked", [](const GrowthRow& r) { return double(r.banked); }, 0.0, false, false, false});
     } else {
-        measures.push_back({"hit_s", [](const GrowthRow& r) { return double(SecondsOr(r.firstHit, r.roundSeconds)); }, 1.0, round != GrowFightFull, true});
+        // Against a player at full throttle, which the easiest cannot catch,
+        // and against one parked, which every skill reaches first only after
+        // its take-off and a turn, a stronger skill does no worse.
+        const bool strict = round != GrowFightFull && round != GrowFightParked;
+        measures.push_back({"hit_s", [](const GrowthRow& r) { return double(SecondsOr(r.firstHit, r.roundSeconds)); }, 1.0, strict, true});
         measures.push_back({"hits/min", [](const GrowthRow& r) { return double(HitsAMinute(r)); }, 0.0, false, false, false});
-        measures.push_back({"hits", [](const GrowthRow& r) { return double(r.hits); }, 0.0, false, false, false});
+        // No skill lands fewer hits on a parked player than the one below
+        // (up to the five that down it).
+        measures.push_back({"hits", [](const GrowthRow& r) { return double(r.hits); }, 0.0, false, false,
+                            round == GrowFightParked});
     }
     printf("=== %s, by skill (sums over the rounds)\n", titles[round]);
     printf("skill rounds");
@@ -965,6 +998,26 @@ TEST_P(RivalGrowth, TheRivalGrowsStrongerWithItsLevel)
             }
         }
     }
+    // The dogfight grows by steps a player can climb: a skill lands at most
+    // kFightStep of the hits a round can give (five) more than the skill
+    // below, and comes to its first hit at most kFightStep of the round
+    // sooner, on the mean over their rounds (a first hit that never came
+    // counts as the whole round).
+    for (int skill = 1; fight && skill <= 4; ++skill) {
+        const int n = std::min(SkillRounds(rows, skill), SkillRounds(rows, skill - 1));
+        if (!n) continue;
+        SCOPED_TRACE("skill " + std::to_string(skill) + " against skill " + std::to_string(skill - 1));
+        auto hits = [](const GrowthRow& r) { return double(r.hits); };
+        auto first = [](const GrowthRow& r) { return double(SecondsOr(r.firstHit, r.roundSeconds)) / r.roundSeconds; };
+        const double hitStep = (Sum(rows, skill, hits) / SkillRounds(rows, skill) -
+                                Sum(rows, skill - 1, hits) / SkillRounds(rows, skill - 1)) / kDowned;
+        const double firstStep = Sum(rows, skill - 1, first) / SkillRounds(rows, skill - 1) -
+                                 Sum(rows, skill, first) / SkillRounds(rows, skill);
+        printf("skill %d over skill %d: hits %+.2f of five a round, first hit %+.2f of the round sooner\n", skill,
+               skill - 1, hitStep, firstStep);
+        EXPECT_LE(hitStep, kFightStep) << "the hits rise by a step a player can climb";
+        EXPECT_LE(firstStep, kFightStep) << "the first hit comes sooner by a step a player can climb";
+    }
     // The two levels of a skill: in the balloon drop and the air race their
     // population scripts place the balloons, boards and waypoints the bot
     // flies for in other places, and they fly different rounds. In Tunnix
@@ -987,6 +1040,13 @@ TEST_P(RivalGrowth, TheRivalGrowsStrongerWithItsLevel)
         SCOPED_TRACE("level " + std::to_string(r.level) + " seed " + std::to_string(r.seed));
         if (round == GrowFightStraight || round == GrowFightCircle) {
             EXPECT_GE(r.fired, 1) << "it fires at the player";
+        }
+        if (fight) {
+            EXPECT_EQ(r.crashes, 0) << "it never flies into the ground while after the player; start " << r.start;
+        }
+        if (round == GrowFightParked) {
+            EXPECT_GE(r.fired, 1) << "it fires at a player sitting on the ground; start " << r.start;
+            EXPECT_GE(r.hits, 1) << "and hits it; start " << r.start;
         }
         if (round == GrowFightFull && r.skill >= 2) {
             EXPECT_GE(r.fired, 1) << "from skill 2 up it fires at a player at full throttle";
@@ -1034,13 +1094,13 @@ TEST_P(RivalGrowth, TheRivalGrowsStrongerWithItsLevel)
 
 std::string GrowthName(const ::testing::TestParamInfo<GrowthRound>& info)
 {
-    const char* const names[] = {"BalloonDrop",      "AirRace",          "Tunnix",
-                                 "DogfightStraight", "DogfightCircling", "DogfightFullThrottle"};
+    const char* const names[] = {"BalloonDrop",      "AirRace",          "Tunnix",        "DogfightStraight",
+                                 "DogfightCircling", "DogfightFullThrottle", "DogfightParked"};
     return names[info.param];
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, RivalGrowth,
                          ::testing::Values(GrowBalloon, GrowRace, GrowTunnix, GrowFightStraight, GrowFightCircle,
-                                           GrowFightFull),
+                                           GrowFightFull, GrowFightParked),
                          GrowthName);
 #endif
