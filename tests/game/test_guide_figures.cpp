@@ -445,6 +445,15 @@ TEST_F(GuideRace, TheGuidesTakeOffAndSteadyTurnInTunnix)
 // figure is printed in the words of the README's sentence.
 TEST_F(GuideRace, TheRaceStepsTurnAndTapFigures)
 {
+    // A new round, the default plane taken off by the guide and flown on
+    // 20 s: at race speed, on the way to the first ring.
+    auto AtRaceSpeed = [this]() -> YPlane* {
+        if (e->m_rules) TearDown(), SetUp();
+        Begin("p40plane");
+        if (!TakeOff()) return nullptr;
+        Fly(20.0f);
+        return e->m_rules ? Player() : nullptr;
+    };
     struct TurnRow {
         float hold, down;             // seconds of the bank key and of Down as it starts
         float least, most;            // metres the turn leaves the plane over (+) or under (-) its start
@@ -455,12 +464,8 @@ TEST_F(GuideRace, TheRaceStepsTurnAndTapFigures)
     };
     for (const TurnRow& row : turns) {
         SCOPED_TRACE(testing::Message() << "held " << row.hold << " s, Down " << row.down << " s");
-        if (e->m_rules) TearDown(), SetUp();
-        Begin("p40plane");
-        ASSERT_TRUE(TakeOff());
-        YPlane* p = Player();
-        Fly(20.0f);  // at race speed, on the way to the first ring
-        ASSERT_TRUE(e->m_rules);
+        YPlane* p = AtRaceSpeed();
+        ASSERT_TRUE(p);
         const float from = p->m_position.y, speed = p->GetSpeed();
         float lowest = from;
         auto fly = [&](float seconds, int bank) {
@@ -504,12 +509,8 @@ TEST_F(GuideRace, TheRaceStepsTurnAndTapFigures)
     for (const TapRow& row : taps) {
         const char* name = row.key == NoseUp ? "Down" : "Up";
         SCOPED_TRACE(testing::Message() << name << " " << row.tap << " s");
-        if (e->m_rules) TearDown(), SetUp();
-        Begin("p40plane");
-        ASSERT_TRUE(TakeOff());
-        YPlane* p = Player();
-        Fly(20.0f);  // at race speed, on the way to the first ring
-        ASSERT_TRUE(e->m_rules);
+        YPlane* p = AtRaceSpeed();
+        ASSERT_TRUE(p);
         const float from = p->m_position.y;
         m_pitchHold = row.key;
         Fly(row.tap);
