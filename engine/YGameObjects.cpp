@@ -554,6 +554,8 @@ void YGameObjects::SaveConfig(YConfigObject* object, const char* fileName)
     auto refuse = [&](const char* why) {
         YString message;
         message.Format("[YGameObjects::SaveConfig] Could not save to %s: %s.", fileName, why);
+        if (strcmp(message, m_saveRefused) == 0) return;
+        m_saveRefused = message;
         MessageBox(message, nullptr, MB_OK);
     };
     if (!m_configKept.IsEmpty() && strcmp(m_configKept, fileName) == 0)
@@ -576,6 +578,7 @@ void YGameObjects::SaveConfig(YConfigObject* object, const char* fileName)
             return refuse(why);
         }
         file.Close();
+        m_saveRefused.Empty();
     } catch (CException* e) {
         const bool fileError = e->IsKindOf(RUNTIME_CLASS(CFileException));
         const std::string why = fileError ? platform::WriteFailureWords(static_cast<CFileException*>(e)->m_lOsError)

@@ -236,6 +236,9 @@ public:
     std::vector<YString> m_fileSettings;
     // The settings file the start could not read: kept, never saved over.
     YString m_configKept;
+    // The last save's failure as said: the same failure again (the quit
+    // screen saves, then the shutdown) is not said twice.
+    YString m_saveRefused;
     uint8_t m_won;
     // Set while the end-of-round celebration runs: no post-round screens.
     uint8_t m_celebrating;

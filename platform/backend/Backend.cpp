@@ -5,6 +5,8 @@
 #include "platform/backend/SdlBackend.h"
 #include "platform/win32.h"
 
+#include <algorithm>
+
 namespace platform {
 namespace {
 std::unique_ptr<Backend>& Current()
@@ -131,5 +133,34 @@ std::vector<DisplayMode> Backend::StandardModes()
             if ((!only24 || depth == 24) && !(no24 && depth == 24) && !(no32 && depth == 32))
                 modes.push_back(DisplayMode{size[0], size[1], depth});
     return modes;
+}
+
+std::string WrapMessageText(const std::string& text, size_t width)
+{
+    std::string out, line;
+    size_t start = 0;
+    auto endLine = [&](char after) {
+        out += line;
+        if (after) out += after;
+        line.clear();
+    };
+    while (start <= text.size()) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        // Each of the text's own lines is filled word by word.
+        size_t at = start;
+        while (at < end) {
+            const size_t space = std::min(text.find(' ', at), end);
+            const std::string word = text.substr(at, space - at);
+            if (!line.empty() && line.size() + 1 + word.size() > width) endLine('\n');
+            else if (at > start) line += ' ';
+            line += word;
+            at = space + 1;
+        }
+        if (end >= text.size()) break;
+        endLine('\n');
+        start = end + 1;
+    }
+    endLine(0);
+    return out;
 }
 }  // namespace platform

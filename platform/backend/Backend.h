@@ -177,4 +177,8 @@ private:
     bool m_drained = false;           // the queue has been found empty before
     bool m_presentedSinceDrain = false;
 };
+// A message box's text as Windows lays it out: each line broken at spaces
+// to at most width characters (a longer word stands alone), so that the
+// window system's box, which does not wrap, stays within the screen.
+std::string WrapMessageText(const std::string& text, size_t width = 60);
 }  // namespace platform

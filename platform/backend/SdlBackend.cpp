@@ -448,7 +448,9 @@ void SdlBackend::SetWindowSize(int width, int height)
 void SdlBackend::ShowMessageBox(const char* caption, const char* text)
 {
     std::fprintf(stderr, "%s\n", text ? text : "");
-    if (StartVideo()) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption ? caption : "", text ? text : "", m_window);
+    if (StartVideo())
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption ? caption : "",
+                                 WrapMessageText(text ? text : "").c_str(), m_window);
 }
 
 void SdlBackend::ConfineMouse(bool confine)

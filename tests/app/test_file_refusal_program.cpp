@@ -322,8 +322,9 @@ TEST_F(FileRefusalProgram, ALeftoverTemporaryFileAndAStrictUmaskStopNoSave)
 }
 
 // As a player (not root): a "config.cfg" the player cannot read (mode
-// 0200) is kept byte for byte, said at the start and the exit; F12 in a
-// read-only screenshot folder is said and leaves nothing.
+// 0200) is kept byte for byte, said at the start and once at the exit
+// through the quit screen (which saves, and the shutdown after it); F12 in
+// a read-only screenshot folder is said and leaves nothing.
 TEST_F(FileRefusalProgram, AnUnreadableSettingsFileAndAReadOnlyFolderAsAPlayer)
 {
     WriteEveryKind();
@@ -333,7 +334,15 @@ TEST_F(FileRefusalProgram, AnUnreadableSettingsFileAndAReadOnlyFolderAsAPlayer)
     if (!AsAPlayer(&why)) GTEST_SKIP() << why;
     fs::permissions(m_dir / "config.cfg", fs::perms::owner_write);
     fs::permissions(m_dir / "ScreenShots", fs::perms(0555));
-    const ProgramResult result = RunWith("RCV_INPUT_SCRIPT=keys.txt", 20);
+    // Quit (no key is bound: the settings were not read), then a click on
+    // the quit screen: out, long before the last frame.
+    Write("keys.txt", Read("keys.txt") + "20 mouse move 100 451\n21 mouse button 1 down\n22 mouse button 1 up\n"
+                                         "39 mouse move 220 -151\n40 mouse button 1 down\n41 mouse button 1 up\n");
+    fs::create_directories(m_dir / "frames");
+    fs::permissions(m_dir / "frames", fs::perms::all);
+    const ProgramResult result = RunWith("RCV_INPUT_SCRIPT=keys.txt RCV_FRAME_DUMP=frames RCV_FRAME_DUMP_EVERY=10", 200);
+    EXPECT_TRUE(fs::exists(m_dir / "frames" / "frame000010.bmp"));
+    EXPECT_FALSE(fs::exists(m_dir / "frames" / "frame000200.bmp")) << "the quit screen left the game";
     fs::permissions(m_dir / "config.cfg", fs::perms(0644));
     EXPECT_EQ(0, result.exitCode) << result.err;
     EXPECT_EQ(1u, Occurrences(result.err, "config.cfg is not readable (permission denied): it is kept as it is, and "
