@@ -10,6 +10,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -285,10 +286,14 @@ TEST_F(FileRefusalProgram, AWriteThatFailsIsSaidAndKeepsWhatWasThere)
 // settings and the screenshot are saved whole.
 TEST_F(FileRefusalProgram, PipesWhereTheGameWritesStopNothing)
 {
+    // The settings without a save's last line (the data folder's may be a
+    // save of an earlier run): that line afterwards is this run's save.
+    std::string settings = Read("config.cfg");
+    settings.erase(std::min(settings.find("-- End of settings"), settings.size()));
+    Write("config.cfg", settings);
     WriteEveryKind();
     fs::create_directories(m_dir / "ScreenShots");
     for (const char* name : {"Debug.log", "config.cfg.tmp", "ScreenShots/ScreenShot01.bmp.tmp"}) Fifo(name);
-    ASSERT_EQ(std::string::npos, Read("config.cfg").find("-- End of settings"));
     const ProgramResult result = RunWith("RCV_INPUT_SCRIPT=keys.txt", 20, 20);
     EXPECT_EQ(0, result.exitCode) << result.err;
     EXPECT_EQ(1u, Occurrences(result.err, "Could not write to Debug.log: it is not a regular file.")) << result.err;
