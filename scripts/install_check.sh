@@ -83,12 +83,13 @@ home=$scratch/home
 mkdir -p "$home"
 # With fsize set, no file written grows past that many bytes (the write
 # fails instead); the run's log is written outside that limit. With trace
-# set, the syncs and renames of the run are written to that file.
+# set, the syncs and renames of the run are written to that file (without
+# the leak check of a sanitized build, which cannot run under a tracer).
 play() {
   mkdir -p "$scratch/frames$1"
   (cd / && trap '' XFSZ && HOME=$home XDG_DATA_HOME= RCV_BACKEND=headless RCV_FIXED_STEP_MS=20 RCV_MAX_FRAMES=30 \
      RCV_FRAME_DUMP="$scratch/frames$1" ${fsize:+prlimit --fsize=$fsize} \
-     ${trace:+strace -f -qq -y --seccomp-bpf -e signal=none -e trace=fsync,fdatasync,rename,renameat,renameat2 -o $trace} \
+     ${trace:+env ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 strace -f -qq -y --seccomp-bpf -e signal=none -e trace=fsync,fdatasync,rename,renameat,renameat2 -o $trace} \
      timeout 120 "$usr/games/rcvolaro") 2>&1 |
     cat > "$scratch/run$1.log" || { cat "$scratch/run$1.log"; fail "the installed game's run $1 failed"; }
 }
