@@ -92,7 +92,12 @@ void OpenInPlace(WritableFile& file, int flags)
         return;
     }
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fstat(fd, &st) != 0) {
+        file.error = errno;
+        close(fd);
+        return;
+    }
+    if (!S_ISREG(st.st_mode)) {
         file.error = S_ISDIR(st.st_mode) ? EISDIR : kNotARegularFile;
         close(fd);
         return;

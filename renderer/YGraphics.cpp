@@ -8,7 +8,6 @@
 #include "foundation/SaveDCBitmap.h"
 #include "foundation/YCatalog.h"
 #include "foundation/YConfigData.h"
-#include "platform/WritableFile.h"
 #include "foundation/YGraphicsData.h"
 #include "foundation/YResource.h"
 #include "graphics2d/YDXClipper.h"
@@ -19,6 +18,7 @@
 #include "graphics2d/YSprite.h"
 #include "gui/YInterfaceMgr.h"
 #include "input/YInputObj.h"
+#include "platform/WritableFile.h"
 #include "renderer/YD3D6Parser.h"
 #include "sound/YSound.h"
 
