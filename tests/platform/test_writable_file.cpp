@@ -210,3 +210,82 @@ TEST_F(WritableFileTest, TheAccessAloneChoosesTheRule)
     }
     EXPECT_EQ("0123456789A", m_scratch.Read("eleven.txt"));
 }
+
+// Two writers of one file at once (two games saving together): each
+// writes a temporary file of its own, neither clears the other's, both
+// Close without a failure, and the last one to finish is the file.
+TEST_F(WritableFileTest, TwoWritersAtOnceEachLandWhole)
+{
+    m_scratch.Write("save.txt", "old");
+    const std::string name = m_scratch / "save.txt";
+    const std::string first(20000, 'a'), second(30000, 'b');
+    CStdioFile one(name.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary);
+    CStdioFile two(name.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary);
+    one.WriteString(first.c_str());
+    two.WriteString(second.c_str());
+    EXPECT_NO_THROW(one.Close());
+    EXPECT_EQ(first, m_scratch.Read("save.txt"));
+    EXPECT_NO_THROW(two.Close());
+    EXPECT_EQ(second, m_scratch.Read("save.txt"));
+    EXPECT_EQ("", Others({"save.txt"}));
+}
+
+// Saves that never finished, under the fixed name or names of their own,
+// do not pile up: the next save clears them all; a folder in the way stays,
+// and a file only like their names is not theirs.
+TEST_F(WritableFileTest, LeftoversOfEveryNameGoAtTheNextSave)
+{
+    m_scratch.MakeFolder("save.txt.tmp");
+    for (const char* left : {"save.txt.tmp.Ab12Cd", "save.txt.tmp.000000", "save.txt.tmp.zzzzzz"})
+        m_scratch.Write(left, "half");
+    m_scratch.Write("save.txt.tmp.notes", "the player's");
+    m_scratch.Write("other.txt.tmp.Ab12Cd", "another file's");
+    EXPECT_EQ(-1, Save("save.txt", "new"));
+    EXPECT_EQ("new", m_scratch.Read("save.txt"));
+    EXPECT_EQ("", Others({"save.txt", "save.txt.tmp", "save.txt.tmp.notes", "other.txt.tmp.Ab12Cd"}));
+    EXPECT_TRUE(fs::is_directory(m_scratch / "save.txt.tmp"));
+}
+
+// A file opened whole is published by Close alone: one that leaves scope
+// open (an early return, an exception, a forgotten Close) leaves the old
+// file as it was, and nothing beside it.
+TEST_F(WritableFileTest, AFileLeftOpenIsNeverPublished)
+{
+    const std::string name = m_scratch / "save.txt";
+    const struct {
+        const char* what;
+        std::function<void()> write;
+    } rows[] = {
+        {"a CFile", [&] {
+             CFile file(name.c_str(), CFile::modeCreate | CFile::modeWrite);
+             file.Write("new", 3);
+         }},
+        {"a CStdioFile", [&] {
+             CStdioFile file(name.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeText);
+             file.WriteString("new\n");
+         }},
+        {"an early return", [&] {
+             CFile file;
+             if (!file.Open(name.c_str(), CFile::modeCreate | CFile::modeWrite)) return;
+             file.Write("new", 3);
+             if (file.GetLength() == 3) return;
+             file.Close();
+         }},
+        {"an exception", [&] {
+             try {
+                 CStdioFile file(name.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeText);
+                 file.WriteString("new\n");
+                 AfxThrowUserException();
+             } catch (CUserException* e) {
+                 e->Delete();
+             }
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        m_scratch.Write("save.txt", "old");
+        row.write();
+        EXPECT_EQ("old", m_scratch.Read("save.txt"));
+        EXPECT_EQ("", Others({"save.txt"}));
+    }
+}
