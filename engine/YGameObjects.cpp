@@ -559,8 +559,9 @@ void YGameObjects::SaveConfig(YConfigObject* object, const char* fileName)
         m_saveRefused.Empty();
     } catch (CException* e) {
         const bool fileError = e->IsKindOf(RUNTIME_CLASS(CFileException));
-        const std::string why = fileError ? platform::WriteFailureWords(static_cast<CFileException*>(e)->m_lOsError)
-                                          : std::string("it could not be written");
+        const std::string why =
+            fileError ? platform::WriteFailureWords(static_cast<CFileException*>(e)->m_lOsError, fileName)
+                      : std::string("it could not be written");
         e->Delete();
         refuse(why.c_str());
     }

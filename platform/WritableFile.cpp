@@ -468,6 +468,28 @@ std::string WriteFailureWords(long osError)
     }
 }
 
+std::string WriteFailureWords(long osError, const char* name)
+{
+    const std::string host = name && *name ? ResolvePath(name) : std::string();
+    struct stat st;
+    if (!host.empty() && osError == ERROR_ACCESS_DENIED && stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        return "it is a folder";
+    if (!host.empty() && (osError == ERROR_FILE_NOT_FOUND || osError == ERROR_PATH_NOT_FOUND)) {
+        if (lstat(host.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+            return "it is a link to " + FollowLinks(name) + ", whose folder is missing";
+        // The nearest folder on the way that is there, and is none.
+        std::string folder = host;
+        for (size_t slash = folder.rfind('/'); slash != std::string::npos && slash > 0; slash = folder.rfind('/')) {
+            folder.erase(slash);
+            if (lstat(folder.c_str(), &st) != 0) continue;
+            if (S_ISLNK(st.st_mode) && stat(folder.c_str(), &st) != 0) return folder + " is a link that leads nowhere";
+            if (!S_ISDIR(st.st_mode)) return folder + " is not a folder";
+            break;
+        }
+    }
+    return WriteFailureWords(osError);
+}
+
 void SayOnce(const std::string& text)
 {
     static std::set<std::string> said;

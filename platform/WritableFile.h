@@ -72,6 +72,10 @@ ssize_t WriteSome(int fd, const void* bytes, size_t count);
 // A failure to write in words: "the disk is full", "it is read-only"...,
 // from a Windows error code (CFileException::m_lOsError).
 std::string WriteFailureWords(long osError);
+// The same for the file name, looked at for the real cause: "it is a
+// folder", "ScreenShots is not a folder", "it is a link to ..., whose
+// folder is missing".
+std::string WriteFailureWords(long osError, const char* name);
 // Says the text in a message box, once for each text.
 void SayOnce(const std::string& text);
 }  // namespace platform
