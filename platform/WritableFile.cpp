@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdlib.h>
+#include <strings.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -177,22 +178,30 @@ struct Found {
 // The leftovers of the whole writes of base in the locked folder.  What is
 // no regular file (a link, a pipe) goes; a folder stays; one that cannot be
 // opened stays, noted; one still locked by its writer is not touched.
-std::vector<Found> FindLeftovers(const FolderLock& folder, const std::string& folderPath, const std::string& base,
-                                 std::vector<Leftover>* notes)
+using Entries = std::vector<std::pair<std::string, unsigned char>>;
+
+// The names in the locked folder, with their types as the listing gives them.
+Entries ListFolder(const FolderLock& folder)
 {
-    std::vector<Found> found;
+    Entries names;
     const int listing = fcntl(folder.Fd(), F_DUPFD_CLOEXEC, 0);
-    if (listing < 0) return found;
+    if (listing < 0) return names;
     DIR* dir = fdopendir(listing);
     if (!dir) {
         close(listing);
-        return found;
+        return names;
     }
-    std::vector<std::pair<std::string, unsigned char>> names;
-    while (const struct dirent* entry = readdir(dir))
-        if (IsTemporaryName(entry->d_name, base)) names.emplace_back(entry->d_name, entry->d_type);
+    while (const struct dirent* entry = readdir(dir)) names.emplace_back(entry->d_name, entry->d_type);
     closedir(dir);
-    for (const auto& entry : names) {
+    return names;
+}
+
+std::vector<Found> FindLeftovers(const FolderLock& folder, const std::string& folderPath, const std::string& base,
+                                 std::vector<Leftover>* notes, const Entries& listed)
+{
+    std::vector<Found> found;
+    for (const auto& entry : listed) {
+        if (!IsTemporaryName(entry.first, base)) continue;
         const std::string& name = entry.first;
         Leftover note;
         note.host = InFolder(folderPath, name);
@@ -313,7 +322,8 @@ void OpenWhole(WritableFile& file, int accessMode)
     FolderLock folder(folderPath);
     if (folder.Held()) {
         std::vector<Leftover> notes;
-        for (const Found& left : FindLeftovers(folder, folderPath, NameInFolder(file.host), &notes)) {
+        for (const Found& left :
+             FindLeftovers(folder, folderPath, NameInFolder(file.host), &notes, ListFolder(folder))) {
             unlinkat(folder.Fd(), left.name.c_str(), 0);
             close(left.fd);
         }
@@ -393,24 +403,22 @@ void DropWritable(WritableFile& file)
     ReleaseTemporary(file);
 }
 
-std::vector<Leftover> TakeUpLeftovers(const char* name, int64_t limit, const std::string& wholeEnd)
+namespace {
+// Takes up the newest whole leftover of the file base in the locked folder
+// (see TakeUpLeftovers), and clears the others.
+void SettleLeftovers(const FolderLock& folder, const std::string& folderPath, const std::string& base,
+                     const Entries& listed, int64_t limit, const std::string& wholeEnd, std::vector<Leftover>* notes)
 {
-    std::vector<Leftover> notes;
-    if (!name || !*name) return notes;
-    const std::string host = FollowLinks(name);
-    const std::string folderPath = FolderOfWritten(host);
-    FolderLock folder(folderPath);
-    if (!folder.Held()) return notes;
-    std::vector<Found> found = FindLeftovers(folder, folderPath, NameInFolder(host), &notes);
-    if (found.empty()) return notes;
+    std::vector<Found> found = FindLeftovers(folder, folderPath, base, notes, listed);
+    if (found.empty()) return;
     const Found* newest = nullptr;
     for (const Found& left : found)
         if (IsWhole(left, limit, wholeEnd) && (!newest || Newer(left.status, newest->status))) newest = &left;
-    // It replaces only a file not newer than itself, or none; what is there and
-    // no file (a folder, a pipe) leaves every whole save as it is.
+    // It replaces only a file not newer than itself, or none; what is there
+    // and no file (a folder, a pipe) leaves every whole save as it is.
     bool take = newest != nullptr, keepWhole = false;
     struct stat current;
-    if (newest && lstat(host.c_str(), &current) == 0) {
+    if (newest && fstatat(folder.Fd(), base.c_str(), &current, AT_SYMLINK_NOFOLLOW) == 0) {
         take = S_ISREG(current.st_mode) && !Newer(current, newest->status);
         keepWhole = !S_ISREG(current.st_mode);
     }
@@ -421,9 +429,9 @@ std::vector<Leftover> TakeUpLeftovers(const char* name, int64_t limit, const std
         if (&left == newest && take) {
             // Made read-only by hand, it would stop every later save.
             if (!(left.status.st_mode & S_IWUSR)) (void)!fchmod(left.fd, (left.status.st_mode & 07777) | S_IWUSR);
-            if (renameat(folder.Fd(), left.name.c_str(), folder.Fd(), NameInFolder(host).c_str()) == 0) {
+            if (renameat(folder.Fd(), left.name.c_str(), folder.Fd(), base.c_str()) == 0) {
                 note.fate = Leftover::TakenUp;
-                notes.push_back(note);
+                notes->push_back(note);
                 (void)!fsync(folder.Fd());
             }
         } else if (!(whole && keepWhole)) {
@@ -432,10 +440,46 @@ std::vector<Leftover> TakeUpLeftovers(const char* name, int64_t limit, const std
                 why.Format("is too large (%lld bytes, at most %lld)", (long long)left.status.st_size, (long long)limit);
                 note.why = (const char*)why;
             }
-            if (unlinkat(folder.Fd(), left.name.c_str(), 0) == 0) notes.push_back(note);
+            if (unlinkat(folder.Fd(), left.name.c_str(), 0) == 0) notes->push_back(note);
         }
         close(left.fd);
     }
+}
+}  // namespace
+
+std::vector<Leftover> TakeUpLeftovers(const char* name, int64_t limit, const std::string& wholeEnd)
+{
+    std::vector<Leftover> notes;
+    if (!name || !*name) return notes;
+    // The folder's listing tells what the file is: the file itself is not
+    // looked at, unless it is a link (its leftovers are where it leads).
+    const std::string game = name;
+    const size_t cut = game.find_last_of("\\/");
+    const std::string base = cut == std::string::npos ? game : game.substr(cut + 1);
+    std::string folderPath = cut == std::string::npos ? "." : ResolvePath(game.substr(0, cut + 1));
+    while (folderPath.size() > 1 && folderPath.back() == '/') folderPath.pop_back();
+    {
+        FolderLock folder(folderPath);
+        if (!folder.Held()) return notes;
+        const Entries listed = ListFolder(folder);
+        // Its name on disk: the exact spelling first, else any letter case.
+        const std::pair<std::string, unsigned char>* entry = nullptr;
+        for (const auto& e : listed) {
+            if (e.first == base) {
+                entry = &e;
+                break;
+            }
+            if (!entry && strcasecmp(e.first.c_str(), base.c_str()) == 0) entry = &e;
+        }
+        if (!entry || (entry->second != DT_LNK && entry->second != DT_UNKNOWN)) {
+            SettleLeftovers(folder, folderPath, entry ? entry->first : base, listed, limit, wholeEnd, &notes);
+            return notes;
+        }
+    }
+    const std::string host = FollowLinks(name);
+    const std::string hostFolder = FolderOfWritten(host);
+    FolderLock folder(hostFolder);
+    if (folder.Held()) SettleLeftovers(folder, hostFolder, NameInFolder(host), ListFolder(folder), limit, wholeEnd, &notes);
     return notes;
 }
 

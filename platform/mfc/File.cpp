@@ -88,7 +88,6 @@ BOOL CFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError)
     if (!lpszFileName || !*lpszFileName) {
         err = ENOENT;
     } else {
-        std::string path = platform::ResolvePath(lpszFileName);
         bool refused = false;
         if (readOnly) {
             // A regular file within the limit; a refusal is said, and from
@@ -116,6 +115,7 @@ BOOL CFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError)
         }
         // A missing folder on the way is a bad path, as on Windows.
         if (err == ENOENT && !refused) {
+            const std::string path = platform::ResolvePath(lpszFileName);
             size_t slash = path.find_last_of('/');
             if (slash != std::string::npos && slash > 0) {
                 struct stat st;
