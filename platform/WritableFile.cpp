@@ -175,9 +175,6 @@ struct Found {
     struct stat status {};
 };
 
-// The leftovers of the whole writes of base in the locked folder.  What is
-// no regular file (a link, a pipe) goes; a folder stays; one that cannot be
-// opened stays, noted; one still locked by its writer is not touched.
 using Entries = std::vector<std::pair<std::string, unsigned char>>;
 
 // The names in the locked folder, with their types as the listing gives them.
@@ -191,11 +188,17 @@ Entries ListFolder(const FolderLock& folder)
         close(listing);
         return names;
     }
+    // The copy shares the folder's place in the listing: from its start.
+    rewinddir(dir);
     while (const struct dirent* entry = readdir(dir)) names.emplace_back(entry->d_name, entry->d_type);
     closedir(dir);
     return names;
 }
 
+// The leftovers of the whole writes of base among the names listed in the
+// locked folder.  What is no regular file (a link, a pipe) goes; a folder
+// stays; one that cannot be opened stays, noted; one still locked by its
+// writer is not touched.
 std::vector<Found> FindLeftovers(const FolderLock& folder, const std::string& folderPath, const std::string& base,
                                  std::vector<Leftover>* notes, const Entries& listed)
 {
