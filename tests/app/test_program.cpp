@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -227,6 +228,33 @@ TEST_F(Program, PresentsFramesAndF12SavesNumberedScreenShots)
         if (entry.path().extension() == ".bmp") ++frames;
     EXPECT_EQ(frames, 12u);
     EXPECT_NE(Read("Debug.log").find("[YD3D6Parser::GetTextureMemoryStats] Finished"), std::string::npos);
+}
+
+// The test hooks' dumps are written as the game writes its files: a pipe
+// where a frame or the mixed sound goes is refused with a message, and the
+// run goes on and ends in time; the other frames are written.
+TEST_F(Program, APipeAsAFrameOrTheSoundDumpIsRefused)
+{
+    fs::create_directories(m_dir / "frames");
+    ASSERT_EQ(0, mkfifo((m_dir / "frames" / "frame000002.bmp").c_str(), 0644));
+    ASSERT_EQ(0, mkfifo((m_dir / "sound.wav").c_str(), 0644));
+    const Result result = RunWith("RCV_FRAME_DUMP=frames RCV_AUDIO_DUMP=sound.wav", 4, 20);
+    EXPECT_EQ(0, result.exitCode) << "124: the run hung on a pipe and was ended at 20 s\n" << result.err;
+    EXPECT_EQ("RCV_FRAME_DUMP: cannot write frames/frame000002.bmp: it is not a regular file.\n"
+              "RCV_AUDIO_DUMP: cannot write sound.wav: it is not a regular file.\n",
+              result.err);
+    EXPECT_TRUE(fs::is_fifo(m_dir / "frames" / "frame000002.bmp"));
+    EXPECT_TRUE(fs::is_fifo(m_dir / "sound.wav"));
+    for (const char* frame : {"frames/frame000001.bmp", "frames/frame000003.bmp", "frames/frame000004.bmp"})
+        EXPECT_EQ(640u * 480 * 3 + 54, fs::file_size(m_dir / frame)) << frame;
+    EXPECT_EQ("frame000001.bmp frame000002.bmp frame000003.bmp frame000004.bmp ", [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(m_dir / "frames")) names.push_back(entry.path().filename());
+        std::sort(names.begin(), names.end());
+        std::string all;
+        for (const auto& name : names) all += name + " ";
+        return all;
+    }()) << "nothing is left beside the frames";
 }
 
 // The program with a data folder holding what no reader may take whole or
