@@ -298,14 +298,16 @@ TEST_F(WritableFileTest, ModesLetTheNextSaveThroughAndKeepTheOldFilesOwn)
 }
 
 // The access alone chooses the rule: opened for reading only, whatever the
-// other flags, a file past the limit or a device is refused.
+// other flags, a file past the limit or no regular file (the test's own
+// pipe, not a device of the machine) is refused.
 TEST_F(WritableFileTest, TheAccessAloneChoosesTheRule)
 {
     m_scratch.Write("eleven.txt", "0123456789A");
+    ASSERT_EQ(0, mkfifo((m_scratch / "pipe").c_str(), 0644));
     const UINT modes[] = {CFile::modeRead, CFile::modeRead | CFile::modeCreate | CFile::modeNoTruncate,
                           CFile::modeRead | CFile::shareDenyWrite | CFile::modeNoInherit};
     for (UINT mode : modes) {
-        for (const std::string& name : {m_scratch / "eleven.txt", std::string("/dev/zero")}) {
+        for (const std::string& name : {m_scratch / "eleven.txt", m_scratch / "pipe"}) {
             SCOPED_TRACE(name + " " + std::to_string(mode));
             CFile file;
             file.LimitReading("Test file", 10);
@@ -315,4 +317,5 @@ TEST_F(WritableFileTest, TheAccessAloneChoosesTheRule)
         }
     }
     EXPECT_EQ("0123456789A", m_scratch.Read("eleven.txt"));
+    EXPECT_TRUE(fs::is_fifo(m_scratch / "pipe"));
 }
