@@ -308,12 +308,16 @@ TEST_F(WritableFileTest, TheAccessAloneChoosesTheRule)
                           CFile::modeRead | CFile::shareDenyWrite | CFile::modeNoInherit};
     for (UINT mode : modes) {
         for (const std::string& name : {m_scratch / "eleven.txt", m_scratch / "pipe"}) {
-            SCOPED_TRACE(name + " " + std::to_string(mode));
-            CFile file;
-            file.LimitReading("Test file", 10);
-            CFileException error;
-            EXPECT_FALSE(file.Open(name.c_str(), mode, &error));
-            EXPECT_EQ(CFileException::fileNotFound, error.m_cause);
+            const std::string call = "CFile::Open of " + name + " with mode " + std::to_string(mode);
+            SCOPED_TRACE(call);
+            int cause = 0;
+            const bool returned = InChild(call, [&] {
+                CFile file;
+                file.LimitReading("Test file", 10);
+                CFileException error;
+                return file.Open(name.c_str(), mode, &error) ? -1 : int(error.m_cause);
+            }, &cause);
+            if (returned) EXPECT_EQ(int(CFileException::fileNotFound), cause);
         }
     }
     EXPECT_EQ("0123456789A", m_scratch.Read("eleven.txt"));
