@@ -317,7 +317,9 @@ TEST_F(WritableFileTest, TheAccessAloneChoosesTheRule)
                 CFileException error;
                 return file.Open(name.c_str(), mode, &error) ? -1 : int(error.m_cause);
             }, &cause);
-            if (returned) EXPECT_EQ(int(CFileException::fileNotFound), cause);
+            if (returned) {
+                EXPECT_EQ(int(CFileException::fileNotFound), cause);
+            }
         }
     }
     EXPECT_EQ("0123456789A", m_scratch.Read("eleven.txt"));
