@@ -54,7 +54,7 @@ const int kDeadlineSeconds = 10;
 
 // Runs body in a child process; true and its answer when it returned in
 // time, else the child is killed and the case fails, naming the call.
-bool InChild(const std::string& call, const std::function<int()>& body, int* answer)
+bool ReturnsInTime(const std::string& call, const std::function<int()>& body, int* answer)
 {
     int fds[2];
     if (pipe(fds) != 0) {
@@ -204,7 +204,7 @@ TEST_F(WritableFileTest, OnlyARegularFileOrNoneIsWritten)
             SCOPED_TRACE(call);
             const std::string path = m_scratch / row.name;
             int outcome = 0;
-            if (!InChild(call, [&] { return OpenOutcome(path, mode); }, &outcome)) continue;
+            if (!ReturnsInTime(call, [&] { return OpenOutcome(path, mode); }, &outcome)) continue;
             EXPECT_EQ(int(CFileException::accessDenied) * 1000 + int(row.osError), outcome);
         }
     }
@@ -220,18 +220,18 @@ TEST_F(WritableFileTest, OnlyARegularFileOrNoneIsWritten)
 TEST_F(WritableFileTest, NoOpenThatMakesAFileCanWait)
 {
     int answer = 0;
-    ASSERT_TRUE(InChild("a seccomp filter", [] { return RefuseWaitingCreates() ? 0 : errno; }, &answer));
+    ASSERT_TRUE(ReturnsInTime("a seccomp filter", [] { return RefuseWaitingCreates() ? 0 : errno; }, &answer));
     if (answer != 0)
         GTEST_SKIP() << "no seccomp filter can be set here (" << strerror(answer)
                      << "): whether the opens that make a file can wait was not tried";
     m_scratch.Write("save.txt", "old");
-    ASSERT_TRUE(InChild("a save written whole", [&] { return RefuseWaitingCreates() ? Save("save.txt", "new") : -2; },
+    ASSERT_TRUE(ReturnsInTime("a save written whole", [&] { return RefuseWaitingCreates() ? Save("save.txt", "new") : -2; },
                         &answer));
     EXPECT_EQ(-1, answer) << "the save's open of its temporary file could wait (made without O_NONBLOCK)";
     EXPECT_EQ("new", m_scratch.Read("save.txt"));
     const std::string log = m_scratch / "log.txt";
     const UINT inPlace = CFile::modeCreate | CFile::modeNoTruncate | CFile::modeReadWrite;
-    ASSERT_TRUE(InChild("a log made in place", [&] { return RefuseWaitingCreates() ? OpenOutcome(log, inPlace) : -2; },
+    ASSERT_TRUE(ReturnsInTime("a log made in place", [&] { return RefuseWaitingCreates() ? OpenOutcome(log, inPlace) : -2; },
                         &answer));
     EXPECT_EQ(-1, answer) << "the open of a file made in place could wait (made without O_NONBLOCK)";
     EXPECT_TRUE(fs::is_regular_file(log));
@@ -260,7 +260,7 @@ TEST_F(WritableFileTest, ALeftoverTemporaryFileNeverBlocksASave)
         const std::string leftover = m_scratch / "save.txt.tmp";
         row.leave(leftover);
         int saved = 0;
-        if (!InChild("a save over a leftover", [&] { return Save("save.txt", "new"); }, &saved)) {
+        if (!ReturnsInTime("a save over a leftover", [&] { return Save("save.txt", "new"); }, &saved)) {
             fs::remove(leftover);
             continue;
         }
@@ -311,7 +311,7 @@ TEST_F(WritableFileTest, TheAccessAloneChoosesTheRule)
             const std::string call = "CFile::Open of " + name + " with mode " + std::to_string(mode);
             SCOPED_TRACE(call);
             int cause = 0;
-            const bool returned = InChild(call, [&] {
+            const bool returned = ReturnsInTime(call, [&] {
                 CFile file;
                 file.LimitReading("Test file", 10);
                 CFileException error;
