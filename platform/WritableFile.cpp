@@ -250,6 +250,7 @@ void SayOnce(const std::string& text)
     if (said.size() >= 256 || !said.insert(text).second) return;
     AfxMessageBox(text.c_str());
 }
+
 int WriteWholeFile(const char* name, const void* bytes, size_t count)
 {
     WritableFile file = OpenWritable(name, true, O_WRONLY);
