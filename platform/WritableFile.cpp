@@ -543,4 +543,33 @@ void SayOnce(const std::string& text)
     if (said.size() >= 256 || !said.insert(text).second) return;
     AfxMessageBox(text.c_str());
 }
+
+int WriteWholeFile(const char* name, const void* bytes, size_t count)
+{
+    WritableFile file = OpenWritable(name, true, O_WRONLY);
+    if (file.fd < 0) return file.error;
+    const char* at = static_cast<const char*>(bytes);
+    while (count > 0) {
+        const ssize_t written = WriteSome(file.fd, at, count);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) {
+            const int error = written < 0 ? errno : ENOSPC;
+            DropWritable(file);
+            return error;
+        }
+        at += written;
+        count -= size_t(written);
+    }
+    return FinishWritable(file);
+}
+
+std::string WriteErrorWords(int error)
+{
+    switch (error) {
+    case kNotARegularFile: return "it is not a regular file";
+    case EISDIR: return "it is a folder";
+    case ENOSPC: return "the disk is full";
+    default: return std::strerror(error);
+    }
+}
 }  // namespace platform

@@ -11,7 +11,7 @@
 #                                             mounting, says SKIPPED
 #
 # It ends with PASS (status 0), FAIL (1), or SKIPPED (77) and why when what
-# it checks cannot be tried here.
+# it checks, or any part of it, cannot be tried here.
 set -euo pipefail
 # The system's messages it checks are the untranslated ones.
 export LC_ALL=C
@@ -220,9 +220,15 @@ left=$(ls -A "$folder" | grep '^config\.cfg' || true)
 grep -q "could not copy the sample settings to $folder/config.cfg (File too large)" "$scratch/run8.log" ||
   fail "no word of the settings not copied: $(cat "$scratch/run8.log")"
 # The copy is on the disk before it takes the settings' name (where strace
-# can trace).
+# can trace; where it cannot, the check ends SKIPPED, saying so).
 tracer=
-strace -qq -o /dev/null true 2> /dev/null && tracer=$scratch/copy.trace
+untraced=
+if untraced=$(strace -qq -o "$scratch/probe.trace" true 2>&1); then
+  tracer=$scratch/copy.trace
+else
+  untraced=${untraced%%$'\n'*}
+  untraced=${untraced:-strace failed}
+fi
 trace=$tracer play 9
 has_sample_binds "$folder/config.cfg" || fail "the sample's key bindings are not all in config.cfg: $(grep '^bind ' "$folder/config.cfg")"
 if [ -n "$tracer" ]; then
@@ -236,7 +242,7 @@ if [ -n "$tracer" ]; then
   [ -n "$game" ] && [ -n "$({ grep "fsync([0-9]*<$folder>)" "$tracer" || true; } | awk -v game="$game" '$1 != game')" ] ||
     fail "the folder was not synced after the sample's copy was renamed: $(cat "$tracer")"
 else
-  echo "strace cannot trace here: whether the sample's copy is synced was not checked"
+  skip "installed under $prefix and started eleven times from $folder, but strace cannot trace here ($untraced): whether the sample's copy is synced before its rename was not checked"
 fi
 
 # As a player (nobody, where this runs as root): a whole save left under a
