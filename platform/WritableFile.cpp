@@ -548,6 +548,11 @@ int WriteWholeFile(const char* name, const void* bytes, size_t count)
 {
     WritableFile file = OpenWritable(name, true, O_WRONLY);
     if (file.fd < 0) return file.error;
+    return WriteAndFinish(file, bytes, count);
+}
+
+int WriteAndFinish(WritableFile& file, const void* bytes, size_t count)
+{
     const char* at = static_cast<const char*>(bytes);
     while (count > 0) {
         const ssize_t written = WriteSome(file.fd, at, count);

@@ -82,6 +82,9 @@ void SayOnce(const std::string& text);
 // Writes count bytes as the whole of the file name, through the rule above:
 // 0, or the error (an errno, or kNotARegularFile), the old file as it was.
 int WriteWholeFile(const char* name, const void* bytes, size_t count);
+// Writes count bytes to a file opened whole and finishes it: 0, or the
+// error, the old file as it was.
+int WriteAndFinish(WritableFile& file, const void* bytes, size_t count);
 // An error of this file's functions in words: "it is not a regular file"...
 std::string WriteErrorWords(int error);
 }  // namespace platform
