@@ -568,8 +568,9 @@ TEST_F(GuideRace, TheRaceStepsTurnAndTapFigures)
 // speed, level, the bank key held 0.3 s or 0.6 s, a second's wait, then the
 // other key: held for as many frames the wings are level a second after the
 // pair; a frame more or fewer, as a hand's hold may come out, leaves a
-// couple of degrees, the more the fewer frames a second. The README's step 4 quotes these figures (README.md, "Flying the
-// air race, step by step").
+// couple of degrees, the more the fewer frames a second. README.md's step
+// 4 says so; the figures land in docs/figures.md ("Flying the air race,
+// step by step").
 TEST_F(GuideRace, TheLineUpPairsLeaveTheWingsLevelAtTheWindowsFrameRates)
 {
     float worstEqual = 0.0f, worstOneOff = 0.0f;
@@ -606,7 +607,7 @@ TEST_F(GuideRace, TheLineUpPairsLeaveTheWingsLevelAtTheWindowsFrameRates)
         }
     }
     printf("[ race guide ] 4. Line up: the other key held as many frames leaves %.1f degrees at most; a frame more or "
-           "fewer %.1f (README.md, \"Flying the air race, step by step\", step 4)\n",
+           "fewer %.1f (docs/figures.md, \"Flying the air race, step by step\", step 4)\n",
            worstEqual, worstOneOff);
 }
 #endif
@@ -636,8 +637,9 @@ int CourseLength(YGameObjects* e) { return e->m_waypoints ? static_cast<int>(e->
 // stands straight on from the fifth ring, the last leg's length beyond it;
 // a plane on its third lap that has taken the fifth ring has it as its next
 // waypoint, and a pass ends the race when it goes within a few metres of the
-// flag's middle, whatever side it passes on. The README's step 5 quotes
-// these figures (README.md, "Flying the air race, step by step").
+// flag's middle, whatever side it passes on. README.md's step 6 quotes
+// these figures; they land in docs/figures.md ("Flying the air race, step
+// by step").
 TEST_F(GuideRace, TheFinishBannerCountsAPassNearTheFlag)
 {
     for (int level = 0; level <= 9; ++level) {
@@ -718,7 +720,7 @@ TEST_F(GuideRace, TheFinishBannerCountsAPassNearTheFlag)
                 missed = std::min(missed, nearest);
         }
     printf("[ finish ] a pass counts within %.1f m of the flag's middle; the nearest that missed %.1f m "
-           "(README.md, \"Flying the air race, step by step\", step 5)\n",
+           "(docs/figures.md, \"Flying the air race, step by step\", step 6)\n",
            counted, missed);
     EXPECT_GE(counted, 4.0f);
     EXPECT_LE(missed, 8.0f);
@@ -729,10 +731,10 @@ TEST_F(GuideRace, TheFinishBannerCountsAPassNearTheFlag)
 // "You've Been Disrupted!" in the middle of step 3's turn: the rival's
 // disruptor takes the keys for 15 s and the plane turns on in the bank it
 // had, far past the ring. When the keys come back, the guide's way back
-// (README.md, "When things go wrong"): level the wings (the other key held
-// as long as the bank key was before the keys went); a ring to a side or
-// behind within 80 m is flown away from, straight, until it is that far;
-// then step 3 from the start. Struck 0 to 6 s into the turn toward each
+// (README.md, "When things go wrong"; the figures in docs/figures.md):
+// level the wings (the other key held as long as the bank key was before
+// the keys went); a ring to a side or behind within 80 m is flown away
+// from, straight, until it is that far; then step 3 from the start. Struck 0 to 6 s into the turn toward each
 // ring of a lap, the plane takes nearly every ring it was turning to.
 TEST_F(GuideRace, AfterTheDisruptorMidTurnTheGuideFindsTheRingAgain)
 {
@@ -804,14 +806,17 @@ TEST_F(GuideRace, AfterTheDisruptorMidTurnTheGuideFindsTheRingAgain)
             if (ring < 5 && e->m_rules && !FlyLeg(guide, 40.0f).taken) break;
         }
     }
-    printf("[ disrupted ] the way back took %d rings of %d (README.md, \"When things go wrong\")\n", taken, legs);
+    printf("[ disrupted ] the way back took %d rings of %d (docs/figures.md, \"Flying the air race, step by "
+           "step\", \"When things go wrong\")\n",
+           taken, legs);
     EXPECT_GE(taken, legs - 2);
 }
 
 // The dogfight's opening, against the easiest rival on the sample layouts
 // the game picks for it: where the rival is as the guide's take-off ends
 // (Up let go). The seeds: 201 to 212, chosen before any round was flown on
-// them. README.md's dogfight steps say where it is in most rounds.
+// them. README.md's dogfight steps say where it is in most rounds; the
+// figures land in docs/figures.md ("Flying a round, for a newcomer").
 TEST_F(GuideRace, WhereTheDogfightRivalIsAfterTheTakeOff)
 {
     std::vector<float> metres;
@@ -843,7 +848,7 @@ TEST_F(GuideRace, WhereTheDogfightRivalIsAfterTheTakeOff)
     }
     std::sort(metres.begin(), metres.end());
     printf("[ dogfight opening ] behind (over 120 degrees off the nose) in %d rounds of %d, ahead (within 60) in %d; "
-           "%.0f to %.0f m off, median %.0f (README.md, dogfight)\n",
+           "%.0f to %.0f m off, median %.0f (docs/figures.md, \"Flying a round, for a newcomer\", dogfight)\n",
            behind, rounds, ahead, metres.front(), metres.back(), metres[metres.size() / 2]);
     EXPECT_GT(2 * behind, rounds) << "behind in most rounds";
     EXPECT_GE(metres[metres.size() / 2], 60.0f);
@@ -856,8 +861,8 @@ TEST_F(GuideRace, WhereTheDogfightRivalIsAfterTheTakeOff)
 // course: the first ring, three laps, then the finish banner taken as a
 // ring is (step 3's turn toward its flashing square, step 4's line-up, into
 // the flag). Where the banner lies as the last ring is passed, and the
-// clock at each lap and at the finish. README.md's step 5 quotes these
-// ("Flying the air race, step by step").
+// clock at each lap and at the finish. README.md's step 6 quotes these;
+// they land in docs/figures.md ("Flying the air race, step by step").
 TEST_F(GuideRace, TheWholeRaceByTheGuideEndsAtTheFinishAtTheFirstApproach)
 {
     const Style guide = {0.0f, 25.0f, 10.0f, 0.3f, 6.0f, 0.6f};
@@ -903,7 +908,7 @@ TEST_F(GuideRace, TheWholeRaceByTheGuideEndsAtTheFinishAtTheFirstApproach)
     std::sort(offs.begin(), offs.end());
     std::sort(metres.begin(), metres.end());
     printf("[ finish ] after the last ring the banner lies %.0f to %.0f degrees off the nose, %.0f to %.0f m "
-           "(README.md, \"Flying the air race, step by step\", step 5)\n",
+           "(docs/figures.md, \"Flying the air race, step by step\", step 6)\n",
            offs.front(), offs.back(), metres.front(), metres.back());
 }
 #endif
