@@ -732,15 +732,15 @@ TEST_F(GuideRace, TheFinishBannerCountsAPassNearTheFlag)
 // disruptor takes the keys for 15 s and the plane turns on in the bank it
 // had, far past the ring. When the keys come back, the guide's way back
 // (README.md, "When things go wrong"; the figures in docs/figures.md):
-// level the wings (the other key held as long as the bank key was before
-// the keys went); a ring to a side or behind within 80 m is flown away
+// level the wings (the other key held as long as the bank key was, unless
+// the keys went before it was pressed); a ring to a side or behind within 80 m is flown away
 // from, straight, until it is that far; then step 3 from the start. Struck 0 to 6 s into the turn toward each
 // ring of a lap, the plane takes nearly every ring it was turning to.
 TEST_F(GuideRace, AfterTheDisruptorMidTurnTheGuideFindsTheRingAgain)
 {
     const Style guide = {0.0f, 25.0f, 10.0f, 0.3f, 6.0f, 0.6f};
     int taken = 0, legs = 0;
-    for (const float struck : {0.0f, 2.0f, 4.0f, 6.0f}) {
+    for (const float struck : {0.0f, 0.5f, 2.0f, 4.0f, 6.0f}) {
         SCOPED_TRACE(testing::Message() << "struck " << struck << " s into the turn");
         if (e->m_rules) TearDown(), SetUp();
         Begin("p40plane");
@@ -775,13 +775,17 @@ TEST_F(GuideRace, AfterTheDisruptorMidTurnTheGuideFindsTheRingAgain)
             rival->m_heldPowerUp = nullptr;
             disruptor->m_owner = nullptr;
             const float bank = FoldAngle180(p->m_angles.z), off = Off(next->m_position), d = Distance(next->m_position);
+            // Struck with the key down, let go while the keys were gone: the
+            // plane kept the bank it had, no more than a second's hold gives.
+            EXPECT_LT(std::fabs(bank), 50.0f);
             // The way back: the wings levelled; a ring off to a side or
             // behind within 80 m lies inside the turning circle, so the
             // plane flies on straight until it is that far; then step 3
             // from the start.
-            if (p->m_waypointsPassed == passed && hold > 0.0f) {
-                // As long as the bank key was held before the keys went.
-                Fly(hold, other);
+            if (p->m_waypointsPassed == passed && struck > 0.0f) {
+                // As long as the bank key was held: a key down as the keys
+                // went banks on until it is let go.
+                Fly(1.0f, other);
                 Fly(0.5f);
             }
             float straight = 0.0f;
@@ -792,7 +796,7 @@ TEST_F(GuideRace, AfterTheDisruptorMidTurnTheGuideFindsTheRingAgain)
             }
             Leg leg;
             const bool took = p->m_waypointsPassed != passed || (leg = FlyLeg(guide, 90.0f)).taken;
-            printf("[ disrupted ] %.0f s into the turn to ring %d: the keys back at %.0f degrees of bank, the ring "
+            printf("[ disrupted ] %.1f s into the turn to ring %d: the keys back at %.0f degrees of bank, the ring "
                    "%.0f degrees off at %.0f m; flown on straight %.1f s: %s\n",
                    struck, ring, bank, off, d, straight, took ? "taken" : "missed");
             if (!took)
