@@ -216,7 +216,10 @@ YPlane* InputPlane(uint32_t clock, float& dt, YClientInfo* record, int phase, YC
         return nullptr;
     }
     if (dt == 0.0f) dt = 0.1f;
-    if (!plane->m_controlEnabled || plane->m_disrupted) return nullptr;
+    // A key let go while the controls are taken still lets its input
+    // recentre: kept, a roll held when the disruptor struck would roll the
+    // plane over for the whole effect and after it.
+    if ((!plane->m_controlEnabled || plane->m_disrupted) && phase != PhaseRelease) return nullptr;
     return plane;
 }
 

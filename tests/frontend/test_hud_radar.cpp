@@ -160,6 +160,34 @@ TEST_F(HudRadar, AirRaceFlashesTheCurrentWaypoint)
     EXPECT_TRUE(Blip(129, 103, kYellow));
 }
 
+// After the last ring of the third lap the finish banner is the rules'
+// next waypoint: the radar flashes its square like a ring's and makes it the
+// plane's target, which the arrows at the screen's edge point to; beyond the
+// rim it gets the rim arrow.
+TEST_F(HudRadar, TheFinishBannerIsShownAsTheNextWaypoint)
+{
+    Mode(YGameRules::ModeAirRace);
+    YWaypoint* start = new YWaypoint(YVector(0.0f, 0.0f, -500.0f), -1, "Waypoint-start_banner--24-0", true);
+    start->m_flagsB &= ~YWaypoint::FlagWaypointKind;
+    YWaypoint* ring = new YWaypoint(YVector(-100.0f, 0.0f, 0.0f), 0, "", false);
+    YWaypoint* finish = new YWaypoint(YVector(100.0f, 0.0f, 0.0f), -1, "Waypoint-finish_banner--24-0", false);
+    ASSERT_TRUE(finish->m_flagsB & YLayoutItemRadar::KindWaypoint);
+    ring->m_active = 0;
+    finish->m_active = 1;
+    m_rules.m_currentWaypoint = finish;
+    Frame();
+    EXPECT_EQ(finish, m_plane->m_target);
+    EXPECT_TRUE(Blip(129, 103, kPurple)) << "flash off";
+    EXPECT_TRUE(Blip(64, 103, kYellow)) << "the ring";
+    Frame(100700);
+    EXPECT_TRUE(Blip(129, 103, kYellow)) << "flash on";
+    // Beyond the rim: the arrow, still the target.
+    finish->m_position = YVector(400.0f, 0.0f, 0.0f);
+    Frame(101400);
+    EXPECT_EQ(finish, m_plane->m_target);
+    EXPECT_FALSE(Blip(129, 103, kYellow) || Blip(129, 103, kPurple));
+}
+
 // A paused air race: the frame is looked at long, and in both of the
 // flash's phases the next ring's square is purple, the others yellow.
 // Resumed, it flashes yellow again.

@@ -112,6 +112,46 @@ TEST_F(ControlVerbs, NoInputWithoutControlOrWhileDisrupted)
     }
 }
 
+// A bank or pitch key held as the disruptor strikes (or the controls are
+// taken) and let go while they are: the release still lets its input
+// recentre, so the plane keeps the bank it had rather than rolling on; a
+// press in that time still does nothing.
+TEST_F(ControlVerbs, AKeyLetGoWhileDisruptedLetsItsInputRecentre)
+{
+    const struct {
+        int verb;
+        float YPlane::*input;
+        uint8_t YPlane::*held;
+    } rows[] = {{VerbRight, &YPlane::m_rollInput, &YPlane::m_rollInputHeld},
+                {VerbLeft, &YPlane::m_rollInput, &YPlane::m_rollInputHeld},
+                {VerbUp, &YPlane::m_pitchInput, &YPlane::m_pitchInputHeld},
+                {VerbDown, &YPlane::m_pitchInput, &YPlane::m_pitchInputHeld}};
+    for (const auto& row : rows)
+        for (int taken = 0; taken < 2; ++taken) {
+            SCOPED_TRACE(testing::Message() << row.verb << (taken ? " controls off" : " disrupted"));
+            m_plane.m_controlEnabled = 1;
+            m_plane.m_disrupted = 0;
+            m_plane.*row.input = 0.0f;
+            Verb(row.verb, 0.016f, "", 1);
+            Verb(row.verb, 0.016f);
+            const float pressed = m_plane.*row.input;
+            ASSERT_NE(pressed, 0.0f);
+            ASSERT_EQ(m_plane.*row.held, 0);
+            if (taken)
+                m_plane.m_controlEnabled = 0;
+            else
+                m_plane.m_disrupted = 1;
+            Verb(row.verb, 0.016f);
+            EXPECT_EQ(m_plane.*row.input, pressed) << "held on: nothing more";
+            Verb(row.verb, 0.016f, "", 3);
+            EXPECT_EQ(m_plane.*row.held, 1) << "let go: the input recentres";
+            m_plane.*row.input = 0.0f;
+            Verb(row.verb, 0.016f, "", 1);
+            EXPECT_EQ(m_plane.*row.input, 0.0f) << "a press still does nothing";
+            EXPECT_EQ(m_plane.*row.held, 1);
+        }
+}
+
 TEST_F(ControlVerbs, PlayerAxesInTheAirWriteImpulses)
 {
     const float pitchRange = Handling().m_pitchRange;

@@ -18,6 +18,7 @@
 #include "ScratchFolder.h"
 #include "game/YClientPhysics.h"
 #include "game/YControlVerbs.h"
+#include "game/YPowerUp.h"
 #include "game/YWaypoint.h"
 #include "world/SessionFixture.h"
 
@@ -115,29 +116,36 @@ protected:
         bool taken = false;
         float missSide = 0.0f, missHeight = 0.0f;  // metres right and above, passing it
         float banked = 0.0f;       // seconds from pressing the bank key to pressing the other
+        float seconds = 0.0f;      // the leg's seconds
     };
 
-    // A round of the type (the air race unless said) on the plane.
-    void Begin(const char* plane, const std::string& type = "airrace", int typeIndex = 2)
+    // A round of the type (the air race unless said) on the plane, on the
+    // sample layout of the level (-1: one of the first two, as the game
+    // picks for the easiest rival), without its power-ups unless asked.
+    void Begin(const char* plane, const std::string& type = "airrace", int typeIndex = 2, int level = 0,
+               bool powerUps = false)
     {
         m_held.clear();
         m_pitchHold = m_pull = m_pullFrames = m_sincePull = 0;
         m_ringHeight = 0.0f;
-        // The sample layout without its power-ups: the rival's disruptor
-        // would take the keys away in the middle of a leg.
-        std::ifstream in(std::string(RCV_DATA_DIR "/") + type + "0.rcs", std::ios::binary);
-        std::string text, line;
-        while (std::getline(in, line)) {
-            if (line.compare(0, 7, "powerup") == 0) {
-                std::getline(in, line);  // its NULL line
-                continue;
+        // Without power-ups the rival's disruptor cannot take the keys away
+        // in the middle of a leg.
+        for (int number = std::max(level, 0); number <= std::max(level, 1); ++number) {
+            std::ifstream in(std::string(RCV_DATA_DIR "/") + type + std::to_string(number) + ".rcs", std::ios::binary);
+            std::string text, line;
+            while (std::getline(in, line)) {
+                if (!powerUps && line.compare(0, 7, "powerup") == 0) {
+                    std::getline(in, line);  // its NULL line
+                    continue;
+                }
+                text += line + "\n";
             }
-            text += line + "\n";
+            m_scratch.Write(type + std::to_string(number) + ".rcs", text);
         }
-        m_scratch.Write(type + "0.rcs", text);
         m_config.m_map = "Meadow";
         m_config.m_plane = plane;
-        m_config.m_gameLevel = 0;
+        m_config.m_gameLevel = level < 0 ? YGameConfig::NotFixed : level;
+        m_config.m_levelIndex = 0;
         e->StartGame(typeIndex, 0, 0);
     }
     YPlane* Player() const { return e->m_localClient ? e->m_localClient->m_plane : nullptr; }
@@ -190,12 +198,27 @@ protected:
             Press(NoseUp, false);
             Press(NoseDown, false);
         }
-        platform::Clock::Advance(20);
+        platform::Clock::Advance(m_frameMs);
         m_session.Tick();
     }
-    void Fly(float seconds, int bank = 0)
+    // Whole frames: a key is down for as many frames as the window draws.
+    int Frames(float seconds) const { return static_cast<int>(seconds * 1000.0f / m_frameMs + 0.5f); }
+    void Fly(float seconds, int bank = 0) { FlyFrames(Frames(seconds), bank); }
+    void FlyFrames(int frames, int bank = 0)
     {
-        for (int i = 0; i < static_cast<int>(seconds * 50.0f + 0.5f) && e->m_rules; ++i) Frame(bank);
+        for (int i = 0; i < frames && e->m_rules; ++i) Frame(bank);
+    }
+    // A new round, the default plane taken off by the guide and flown on
+    // 20 s (or as long as said): at race speed, on the way to the first
+    // ring; null when it did not fly.
+    YPlane* AtRaceSpeed(float on = 20.0f)
+    {
+        if (e->m_rules) TearDown(), SetUp();
+        m_frameMs = 20;
+        Begin("p40plane");
+        if (!TakeOff()) return nullptr;
+        Fly(on);
+        return e->m_rules ? Player() : nullptr;
     }
     // The guide's take-off; false when the plane did not fly.
     bool TakeOff()
@@ -269,6 +292,7 @@ protected:
             if (leg.levelledAt >= 0.0f) first = false;
         }
         leg.taken = p->m_waypointsPassed != passed;
+        leg.seconds = time;
         return leg;
     }
 
@@ -277,6 +301,7 @@ protected:
     int m_pitchHold = 0;
     int m_pull = 0, m_pullFrames = 0, m_sincePull = 0;
     float m_ringHeight = 0.0f;
+    int m_frameMs = 20;
 };
 
 }  // namespace
@@ -446,15 +471,6 @@ TEST_F(GuideRace, TheGuidesTakeOffAndSteadyTurnInTunnix)
 // figure is printed in the words of its sentence in docs/figures.md.
 TEST_F(GuideRace, TheRaceStepsTurnAndTapFigures)
 {
-    // A new round, the default plane taken off by the guide and flown on
-    // 20 s: at race speed, on the way to the first ring.
-    auto AtRaceSpeed = [this]() -> YPlane* {
-        if (e->m_rules) TearDown(), SetUp();
-        Begin("p40plane");
-        if (!TakeOff()) return nullptr;
-        Fly(20.0f);
-        return e->m_rules ? Player() : nullptr;
-    };
     struct TurnRow {
         float hold, down;             // seconds of the bank key and of Down as it starts
         float least, most;            // metres the turn leaves the plane over (+) or under (-) its start
@@ -542,5 +558,361 @@ TEST_F(GuideRace, TheRaceStepsTurnAndTapFigures)
         EXPECT_LE(change, row.most);
         EXPECT_LT(std::fabs(FoldAngle180(p->m_angles.x)), 1.0f) << "the nose level again";
     }
+}
+#endif
+
+#if defined(RCV_DATA_DIR)
+// Step 4's pairs as the window presses them: a key is down for whole drawn
+// frames, and the window draws 25 to 90 frames a second (its frame-rate
+// display under Xvfb, while other programs loaded the machine). At race
+// speed, level, the bank key held 0.3 s or 0.6 s, a second's wait, then the
+// other key: held for as many frames the wings are level a second after the
+// pair; a frame more or fewer, as a hand's hold may come out, leaves a
+// couple of degrees, the more the fewer frames a second. README.md's step
+// 4 says so; the figures land in docs/figures.md ("Flying the air race,
+// step by step").
+TEST_F(GuideRace, TheLineUpPairsLeaveTheWingsLevelAtTheWindowsFrameRates)
+{
+    float worstEqual = 0.0f, worstOneOff = 0.0f;
+    for (const int fps : {25, 40, 60, 90}) {
+        for (const float first : {0.3f, 0.6f}) {
+            for (const int more : {0, -1, 1}) {
+                SCOPED_TRACE(testing::Message() << fps << " frames a second, " << first << " s, " << more
+                                                << " frames more of the other key");
+                YPlane* p = AtRaceSpeed();
+                ASSERT_TRUE(p);
+                m_ringHeight = 0.0f;  // no pitch key in the pair
+                m_frameMs = (1000 + fps / 2) / fps;
+                Fly(1.0f);
+                ASSERT_LT(std::fabs(FoldAngle180(p->m_angles.z)), 0.1f) << "level before the pair";
+                const int frames = Frames(first);
+                FlyFrames(frames, Right);
+                Fly(1.0f);
+                const float banked = FoldAngle180(p->m_angles.z);
+                FlyFrames(frames + more, Left);
+                Fly(1.0f);
+                ASSERT_TRUE(e->m_rules);
+                const float left = FoldAngle180(p->m_angles.z);
+                printf("[ race guide ] 4. Line up at %d frames a second: %.1f s (%d frames), bank %.1f a second "
+                       "later; the other key %d frames: %.1f degrees a second after the pair\n",
+                       fps, first, frames, std::fabs(banked), frames + more, std::fabs(left));
+                if (more == 0) {
+                    EXPECT_LE(std::fabs(left), 0.5f);
+                    worstEqual = std::max(worstEqual, std::fabs(left));
+                } else {
+                    EXPECT_LE(std::fabs(left), 2.5f);
+                    worstOneOff = std::max(worstOneOff, std::fabs(left));
+                }
+            }
+        }
+    }
+    printf("[ race guide ] 4. Line up: the other key held as many frames leaves %.1f degrees at most; a frame more or "
+           "fewer %.1f (docs/figures.md, \"Flying the air race, step by step\", step 4)\n",
+           worstEqual, worstOneOff);
+}
+#endif
+
+#if defined(RCV_DATA_DIR)
+namespace {
+
+// The finish banner: the course's last waypoint.
+YWaypoint* FinishBanner(YGameObjects* e)
+{
+    return e->m_waypoints && !e->m_waypoints->IsEmpty() ? e->m_waypoints->GetTail() : nullptr;
+}
+// The ring of the course index (0 the first).
+YWaypoint* Ring(YGameObjects* e, int index)
+{
+    for (POSITION at = e->m_waypoints ? e->m_waypoints->GetHeadPosition() : nullptr; at;) {
+        YWaypoint* ring = e->m_waypoints->GetNext(at);
+        if (ring && ring != FinishBanner(e) && ring->m_index == index) return ring;
+    }
+    return nullptr;
+}
+int CourseLength(YGameObjects* e) { return e->m_waypoints ? static_cast<int>(e->m_waypoints->GetCount()) : 0; }
+
+}  // namespace
+
+// The finish as the rules count it. On every sample course the banner
+// stands straight on from the fifth ring, the last leg's length beyond it;
+// a plane on its third lap that has taken the fifth ring has it as its next
+// waypoint, and a pass ends the race when it goes within a few metres of the
+// flag's middle, whatever side it passes on. README.md's step 6 quotes
+// these figures; they land in docs/figures.md ("Flying the air race, step
+// by step").
+TEST_F(GuideRace, TheFinishBannerCountsAPassNearTheFlag)
+{
+    for (int level = 0; level <= 9; ++level) {
+        SCOPED_TRACE(testing::Message() << "airrace" << level);
+        if (e->m_rules) TearDown(), SetUp();
+        Begin("p40plane", "airrace", 2, level);
+        YWaypoint* finish = FinishBanner(e);
+        ASSERT_TRUE(finish);
+        const int n = CourseLength(e);
+        ASSERT_EQ(n - 2, finish->m_index);
+        const YVector fourth = Ring(e, n - 4)->m_position, fifth = Ring(e, n - 3)->m_position;
+        YVector leg = fifth - fourth, on = finish->m_position - fifth;
+        leg.y = on.y = 0.0f;
+        const float off = FoldAngle180((std::atan2(on.x, on.z) - std::atan2(leg.x, leg.z)) * 57.29578f);
+        printf("[ finish ] airrace%d: the banner %.0f m beyond the fifth ring, %.1f degrees off the line from the "
+               "fourth, %.1f m up (the ring %.1f m)\n",
+               level, on.Length(), off, finish->m_position.y, fifth.y);
+        EXPECT_NEAR(off, 0.0f, 3.0f);
+        EXPECT_NEAR(on.Length(), 80.0f, 10.0f);
+        EXPECT_NEAR(finish->m_position.y, fifth.y, 1.0f);
+    }
+
+    // Passes on the default plane at race speed, flown straight and level
+    // from 50 m out along the last leg's line and 20 degrees either side of
+    // it, that much to the side of the flag's middle and above or below it.
+    struct Pass {
+        float side, up;
+        bool counts;  // false: it must not count; the edge rows are only printed
+        bool sure;
+    } passes[] = {
+        {0.0f, 0.0f, true, true},   {2.0f, 0.0f, true, true},    {-2.0f, 0.0f, true, true},
+        {4.0f, 0.0f, true, true},   {-4.0f, 0.0f, true, true},   {0.0f, 3.0f, true, true},
+        {0.0f, -3.0f, true, true},  {5.0f, 0.0f, true, false},   {-5.0f, 0.0f, true, false},
+        {6.0f, 0.0f, false, false}, {-6.0f, 0.0f, false, false}, {0.0f, 5.0f, true, false},
+        {0.0f, -5.0f, true, false}, {8.0f, 0.0f, false, true},   {-8.0f, 0.0f, false, true},
+        {0.0f, 8.0f, false, true},  {0.0f, -8.0f, false, true},  {6.0f, 6.0f, false, true},
+    };
+    float counted = 0.0f, missed = 1.0e9f;
+    for (const float aside : {0.0f, 20.0f, -20.0f})
+        for (const Pass& pass : passes) {
+            SCOPED_TRACE(testing::Message() << "from " << aside << " degrees off the line, " << pass.side
+                                            << " m right, " << pass.up << " m up");
+            YPlane* p = AtRaceSpeed(2.0f);
+            ASSERT_TRUE(p);
+            YWaypoint* finish = FinishBanner(e);
+            const int n = CourseLength(e);
+            // The third lap's fifth ring just taken: the banner is next.
+            p->m_lap = 3;
+            e->m_rules->m_currentWaypoint = finish;
+            finish->m_active = 1;
+            const YVector fifth = Ring(e, n - 3)->m_position;
+            const float heading = std::atan2(finish->m_position.x - fifth.x, finish->m_position.z - fifth.z) +
+                                  aside / 57.29578f;
+            const YVector forward(std::sin(heading), 0.0f, std::cos(heading)), right(forward.z, 0.0f, -forward.x);
+            const YVector at = finish->m_position - forward * 50.0f + right * pass.side + YVector(0.0f, pass.up, 0.0f);
+            const float speed = p->GetSpeed();
+            e->m_world->UnplaceActor(p);
+            p->m_position = p->m_previousPosition = at;
+            p->m_angles = YVector(0.0f, WrapAngle360(heading * 57.29578f), 0.0f);
+            p->m_forward = p->m_angles.FromAngles();
+            p->m_up = YVector(0.0f, 1.0f, 0.0f);
+            p->m_velocity = p->m_forward * speed;
+            e->m_world->PlaceActor(p, &at);
+            float nearest = 1.0e9f;
+            for (int i = 0; i < 400 && e->m_rules && !p->m_raceEnded; ++i) {
+                Frame(0);
+                nearest = std::min(nearest, (p->m_position - finish->m_position).Length());
+            }
+            const bool ended = p->m_raceEnded != 0;
+            printf("[ finish ] from %+.0f degrees, %+.0f m right, %+.0f m up: nearest %.1f m, %s\n", aside, pass.side,
+                   pass.up, nearest, ended ? "counted" : "not counted");
+            if (pass.sure) {
+                EXPECT_EQ(pass.counts, ended) << "nearest " << nearest << " m";
+            }
+            if (ended)
+                counted = std::max(counted, nearest);
+            else
+                missed = std::min(missed, nearest);
+        }
+    printf("[ finish ] a pass counts within %.1f m of the flag's middle; the nearest that missed %.1f m "
+           "(docs/figures.md, \"Flying the air race, step by step\", step 6)\n",
+           counted, missed);
+    EXPECT_GE(counted, 4.0f);
+    EXPECT_LE(missed, 8.0f);
+}
+#endif
+
+#if defined(RCV_DATA_DIR)
+// "You've Been Disrupted!" in the middle of step 3's turn: the rival's
+// disruptor takes the keys for 15 s and the plane turns on in the bank it
+// had, far past the ring. When the keys come back, the guide's way back
+// (README.md, "When things go wrong"; the figures in docs/figures.md):
+// level the wings (the other key held as long as the bank key was, unless
+// the keys went before it was pressed); a ring to a side or behind within 80 m is flown away
+// from, straight, until it is that far; then step 3 from the start. Struck 0 to 6 s into the turn toward each
+// ring of a lap, the plane takes nearly every ring it was turning to.
+TEST_F(GuideRace, AfterTheDisruptorMidTurnTheGuideFindsTheRingAgain)
+{
+    const Style guide = {0.0f, 25.0f, 10.0f, 0.3f, 6.0f, 0.6f};
+    int taken = 0, legs = 0;
+    for (const float struck : {0.0f, 0.5f, 2.0f, 4.0f, 6.0f}) {
+        SCOPED_TRACE(testing::Message() << "struck " << struck << " s into the turn");
+        if (e->m_rules) TearDown(), SetUp();
+        Begin("p40plane");
+        ASSERT_TRUE(TakeOff());
+        ASSERT_TRUE(FlyLeg(guide, 150.0f).taken) << "the first ring";
+        YPlane* p = Player();
+        YPlane* rival = e->m_opponentPlane;
+        ASSERT_TRUE(p && rival);
+        for (int ring = 1; ring <= 5 && e->m_rules; ++ring) {
+            YWaypoint* next = NextRing();
+            ASSERT_TRUE(next);
+            const int passed = p->m_waypointsPassed;
+            m_ringHeight = next->m_position.y;
+            // Step 3's turn: the bank key of the ring's side, then the bank
+            // kept on; the rival's disruptor strikes that long after the
+            // press.
+            const int key = Off(next->m_position) > 0.0f ? Right : Left, other = key == Right ? Left : Right;
+            const float hold = std::min(struck, 1.0f);
+            Fly(hold, key);
+            Fly(struck - hold);
+            YPowerUp* disruptor = new YPowerUp(rival->m_position, YPowerUp::Disruptor, false);
+            e->m_world->AddActor(disruptor);
+            disruptor->m_owner = rival;
+            rival->m_heldPowerUp = disruptor;
+            disruptor->ApplyEffect();
+            ASSERT_TRUE(p->m_disrupted);
+            // The rest of the second's hold while the keys are gone, then
+            // nothing until they come back.
+            Fly(1.0f - hold, key);
+            while (p->m_disrupted && e->m_rules) Fly(0.02f);
+            ASSERT_TRUE(e->m_rules);
+            rival->m_heldPowerUp = nullptr;
+            disruptor->m_owner = nullptr;
+            const float bank = FoldAngle180(p->m_angles.z), off = Off(next->m_position), d = Distance(next->m_position);
+            // Struck with the key down, let go while the keys were gone: the
+            // plane kept the bank it had, no more than a second's hold gives.
+            EXPECT_LT(std::fabs(bank), 50.0f);
+            // The way back: the wings levelled; a ring off to a side or
+            // behind within 80 m lies inside the turning circle, so the
+            // plane flies on straight until it is that far; then step 3
+            // from the start.
+            if (p->m_waypointsPassed == passed && struck > 0.0f) {
+                // As long as the bank key was held: a key down as the keys
+                // went banks on until it is let go.
+                Fly(1.0f, other);
+                Fly(0.5f);
+            }
+            float straight = 0.0f;
+            while (p->m_waypointsPassed == passed && Distance(next->m_position) < 80.0f &&
+                   std::fabs(Off(next->m_position)) > 30.0f && straight < 15.0f && e->m_rules) {
+                Fly(0.1f);
+                straight += 0.1f;
+            }
+            Leg leg;
+            const bool took = p->m_waypointsPassed != passed || (leg = FlyLeg(guide, 90.0f)).taken;
+            printf("[ disrupted ] %.1f s into the turn to ring %d: the keys back at %.0f degrees of bank, the ring "
+                   "%.0f degrees off at %.0f m; flown on straight %.1f s: %s\n",
+                   struck, ring, bank, off, d, straight, took ? "taken" : "missed");
+            if (!took)
+                printf("[ disrupted ] missed: passed %.0f m to the side, %.0f m above; at the end %.0f m off, %.0f "
+                       "degrees, %.0f m above it\n",
+                       leg.missSide, leg.missHeight, Distance(next->m_position), Off(next->m_position),
+                       p->m_position.y - next->m_position.y);
+            ++legs;
+            taken += took ? 1 : 0;
+            // On to the next ring by the guide: the disruptor once a leg.
+            if (ring < 5 && e->m_rules && !FlyLeg(guide, 40.0f).taken) break;
+        }
+    }
+    printf("[ disrupted ] the way back took %d rings of %d (docs/figures.md, \"Flying the air race, step by "
+           "step\", \"When things go wrong\")\n",
+           taken, legs);
+    EXPECT_GE(taken, legs - 2);
+}
+
+// The dogfight's opening, against the easiest rival on the sample layouts
+// the game picks for it: where the rival is as the guide's take-off ends
+// (Up let go). The seeds: 201 to 212, chosen before any round was flown on
+// them. README.md's dogfight steps say where it is in most rounds; the
+// figures land in docs/figures.md ("Flying a round, for a newcomer").
+TEST_F(GuideRace, WhereTheDogfightRivalIsAfterTheTakeOff)
+{
+    std::vector<float> metres;
+    int behind = 0, ahead = 0, rounds = 0;
+    for (int seed = 201; seed <= 212; ++seed) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        if (e->m_rules) TearDown(), SetUp();
+        platform::Seed::Fix(seed);
+        Begin("p40plane", "dogfight", 1, -1, true);
+        ASSERT_TRUE(TakeOff());
+        YPlane* rival = e->m_opponentPlane;
+        ASSERT_TRUE(rival);
+        const float off = Off(rival->m_position), d = Distance(rival->m_position);
+        const float up = rival->m_position.y - Player()->m_position.y;
+        printf("[ dogfight opening ] seed %d: the rival %.0f m off, %.0f degrees off the nose, %+.0f m above", seed, d,
+               off, up);
+        // Then flown on straight and level: where it goes.
+        m_ringHeight = Player()->m_position.y;
+        for (int later = 5; later <= 15; later += 5) {
+            Fly(5.0f);
+            ASSERT_TRUE(e->m_rules);
+            printf("; %d s later %.0f m, %.0f degrees", later, Distance(rival->m_position), Off(rival->m_position));
+        }
+        printf("\n");
+        metres.push_back(d);
+        behind += std::fabs(off) > 120.0f ? 1 : 0;
+        ahead += std::fabs(off) < 60.0f ? 1 : 0;
+        ++rounds;
+    }
+    std::sort(metres.begin(), metres.end());
+    printf("[ dogfight opening ] behind (over 120 degrees off the nose) in %d rounds of %d, ahead (within 60) in %d; "
+           "%.0f to %.0f m off, median %.0f (docs/figures.md, \"Flying a round, for a newcomer\", dogfight)\n",
+           behind, rounds, ahead, metres.front(), metres.back(), metres[metres.size() / 2]);
+    EXPECT_GT(2 * behind, rounds) << "behind in most rounds";
+    EXPECT_GE(metres[metres.size() / 2], 60.0f);
+    EXPECT_LE(metres[metres.size() / 2], 120.0f);
+}
+#endif
+
+#if defined(RCV_DATA_DIR)
+// A whole race flown by the guide on the default plane, on each sample
+// course: the first ring, three laps, then the finish banner taken as a
+// ring is (step 3's turn toward its flashing square, step 4's line-up, into
+// the flag). Where the banner lies as the last ring is passed, and the
+// clock at each lap and at the finish. README.md's step 6 quotes these;
+// they land in docs/figures.md ("Flying the air race, step by step").
+TEST_F(GuideRace, TheWholeRaceByTheGuideEndsAtTheFinishAtTheFirstApproach)
+{
+    const Style guide = {0.0f, 25.0f, 10.0f, 0.3f, 6.0f, 0.6f};
+    std::vector<float> offs, metres;
+    for (int level = 0; level <= 9; ++level) {
+        SCOPED_TRACE(testing::Message() << "airrace" << level);
+        if (e->m_rules) TearDown(), SetUp();
+        Begin("p40plane", "airrace", 2, level);
+        ASSERT_TRUE(TakeOff());
+        YPlane* p = Player();
+        YWaypoint* finish = FinishBanner(e);
+        ASSERT_TRUE(finish);
+        std::string clock;
+        ASSERT_TRUE(FlyLeg(guide, 150.0f).taken) << "the first ring";
+        bool every = true;
+        for (int leg = 1; leg <= 14 && e->m_rules && every; ++leg) {
+            every = FlyLeg(guide, 60.0f).taken;
+            if (!every) printf("[ finish ] airrace%d: ring %d missed, the finish not reached\n", level, leg);
+            // The first ring again: a lap done.
+            if (leg % 5 == 0) clock += " lap " + std::to_string(leg / 5) + " done at " + std::to_string(e->m_rules->m_secondsLeft);
+        }
+        if (!every) continue;
+        ASSERT_TRUE(e->m_rules);
+        ASSERT_EQ(finish, NextRing()) << "the banner is the next waypoint after the last ring";
+        ASSERT_EQ(3, p->m_lap);
+        const float off = Off(finish->m_position), d = Distance(finish->m_position);
+        offs.push_back(off);
+        metres.push_back(d);
+        // Step 5: turned to at once, as every ring after the last: the
+        // bank key held a second and the bank kept on until the flag is
+        // nearly dead ahead.
+        const Style finishing = {0.0f, 10.0f, 8.0f, 0.3f, 6.0f, 0.6f};
+        const int left = e->m_rules->m_secondsLeft;
+        const Leg last = FlyLeg(finishing, 60.0f);
+        EXPECT_TRUE(last.taken) << "the finish: passed " << last.missSide << " m to the side, " << last.missHeight
+                                << " m above";
+        EXPECT_TRUE(p->m_raceEnded);
+        printf("[ finish ] airrace%d: after the last ring the banner %.0f degrees off the nose (+ right) at %.0f m; "
+               "clock%s; the finish %s at %d s left\n",
+               level, off, d, clock.c_str(), last.taken ? "passed" : "missed", static_cast<int>(left - last.seconds));
+    }
+    ASSERT_GE(offs.size(), 5u) << "the race reached the finish on most courses";
+    std::sort(offs.begin(), offs.end());
+    std::sort(metres.begin(), metres.end());
+    printf("[ finish ] after the last ring the banner lies %.0f to %.0f degrees off the nose, %.0f to %.0f m "
+           "(docs/figures.md, \"Flying the air race, step by step\", step 6)\n",
+           offs.front(), offs.back(), metres.front(), metres.back());
 }
 #endif
