@@ -328,12 +328,37 @@ YString JoinCommands(const CArray<YString>& parts)
 
 // A binding or alias that "config.cfg" could not hold on one line would come
 // back different after a restart: it is refused.
-bool RefusedAsTooLong(const YString& head, const YString& command, YString* output)
+bool RefusedAsTooLong(const YString& head, const YString& command, const YString& description, YString* output)
 {
-    if (YInputObjSettings::FitsScriptLine(head, command)) return false;
+    if (YInputObjSettings::FitsScriptLine(head, command, description)) return false;
     output->Format("'%s' is too long to be saved (at most %d characters a line).", (const char*)head,
                    (int)YInputObjSettings::LongestScriptLine);
     return true;
+}
+
+// The same for the lines the binding at `index` is saved as already (its
+// alias line unless a new one replaces it, and its inputs), once its
+// description becomes `description`.
+bool OtherLinesRefused(YInputObj* input, int index, const YString& description, bool aliasReplaced,
+                       YString* output)
+{
+    const YInputObjCommand* record = index >= 0 ? input->GetCommand(index) : nullptr;
+    if (!record || description.IsEmpty()) return false;
+    const YString alias = input->GetAliasText(index);
+    if (!aliasReplaced && !alias.IsEmpty() && !record->m_name.IsEmpty() &&
+        RefusedAsTooLong("alias " + record->m_name, alias, description, output))
+        return true;
+    const YString& command = record->m_name.IsEmpty() ? alias : record->m_name;
+    if (record->m_key != -1 &&
+        RefusedAsTooLong("bind " + YInputObj::KeyCodeToScriptName(record->m_key), command, description, output))
+        return true;
+    if (record->m_mouseButton != -1 &&
+        RefusedAsTooLong("bind " + YInputObj::MouseCodeToScriptName(record->m_mouseButton), command, description,
+                         output))
+        return true;
+    return record->m_joyButton != -1 &&
+           RefusedAsTooLong("bind " + YInputObj::JoyCodeToScriptName(record->m_joyButton), command, description,
+                            output);
 }
 
 // A word that names a control verb, with or without its sign.
@@ -398,7 +423,12 @@ void ConsoleBind(YInterpreter* interpreter, const char* name, int mode, YString*
     YString saved = key >= 0           ? YInputObj::KeyCodeToScriptName(key)
                     : mouseButton >= 0 ? YInputObj::MouseCodeToScriptName(mouseButton)
                                        : YInputObj::JoyCodeToScriptName(joyButton);
-    if (RefusedAsTooLong("bind " + saved, JoinCommands(parts), output)) return;
+    // The display name the binding keeps: the one given, else the one it has.
+    const int existing = bindingName.IsEmpty() ? -1 : input->FindCommand(bindingName);
+    YString description = displayName;
+    if (description.IsEmpty() && existing >= 0) description = input->GetCommand(existing)->m_description;
+    if (RefusedAsTooLong("bind " + saved, JoinCommands(parts), description, output)) return;
+    if (OtherLinesRefused(input, existing, displayName, false, output)) return;
     int index = input->SetCommand(bindingName, displayName, YInputObjCommand::Momentary, key, mouseButton, joyButton);
     for (int i = 0; i < parts.GetSize(); ++i) input->SetAlias(index, parts[i]);
 }
@@ -439,7 +469,10 @@ void ConsoleAlias(YInterpreter* interpreter, const char* name, int mode, YString
     interpreter->ReadArgument(displayName, "\"");
     CArray<YString> parts;
     SplitCommands(commands, parts);
-    if (RefusedAsTooLong("alias " + aliasName, JoinCommands(parts), output)) return;
+    YString description = displayName;
+    if (description.IsEmpty() && index >= 0) description = input->GetCommand(index)->m_description;
+    if (RefusedAsTooLong("alias " + aliasName, JoinCommands(parts), description, output)) return;
+    if (OtherLinesRefused(input, index, displayName, true, output)) return;
     if (index < 0) index = input->SetCommand(aliasName, displayName, YInputObjCommand::Momentary, -1, -1, -1);
     input->ClearAlias(index);
     YString refused;

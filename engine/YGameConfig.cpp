@@ -130,7 +130,7 @@ int YGameConfig::Set(const YString& key, const YString& value, int)
             return 1;
     }
     if (YString* field = FindScoreField(key)) {
-        *field = CleanValue(value);
+        *field = _strnicmp(key, ScorePrefixes[1], strlen(ScorePrefixes[1])) == 0 ? TidyScore(value) : CleanValue(value);
         return 1;
     }
     if (SetIntIf(key, "det_setting", value, m_detailSetting)) return 1;
@@ -217,7 +217,7 @@ void YGameConfig::SetHighScore(int type, int row, const YHighScore& in)
     if (!ValidScore(type, row)) return;
     YHighScore& entry = m_highScores[type][row];
     entry.m_name = CleanValue(in.m_name);
-    entry.m_value = CleanValue(in.m_value);
+    entry.m_value = TidyScore(in.m_value);
     entry.m_picture = CleanValue(in.m_picture);
 }
 
@@ -264,20 +264,25 @@ void YGameConfig::LoadDefaults(YConfigData* config)
     ApplyPreset(m_detailSetting, config);
 }
 
+YString YGameConfig::TidyScore(const char* text)
+{
+    if (!text) text = "";
+    while (*text == ' ' || *text == '\t') ++text;
+    const bool negative = *text == '-';
+    if (*text == '-' || *text == '+') ++text;
+    long long value = 0;
+    for (; *text >= '0' && *text <= '9' && value <= HighestScore; ++text) value = value * 10 + (*text - '0');
+    value = std::min<long long>(value, HighestScore);
+    if (negative) value = -value;
+    YString tidy;
+    tidy.Format("%d", int(value));
+    return tidy;
+}
+
 void YGameConfig::TidyHighScores()
 {
     for (auto& table : m_highScores) {
-        for (YHighScore& entry : table) {
-            const char* text = entry.m_value;
-            while (*text == ' ' || *text == '\t') ++text;
-            const bool negative = *text == '-';
-            if (*text == '-' || *text == '+') ++text;
-            long long value = 0;
-            for (; *text >= '0' && *text <= '9' && value <= HighestScore; ++text) value = value * 10 + (*text - '0');
-            value = std::min<long long>(value, HighestScore);
-            if (negative) value = -value;
-            entry.m_value.Format("%d", int(value));
-        }
+        for (YHighScore& entry : table) entry.m_value = TidyScore(entry.m_value);
         std::stable_sort(std::begin(table), std::end(table), [](const YHighScore& a, const YHighScore& b) {
             return atoi(a.m_value) > atoi(b.m_value);
         });

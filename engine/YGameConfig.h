@@ -34,9 +34,12 @@ public:
     static int PresetForElapsed(DWORD elapsed);
     void LoadDefaults(YConfigData* config);
     void DefaultHighScores();
-    // Once the settings are read: each value a whole number from
+    // A score value as the tables keep it: a whole number from
     // -HighestScore to HighestScore (anything else taken as near as it
-    // comes: "nan" is 0), and each table's rows sorted again, highest first.
+    // comes: "nan" is 0). Each value is kept so as it is set.
+    static YString TidyScore(const char* text);
+    // Once the settings are read: each value tidied, and each table's rows
+    // sorted again, highest first.
     void TidyHighScores();
     enum { HighestScore = 9999999 };
     void DefaultPresets();

@@ -20,7 +20,7 @@ struct YGameState {
         m_showSettingsOnReturn = 0;
         m_celebration = 0;
         m_portraitFlash = 0;
-        m_screenRequest = ScreenNone;
+        ClearScreenRequests();
         m_scoreRank = 0;
         m_pilotTeaser = 0;
         m_settingsDisplay = 0;
@@ -29,11 +29,42 @@ struct YGameState {
         m_settingsJoystick = 0;
     }
 
+    // A screen request made while another one waits does not replace it:
+    // the "game" layout opens with the newest, and the older ones wait for
+    // its next openings in the order they came (a pause at the end of a
+    // round leaves the high-score entry to follow it).
+    void RequestScreen(int32_t screen)
+    {
+        if (screen < ScreenPause || screen > ScreenOpponent || screen == m_screenRequest) return;
+        int kept = 0;
+        for (int i = 0; i < m_waitingCount; ++i)
+            if (m_waiting[i] != screen && m_waiting[i] != m_screenRequest) m_waiting[kept++] = m_waiting[i];
+        m_waitingCount = kept;
+        if (m_screenRequest >= ScreenPause && m_screenRequest <= ScreenOpponent) m_waiting[m_waitingCount++] = m_screenRequest;
+        m_screenRequest = screen;
+    }
+    // The newest request; the oldest waiting one takes its place.
+    int32_t TakeScreenRequest()
+    {
+        const int32_t screen = m_screenRequest;
+        m_screenRequest = m_waitingCount > 0 ? m_waiting[0] : ScreenNone;
+        for (int i = 1; i < m_waitingCount; ++i) m_waiting[i - 1] = m_waiting[i];
+        if (m_waitingCount > 0) --m_waitingCount;
+        return screen;
+    }
+    void ClearScreenRequests()
+    {
+        m_screenRequest = ScreenNone;
+        m_waitingCount = 0;
+    }
+
     uint8_t m_showScoresOnReturn;  // the round ended with a new high-score entry
     uint8_t m_showSettingsOnReturn;  // the settings opened the options page
     uint8_t m_celebration;         // the end-of-round celebration runs
     uint8_t m_portraitFlash;       // a pilot's voice clip started: flash the portrait
     int32_t m_screenRequest;       // the screen the "game" layout opens with
+    int32_t m_waiting[ScreenOpponent + 1];  // older requests, oldest first
+    int32_t m_waitingCount;
     int32_t m_scoreRank;           // rank + 1 of the score being entered, 0 none
     int32_t m_pilotTeaser;         // a level index + 1
     int32_t m_settingsDisplay;

@@ -2,6 +2,8 @@
 
 #include "foundation/YStringParser.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 
 IMPLEMENT_SERIAL(YDataCollection, CObject, 1)
@@ -41,6 +43,7 @@ void YDataCollection::Serialize(CArchive& ar)
     ar >> size;
     if (size > 0x7fffffffu / kMinElementBytes || !ar.CanRead(static_cast<ULONGLONG>(size) * kMinElementBytes))
         AfxThrowArchiveException(CArchiveException::endOfFile);
+    ForgetNames();
     m_elements.SetSize(static_cast<int>(size));
     ar >> lastUsed;
     if (lastUsed > static_cast<LONG>(size) - 1) lastUsed = static_cast<LONG>(size) - 1;
@@ -50,6 +53,7 @@ void YDataCollection::Serialize(CArchive& ar)
 
 void YDataCollection::Reset()
 {
+    ForgetNames();
     if (m_growBy != -1) m_elements.SetSize(m_elements.GetSize(), m_growBy);
     m_elements.SetSize(m_initialSize);
     for (int i = 0; i < m_elements.GetSize(); ++i) At(i).Clear();
@@ -58,6 +62,7 @@ void YDataCollection::Reset()
 
 void YDataCollection::SetSize(int size)
 {
+    ForgetNames();
     m_elements.SetSize(size < 0 ? 0 : size);
 }
 
@@ -87,7 +92,8 @@ void YDataCollection::SetName(int index, const char* name)
 void YDataCollection::SetName(int index, const YString& name)
 {
     if (!InRange(index)) return;
-    YDataElement& e = At(index);
+    NameChanged(index);
+    YDataElement& e = Element(index);
     e.m_name = name;
     e.m_nameHash = 0;
     e.m_valueHash = 0;
@@ -116,7 +122,7 @@ void YDataCollection::SetValue(int index, const char* value)
 void YDataCollection::SetValue(int index, const YString& value)
 {
     if (!InRange(index)) return;
-    YDataElement& e = At(index);
+    YDataElement& e = Element(index);
     e.m_value = value;
     e.m_nameHash = 0;
     e.m_valueHash = 0;
@@ -126,7 +132,7 @@ void YDataCollection::SetValue(int index, const YString& value)
 void YDataCollection::SetUser(int index, uint32_t user)
 {
     if (!InRange(index)) return;
-    At(index).m_user = user;
+    Element(index).m_user = user;
     MarkUsed(index);
 }
 
@@ -139,14 +145,17 @@ int YDataCollection::SetAt(int index, const YString& name, const YString& value,
 {
     if (index < 0) return index;
     if (index >= m_elements.GetSize()) {
-        m_elements.SetSize(index + 1);
-        YDataElement& e = At(index);
+        // Room for as many again: a collection filled one name at a time
+        // is not copied over at each.
+        m_elements.SetSize(index + 1, std::max(m_growBy, static_cast<int>(m_elements.GetSize())));
+        YDataElement& e = Element(index);
         e.m_name = name;
         e.m_value = value;
         e.m_user = user;
         e.Rehash();
     } else {
-        YDataElement& e = At(index);
+        YDataElement& e = Element(index);
+        if (lstrcmpiA(e.m_name, name) != 0) NameChanged(index);
         e.m_name = name;
         e.m_value = value;
         e.m_user = user;
@@ -252,7 +261,9 @@ YIntQuad YDataCollection::GetInts(int index) const
 
 YDataElement* YDataCollection::GetElement(int index)
 {
-    return InRange(index) ? &At(index) : nullptr;
+    if (!InRange(index)) return nullptr;
+    NameChanged(index);
+    return &Element(index);
 }
 
 // ---------------------------------------------------------------- by name
@@ -262,17 +273,24 @@ int YDataCollection::IndexOf(const char* name) const
     return IndexOf(YString(name));
 }
 
+namespace {
+std::string Folded(const char* text)
+{
+    std::string folded = text ? text : "";
+    for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return folded;
+}
+}  // namespace
+
 int YDataCollection::IndexOf(const YString& name) const
 {
-    uint8_t h = HashKey(name);
-    if (m_lastUsed < 0) return -1;
-    YDataCollection* self = const_cast<YDataCollection*>(this);  // hashes are cached lazily
-    for (int i = 0; i <= m_lastUsed && i < m_elements.GetSize(); ++i) {
-        YDataElement& e = self->At(i);
-        if (e.m_nameHash == 0) e.m_nameHash = HashKey(e.m_name);
-        if (e.m_nameHash == h && lstrcmpiA(name, e.m_name) == 0) return i;
-    }
-    return -1;
+    // Only the elements up to the last one used are searched.
+    const int searched = std::min(m_lastUsed + 1, static_cast<int>(m_elements.GetSize()));
+    if (searched <= 0) return -1;
+    if (m_named > searched) ForgetNames();
+    for (; m_named < searched; ++m_named) m_firstByName.emplace(Folded(At(m_named).m_name), m_named);
+    const auto found = m_firstByName.find(Folded(name));
+    return found == m_firstByName.end() ? -1 : found->second;
 }
 
 int YDataCollection::IndexOfValue(const YString& value) const
@@ -281,7 +299,7 @@ int YDataCollection::IndexOfValue(const YString& value) const
     if (m_lastUsed < 0) return -1;
     YDataCollection* self = const_cast<YDataCollection*>(this);  // hashes are cached lazily
     for (int i = 0; i <= m_lastUsed && i < m_elements.GetSize(); ++i) {
-        YDataElement& e = self->At(i);
+        YDataElement& e = self->Element(i);
         if (e.m_valueHash == 0) e.m_valueHash = HashKey(e.m_value);
         if (e.m_valueHash == h && lstrcmpiA(value, e.m_value) == 0) return i;
     }
@@ -350,7 +368,9 @@ int YDataCollection::GetLastIndex() const
 
 void YDataCollection::RemoveAt(int index)
 {
-    if (InRange(index)) m_elements.RemoveAt(index);
+    if (!InRange(index)) return;
+    NameChanged(index);
+    m_elements.RemoveAt(index);
 }
 
 void YDataCollection::RemoveByName(const YString& name)

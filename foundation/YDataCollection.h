@@ -4,6 +4,9 @@
 
 #include "foundation/YDataElement.h"
 
+#include <string>
+#include <unordered_map>
+
 struct YIntQuad {
     int32_t x;
     int32_t y;
@@ -68,12 +71,38 @@ public:
 
 protected:
     bool InRange(int index) const { return index >= 0 && index < m_elements.GetSize(); }
-    // The array's const subscript returns a copy; these reach the element itself.
+    // The array's const subscript returns a copy; these reach the element
+    // itself. The writable one may change its name: the names are found by
+    // a walk again from there.
     const YDataElement& At(int index) const { return m_elements.GetData()[index]; }
-    YDataElement& At(int index) { return m_elements.GetData()[index]; }
+    YDataElement& At(int index)
+    {
+        NameChanged(index);
+        return m_elements.GetData()[index];
+    }
 
     CArray<YDataElement, YDataElement&> m_elements;
     int m_initialSize;
     int m_growBy;
     int m_lastUsed;
+
+private:
+    // An element whose name stays as it is.
+    YDataElement& Element(int index) { return m_elements.GetData()[index]; }
+    // The element at `index` may have another name now.
+    void NameChanged(int index) const
+    {
+        if (index < m_named) ForgetNames();
+    }
+    void ForgetNames() const
+    {
+        m_firstByName.clear();
+        m_named = 0;
+    }
+
+    // The first index of each name (in lower case) among the elements
+    // [0, m_named), grown as the collection grows: a name is found without
+    // a walk, so that a collection of many names fills in linear time.
+    mutable std::unordered_map<std::string, int> m_firstByName;
+    mutable int m_named = 0;
 };

@@ -67,10 +67,12 @@ void YLayoutGame::SetRefresh()
         }
     }
     YAppLayout::SetRefresh();
-    const int request = engine ? engine->m_gameState.m_screenRequest : YGameState::ScreenNone;
-    if (request >= 0 && request < static_cast<int>(sizeof kScreens / sizeof kScreens[0]))
+    const int request = engine ? engine->m_gameState.TakeScreenRequest() : YGameState::ScreenNone;
+    if (request >= 0 && request < static_cast<int>(sizeof kScreens / sizeof kScreens[0])) {
         ShowGameScreen(kScreens[request].name);
-    if (engine) engine->m_gameState.m_screenRequest = YGameState::ScreenNone;
+        // The screen's own request, made as it was shown, is met.
+        if (engine && engine->m_gameState.m_screenRequest == request) engine->m_gameState.TakeScreenRequest();
+    }
     m_nameEntryClosed = 0;
     m_nameEntryOpens = GetTickCount() + kEnterGuardMs;
 }
@@ -96,7 +98,7 @@ void YLayoutGame::ShowGameScreen(const char* name)
         if (_stricmp(name, screen.name) != 0) continue;
         YGameObjects* engine = Engine();
         const bool opponent = _stricmp(name, "opponent") == 0;
-        if (opponent && engine) engine->m_gameState.m_screenRequest = YGameState::ScreenOpponent;
+        if (opponent && engine) engine->m_gameState.RequestScreen(YGameState::ScreenOpponent);
         ExecuteCommand(screen.command);
         if (opponent && engine && engine->m_voiceOvers) {
             engine->m_voiceOvers->LoadForSession();

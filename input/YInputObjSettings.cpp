@@ -8,6 +8,7 @@
 #include "foundation/YConfigObject.h"
 #include "foundation/YUtility.h"
 #include "input/YKeyNames.h"
+#include "platform/WritableFile.h"
 
 IMPLEMENT_SERIAL(YInputObjSettings, CObject, VERSIONABLE_SCHEMA | 1)
 
@@ -385,45 +386,84 @@ YString Unquoted(const char* text)
     return YConfigObject::CleanValue(text, -1);
 }
 
-// Writes "<head> \"<command>\" \"<description>\"" (or without the description),
-// shortening the description until the line fits; drops a line that cannot fit.
-void WriteScriptLine(CStdioFile& file, const YString& head, const YString& command, YString description,
-                     bool withDescription)
+YString ThreeArguments(const YString& head, const YString& command, const YString& description)
 {
     YString line;
-    for (;;) {
-        if (withDescription)
-            line.Format("%s \"%s\" \"%s\"", (const char*)head, (const char*)command, (const char*)description);
-        else
-            line.Format("%s \"%s\"", (const char*)head, (const char*)command);
-        int excess = line.GetLength() - YInputObjSettings::LongestScriptLine;
-        if (excess <= 0) break;
-        if (!withDescription || description.IsEmpty()) return;
-        // Left(0) would keep the whole text: a description shorter than the excess goes whole.
-        if (description.GetLength() > excess)
-            description = description.Left(description.GetLength() - excess);
-        else
-            description.Empty();
-    }
-    file.WriteString(line + "\n");
+    line.Format("%s \"%s\" \"%s\"", (const char*)head, (const char*)command, (const char*)description);
+    return line;
+}
+
+YString TwoArguments(const YString& head, const YString& command)
+{
+    YString line;
+    line.Format("%s \"%s\"", (const char*)head, (const char*)command);
+    return line;
 }
 }  // namespace
 
-bool YInputObjSettings::FitsScriptLine(const YString& head, const YString& command)
+YString YInputObjSettings::ScriptLine(const YString& head, const char* command, const char* description,
+                                      bool withDescription, bool* whole)
 {
-    return head.GetLength() + 3 + Unquoted(command).GetLength() <= LongestScriptLine;
+    const YString start = Unquoted(head);
+    const YString text = Unquoted(command);
+    const YString shown = YConfigObject::CleanValue(description);
+    if (whole) *whole = false;
+    if (!withDescription) {
+        YString line = TwoArguments(start, text);
+        if (line.GetLength() > LongestScriptLine) return YString();
+        if (whole) *whole = true;
+        return line;
+    }
+    YString line = ThreeArguments(start, text, shown);
+    const int excess = line.GetLength() - LongestScriptLine;
+    if (excess <= 0) {
+        if (whole) *whole = true;
+        return line;
+    }
+    // The description gives way first; a line with no room for its
+    // quotes goes without them, which reads back as an empty description.
+    if (shown.GetLength() > excess) return ThreeArguments(start, text, shown.Left(shown.GetLength() - excess));
+    line = TwoArguments(start, text);
+    if (line.GetLength() > LongestScriptLine) return YString();
+    if (whole) *whole = shown.IsEmpty();
+    return line;
 }
+
+bool YInputObjSettings::FitsScriptLine(const YString& head, const char* command, const char* description)
+{
+    bool whole = false;
+    ScriptLine(head, command, description, true, &whole);
+    return whole;
+}
+
+namespace {
+void WriteScriptLine(CStdioFile& file, const YString& head, const YString& command, const YString& description,
+                     bool withDescription)
+{
+    const YString line = YInputObjSettings::ScriptLine(head, command, description, withDescription);
+    if (!line.IsEmpty()) {
+        file.WriteString(line + "\n");
+        return;
+    }
+    // The console refuses such a line when it is typed: only a table
+    // filled some other way gets here.
+    YString text;
+    text.Format("'%s' is too long to be saved (at most %d characters a line): it is left out of the settings.",
+                (const char*)head, (int)YInputObjSettings::LongestScriptLine);
+    platform::SayOnce((const char*)text);
+}
+}  // namespace
 
 void YInputObjSettings::WriteBindings(CStdioFile& file, bool withDescriptions)
 {
     for (int i = 0; i < m_commands.GetSize(); ++i) {
         const YInputObjCommand& cmd = m_commands[i];
-        YString name = Unquoted(cmd.m_name);
-        YString aliasText = Unquoted(cmd.GetAliasText());
-        YString description = YConfigObject::CleanValue(cmd.m_description);
+        const YString name = Unquoted(cmd.m_name);
+        const YString aliasText = cmd.GetAliasText();
+        const YString& description = cmd.m_description;
 
         if (cmd.GetAliasPartCount() > 0 && !name.IsEmpty())
-            WriteScriptLine(file, "alias " + name, aliasText, description, withDescriptions);
+            WriteScriptLine(file, "alias " + cmd.m_name, aliasText, description, withDescriptions);
         const YString& command = name.IsEmpty() ? aliasText : name;
         YString inputs[3];
         int count = 0;

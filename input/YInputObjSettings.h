@@ -26,9 +26,17 @@ public:
     virtual void WriteScript(CStdioFile& file);
     // The same section without display names.
     virtual void WriteScriptShort(CStdioFile& file);
-    // Whether the line <head> "<command>" fits one line of a command file,
-    // so that a binding or alias saved that way reads back whole.
-    static bool FitsScriptLine(const YString& head, const YString& command);
+    // The line a binding or alias is saved as: <head> "<command>"
+    // "<description>", or <head> "<command>" without a description. A
+    // description that does not fit is shortened, and left out when even
+    // its quotes do not fit. Empty when the command itself does not fit.
+    // `whole` tells whether the line keeps the command and the description
+    // as they are.
+    static YString ScriptLine(const YString& head, const char* command, const char* description,
+                              bool withDescription = true, bool* whole = nullptr);
+    // Whether that line reads back as the binding or alias it was made from:
+    // the one measure the console refuses a binding or alias by.
+    static bool FitsScriptLine(const YString& head, const char* command, const char* description);
 
     bool SetVar(const YString& name, const YString& value, bool flag = false);
     bool GetVar(const YString& name, YString& value, bool flag = false);

@@ -334,10 +334,10 @@ void YGameRules::UpdateHighScores(int table, int botScore, int playerScore)
     for (int i = 0; i < YGameConfig::ScoreRows; ++i) config->SetHighScore(table, i, rows[i]);
 
     if (playerRow < 0) {
-        engine->m_gameState.m_screenRequest = 2;
+        engine->m_gameState.RequestScreen(YGameState::ScreenRoundOver);
         return;
     }
-    engine->m_gameState.m_screenRequest = 1;
+    engine->m_gameState.RequestScreen(YGameState::ScreenHighScore);
     if (config->m_levelIndex == 4) {
         PublishResult();
         engine->EnableInput(0);

@@ -553,6 +553,8 @@ void YGameSession::RunEnd()
     engine->m_frameTime = 0.0f;
     engine->EnableInput(0);
     m_state = None;
+    // Screens the round asked for end with it.
+    engine->m_gameState.ClearScreenRequests();
     engine->ReturnToSetup();
 }
 
@@ -566,7 +568,7 @@ void YGameSession::RunPause()
         if (engine->m_sound) engine->m_sound->PauseAll(1);
         if (engine->m_jukebox) engine->m_jukebox->Pause();
         const bool practice = engine->m_gameConfig && engine->m_gameConfig->m_practice;
-        engine->m_gameState.m_screenRequest = practice ? YGameState::ScreenPracticePause : YGameState::ScreenPause;
+        engine->m_gameState.RequestScreen(practice ? YGameState::ScreenPracticePause : YGameState::ScreenPause);
         engine->ExecuteCommand("layout s screengame:game screens.scr:practicepause");
     } else if (m_state == Paused) {
         engine->EnableInput(1);
@@ -622,6 +624,7 @@ void YGameSession::RunRestart()
     engine->FlagActorsForUpdate();
     engine->UpdateWorldLights();
     if (engine->m_world) engine->m_world->RemoveMarked();
+    engine->m_gameState.ClearScreenRequests();
     engine->CreateRulesAndStart();
     ChoosePopulationScript();
     BeginPopulation();

@@ -52,15 +52,24 @@ void Backend::Shutdown()
 
 bool Backend::PollEvent(BackendEvent& event)
 {
-    if (m_events.empty()) return false;
-    event = m_events.front();
-    m_events.erase(m_events.begin());
+    if (m_firstEvent >= m_events.size()) {
+        m_events.clear();
+        m_firstEvent = 0;
+        return false;
+    }
+    event = m_events[m_firstEvent++];
+    // The events taken go once they are half the queue: each event waiting
+    // is moved at most once for each one taken.
+    if (m_firstEvent * 2 >= m_events.size()) {
+        m_events.erase(m_events.begin(), m_events.begin() + static_cast<std::ptrdiff_t>(m_firstEvent));
+        m_firstEvent = 0;
+    }
     return true;
 }
 
 bool Backend::WaitEvent(int)
 {
-    return !m_events.empty();
+    return m_firstEvent < m_events.size();
 }
 
 void Backend::PushEvent(const BackendEvent& event)

@@ -162,7 +162,9 @@ protected:
     // Every backend calls this once per presented frame.
     void FramePresented();
 
+    // The events waiting are those from m_firstEvent on.
     std::vector<BackendEvent> m_events;
+    size_t m_firstEvent = 0;
 
     // The modes both backends offer: three sizes in 8, 16, 24 and 32 bits,
     // or only the 24-bit ones when RCV_FORCE has only24.

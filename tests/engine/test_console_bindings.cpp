@@ -323,6 +323,64 @@ TEST_F(ConsoleBindingTest, LongBindingsAndAliasesSaveWholeOrAreRefused)
     }
 }
 
+// What is saved is what was measured: the display name's quotes count, a
+// display name that does not fit is refused with the line, and one that
+// makes an earlier line of the binding too long is refused too. Whatever
+// the console accepts is written as "config.cfg" has it and reads back the same.
+TEST_F(ConsoleBindingTest, DisplayNamesCountInTheMeasureOfTheSavedLine)
+{
+    const std::string name190(190, 'n');
+    const std::string text251 = PartsOfLength(254 - 3 - strlen("alias runjump"));  // with "" 257 long
+    const std::string text200 = PartsOfLength(200);
+    const struct {
+        std::string line;
+        bool kept;
+    } cases[] = {
+        {"alias runjump \"" + text251 + "\"", true},
+        {"alias runjump \"" + text251 + "\" \"Jump\"", false},
+        {"alias runjump \"" + text200 + "\" \"Jump\"", true},
+        {"alias runjump \"" + text200 + "\" \"" + name190 + "\"", false},
+        {"bind mouse1 \"" + text200 + "\" \"" + name190 + "\"", false},
+        {"bind mouse1 \"" + text200 + "\" \"" + std::string(35, 'n') + "\"", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line.substr(0, 20) + " " + std::to_string(c.line.size()));
+        Clear();
+        const std::string answer = Run(c.line);
+        EXPECT_EQ(c.kept, answer.empty()) << answer;
+        if (c.kept) {
+            std::string saved = PathOf("saved.cfg");
+            {
+                CStdioFile file;
+                ASSERT_TRUE(file.Open(saved.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeText));
+                m_inputObj->m_settings.WriteScript(file);
+            }
+            const std::string before = ReadFile(saved);
+            EXPECT_TRUE(before.find(c.line + " \"\"\r\n") != std::string::npos ||
+                        before.find(c.line + "\r\n") != std::string::npos)
+                << before;
+            Clear();
+            Run("exec " + saved);
+            {
+                CStdioFile file;
+                ASSERT_TRUE(file.Open(saved.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeText));
+                m_inputObj->m_settings.WriteScript(file);
+            }
+            EXPECT_EQ(before, ReadFile(saved));
+        }
+    }
+
+    // An alias saved whole, then bound to a key with a display name that its
+    // own line has no room for: refused, and the alias keeps its name.
+    Clear();
+    EXPECT_EQ("", Run("alias runjump \"" + text200 + "\""));
+    EXPECT_EQ("'alias runjump' is too long to be saved (at most 254 characters a line).",
+              Run("bind k \"runjump\" \"" + name190 + "\""));
+    EXPECT_EQ(-1, m_inputObj->FindCommandByCode(37, -1, -1));
+    EXPECT_EQ("", Run("bind k \"runjump\" \"Jump\""));
+    EXPECT_EQ("Jump: " + text200, Run("alias runjump"));
+}
+
 // A settings file of fifty thousand bindings, over and over the same
 // few keys, reads in linear time: each line finds its name and the key's
 // holder without walking the table. Names bound again in another letter

@@ -1,5 +1,9 @@
 #include "engine/EngineFixture.h"
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 TEST(GameConfig, SystemKeysTakeTextOrNumbers)
 {
     struct Case {
@@ -65,6 +69,11 @@ TEST(GameConfig, LoadedHighScoresAreTidiedAndSorted)
         SCOPED_TRACE(c.stored);
         YGameConfig game;
         game.Set("hs_val_e2_s4", c.stored, 0);
+        // Tidied as it is set, by the rule the load tidies with.
+        YString shown;
+        EXPECT_EQ(1, game.Get("hs_val_e2_s4", shown, 0));
+        EXPECT_STREQ(c.kept, shown);
+        EXPECT_STREQ(c.kept, YGameConfig::TidyScore(c.stored));
         game.TidyHighScores();
         bool found = false;
         for (const YHighScore& entry : game.m_highScores[2])
@@ -214,4 +223,25 @@ TEST_F(GameDefaultsTest, LoadDefaultsRunsTheDefaultsScriptAndPicksAPreset)
     YString value;
     m_game->Get("det0_gfx_landpop", value, 0);
     EXPECT_STREQ("100", value);
+}
+
+// A value typed at the console is saved as the next start would read it.
+TEST_F(EngineTest, AHighScoreSetAtTheConsoleIsSavedTidied)
+{
+    Run("set hs_val_e2_s0 \"12345678901\"");
+    YString value;
+    ASSERT_EQ(1, m_engine->m_gameConfig->Get("hs_val_e2_s0", value, 0));
+    EXPECT_STREQ("9999999", value);
+    const std::string path = (std::filesystem::temp_directory_path() / ("rcv_hs_" + std::to_string(getpid()))).string();
+    {
+        CStdioFile file(path.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeText);
+        m_engine->m_gameConfig->Save(file);
+        file.Close();
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::filesystem::remove(path);
+    EXPECT_NE(std::string::npos, text.str().find("set hs_val_e2_s0 \"9999999\"")) << text.str().substr(0, 400);
+    EXPECT_EQ(std::string::npos, text.str().find("12345678901"));
 }

@@ -209,6 +209,42 @@ TEST_F(ObjectParserTest, ThirtyThousandDefinitionsReadInLinearTime)
     EXPECT_EQ(late->GetChildren().Find("part")->GetInt("of"), Count - 1);
 }
 
+// One definition of eighty thousand names reads in linear time: each name
+// is looked up without a walk of those before it, and the definition's
+// list is not copied over at each new name. A name met again in another
+// letter case sets the first one.
+TEST_F(ObjectParserTest, ADefinitionOfEightyThousandNamesReadsInLinearTime)
+{
+    const int Count = 80000;
+    auto write = [&](int count, const char* name) {
+        std::string text = "OBJECT Big\n{\n";
+        for (int i = 0; i < count; ++i) text += "k" + std::to_string(i) + " " + std::to_string(i) + "\n";
+        text += "K7 again\nlast 1\n}\n";
+        TempFolder::Write(folder / name, text);
+    };
+    write(Count / 64, "small.ods");
+    write(Count / 8, "large.ods");
+    write(Count, "many.ods");
+    const double growth = work_growth::Ratio(
+        [&](int count) {
+            definitions.DeleteAll();
+            parser.Include((root + (count == Count / 8 ? "large.ods" : "small.ods")).c_str());
+        },
+        Count / 64, Count / 8);
+    EXPECT_TRUE(work_growth::Below(growth, 2 * 8)) << "a walk or a copy of the names at each: eight times the names";
+    definitions.DeleteAll();
+    g_messages.clear();
+    parser.Include((root + "many.ods").c_str());
+    EXPECT_TRUE(g_messages.empty());
+    YObjectDef* big = definitions.Find("big");
+    ASSERT_NE(big, nullptr);
+    EXPECT_EQ(big->GetLastIndex(), Count);
+    EXPECT_STREQ(big->GetValue("k7"), "again");
+    EXPECT_EQ(big->GetInt("k79999"), 79999);
+    EXPECT_EQ(big->IndexOf("LAST"), Count);
+    EXPECT_EQ(big->IndexOf("k80000"), -1);
+}
+
 TEST_F(ObjectParserTest, IncludeCyclesStopWithAnError)
 {
     TempFolder::Write(folder / "loop.ods", std::string("#include loop.ods\nOBJECT Once\n{\n}\n"));

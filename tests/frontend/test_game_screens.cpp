@@ -117,6 +117,35 @@ TEST_F(GameScreens, EachRequestShowsItsScreenOnce)
     }
 }
 
+// A request made while another waits does not replace it: the layout opens
+// with the newest, then with the older ones in the order they came, each once.
+TEST_F(GameScreens, ARequestMadeWhileAnotherWaitsTakesItsTurn)
+{
+    const struct {
+        std::vector<int> requests;
+        std::vector<const char*> shown;
+    } cases[] = {
+        {{YGameState::ScreenHighScore, YGameState::ScreenPause}, {kPause, kScores}},
+        {{YGameState::ScreenRoundOver, YGameState::ScreenPracticePause}, {kPracticePause, kRoundOver}},
+        {{YGameState::ScreenHighScore, YGameState::ScreenPause, YGameState::ScreenPause}, {kPause, kScores}},
+        {{YGameState::ScreenHighScore, YGameState::ScreenPause, YGameState::ScreenRoundOver},
+         {kRoundOver, kScores, kPause}},
+    };
+    for (const auto& c : cases) {
+        e->m_gameState.ClearScreenRequests();
+        for (int request : c.requests) e->m_gameState.RequestScreen(request);
+        for (const char* command : c.shown) {
+            SCOPED_TRACE(command);
+            RecordingGame game;
+            game.SetRefresh();
+            EXPECT_EQ(std::vector<std::string>{command}, game.m_commands);
+        }
+        RecordingGame game;
+        game.SetRefresh();
+        EXPECT_TRUE(game.m_commands.empty()) << "each once";
+    }
+}
+
 TEST_F(GameScreens, TheScoresOfTheGameTypeAreCopiedForTheScreen)
 {
     e->m_gameConfig->m_gameType = "airrace";

@@ -396,3 +396,44 @@ TEST(InputSettings, NonFiniteSlopeTakesTheDefault)
         EXPECT_FLOAT_EQ(1.0f, loaded.m_slope);
     }
 }
+
+// The one measure: a binding or alias that fits is written so that it reads
+// back as it is, with or without its display name, and one that does not
+// fit is never written as something else. Lines of 248 to 256 characters
+// without the display name, with none, a short one and a long one.
+TEST(InputSettings, ALineThatFitsIsWrittenWholeAndOneThatDoesNotIsNeverCut)
+{
+    const std::string shortName = "Turn", longName(240, 'n');
+    for (const char* head : {"alias b250", "bind y"}) {
+        for (size_t length = 248; length <= 256; ++length) {
+            for (const std::string& description : {std::string(), shortName, longName}) {
+                SCOPED_TRACE(std::string(head) + " " + std::to_string(length) + " " +
+                             std::to_string(description.size()));
+                // <head> "<command>" is `length` characters long.
+                const std::string command(length - strlen(head) - 3, 'c');
+                const std::string bare = std::string(head) + " \"" + command + "\"";
+                ASSERT_EQ(length, bare.size());
+                const std::string full = bare + " \"" + description + "\"";
+                const bool fits = YInputObjSettings::FitsScriptLine(head, command.c_str(), description.c_str());
+                EXPECT_EQ(full.size() <= 254 || (description.empty() && bare.size() <= 254), fits);
+
+                YInputObjSettings settings;
+                const bool alias = head[0] == 'a';
+                AddBinding(settings, Binding(alias ? "b250" : "", description.c_str(), alias ? -1 : 21, -1, -1,
+                                             {command.c_str()}));
+                const std::string text = WriteWith([&](CStdioFile& f) { settings.WriteScript(f); });
+                const size_t at = text.find(bare);
+                if (bare.size() > 254) {
+                    EXPECT_EQ(std::string::npos, text.find(std::string(head) + " ")) << "nothing of it";
+                    continue;
+                }
+                // Whatever its display name, the command is written whole.
+                ASSERT_NE(std::string::npos, at);
+                const std::string line = text.substr(at, text.find("\r\n", at) - at);
+                EXPECT_LE(line.size(), 254u);
+                if (fits) EXPECT_TRUE(line == full || (description.empty() && line == bare)) << line;
+                else EXPECT_NE(full, line);
+            }
+        }
+    }
+}

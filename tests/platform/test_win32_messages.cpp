@@ -4,6 +4,8 @@
 // wheel; and the rectangle helpers and MulDiv.
 #include <gtest/gtest.h>
 
+#include "WorkGrowth.h"
+
 #include <climits>
 #include <cstring>
 #include <string>
@@ -340,4 +342,32 @@ TEST(Win32MulDiv, RoundsHalvesAwayFromZeroInSixtyFourBits)
     for (const Case& c : cases)
         EXPECT_EQ(c.result, MulDiv(c.number, c.numerator, c.denominator))
             << c.number << " * " << c.numerator << " / " << c.denominator;
+}
+
+// A long text event (a paste) reaches the window as one character message
+// each, in order, and the queue's work grows with the text's length: the
+// events taken are not moved down one by one.
+TEST_F(WindowMessages, ALongTextReachesTheWindowInLinearTime)
+{
+    auto type = [&](int length) {
+        g_seen.clear();
+        for (int i = 0; i < length; ++i) {
+            BackendEvent e;
+            e.kind = BackendEvent::Text;
+            e.text[0] = static_cast<char>('a' + i % 26);
+            e.text[1] = 0;
+            platform::Backend::Get().PushEvent(e);
+        }
+        platform::PumpBackendEvents();
+        Dispatch();
+    };
+    const int Length = 160000;
+    const double growth = work_growth::Ratio(type, Length / 64, Length / 8);
+    EXPECT_TRUE(work_growth::Below(growth, 2 * 8)) << "eight times the text";
+    type(Length);
+    ASSERT_EQ(static_cast<size_t>(Length), g_seen.size());
+    for (int i = 0; i < Length; i += 997) {
+        EXPECT_EQ(static_cast<UINT>(WM_CHAR), g_seen[i].message);
+        EXPECT_EQ(static_cast<WPARAM>('a' + i % 26), g_seen[i].wParam);
+    }
 }
