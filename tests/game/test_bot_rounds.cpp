@@ -191,6 +191,51 @@ protected:
                 nearest = std::min(nearest, TestPilot::Distance2D(target->m_position, at));
         return nearest;
     }
+    // The map's player start nearest the player's plane, along the ground.
+    int PlayerStart() const
+    {
+        const YPlane* player = LocalPlane();
+        const YGameServer* server = e->m_gameServer;
+        if (!player || !server) return -1;
+        int nearest = -1, index = 0;
+        float best = 1e9f;
+        for (POSITION at = server->m_starts.GetHeadPosition(); at; ++index) {
+            const float d = TestPilot::Distance2D(server->m_starts.GetNext(at)->m_position, player->m_position);
+            if (d < best) best = d, nearest = index;
+        }
+        return nearest;
+    }
+    // Plays a dogfight at the level against the parked player until the bot
+    // has taken off and is after it; false if it never is.
+    bool AfterTheParkedPlayer(int level, unsigned seed)
+    {
+        platform::Seed::Fix(seed);
+        Begin(1, "dogfight", level);
+        for (int i = 0; i < 90 * 50 && e->m_rules && Bot(); ++i) {
+            platform::Clock::Advance(20);
+            m_session.Tick();
+            YBotPlane* bot = Bot();
+            if (bot && e->m_rules && e->m_rules->m_state == YGameRules::StateRun && bot->GetBrain()->m_takeOffs >= 1 &&
+                bot->GetBrain()->m_target == LocalPlane() && !bot->IsCrashingOrDown())
+                return true;
+        }
+        return false;
+    }
+    // Puts the bot `away` metres from the parked player on the bearing `yaw`
+    // (degrees, the bot heading at the player), `height` metres over the
+    // grass, with the pitch and roll (wrapped degrees), at its own speed.
+    void PlaceBot(float away, float yaw, float height, float pitch, float roll)
+    {
+        YBotPlane* bot = Bot();
+        const YVector player = LocalPlane()->m_position;
+        YVector at = player - YVector(0.0f, yaw, 0.0f).FromAngles() * away;
+        at.y = e->m_world->TerrainHeightAt(at.x, at.z) + height;
+        const float speed = std::max(bot->GetSpeed(), 5.0f);
+        bot->m_position = at;
+        bot->m_angles = YVector(WrapAngle360(pitch), WrapAngle360(yaw), WrapAngle360(roll));
+        bot->m_velocity = bot->m_angles.FromAngles() * speed;
+        bot->m_vectorB = YVector();
+    }
     ScratchFolder m_scratch{ScratchFolder::Enter};
 };
 
@@ -596,6 +641,52 @@ TEST_F(BotRound, DogfightBotsCloseOnAPlayerInTheAirAndFire)
         m_session.Action(YGameSession::ActionEnd);
     }
 }
+// Diving on a parked player with the grass ahead, from any bank (on its back
+// too) a rival pulls out: its wings roll level the shorter way, never
+// pressing back the other way (rolled past the back it keeps its side), and
+// then the nose comes up over the horizon, clear of the grass. The hardest
+// and the easiest, each from every bank, nose 40 degrees down, 8 m up,
+// 14 m short of the player.
+TEST_F(BotRound, ARivalPullsOutOfItsDiveFromAnyBankTheShorterWay)
+{
+    const float kRolls[] = {0.0f, 30.0f, -30.0f, 60.0f, -60.0f, 90.0f, -90.0f, 120.0f, -120.0f,
+                            150.0f, -150.0f, 170.0f, -170.0f, 179.0f, -179.0f, 180.0f};
+    for (int level : {0, 8}) {
+        ASSERT_TRUE(AfterTheParkedPlayer(level, 11));
+        for (float roll : kRolls) {
+            SCOPED_TRACE("level " + std::to_string(level) + ", bank " + std::to_string(roll));
+            PlaceBot(14.0f, 90.0f, 8.0f, -40.0f, roll);
+            YBotPlane* bot = Bot();
+            // A fresh look ahead from the new place.
+            bot->GetBrain()->m_nextLookAhead = 0;
+            bool pulling = false, levelled = false, climbing = false, crashed = false;
+            float bank = std::fabs(FoldAngle180(bot->m_angles.z)), lowest = 1e9f, grew = 0.0f;
+            for (int i = 0; i < 4 * 50 && e->m_rules && Bot(); ++i) {
+                platform::Clock::Advance(20);
+                m_session.Tick();
+                bot = Bot();
+                if (!bot || !e->m_rules) break;
+                const YBotAI* brain = bot->GetBrain();
+                pulling = pulling || brain->m_evading || brain->m_evadeWanted;
+                crashed = crashed || (bot->m_crashState != YPlane::CrashNone && bot->m_crashState != YPlane::CrashStall);
+                const float h = bot->m_position.y - e->m_world->TerrainHeightAt(bot->m_position.x, bot->m_position.z);
+                lowest = std::min(lowest, h);
+                const float now = std::fabs(FoldAngle180(bot->m_angles.z));
+                if (!levelled) grew = std::max(grew, now - bank);
+                levelled = levelled || now < 5.0f;
+                climbing = climbing || (levelled && FoldAngle180(bot->m_angles.x) > 0.0f && now < 45.0f);
+                bank = now;
+            }
+            EXPECT_TRUE(pulling) << "the grass ahead starts a pull-out";
+            EXPECT_LT(grew, 0.5f) << "degrees the bank grew before the wings came level: it rolled the longer way";
+            EXPECT_TRUE(levelled) << "the wings come level";
+            EXPECT_TRUE(climbing) << "and the nose comes up over the horizon";
+            EXPECT_FALSE(crashed);
+            EXPECT_GT(lowest, 1.0f) << "metres over the grass at the lowest";
+        }
+        m_session.Action(YGameSession::ActionEnd);
+    }
+}
 // A bot flown into the ground crashes, restarts, takes off again and flies on
 // after its target.
 TEST_F(BotRound, ACrashedBotRestartsAndCarriesOn)
@@ -645,6 +736,83 @@ TEST_F(BotRound, ACrashedBotRestartsAndCarriesOn)
         m_session.Action(YGameSession::ActionEnd);
     }
 }
+namespace {
+
+// The sweep's seeds: for each level, player and start, the first n = 1, 2,
+// ... of 200003 + 1009 n that puts the player on the start. The rule was
+// fixed here before any round was played on it; a seed is never skipped for
+// its outcome. BOT_SWEEP_SEEDS_A_START plays more of them (the first N a
+// start) on top.
+unsigned SweepSeed(int n) { return 200003u + 1009u * static_cast<unsigned>(n); }
+const int kSweepCandidates = 200;
+const int kSweepStarts = 4;
+
+}  // namespace
+
+// No level flies into the ground through its own flying: every level, from
+// each of Meadow's four starts, against a player parked at its start, flying
+// straight legs and circling, plays its two-minute dogfight without a crash
+// of the rival (a crash while the player was down, after the round, does not
+// happen either: the rounds end at their result).
+TEST_F(BotRound, NoLevelFliesIntoTheGroundFromAnyStartAgainstAnyPlayer)
+{
+    int seedsAStart = 1;
+    if (const char* more = getenv("BOT_SWEEP_SEEDS_A_START")) seedsAStart = std::max(1, atoi(more));
+    const struct {
+        const char* name;
+        int flight;  // -1 parked
+    } players[] = {{"parked", -1}, {"straight", PlayerFlight::Straight}, {"circling", PlayerFlight::Circle}};
+    int rounds = 0, crashes = 0;
+    for (int level = 0; level <= 9; ++level)
+        for (const auto& player : players) {
+            int filled[kSweepStarts] = {0, 0, 0, 0};
+            for (int n = 1; n <= kSweepCandidates &&
+                            std::count(filled, filled + kSweepStarts, seedsAStart) < kSweepStarts;
+                 ++n) {
+                const unsigned seed = SweepSeed(n);
+                platform::Seed::Fix(seed);
+                Begin(1, "dogfight", level);
+                const int start = PlayerStart();
+                if (start < 0 || start >= kSweepStarts || filled[start] >= seedsAStart) {
+                    m_session.Action(YGameSession::ActionEnd);
+                    continue;
+                }
+                ++filled[start];
+                ++rounds;
+                SCOPED_TRACE(std::string("level ") + std::to_string(level) + ", player " + player.name + ", seed " +
+                             std::to_string(seed) + ", start " + std::to_string(start));
+                std::unique_ptr<PlayerFlight> flight;
+                if (player.flight >= 0) flight.reset(new PlayerFlight(e, static_cast<PlayerFlight::Kind>(player.flight)));
+                bool was = false;
+                int crashed = 0;
+                float at = -1.0f;
+                for (int i = 0; i < (120 + 60) * 50 && e->m_rules && Bot(); ++i) {
+                    platform::Clock::Advance(20);
+                    if (flight) flight->Step();
+                    m_session.Tick();
+                    YBotPlane* bot = Bot();
+                    if (!bot || !e->m_rules) break;
+                    if (e->m_rules->m_state >= YGameRules::StateOver || e->m_celebrating) break;
+                    const bool crashing = bot->m_crashState != YPlane::CrashNone && bot->m_crashState != YPlane::CrashStall;
+                    if (crashing && !was) {
+                        ++crashed;
+                        if (at < 0.0f) at = i * 0.02f;
+                    }
+                    was = crashing;
+                }
+                flight.reset();
+                m_session.Action(YGameSession::ActionEnd);
+                if (crashed) printf("sweep: level %d, player %s, seed %u, start %d: %d crashes, the first after %.1f s\n",
+                                    level, player.name, seed, start, crashed, at);
+                crashes += crashed;
+                EXPECT_EQ(crashed, 0) << "the rival flew into the ground";
+            }
+            EXPECT_EQ(std::count(filled, filled + kSweepStarts, seedsAStart), kSweepStarts) << "a seed for each start";
+        }
+    printf("sweep: %d rounds, %d crashes of the rival\n", rounds, crashes);
+    EXPECT_GE(rounds, 10 * 3 * kSweepStarts * seedsAStart);
+}
+
 namespace {
 
 // The rounds of the growth test: the balloon drop (the player restocks,
@@ -714,20 +882,6 @@ protected:
     // `start` is given and the seed puts the player elsewhere.
     bool BeginRound(GrowthRound round, int level, unsigned seed, int start);
     GrowthRow PlayBegun(GrowthRound round, int level, unsigned seed);
-    // The map's player start nearest the player's plane, along the ground.
-    int PlayerStart() const
-    {
-        const YPlane* player = LocalPlane();
-        const YGameServer* server = e->m_gameServer;
-        if (!player || !server) return -1;
-        int nearest = -1, index = 0;
-        float best = 1e9f;
-        for (POSITION at = server->m_starts.GetHeadPosition(); at; ++index) {
-            const float d = TestPilot::Distance2D(server->m_starts.GetNext(at)->m_position, player->m_position);
-            if (d < best) best = d, nearest = index;
-        }
-        return nearest;
-    }
     static const char* Name(GrowthRound round)
     {
         return round == GrowBalloon ? "balloon" : round == GrowRace ? "airrace" : round == GrowTunnix ? "tunnix" : "dogfight";
