@@ -759,9 +759,9 @@ void YBotAI::Steer(int turn, int climb)
     }
     m_pullingOut = 0;
     if ((m_evadeWanted || m_evading) && !flashed && m_manoeuvreAllowed) {
-        // Low and diving, or on its back, a turn would bank it into the
+        // Low and diving steeply, or on its back, a turn would bank it into the
         // grass: it pulls out instead.
-        const bool diving = (angles.x < 0.0f && m_altitude < kSafeHeight) || std::fabs(angles.z) > 90.0f;
+        const bool diving = (angles.x < -kPullOutPitch && m_altitude < kSafeHeight) || std::fabs(angles.z) > 90.0f;
         if (AttacksGroundedPlane() || diving) PullOut(angles);
         else EvasiveTurn(angles);
         return;

@@ -1008,6 +1008,16 @@ int SkillRounds(const std::vector<GrowthRow>& rows, int skill)
     return static_cast<int>(std::count_if(rows.begin(), rows.end(), [&](const GrowthRow& r) { return r.skill == skill; }));
 }
 
+// The mean a round over the rounds of one skill: skills may have played
+// unequal counts of rounds (BOT_MATRIX_LEVELS), so sums do not compare.
+template <typename F>
+double Mean(const std::vector<GrowthRow>& rows, int skill, F value)
+{
+    const int n = SkillRounds(rows, skill);
+    return n ? Sum(rows, skill, value) / n : 0.0;
+}
+
+
 }  // namespace
 
 // The rival plays each type at every level from each of the map's player
@@ -1127,26 +1137,25 @@ TEST_P(RivalGrowth, TheRivalGrowsStrongerWithItsLevel)
         measures.push_back({"hits", [](const GrowthRow& r) { return double(r.hits); }, 0.0, false, false,
                             round == GrowFightParked});
     }
-    printf("=== %s, by skill (sums over the rounds)\n", titles[round]);
+    printf("=== %s, by skill (means a round)\n", titles[round]);
     printf("skill rounds");
     for (const Measure& m : measures) printf(" %10s", m.name);
     printf("\n");
     for (int skill = 0; skill <= 4; ++skill) {
         if (!SkillRounds(rows, skill)) continue;
         printf("%5d %6d", skill, SkillRounds(rows, skill));
-        for (const Measure& m : measures) printf(" %10.1f", Sum(rows, skill, m.value));
+        for (const Measure& m : measures) printf(" %10.2f", Mean(rows, skill, m.value));
         printf("\n");
     }
     for (int skill = 1; skill <= 4; ++skill) {
-        const int n = std::min(SkillRounds(rows, skill), SkillRounds(rows, skill - 1));
-        if (!n) continue;
+        if (!SkillRounds(rows, skill) || !SkillRounds(rows, skill - 1)) continue;
         SCOPED_TRACE("skill " + std::to_string(skill) + " against skill " + std::to_string(skill - 1));
         for (const Measure& m : measures) {
             if (!m.compared) continue;
             const double sign = m.fewer ? -1.0 : 1.0;
-            const double high = sign * Sum(rows, skill, m.value), low = sign * Sum(rows, skill - 1, m.value);
+            const double high = sign * Mean(rows, skill, m.value), low = sign * Mean(rows, skill - 1, m.value);
             if (m.strict) {
-                EXPECT_GE(high, low + std::max(m.marginARound * n, 1e-6)) << m.name << (m.fewer ? " fall" : " rise") << " with the skill";
+                EXPECT_GE(high, low + std::max(m.marginARound, 1e-6)) << m.name << (m.fewer ? " fall" : " rise") << " with the skill";
             } else {
                 EXPECT_GE(high, low) << m.name << " are no worse";
             }
@@ -1158,15 +1167,12 @@ TEST_P(RivalGrowth, TheRivalGrowsStrongerWithItsLevel)
     // sooner, on the mean over their rounds (a first hit that never came
     // counts as the whole round).
     for (int skill = 1; fight && skill <= 4; ++skill) {
-        const int n = std::min(SkillRounds(rows, skill), SkillRounds(rows, skill - 1));
-        if (!n) continue;
+        if (!SkillRounds(rows, skill) || !SkillRounds(rows, skill - 1)) continue;
         SCOPED_TRACE("skill " + std::to_string(skill) + " against skill " + std::to_string(skill - 1));
         auto hits = [](const GrowthRow& r) { return double(r.hits); };
         auto first = [](const GrowthRow& r) { return double(SecondsOr(r.firstHit, r.roundSeconds)) / r.roundSeconds; };
-        const double hitStep = (Sum(rows, skill, hits) / SkillRounds(rows, skill) -
-                                Sum(rows, skill - 1, hits) / SkillRounds(rows, skill - 1)) / kDowned;
-        const double firstStep = Sum(rows, skill - 1, first) / SkillRounds(rows, skill - 1) -
-                                 Sum(rows, skill, first) / SkillRounds(rows, skill);
+        const double hitStep = (Mean(rows, skill, hits) - Mean(rows, skill - 1, hits)) / kDowned;
+        const double firstStep = Mean(rows, skill - 1, first) - Mean(rows, skill, first);
         printf("skill %d over skill %d: hits %+.2f of five a round, first hit %+.2f of the round sooner\n", skill,
                skill - 1, hitStep, firstStep);
         EXPECT_LE(hitStep, kFightStep) << "the hits rise by a step a player can climb";
@@ -1241,7 +1247,7 @@ TEST_P(RivalGrowth, TheRivalGrowsStrongerWithItsLevel)
         }
     }
     if (fight && round != GrowFightFull && SkillRounds(rows, 4)) {
-        EXPECT_GE(Sum(rows, 4, [](const GrowthRow& r) { return double(r.hits); }), 3.0 * SkillRounds(rows, 4))
+        EXPECT_GE(Mean(rows, 4, [](const GrowthRow& r) { return double(r.hits); }), 3.0)
             << "the hardest hits the player three times a round";
     }
 }
