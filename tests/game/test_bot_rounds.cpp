@@ -418,31 +418,27 @@ TEST_F(BotRound, EasyDogfightBotLetsGoOnceHitTheLessTheMoreItIsHit)
 {
     for (int level : {0, 2}) {
         SCOPED_TRACE(level);
-        Begin(1, "dogfight", level);
-        YBotPlane* bot = Bot();
-        ASSERT_NE(bot, nullptr);
-        YPlane* player = LocalPlane();
-        // Ticks on the player in 40 s, unhurt, then hit once, then four times.
+        // Ticks on the player in 40 s of a round of its own, from the
+        // rival's take-off, unhurt, hit once and hit four times.
         int chased[3] = {0, 0, 0};
-        const int hitsBefore[3] = {0, 1, 3};
+        const int hitsBefore[3] = {0, 1, 4};
         for (int phase = 0; phase < 3; ++phase) {
+            ASSERT_TRUE(AfterTheParkedPlayer(level, 11));
+            YBotPlane* bot = Bot();
+            YPlane* player = LocalPlane();
             for (int hit = 0; hit < hitsBefore[phase]; ++hit) bot->OnProjectileHit();
-            for (int i = 0; i < 40 * 50 && e->m_rules; ++i) {
+            for (int i = 0; i < 40 * 50 && e->m_rules && Bot(); ++i) {
                 platform::Clock::Advance(20);
-                // The idle player is kept unhurt and the rival armed (it
-                // dives on the player, would down it and then go for ammo):
-                // what counts here is the rival's own hits.
-                player->m_hitCount = 0;
-                bot->m_ammo = std::max(bot->m_ammo, 1);
                 m_session.Tick();
+                if (!Bot() || !e->m_rules || e->m_rules->m_state >= YGameRules::StateOver) break;
                 chased[phase] += bot->GetBrain()->m_target == player;
             }
+            m_session.Action(YGameSession::ActionEnd);
         }
         printf("dogfight level %d, ticks on the player: unhurt %d, hit once %d, hit four times %d\n", level, chased[0],
                chased[1], chased[2]);
         EXPECT_GT(chased[0], chased[1]) << "hit once, it lets the player go now and then";
         EXPECT_GT(chased[2], chased[1]) << "hit four times, it goes for the player more";
-        m_session.Action(YGameSession::ActionEnd);
     }
 }
 // The easiest dogfight rival does not settle on the tail of a player flying
