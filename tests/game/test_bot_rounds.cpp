@@ -274,7 +274,9 @@ std::vector<int> NumbersFrom(const char* name, int low, int high)
 }
 
 // The seeds BOT_MATRIX_SEEDS names ("11 23 ..."), played at every level
-// instead of the rule's; none without it.
+// instead of the rule's; none without it. Beside the rule's own seeds the
+// growth is checked on seeds of two rules fixed before any round was played
+// on them: 1000 + 7919 k and 50021 + 10007 k (k = 0..4).
 std::vector<unsigned> MatrixSeeds()
 {
     std::vector<unsigned> seeds;
