@@ -153,7 +153,7 @@ bool YCommandInterpreter::RunVerb(const char* word)
     return true;
 }
 
-bool YCommandInterpreter::ExecFile(const YString& fileName, YString* output, bool show)
+bool YCommandInterpreter::ExecFile(const YString& fileName, YString* output, bool show, const char* kind)
 {
     YString scratch;
     if (!output) output = &scratch;
@@ -172,7 +172,7 @@ bool YCommandInterpreter::ExecFile(const YString& fileName, YString* output, boo
     }
 
     CStdioFile file;
-    file.LimitReading("Command file", MaxFileBytes);
+    file.LimitReading(kind, MaxFileBytes);
     if (!file.Open(fileName, CFile::modeRead | CFile::typeText)) {
         output->Format("%s not found", (const char*)fileName);
         return false;

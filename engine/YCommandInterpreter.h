@@ -27,7 +27,8 @@ public:
     // taken whole whatever it holds (blanks, ";", quotes).
     bool ExecuteCommandWithText(const YString& line, const YString& text, YString* output);
     // Runs a command file line by line; false only when it cannot be run.
-    virtual bool ExecFile(const YString& fileName, YString* output, bool show);
+    // kind names the file in a refusal ("Command file"); null: not said here.
+    virtual bool ExecFile(const YString& fileName, YString* output, bool show, const char* kind = "Command file");
 
     // The console command table.
     static const YCommandRow Commands[];

@@ -484,7 +484,8 @@ void YGameObjects::LoadConfig()
     if (m_configData) m_configData->OnBeforeLoad();
     YString output;
     m_configKept.Empty();
-    if (!m_interpreter->ExecFile("config.cfg", &output, false)) KeepUnreadConfig("config.cfg");
+    // A file there that does not read is said once, below.
+    if (!m_interpreter->ExecFile("config.cfg", &output, false, nullptr)) KeepUnreadConfig("config.cfg");
     if (m_gameConfig) {
         m_gameConfig->TidyHighScores();
         m_gameConfig->m_gameType = "balloon";
@@ -507,45 +508,22 @@ void YGameObjects::KeepUnreadConfig(const char* fileName)
 bool YGameObjects::RecoverConfig(const char* fileName)
 {
     // A save is written beside the old file and moved over it in one step:
-    // a leftover temporary file next to the old one is a save that never
-    // finished, and the old file holds. Alone, it is all there is (the old
-    // file was lost another way): taken up when it is a whole save, which
-    // ends with the save's last line; anything else goes.
+    // a temporary file its writer left is a save that never finished.  A
+    // whole one (ending with the save's last line), newer than the file or
+    // with none there, is taken up; one that cannot be read is kept, said;
+    // anything else goes.
     if (!fileName) return false;
-    const YString target = platform::FollowLinks(fileName).c_str();
-    const YString pending = target + SaveSuffix;
-    if (GetFileAttributesA(pending) == INVALID_FILE_ATTRIBUTES) return false;
-    if (GetFileAttributesA(target) != INVALID_FILE_ATTRIBUTES) return false;
-    bool whole = false;
-    try {
-        // Read and write: opening a pipe so does not wait for a writer.
-        CFile file(pending, CFile::modeReadWrite | CFile::typeBinary);
-        // The game makes it a file of its own: a link there is none of its saves.
-        if (platform::IsOpenOn(static_cast<int>(file.m_hFile), (const char*)pending)) {
-            const DWORD length = file.GetLength();
-            if (length > kSettingsLimit) {
-                YString message;
-                message.Format("%s is too large for a settings file (%lu bytes): it is left out.",
-                               (const char*)pending, (unsigned long)length);
-                AfxMessageBox(message);
-            } else if (length >= kSaveEndLength) {
-                // Only its end is read.
-                char end[sizeof kSaveEndOnDisk] = {};
-                file.Seek(LONG(length - kSaveEndLength), CFile::begin);
-                whole = file.Read(end, UINT(kSaveEndLength)) == kSaveEndLength &&
-                        memcmp(end, kSaveEndOnDisk, kSaveEndLength) == 0;
-            }
-        }
-        file.Close();
-    } catch (CFileException* e) {
-        e->Delete();
-        return false;
+    bool taken = false;
+    for (const platform::Leftover& left :
+         platform::TakeUpLeftovers(fileName, kSettingsLimit, std::string(kSaveEndOnDisk, kSaveEndLength))) {
+        taken = taken || left.fate == platform::Leftover::TakenUp;
+        if (left.why.empty()) continue;
+        YString message;
+        message.Format("%s, a save that never finished, %s: it is %s.", left.host.c_str(), left.why.c_str(),
+                       left.fate == platform::Leftover::Kept ? "kept as it is" : "removed");
+        platform::SayOnce((const char*)message);
     }
-    if (!whole) {
-        DeleteFileA(pending);
-        return false;
-    }
-    return MoveFileA(pending, target) != FALSE;
+    return taken;
 }
 
 void YGameObjects::SaveConfig(YConfigObject* object, const char* fileName)
@@ -581,8 +559,9 @@ void YGameObjects::SaveConfig(YConfigObject* object, const char* fileName)
         m_saveRefused.Empty();
     } catch (CException* e) {
         const bool fileError = e->IsKindOf(RUNTIME_CLASS(CFileException));
-        const std::string why = fileError ? platform::WriteFailureWords(static_cast<CFileException*>(e)->m_lOsError)
-                                          : std::string("it could not be written");
+        const std::string why =
+            fileError ? platform::WriteFailureWords(static_cast<CFileException*>(e)->m_lOsError, fileName)
+                      : std::string("it could not be written");
         e->Delete();
         refuse(why.c_str());
     }

@@ -1,5 +1,7 @@
 #include "foundation/YInterpreter.h"
 
+#include "platform/WritableFile.h"
+
 #include <cstring>
 
 namespace {
@@ -135,15 +137,26 @@ void YInterpreter::ReadArgument(CString& out, const char* delimiters)
 void YInterpreter::AppendToLog(const char* text)
 {
     if (m_logFile.IsEmpty()) return;
+    // A log that cannot be written (a full disk, no regular file) is said
+    // once, and the game goes on without it.
+    auto say = [&](const CFileException& error) {
+        platform::SayOnce(std::string("Could not write to ") + (const char*)m_logFile + ": " +
+                          platform::WriteFailureWords(error.m_lOsError, m_logFile) + ".");
+    };
     try {
         CStdioFile file;
-        if (!file.Open(m_logFile, CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite | CFile::typeText))
+        CFileException error;
+        if (!file.Open(m_logFile, CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite | CFile::typeText,
+                       &error)) {
+            say(error);
             return;
+        }
         file.SeekToEnd();
         file.WriteString(text);
         file.WriteString("\n");
         file.Close();
     } catch (CFileException* e) {
+        say(*e);
         e->Delete();
     }
 }

@@ -35,7 +35,7 @@ int DebugLog(const char* text, uint8_t newFile, const char* fileName)
     // once, and the game goes on without it.
     auto say = [&](const CFileException& error) {
         platform::SayOnce(std::string("Could not write to ") + fileName + ": " +
-                          platform::WriteFailureWords(error.m_lOsError) + ".");
+                          platform::WriteFailureWords(error.m_lOsError, fileName) + ".");
     };
     try {
         CFile file;

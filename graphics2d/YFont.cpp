@@ -198,6 +198,7 @@ int YFont::LoadImage(YDXDraw* display)
     YDIB dib;
     try {
         CFile file;
+        file.LimitReading("Font picture");
         if (!file.Open(m_imagePath, CFile::modeRead | CFile::shareDenyNone)) return 0;
         ReleaseSurface();
         if (!dib.Load(file)) return 0;

@@ -55,30 +55,41 @@ ReadableFile OpenReadable(const char* name, int64_t limit)
     return file;
 }
 
-std::string WhyUnreadable(const char* name, int64_t limit)
+namespace {
+// Why a file that is there did not open, in words; empty when nothing is there.
+std::string OpenFailureWords(int error)
 {
-    const ReadableFile file = OpenReadable(name, limit);
-    if (file.fd >= 0) close(file.fd);
-    if (!file.refusal.empty()) return file.refusal;
-    switch (file.error) {
+    switch (error) {
     case 0:
     case ENOENT:
     case ENOTDIR: return std::string();
     case EISDIR: return "is a folder";
     case EACCES:
     case EPERM: return "is not readable (permission denied)";
-    default: return std::string("could not be read (") + strerror(file.error) + ")";
+    default: return std::string("could not be read (") + strerror(error) + ")";
     }
+}
+}  // namespace
+
+std::string WhyUnreadable(const char* name, int64_t limit)
+{
+    const ReadableFile file = OpenReadable(name, limit);
+    if (file.fd >= 0) close(file.fd);
+    if (!file.refusal.empty()) return file.refusal;
+    return OpenFailureWords(file.error);
 }
 
 std::string RefusalMessage(const char* kind, const ReadableFile& file)
 {
-    return std::string(kind && *kind ? kind : "File") + " " + file.host + " " + file.refusal + ".";
+    const std::string why = file.refusal.empty() ? OpenFailureWords(file.error) : file.refusal;
+    return std::string(kind && *kind ? kind : "File") + " " + file.host + " " + why + ".";
 }
 
 void SayRefused(const char* kind, const ReadableFile& file)
 {
-    if (!file.refusal.empty()) SayOnce(RefusalMessage(kind, file));
+    if (!kind) return;
+    if (!file.refusal.empty() || (file.fd < 0 && !OpenFailureWords(file.error).empty()))
+        SayOnce(RefusalMessage(kind, file));
 }
 
 int OpenReadableSaid(const char* name, int64_t limit, const char* kind, int64_t* size)

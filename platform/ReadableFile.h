@@ -28,9 +28,11 @@ ReadableFile OpenReadable(const char* name, int64_t limit);
 // empty when it reads, or when nothing is there.
 std::string WhyUnreadable(const char* name, int64_t limit);
 
-// The message of a refusal: "<kind> <host path> <refusal>.".
+// The message of a refusal, or of a file there that did not open (a folder,
+// no right to read it): "<kind> <host path> <why>.".
 std::string RefusalMessage(const char* kind, const ReadableFile& file);
-// Says a refusal in that message, once for each file and reason.
+// Says a refusal, or a file there that did not open, in that message, once
+// for each file and reason; nothing when kind is null (the caller says it).
 void SayRefused(const char* kind, const ReadableFile& file);
 
 // OpenReadable, a refusal said: the descriptor, or -1 with errno ENOENT for

@@ -6,6 +6,11 @@
 // new one is there, and a failure leaves the old one and nothing beside it.
 // A file written in place (appended to, or updated) is opened as it is.
 //
+// Several games may write one file at once: each writes a temporary file of
+// its own ("<file>.tmp", or "<file>.tmp.XXXXXX" when that is taken), locked
+// while it is written, and renames only that one.  Temporary files are made
+// and cleared under a lock of the folder, so that no one clears another's.
+//
 // RCV_FORCE makes the files written here fail, for tests: "nospace" (a file
 // holds at most 4096 bytes, then the disk is full), "syncfail" (its sync
 // fails), "closefail" (its close fails).
@@ -15,6 +20,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace platform {
 struct WritableFile {
@@ -22,6 +28,7 @@ struct WritableFile {
     int error = 0;          // the errno of a failure; kNotARegularFile for a refusal
     std::string host;       // the file written (links followed)
     std::string temporary;  // where a file written whole goes first; empty in place
+    int lock = -1;          // holds the lock of the temporary file until it is renamed
     mode_t mode = 0;        // the mode a file written whole gets
     uid_t owner = uid_t(-1);  // the owner of the file it replaces, if any
     gid_t group = gid_t(-1);
@@ -42,6 +49,22 @@ int FinishWritable(WritableFile& file);
 // Closes without finishing: a temporary file goes, the old file stays.
 void DropWritable(WritableFile& file);
 
+// What became of a temporary file left by a whole write that never
+// finished (its writer gone).
+struct Leftover {
+    enum Fate { TakenUp, Kept, Removed };
+    std::string host;  // its host path
+    Fate fate = Removed;
+    std::string why;   // for one kept or refused: "is not readable (permission denied)", "is too large (...)"
+};
+
+// At start: the leftovers of the whole writes of the game path name.  The
+// newest whole one (at most limit bytes, ending with wholeEnd), when newer
+// than the file or with no file there, takes the file's place; one that
+// cannot be read stays; the others go.  One whose writer is still at work
+// is not touched.
+std::vector<Leftover> TakeUpLeftovers(const char* name, int64_t limit, const std::string& wholeEnd);
+
 // Writes what it can of count bytes to a descriptor: write(2), through the
 // forced faults for the files opened here.
 ssize_t WriteSome(int fd, const void* bytes, size_t count);
@@ -49,6 +72,19 @@ ssize_t WriteSome(int fd, const void* bytes, size_t count);
 // A failure to write in words: "the disk is full", "it is read-only"...,
 // from a Windows error code (CFileException::m_lOsError).
 std::string WriteFailureWords(long osError);
+// The same for the file name, looked at for the real cause: "it is a
+// folder", "ScreenShots is not a folder", "it is a link to ..., whose
+// folder is missing".
+std::string WriteFailureWords(long osError, const char* name);
 // Says the text in a message box, once for each text.
 void SayOnce(const std::string& text);
+
+// Writes count bytes as the whole of the file name, through the rule above:
+// 0, or the error (an errno, or kNotARegularFile), the old file as it was.
+int WriteWholeFile(const char* name, const void* bytes, size_t count);
+// Writes count bytes to a file opened whole and finishes it: 0, or the
+// error, the old file as it was.
+int WriteAndFinish(WritableFile& file, const void* bytes, size_t count);
+// An error of this file's functions in words: "it is not a regular file"...
+std::string WriteErrorWords(int error);
 }  // namespace platform

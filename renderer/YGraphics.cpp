@@ -472,7 +472,7 @@ void YGraphics::WriteScreenShotFile(YDXSurface* surface, const RECT& rect, const
     CString path = NextScreenShotName(folder, name);
     auto say = [&](long osError) {
         platform::SayOnce(std::string("Could not save the screenshot ") + (const char*)path + ": " +
-                          platform::WriteFailureWords(osError) + ".");
+                          platform::WriteFailureWords(osError, path) + ".");
     };
     if (!FileExists(folder) && !CreateDirectoryA(folder, nullptr)) return say(long(GetLastError()));
     HDC dc = nullptr;

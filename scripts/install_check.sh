@@ -11,7 +11,7 @@
 #                                             mounting, says SKIPPED
 #
 # It ends with PASS (status 0), FAIL (1), or SKIPPED (77) and why when what
-# it checks cannot be tried here.
+# it checks, or any part of it, cannot be tried here.
 set -euo pipefail
 # The system's messages it checks are the untranslated ones.
 export LC_ALL=C
@@ -87,10 +87,11 @@ mkdir -p "$home"
 # the leak check of a sanitized build, which cannot run under a tracer).
 play() {
   mkdir -p "$scratch/frames$1"
+  [ -z "${as:-}" ] || chown 65534:65534 "$scratch/frames$1"
   (cd / && trap '' XFSZ && HOME=$home XDG_DATA_HOME= RCV_BACKEND=headless RCV_FIXED_STEP_MS=20 RCV_MAX_FRAMES=30 \
      RCV_FRAME_DUMP="$scratch/frames$1" ${fsize:+prlimit --fsize=$fsize} \
      ${trace:+env ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 strace -f -qq -y --seccomp-bpf -e signal=none -e trace=fsync,fdatasync,rename,renameat,renameat2 -o $trace} \
-     timeout 120 "$usr/games/rcvolaro") 2>&1 |
+     ${as:-} timeout 120 "$usr/games/rcvolaro") 2>&1 |
     cat > "$scratch/run$1.log" || { cat "$scratch/run$1.log"; fail "the installed game's run $1 failed"; }
 }
 # Every key the sample settings bind is bound so in the player's config.cfg.
@@ -219,9 +220,15 @@ left=$(ls -A "$folder" | grep '^config\.cfg' || true)
 grep -q "could not copy the sample settings to $folder/config.cfg (File too large)" "$scratch/run8.log" ||
   fail "no word of the settings not copied: $(cat "$scratch/run8.log")"
 # The copy is on the disk before it takes the settings' name (where strace
-# can trace).
+# can trace; where it cannot, the check ends SKIPPED, saying so).
 tracer=
-strace -qq -o /dev/null true 2> /dev/null && tracer=$scratch/copy.trace
+untraced=
+if untraced=$(strace -qq -o "$scratch/probe.trace" true 2>&1); then
+  tracer=$scratch/copy.trace
+else
+  untraced=${untraced%%$'\n'*}
+  untraced=${untraced:-strace failed}
+fi
 trace=$tracer play 9
 has_sample_binds "$folder/config.cfg" || fail "the sample's key bindings are not all in config.cfg: $(grep '^bind ' "$folder/config.cfg")"
 if [ -n "$tracer" ]; then
@@ -229,8 +236,50 @@ if [ -n "$tracer" ]; then
   renamed=$(grep -n 'rename.*/config\.cfg\.new", .*/config\.cfg"' "$tracer" | head -1 | cut -d: -f1 || true)
   [ -n "$synced" ] && [ -n "$renamed" ] && [ "$synced" -lt "$renamed" ] ||
     fail "the sample's copy was not synced before it was renamed: $(cat "$tracer")"
+  # The folder is synced after the rename, by the launcher (not only by the
+  # game's own save at its exit).
+  game=$({ grep -E 'rename\("([^"]*/)?config\.cfg\.tmp", ' "$tracer" || true; } | head -1 | awk '{ print $1 }')
+  [ -n "$game" ] && [ -n "$({ grep "fsync([0-9]*<$folder>)" "$tracer" || true; } | awk -v game="$game" '$1 != game')" ] ||
+    fail "the folder was not synced after the sample's copy was renamed: $(cat "$tracer")"
 else
-  echo "strace cannot trace here: whether the sample's copy is synced was not checked"
+  skip "installed under $prefix and started eleven times from $folder, but strace cannot trace here ($untraced): whether the sample's copy is synced before its rename was not checked"
 fi
 
-echo "PASS: installed under $prefix and started eleven times from $folder"
+# As a player (nobody, where this runs as root): a whole save left under a
+# name of its own, made read-only, is taken up; one the player cannot read
+# is kept and said by the game, and the launcher copies the sample settings
+# without a word of its own.
+as=
+if [ "$(id -u)" = 0 ] && setpriv --reuid=65534 --regid=65534 --clear-groups true 2> /dev/null; then
+  as="setpriv --reuid=65534 --regid=65534 --clear-groups"
+fi
+if [ "$(id -u)" = 0 ] && [ -z "$as" ]; then
+  echo "setpriv cannot run the game as nobody here: the leftovers a player cannot read were not tried"
+else
+  chmod 755 "$scratch"
+  home=$scratch/player
+  mkdir -p "$home"
+  [ -z "$as" ] || chown 65534:65534 "$home"
+  play 10
+  folder=$home/.local/share/rcvolaro
+  echo 'set sys_game_level "7"' >> "$folder/config.cfg"
+  play 11
+  mv "$folder/config.cfg" "$folder/config.cfg.tmp.Ab12Cd"
+  chmod 444 "$folder/config.cfg.tmp.Ab12Cd"
+  play 12
+  grep -q 'sys_game_level "7"' "$folder/config.cfg" || fail "the read-only leftover save was not taken up"
+  [ -z "$(ls -A "$folder" | grep '^config\.cfg\.' || true)" ] || fail "a leftover stayed: $(ls -A "$folder")"
+  mv "$folder/config.cfg" "$folder/config.cfg.tmp"
+  chmod 200 "$folder/config.cfg.tmp"
+  cp "$folder/config.cfg.tmp" "$scratch/unreadable.cfg"
+  play 13
+  ! grep -q -e "cannot open" -e "Illegal number" -e "rcvolaro.in" -e "rcvolaro: " "$scratch/run13.log" ||
+    fail "the launcher spoke of the unreadable leftover: $(cat "$scratch/run13.log")"
+  grep -q "config.cfg.tmp, a save that never finished, is not readable (permission denied): it is kept as it is." \
+    "$scratch/run13.log" || fail "no word of the unreadable leftover: $(cat "$scratch/run13.log")"
+  has_sample_binds "$folder/config.cfg" || fail "the sample settings were not copied beside the unreadable leftover"
+  ! grep -q 'sys_game_level "7"' "$folder/config.cfg" || fail "the unreadable leftover was read"
+  cmp -s "$folder/config.cfg.tmp" "$scratch/unreadable.cfg" || fail "the unreadable leftover was changed"
+fi
+
+echo "PASS: installed under $prefix and started fifteen times from $folder"

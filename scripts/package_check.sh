@@ -49,6 +49,10 @@ done
 zcat "$usr/share/doc/rcvolaro/changelog.gz" | head -1 | grep -q "^rcvolaro ($(dpkg-deb -f "$deb" Version))" ||
   fail "the changelog's first entry is not this version: $(zcat "$usr/share/doc/rcvolaro/changelog.gz" | head -1)"
 cmp -s "$usr/share/doc/rcvolaro/README.md" "$(dirname "$0")/../README.md" || fail "the packaged README is not the README"
+# Every page the README links to travels with it.
+for page in $(grep -o -E '\(docs/[A-Za-z0-9_-]+\.md' "$(dirname "$0")/../README.md" | cut -c2- | sort -u); do
+  cmp -s "$usr/share/doc/rcvolaro/$page" "$(dirname "$0")/../$page" || fail "the README links to $page, which the package lacks"
+done
 # Nothing but the install rules' files: no tests, no build folders.
 strays=$(cd "$root" && find . -type f | grep -v -e '^\./usr/games/' -e '^\./usr/lib/games/rcvolaro/' \
          -e '^\./usr/share/games/rcvolaro/' -e '^\./usr/share/applications/' -e '^\./usr/share/icons/' \

@@ -15,7 +15,7 @@
 # "0 1 2 3 4 5 6 7 8 9", the screen pilot "0"), PILOT_MATRIX_JOBS (rounds
 # played at once, default 2), PILOT_MATRIX_SEEDS (the seeds each type and
 # level is played with, default RCV_SEED, else the declared set kSeeds
-# below; the README's figures on unseen seeds use the set fixed before any
+# below; the figures on unseen seeds (docs/rival.md) use the set fixed before any
 # round was played on it, 1000 + 7919 k for k = 0..4:
 # "1000 8919 16838 24757 32676"), RCV_FIXED_STEP_MS (default 50 for the test pilot, 20 for the
 # screen pilot: the steps of their program tests), RCV_DATE (default

@@ -21,7 +21,8 @@ if [ "${1:-}" = "--sanitize" ]; then
 else
   bash "$root/scripts/deps.sh"
 fi
-jobs=$(nproc)
+# RCV_JOBS: the jobs of the build and of ctest (every core when unset).
+jobs=${RCV_JOBS:-$(nproc)}
 if [ "${1:-}" = "--sanitize" ]; then
   # The test code is compiled unsanitized in either tree: with a plain tree
   # beside it (the README's test command builds one first), the sanitized tree

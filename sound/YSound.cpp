@@ -1,6 +1,7 @@
 #include "sound/YSound.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -9,6 +10,8 @@
 #include "foundation/YCatalog.h"
 #include "foundation/YCatalogItem.h"
 #include "foundation/YVector.h"
+#include "platform/FilePath.h"
+#include "platform/ReadableFile.h"
 #include "sound/DSDriver.h"
 #include "sound/YDXSound3DBuffer.h"
 #include "sound/YDXSound3DListener.h"
@@ -120,7 +123,16 @@ bool YSound::FileExists(const YString& path)
 {
     if (path.IsEmpty()) return false;
     const DWORD attributes = ::GetFileAttributesA(path);
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+    if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+    // A folder where the sound should be is said, as any file that does not read.
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+        platform::ReadableFile folder;
+        folder.host = platform::ResolvePath((const char*)path);
+        folder.error = EISDIR;
+        platform::SayRefused("Sound file", folder);
+        return false;
+    }
+    return true;
 }
 
 void YSound::GetActualPath(const char* name, YString& path)

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "engine/YGameObjects.h"
@@ -12,6 +13,7 @@
 #include "game/YGameActors.h"
 #include "platform/FilePath.h"
 #include "platform/ReadableFile.h"
+#include "platform/mfc.h"
 #include "renderer/YParser.h"
 #include "world/YActorWorld.h"
 #include "world/YGameRules.h"
@@ -89,6 +91,15 @@ uint32_t Colour(const char* word)
     return 2;
 }
 
+// error: an errno, or the write rule's refusal.
+void SayNotSaved(const std::string& name, int error)
+{
+    const long osError =
+        error == platform::kNotARegularFile ? long(ERROR_BAD_FILE_TYPE) : CFileException::ErrnoToOsError(error);
+    platform::SayOnce("Could not save the recording " + name + ": " +
+                      platform::WriteFailureWords(osError, name.c_str()) + ".");
+}
+
 // Takes the flag: true the first time.
 bool First(bool& flag)
 {
@@ -99,29 +110,39 @@ bool First(bool& flag)
 
 }  // namespace
 
-YScriptor::~YScriptor()
+YScriptor::~YScriptor() { Close(); }
+
+void YScriptor::Close()
 {
-    if (!m_file) return;
-    if (m_mode == ModeWrite) fputs("file done -1 -1 -1\nNULL\n", m_file);
-    fclose(m_file);
+    if (m_file) fclose(m_file);
+    m_file = nullptr;
+    m_open = 0;
+    if (m_written.fd < 0) return;
+    m_text += "file done -1 -1 -1\nNULL\n";
+    const int error = platform::WriteAndFinish(m_written, m_text.data(), m_text.size());
+    m_text.clear();
+    if (error) SayNotSaved(m_name, error);
 }
 
 bool YScriptor::Open(const char* name, int mode)
 {
+    Close();
     m_mode = mode;
-    if (m_file) fclose(m_file);
-    m_file = nullptr;
     if (name && *name) {
         if (mode == ModeWrite) {
-            m_file = fopen(platform::ResolvePath(name).c_str(), "w");
+            m_name = name;
+            m_written = platform::OpenWritable(name, true, O_WRONLY);
+            if (m_written.fd < 0)
+                SayNotSaved(name, m_written.error);
+            else
+                m_text = "120\n";
         } else {
             const int fd = platform::OpenReadableSaid(name, FileLimit, "Population script");
             m_file = fd >= 0 ? fdopen(fd, "r") : nullptr;
             if (fd >= 0 && !m_file) close(fd);
         }
-        if (m_file && mode == ModeWrite) fputs("120\n", m_file);
     }
-    m_open = m_file ? 1 : 0;
+    m_open = m_file || m_written.fd >= 0 ? 1 : 0;
     return m_open != 0;
 }
 
@@ -239,8 +260,10 @@ void YScriptor::Spawn(const char* kind, const char* word, const YVector& positio
 
 void YScriptor::WriteLine(const char* kind, const char* word, const YVector& position)
 {
-    fprintf(m_file, "%s %s %f %f %f\n", kind, word, position.x, position.y, position.z);
-    fputs("NULL\n", m_file);
+    char line[512];  // two words and three floats of any size
+    snprintf(line, sizeof line, "%.*s %.*s %f %f %f\nNULL\n", int(WordLength), kind, int(WordLength), word,
+             position.x, position.y, position.z);
+    m_text += line;
 }
 
 void YScriptor::WriteBalloon(int colour, const YVector& position)

@@ -6,8 +6,10 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "foundation/YVector.h"
+#include "platform/WritableFile.h"
 
 class YScriptor {
 public:
@@ -24,7 +26,9 @@ public:
     YScriptor(const YScriptor&) = delete;
     YScriptor& operator=(const YScriptor&) = delete;
 
-    // True when the file opened; mode 1 writes the header "120".
+    // True when the file opened; mode 1 writes the header "120".  A
+    // recording is written whole: the file it replaces stays until the
+    // recording ends with its trailer, and a failure is said.
     bool Open(const char* name, int mode);
     // The header's round time, then every entry as an actor.
     void ReadAndSpawn();
@@ -39,13 +43,18 @@ public:
     void WriteEnd(const YVector& position);
 
 private:
-    bool Writing() const { return m_open && m_file && m_mode == ModeWrite; }
+    bool Writing() const { return m_open && m_written.fd >= 0 && m_mode == ModeWrite; }
     // One entry: false at the end of the script (or a broken entry).
     bool ReadEntry(char* kind, char* word, YVector& position, char* label);
     void Spawn(const char* kind, const char* word, const YVector& position, const char* label);
     void WriteLine(const char* kind, const char* word, const YVector& position);
+    // Ends the file open: a recording gets its trailer and is published.
+    void Close();
 
     FILE* m_file = nullptr;
+    platform::WritableFile m_written;  // the recording's file, while it is written
+    std::string m_text;                // the recording, written whole as it ends
+    std::string m_name;
     uint8_t m_open = 0;
     int m_mode = ModeRead;
     // First-of-its-kind flags of the entries read.

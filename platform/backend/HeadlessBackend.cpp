@@ -1,5 +1,6 @@
 #include "platform/backend/HeadlessBackend.h"
 
+#include "platform/WritableFile.h"
 #include "platform/backend/Environment.h"
 #include "platform/win32.h"
 
@@ -59,8 +60,9 @@ void HeadlessBackend::CloseAudio()
 {
     const bool wasOpen = m_audio.IsOpen();
     m_audio.Close();
-    if (wasOpen && !m_audioDump.empty() && !m_audio.WriteWave(m_audioDump))
-        std::fprintf(stderr, "RCV_AUDIO_DUMP: cannot write %s\n", m_audioDump.c_str());
+    std::string why;
+    if (wasOpen && !m_audioDump.empty() && !m_audio.WriteWave(m_audioDump, &why))
+        std::fprintf(stderr, "RCV_AUDIO_DUMP: cannot write %s: %s.\n", m_audioDump.c_str(), why.c_str());
 }
 
 bool HeadlessBackend::OpenWindow(const char* title, int width, int height, bool fullScreen)
@@ -122,7 +124,13 @@ void HeadlessBackend::Present(const uint32_t* pixels, int width, int height, int
     if (!m_dumpFolder.empty() && m_presented % m_dumpEvery == 0) {
         char name[64];
         std::snprintf(name, sizeof name, "/frame%06lu.bmp", m_presented);
-        WriteBmp(frame, m_dumpFolder + name);
+        std::string why;
+        // The first frame that cannot be written is said; the others as well
+        // would be said once each frame.
+        if (!WriteBmp(frame, m_dumpFolder + name, &why) && !m_dumpRefused) {
+            m_dumpRefused = true;
+            std::fprintf(stderr, "RCV_FRAME_DUMP: cannot write %s%s: %s.\n", m_dumpFolder.c_str(), name, why.c_str());
+        }
     }
     m_frames.push_back(std::move(frame));
     while (m_frames.size() > kKeptFrames) m_frames.pop_front();
@@ -158,12 +166,12 @@ HeadlessBackend* HeadlessBackend::Active()
     return dynamic_cast<HeadlessBackend*>(&Backend::Get());
 }
 
-bool HeadlessBackend::WriteBmp(const Frame& frame, const std::string& path)
+bool HeadlessBackend::WriteBmp(const Frame& frame, const std::string& path, std::string* why)
 {
     uint32_t rowBytes = (static_cast<uint32_t>(frame.width) * 3 + 3) & ~3u;
     uint32_t imageSize = rowBytes * frame.height;
     std::vector<uint8_t> out;
-    out.reserve(54);
+    out.reserve(54 + imageSize);
     out.push_back('B');
     out.push_back('M');
     PutLE(out, 54 + imageSize, 4);
@@ -180,23 +188,18 @@ bool HeadlessBackend::WriteBmp(const Frame& frame, const std::string& path)
     PutLE(out, 2835, 4);
     PutLE(out, 0, 4);
     PutLE(out, 0, 4);
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
-    bool ok = std::fwrite(out.data(), 1, out.size(), file) == out.size();
-    // The rows bottom up, each padded with zeros to four bytes, through one
-    // row's buffer.
-    std::vector<uint8_t> row(rowBytes, 0);
-    for (int y = frame.height - 1; y >= 0 && ok; --y) {
-        uint8_t* at = row.data();
-        for (int x = 0; x < frame.width; ++x, at += 3) {
+    // The rows bottom up, each padded with zeros to four bytes.
+    for (int y = frame.height - 1; y >= 0; --y) {
+        for (int x = 0; x < frame.width; ++x) {
             uint32_t p = frame.At(x, y);
-            at[0] = static_cast<uint8_t>(p);
-            at[1] = static_cast<uint8_t>(p >> 8);
-            at[2] = static_cast<uint8_t>(p >> 16);
+            out.push_back(static_cast<uint8_t>(p));
+            out.push_back(static_cast<uint8_t>(p >> 8));
+            out.push_back(static_cast<uint8_t>(p >> 16));
         }
-        ok = std::fwrite(row.data(), 1, row.size(), file) == row.size();
+        for (uint32_t pad = static_cast<uint32_t>(frame.width) * 3; pad < rowBytes; ++pad) out.push_back(0);
     }
-    ok = std::fclose(file) == 0 && ok;
-    return ok;
+    const int error = WriteWholeFile(path.c_str(), out.data(), out.size());
+    if (error != 0 && why) *why = WriteErrorWords(error);
+    return error == 0;
 }
 }  // namespace platform

@@ -87,7 +87,7 @@ public:
     // The current backend when it is the headless one, else null.
     static HeadlessBackend* Active();
     // Writes a frame as a 24-bit BMP file.
-    static bool WriteBmp(const Frame& frame, const std::string& path);
+    static bool WriteBmp(const Frame& frame, const std::string& path, std::string* why = nullptr);
 
 private:
     std::deque<Frame> m_frames;
@@ -99,6 +99,7 @@ private:
     std::string m_title;
     std::string m_dumpFolder;
     int m_dumpEvery = 1;
+    bool m_dumpRefused = false;  // a frame could not be written, and it was said
     int m_drawEvery = 1;
     bool m_watching = false;
     unsigned long m_lastDrawn = 0;

@@ -1,7 +1,6 @@
 #include "platform/backend/MemoryAudioOutput.h"
 
-#include <cstdio>
-
+#include "platform/WritableFile.h"
 #include "platform/win32.h"
 
 namespace platform {
@@ -73,24 +72,25 @@ std::vector<int16_t> MemoryAudioOutput::Take()
     return frames;
 }
 
-bool MemoryAudioOutput::WriteWave(const std::string& path) const
+bool MemoryAudioOutput::WriteWave(const std::string& path, std::string* why) const
 {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
     Trim();
+    std::vector<uint8_t> out;
+    out.reserve(44 + m_frames.size() * 2);
     auto le32 = [&](uint32_t v) {
-        const unsigned char b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
-        std::fwrite(b, 1, 4, file);
+        for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
     };
     auto le16 = [&](uint16_t v) {
-        const unsigned char b[2] = {uint8_t(v), uint8_t(v >> 8)};
-        std::fwrite(b, 1, 2, file);
+        out.push_back(uint8_t(v));
+        out.push_back(uint8_t(v >> 8));
     };
+    auto tag = [&](const char* text) { out.insert(out.end(), text, text + 4); };
     const uint32_t bytes = uint32_t(m_frames.size() * 2);
     const uint32_t rate = uint32_t(m_rate > 0 ? m_rate : 22050);
-    std::fwrite("RIFF", 1, 4, file);
+    tag("RIFF");
     le32(36 + bytes);
-    std::fwrite("WAVEfmt ", 1, 8, file);
+    tag("WAVE");
+    tag("fmt ");
     le32(16);
     le16(1);  // PCM
     le16(2);
@@ -98,9 +98,11 @@ bool MemoryAudioOutput::WriteWave(const std::string& path) const
     le32(rate * 4);
     le16(4);
     le16(16);
-    std::fwrite("data", 1, 4, file);
+    tag("data");
     le32(bytes);
     for (int16_t sample : m_frames) le16(uint16_t(sample));
-    return std::fclose(file) == 0;
+    const int error = WriteWholeFile(path.c_str(), out.data(), out.size());
+    if (error != 0 && why) *why = WriteErrorWords(error);
+    return error == 0;
 }
 }  // namespace platform

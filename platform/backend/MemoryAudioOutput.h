@@ -23,8 +23,9 @@ public:
     // Take also forgets them.
     const std::vector<int16_t>& Frames() const;
     std::vector<int16_t> Take();
-    // Writes the frames kept so far as a 16-bit stereo PCM wave file.
-    bool WriteWave(const std::string& path) const;
+    // Writes the frames kept so far as a 16-bit stereo PCM wave file; why
+    // a file was not written, in words.
+    bool WriteWave(const std::string& path, std::string* why = nullptr) const;
 
 private:
     AudioSource* m_source = nullptr;

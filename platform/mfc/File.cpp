@@ -39,19 +39,13 @@ CFile::CFile(LPCTSTR lpszFileName, UINT nOpenFlags) : m_hFile(kNoFile), m_bClose
 
 CFile::~CFile()
 {
-    // Still open, a file written whole takes its place as Close would
-    // (a failure unsaid), unless an exception is on its way: then the old
-    // file stays.
-    if (m_hFile != kNoFile && m_bCloseOnDelete && m_pWritable && !Unwinding()) {
-        try {
-            Close();
-        } catch (CException* e) {
-            e->Delete();
-        }
-    }
+    // Only Close publishes a file written whole: left open (an early
+    // return, an exception), its temporary file goes and the old file stays.
     if (m_hFile != kNoFile && m_bCloseOnDelete) Abort();
     DropOpenState();
 }
+
+bool CFile::WrittenWhole() const { return m_pWritable && !m_pWritable->temporary.empty(); }
 
 void CFile::DropOpenState()
 {
@@ -94,7 +88,6 @@ BOOL CFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError)
     if (!lpszFileName || !*lpszFileName) {
         err = ENOENT;
     } else {
-        std::string path = platform::ResolvePath(lpszFileName);
         bool refused = false;
         if (readOnly) {
             // A regular file within the limit; a refusal is said, and from
@@ -122,6 +115,7 @@ BOOL CFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError)
         }
         // A missing folder on the way is a bad path, as on Windows.
         if (err == ENOENT && !refused) {
+            const std::string path = platform::ResolvePath(lpszFileName);
             size_t slash = path.find_last_of('/');
             if (slash != std::string::npos && slash > 0) {
                 struct stat st;

@@ -51,8 +51,8 @@ public:
     // fileNotFound.  Opened for writing, it must be a regular file or none
     // (see platform::OpenWritable; else accessDenied, ERROR_BAD_FILE_TYPE);
     // modeCreate without modeNoTruncate writes it whole to a temporary file
-    // that takes its place at Close, synced (Abort, or an exception on its
-    // way when the object goes, keeps the old file).  On failure pError,
+    // that takes its place at Close, synced (Abort, or the object gone
+    // without Close, keeps the old file).  On failure pError,
     // when given, gets the cause.
     virtual BOOL Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError = nullptr);
 
@@ -91,7 +91,8 @@ public:
     void Adopt(int fd, LPCTSTR lpszFileName, ULONGLONG length);
 
     // For the next Open for reading only: kind names the file in a refusal
-    // ("Map file", by default "File"), and it holds at most limit bytes.
+    // ("Map file", by default "File"; null: the caller says it), and it
+    // holds at most limit bytes.
     void LimitReading(LPCTSTR kind, ULONGLONG limit = PositionReach);
 
     // The descriptor, or hFileNull.
@@ -104,6 +105,8 @@ protected:
 protected:
     // An exception is on its way that was not when the file opened.
     bool Unwinding() const;
+    // Open for writing whole: only Close publishes it.
+    bool WrittenWhole() const;
 
 private:
     void DropOpenState();

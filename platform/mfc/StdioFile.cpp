@@ -266,8 +266,9 @@ CStdioFile::CStdioFile(LPCTSTR lpszFileName, UINT nOpenFlags) : m_pStream(nullpt
 
 CStdioFile::~CStdioFile()
 {
-    // An exception on its way: what was written is dropped, not finished.
-    if (m_pStream && m_bCloseOnDelete && !Unwinding()) {
+    // An exception on its way, or a file written whole (which only Close
+    // publishes): what was written is dropped, not finished.
+    if (m_pStream && m_bCloseOnDelete && !Unwinding() && !WrittenWhole()) {
         try {
             Close();
         } catch (CException* e) {

@@ -119,7 +119,10 @@ private:
         if (environment.find("RCV_FRAME_DUMP_EVERY=") != std::string::npos &&
             environment.find("RCV_DRAW_EVERY=") == std::string::npos)
             environment = "RCV_DRAW_EVERY=0 " + environment;
+        // Made afresh each run: a strict umask around a run leaves the last
+        // one read-only for its user.
         std::string err = (m_dir / "stderr.txt").string();
+        std::filesystem::remove(err);
         std::string command = "cd '" + m_dir.string() + "' && RCV_BACKEND=headless RCV_FIXED_STEP_MS=20 RCV_MAX_FRAMES=" +
                               std::to_string(frames) + " " + environment + " timeout " + std::to_string(seconds * kProgramTimeScale) + " " + m_wrapper + " '" + built_programs::Path("RCVOLARO_BIN", RCVOLARO_BIN) +
                               "' > /dev/null 2> '" + err + "'";

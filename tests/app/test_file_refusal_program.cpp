@@ -369,10 +369,15 @@ TEST_F(FileRefusalProgram, AWholeSaveIsSyncedBeforeAndAfterItsRename)
 {
     if (built_programs::Sanitized()) GTEST_SKIP() << "the sanitizer's leak check does not run under strace";
     ASSERT_EQ(0, std::system("strace -V > /dev/null 2>&1")) << "strace is missing: scripts/deps.sh installs it";
+    // Only the tracer's own failure to trace skips, in its words.
+    const std::string probe = "strace -qq -o '" + (m_dir / "tracer.trace").string() + "' true > '" +
+                              (m_dir / "tracer.txt").string() + "' 2>&1";
+    if (std::system(probe.c_str()) != 0)
+        GTEST_SKIP() << "strace cannot trace a program here (" << Line(Read("tracer.txt"), "")
+                     << "): the syncs and renames of a save were not checked";
     WriteEveryKind();
     m_wrapper = "strace -f -e trace=openat,fsync,fdatasync,rename,renameat,renameat2 -o calls.txt";
     const ProgramResult result = RunWith("RCV_INPUT_SCRIPT=keys.txt", 20);
-    if (result.err.find("Operation not permitted") != std::string::npos) GTEST_SKIP() << result.err;
     EXPECT_EQ(0, result.exitCode) << result.err;
     const std::string calls = Read("calls.txt");
     // The descriptor an open of the path gave, from the call's line.

@@ -95,7 +95,8 @@ TEST_F(FlightProgram, TheSameSeedFliesTheSameWay)
     EXPECT_EQ(first, m_log);
 }
 
-// A newcomer on the level map, as the README says: A held (one step up),
+// A newcomer on the level map, as the README's "Taking off and landing"
+// says (figures in docs/figures.md, "Taking off"): A held (one step up),
 // then 4 for full throttle and Down held until the plane is up. It leaves
 // the ground within ten seconds of the 4, at the tests' 20 ms steps and at
 // a busy machine's 150 ms.
@@ -130,7 +131,9 @@ TEST_F(FlightProgram, ANewcomerTakesOffOnTheLevelMap)
 // meets them about the horizon, not far above or below. A turn tried the
 // guide's first way, a bank held a second, a second's wait and the other
 // key held a second, turns the plane only 20 to 30 degrees and leaves the
-// wings level: to turn further the bank is kept on longer.
+// wings level: to turn further the bank is kept on longer. The figures land
+// in docs/figures.md ("Taking off", "Flying a round, for a newcomer" and the
+// air race's step 1).
 
 namespace {
 
@@ -141,7 +144,7 @@ const int kRaceHeightFramesPerSecond = 1000 / kRaceHeightStepMs;
 // that far off sits a little over or under the horizon).
 const float kRaceHeightRingReach = 3.5f;
 // The heading a second's bank hold, a second's wait and the other key held
-// a second change, in degrees, as the guide gives them (20 to 30).
+// a second change, in degrees, as docs/figures.md gives them (20 to 30).
 const float kRaceHeightHoldTurnLeast = 20.0f, kRaceHeightHoldTurnMost = 30.0f;
 
 struct RaceHeightWatch {

@@ -5,10 +5,12 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -42,36 +44,101 @@ TEST_F(Program, RunsFramesClosesAndWritesTheSettingsInForce)
     EXPECT_FALSE(fs::exists(m_dir / "config.cfg.tmp"));
 }
 
-// Each file is read once, in large pieces: from start to the setup screen
-// and out again, a run of one frame makes few system calls (a slow kernel
-// would otherwise set the start-up time).
+namespace {
+// The calls of a trace ("strace -f" lines) from the one marked by the main
+// probe to the end: the game's own, whatever the loader did before.
+struct OwnCalls {
+    bool marked = false;
+    long count = 0;
+    std::map<std::string, int> opens;  // files (not folders) by path, the data folder's relative
+    std::string lines;
+};
+
+OwnCalls CallsFromMain(const std::string& trace, const std::string& folder)
+{
+    OwnCalls calls;
+    std::istringstream in(trace);
+    for (std::string line; std::getline(in, line);) {
+        if (!calls.marked) {
+            calls.marked = line.find("write(-1, \"main begins\", 11)") != std::string::npos;
+            continue;
+        }
+        // "PID name(...": a call; "<... name resumed>" ends one counted before;
+        // "--- SIG" and "+++ exited" are no calls.
+        const size_t name = line.find_first_not_of("0123456789 ");
+        if (name == std::string::npos || line.compare(name, 4, "<...") == 0 || line[name] == '-' || line[name] == '+')
+            continue;
+        ++calls.count;
+        calls.lines += line + "\n";
+        const size_t open = line.find("openat(", name);
+        if (open != name || line.find("O_DIRECTORY") != std::string::npos) continue;
+        const size_t quote = line.find('"', open);
+        const size_t end = line.find('"', quote + 1);
+        if (quote == std::string::npos || end == std::string::npos) continue;
+        std::string path = line.substr(quote + 1, end - quote - 1);
+        if (path.compare(0, folder.size() + 1, folder + "/") == 0) path.erase(0, folder.size() + 1);
+        ++calls.opens[path];
+    }
+    return calls;
+}
+
+// Whether strace can trace a program here; its own words when it cannot.
+bool Traceable(const std::filesystem::path& folder, std::string* why)
+{
+    const std::string out = (folder / "tracer.txt").string();
+    const std::string command = "strace -qq -o '" + (folder / "tracer.trace").string() + "' true > '" + out + "' 2>&1";
+    if (std::system(command.c_str()) == 0) return true;
+    std::ifstream in(out);
+    std::getline(in, *why);
+    return false;
+}
+}  // namespace
+
+// From its main to its end, a run of one frame that starts, opens the setup
+// screen and closes makes few system calls of its own, and opens each file
+// once. Counted from main, the calls are the game's: the loader's work
+// before it is set by the machine's libraries, not by the game.
 TEST_F(Program, ReachesTheSetupScreenInFewSystemCalls)
 {
     if (built_programs::Sanitized())
         GTEST_SKIP() << "the sanitizer's own calls would be counted, and its leak check does not run under strace";
     ASSERT_EQ(0, std::system("strace -V > /dev/null 2>&1")) << "strace is missing: scripts/deps.sh installs it";
-    m_wrapper = "strace -f -C -o calls.txt";
+    std::string why;
+    if (!Traceable(m_dir, &why))
+        GTEST_SKIP() << "strace cannot trace a program here (" << why
+                     << "): the start's system calls and opens were not counted";
+    // Preloaded for the game alone, after any library the caller preloads.
+    m_wrapper = std::string("strace -f -o calls.txt -E LD_PRELOAD='") + MAIN_PROBE_LIB + "'${LD_PRELOAD:+:$LD_PRELOAD}";
     Result result = Run("", 1);
-    if (result.err.find("Operation not permitted") != std::string::npos) GTEST_SKIP() << result.err;
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    // The calls one a line, then "% time  seconds  usecs/call  calls  [errors]
-    // syscall" lines and the total.
-    std::istringstream table(Read("calls.txt"));
-    long total = -1;
-    int screensOpens = 0, commonOpens = 0;
-    for (std::string line; std::getline(table, line);) {
-        if (line.find("openat(") != std::string::npos && line.find("screens.scr\"") != std::string::npos) ++screensOpens;
-        if (line.find("openat(") != std::string::npos && line.find("common.scr\"") != std::string::npos) ++commonOpens;
-        std::istringstream fields(line);
-        std::vector<std::string> words{std::istream_iterator<std::string>(fields), {}};
-        if (words.size() >= 5 && words.back() == "total") total = std::stol(words[3]);
+    const std::string trace = Read("calls.txt");
+    const OwnCalls calls = CallsFromMain(trace, m_dir.string());
+    ASSERT_TRUE(calls.marked) << "no mark of main in the trace:\n" << trace.substr(0, 4000);
+    // About 400 on the sample data: some 20 files read, each in a stat or
+    // two, an open, a few reads of up to 64 KiB and a close (the 6.5 MB
+    // catalog in 40 reads), three folders listed, the memory for the frame
+    // and the save. 600 leaves room for a few more files; a reader that goes
+    // in small pieces, or reads a file again and again, passes it.
+    EXPECT_GT(calls.count, 100) << calls.lines;
+    EXPECT_LT(calls.count, 600) << calls.lines;
+    // Each file is opened once. The start opens these more often today: each
+    // interface sound and the music are checked and read when registered and
+    // again when their buffer is made, the cursor is read for each of its
+    // two uses, and the interface font for the setup screen again.
+    const std::map<std::string, int> knownAgain = {
+        {"sounds/is-mouse-over.wav", 4}, {"sounds/is-mouse-click.wav", 4}, {"sounds/Menu-loop.wav", 4},
+        {"sprites/cursor.bmp", 4},       {"fonts/interface.bmp", 2},
+    };
+    for (const auto& opened : calls.opens) {
+        const auto known = knownAgain.find(opened.first);
+        EXPECT_LE(opened.second, known == knownAgain.end() ? 1 : known->second)
+            << opened.first << " is opened " << opened.second << " times:\n" << calls.lines;
     }
-    EXPECT_GT(total, 0) << Read("calls.txt");
-    EXPECT_LT(total, 1000) << Read("calls.txt");
     // Once a start: each layout command finds its sections and includes in
     // the text read before, while the file stays the same.
-    EXPECT_EQ(1, screensOpens) << Read("calls.txt");
-    EXPECT_EQ(1, commonOpens) << Read("calls.txt");
+    EXPECT_EQ(1, calls.opens.count("screens.scr") ? calls.opens.at("screens.scr") : 0) << calls.lines;
+    EXPECT_EQ(1, calls.opens.count("common.scr") ? calls.opens.at("common.scr") : 0) << calls.lines;
+    EXPECT_EQ(1, calls.opens.count("config.cfg") ? calls.opens.at("config.cfg") : 0) << calls.lines;
 }
 
 TEST_F(Program, StartsWithoutASettingsFileAndWritesOne)
@@ -161,6 +228,33 @@ TEST_F(Program, PresentsFramesAndF12SavesNumberedScreenShots)
         if (entry.path().extension() == ".bmp") ++frames;
     EXPECT_EQ(frames, 12u);
     EXPECT_NE(Read("Debug.log").find("[YD3D6Parser::GetTextureMemoryStats] Finished"), std::string::npos);
+}
+
+// The test hooks' dumps are written as the game writes its files: a pipe
+// where a frame or the mixed sound goes is refused with a message, and the
+// run goes on and ends in time; the other frames are written.
+TEST_F(Program, APipeAsAFrameOrTheSoundDumpIsRefused)
+{
+    fs::create_directories(m_dir / "frames");
+    ASSERT_EQ(0, mkfifo((m_dir / "frames" / "frame000002.bmp").c_str(), 0644));
+    ASSERT_EQ(0, mkfifo((m_dir / "sound.wav").c_str(), 0644));
+    const Result result = RunWith("RCV_FRAME_DUMP=frames RCV_AUDIO_DUMP=sound.wav", 4, 20);
+    EXPECT_EQ(0, result.exitCode) << "124: the run hung on a pipe and was ended at 20 s\n" << result.err;
+    EXPECT_EQ("RCV_FRAME_DUMP: cannot write frames/frame000002.bmp: it is not a regular file.\n"
+              "RCV_AUDIO_DUMP: cannot write sound.wav: it is not a regular file.\n",
+              result.err);
+    EXPECT_TRUE(fs::is_fifo(m_dir / "frames" / "frame000002.bmp"));
+    EXPECT_TRUE(fs::is_fifo(m_dir / "sound.wav"));
+    for (const char* frame : {"frames/frame000001.bmp", "frames/frame000003.bmp", "frames/frame000004.bmp"})
+        EXPECT_EQ(640u * 480 * 3 + 54, fs::file_size(m_dir / frame)) << frame;
+    EXPECT_EQ("frame000001.bmp frame000002.bmp frame000003.bmp frame000004.bmp ", [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(m_dir / "frames")) names.push_back(entry.path().filename());
+        std::sort(names.begin(), names.end());
+        std::string all;
+        for (const auto& name : names) all += name + " ";
+        return all;
+    }()) << "nothing is left beside the frames";
 }
 
 // The program with a data folder holding what no reader may take whole or

@@ -131,6 +131,7 @@ TEST_F(LockTest, HeadlessFrameShowsAKeyedAndABlendedTexture)
         CFile file("texture_lock_frame.bmp", CFile::modeCreate | CFile::modeWrite | CFile::typeBinary);
         RECT all = {0, 0, 64, 64};
         SaveDCBitmap(&file, dc, all);
+        file.Close();
     }
     scene.target->ReleaseDC(dc);
 }

@@ -244,6 +244,7 @@ TEST_F(ConsoleBindingTest, CommandFilesBindAndTheWrittenSectionReadsBackTheSame)
         CStdioFile file;
         ASSERT_TRUE(file.Open(first.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeText));
         m_inputObj->m_settings.WriteScript(file);
+        file.Close();
     }
     Clear();
     Run("exec " + first);
@@ -252,6 +253,7 @@ TEST_F(ConsoleBindingTest, CommandFilesBindAndTheWrittenSectionReadsBackTheSame)
         CStdioFile file;
         ASSERT_TRUE(file.Open(second.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeText));
         m_inputObj->m_settings.WriteScript(file);
+        file.Close();
     }
     EXPECT_EQ(ReadFile(first), ReadFile(second));
     EXPECT_NE(std::string::npos, ReadFile(first).find("bind k \"runjump\" \"Run And Jump\""));
@@ -310,6 +312,7 @@ TEST_F(ConsoleBindingTest, LongBindingsAndAliasesSaveWholeOrAreRefused)
             CStdioFile file;
             ASSERT_TRUE(file.Open(saved.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeText));
             m_inputObj->m_settings.WriteScriptShort(file);
+            file.Close();
         }
         EXPECT_NE(std::string::npos, ReadFile(saved).find(line + "\r\n"));
         Clear();

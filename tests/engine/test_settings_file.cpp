@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -307,7 +308,9 @@ TEST_F(SettingsFileTest, ALinkedFileIsWrittenWhereTheLinkLeads)
     EXPECT_EQ(linked, ReadFile(real));
 }
 
-TEST_F(SettingsFileTest, ALeftoverSaveIsTakenUpOnlyWhenTheFileIsGoneAndOnlyAWholeSave)
+// A save that stopped before it replaced the file: taken up when whole and
+// newer than the file there (or with none there); anything else goes.
+TEST_F(SettingsFileTest, ALeftoverSaveIsTakenUpOnlyWhenWholeAndNewerThanTheFile)
 {
     const std::string pending = std::string("config.cfg") + YGameObjects::SaveSuffix;
     Run("set sys_map New");
@@ -322,18 +325,21 @@ TEST_F(SettingsFileTest, ALeftoverSaveIsTakenUpOnlyWhenTheFileIsGoneAndOnlyAWhol
         const char* what;
         const char* old;  // nullptr: no "config.cfg"
         std::string leftover;
+        bool older;       // the leftover was written before the old file
         const char* map;  // sys_map after loading
         bool taken;       // "config.cfg" is the leftover after loading, else the old one or none
     } rows[] = {
-        {"the old file holds", "set sys_map Old\n", whole, "Old", false},
-        {"a whole save", nullptr, whole, "New", true},
-        {"cut in its last line end", nullptr, whole.substr(0, whole.size() - 1), "", false},
-        {"cut before its last line", nullptr, whole.substr(0, end), "", false},
-        {"cut in its last line", nullptr, whole.substr(0, end + 5), "", false},
-        {"a line feed", nullptr, "\n", "", false},
-        {"empty", nullptr, "", "", false},
-        {"one whole line", nullptr, "set sys_map Whole\r\n", "", false},
-        {"LF line ends", nullptr, lineFeeds, "", false},
+        {"the newer old file holds", "set sys_map Old\n", whole, true, "Old", false},
+        {"a whole save newer than the old file", "set sys_map Old\n", whole, false, "New", true},
+        {"a save cut short beside the old file", "set sys_map Old\n", whole.substr(0, end), false, "Old", false},
+        {"a whole save", nullptr, whole, false, "New", true},
+        {"cut in its last line end", nullptr, whole.substr(0, whole.size() - 1), false, "", false},
+        {"cut before its last line", nullptr, whole.substr(0, end), false, "", false},
+        {"cut in its last line", nullptr, whole.substr(0, end + 5), false, "", false},
+        {"a line feed", nullptr, "\n", false, "", false},
+        {"empty", nullptr, "", false, "", false},
+        {"one whole line", nullptr, "set sys_map Whole\r\n", false, "", false},
+        {"LF line ends", nullptr, lineFeeds, false, "", false},
     };
     WorkingFolder folder(m_dir);
     for (const auto& row : rows) {
@@ -341,15 +347,18 @@ TEST_F(SettingsFileTest, ALeftoverSaveIsTakenUpOnlyWhenTheFileIsGoneAndOnlyAWhol
         std::filesystem::remove(m_dir / "config.cfg");
         if (row.old) WriteFile("config.cfg", row.old);
         WriteFile(pending.c_str(), row.leftover);
+        if (row.older) {
+            const auto then = std::filesystem::last_write_time(m_dir / "config.cfg") - std::chrono::seconds(10);
+            std::filesystem::last_write_time(m_dir / pending, then);
+        }
         m_game->m_map = "";
         m_engine->LoadConfig();
         EXPECT_STREQ(row.map, m_game->m_map);
         if (row.taken) EXPECT_EQ(row.leftover, ReadFile((m_dir / "config.cfg").string()));
         else if (row.old) EXPECT_EQ(row.old, ReadFile((m_dir / "config.cfg").string()));
         else EXPECT_FALSE(std::filesystem::exists(m_dir / "config.cfg"));
-        // Taken up or dropped: nothing of a save that never finished stays
-        // unless the old file holds.
-        EXPECT_EQ(row.old != nullptr, std::filesystem::exists(m_dir / pending));
+        // Taken up or dropped: nothing of a save that never finished stays.
+        EXPECT_FALSE(std::filesystem::exists(m_dir / pending));
         std::filesystem::remove(m_dir / pending);
     }
 }

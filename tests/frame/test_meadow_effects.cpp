@@ -83,6 +83,7 @@ protected:
             CFile file(path, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary);
             RECT all = {0, 0, kWidth, kHeight};
             SaveDCBitmap(&file, dc, all);
+            file.Close();
         }
         back.GetSurface()->ReleaseDC(dc);
     }

@@ -91,6 +91,7 @@ protected:
             CFile file(path.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary);
             RECT all = {0, 0, kMeadowWidth, kMeadowHeight};
             SaveDCBitmap(&file, dc, all);
+            file.Close();
         }
         back.GetSurface()->ReleaseDC(dc);
     }

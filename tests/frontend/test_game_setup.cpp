@@ -465,6 +465,7 @@ TEST_F(GameSetup, EveryKeyTheDialogTakesHasANameThatReadsBack)
         {
             CStdioFile file(path.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeText);
             m_input->m_settings.WriteScript(file);
+            file.Close();
         }
         std::ifstream in(path);
         std::string line;

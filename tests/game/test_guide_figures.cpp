@@ -1,7 +1,7 @@
-// The player's guide (the README's "Flying a round", Help and "Get ready"),
-// its figures flown through the control verbs the bank keys reach: how far
-// a hold banks each sample plane whatever the frame time, and the turn the
-// bank gives.
+// The player's guide (the README's "Flying a round", Help and "Get ready";
+// its figures in docs/figures.md, "Flying a round, for a newcomer"), flown
+// through the control verbs the bank keys reach: how far a hold banks each
+// sample plane whatever the frame time, and the turn the bank gives.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -433,7 +433,8 @@ TEST_F(GuideRace, TheGuidesTakeOffAndSteadyTurnInTunnix)
 }
 #endif
 #if defined(RCV_DATA_DIR)
-// The air race's steps in the README, their figures flown on the default
+// The air race's steps in the README, their figures (docs/figures.md,
+// "Flying the air race, step by step") flown on the default
 // plane at race speed (20 s after the guide's take-off, still at the height
 // it levels the plane at, on the way to the first ring): a turn
 // (the bank key held a second, or the 1.2 s that gives the window's 50
@@ -442,7 +443,7 @@ TEST_F(GuideRace, TheGuidesTakeOffAndSteadyTurnInTunnix)
 // of 0.1 s as it starts; and the height taps of the line-up, a Down (or Up)
 // of 0.1 s and 0.2 s and the other key as long three seconds later, and the
 // shortest Up left alone. Each
-// figure is printed in the words of the README's sentence.
+// figure is printed in the words of its sentence in docs/figures.md.
 TEST_F(GuideRace, TheRaceStepsTurnAndTapFigures)
 {
     // A new round, the default plane taken off by the guide and flown on

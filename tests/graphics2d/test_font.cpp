@@ -138,6 +138,8 @@ TEST_F(FontTest, FntFilesNameThePictureAndTheColumns)
             CFile file((folder / "face.fnt").c_str(), CFile::modeCreate | CFile::modeWrite);
             CArchive ar(&file, CArchive::store);
             ar << CString((folder / "glyphs.bmp").c_str()) << c.columns;
+            ar.Close();
+            file.Close();
         }
         YFont font;
         EXPECT_EQ(c.result, font.Load((folder / "face").c_str(), &display)) << c.columns;

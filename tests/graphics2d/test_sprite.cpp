@@ -449,6 +449,8 @@ TEST_F(SpriteTest, SpritesLoadFromFilesAndFolderLists)
         CFile file((folder / "saved.spr").c_str(), CFile::modeCreate | CFile::modeWrite);
         CArchive ar(&file, CArchive::store);
         sprite.Serialize(ar);
+        ar.Close();
+        file.Close();
     }
     YSprite loaded;
     loaded.SetImageDirectory((folder / "").c_str());

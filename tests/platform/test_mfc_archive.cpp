@@ -660,11 +660,14 @@ TEST(MfcArchive, SmallBuffersOverARealFile)
     std::string big(5000, 'B');
     {
         CFile file(name.c_str(), CFile::modeCreate | CFile::modeWrite);
-        CArchive ar(&file, CArchive::store, 16);
-        for (const CString& t : texts) ar << t;
-        ar.Write(big.data(), static_cast<UINT>(big.size()));
-        ar << static_cast<DWORD>(0xCAFEF00D);
-    }  // the destructor flushes
+        {
+            CArchive ar(&file, CArchive::store, 16);
+            for (const CString& t : texts) ar << t;
+            ar.Write(big.data(), static_cast<UINT>(big.size()));
+            ar << static_cast<DWORD>(0xCAFEF00D);
+        }  // the archive's destructor flushes
+        file.Close();
+    }
     {
         CFile file(name.c_str(), CFile::modeRead);
         CArchive ar(&file, CArchive::load, 16);

@@ -184,6 +184,7 @@ TEST_F(StdioFileTest, NamesResolveWithoutCase)
     try {
         CStdioFile file("\\maps\\Notes.TXT", CFile::modeCreate | CFile::modeWrite);
         file.WriteString("hello\n");
+        file.Close();
     } catch (CException* e) {
         e->Delete();
         ADD_FAILURE() << "could not create the file";
@@ -213,6 +214,7 @@ TEST_F(StdioFileTest, AppendModesWriteAtTheEnd)
         {
             CStdioFile file("log.txt", c.flags);
             file.WriteString("new\n");
+            file.Close();
         }
         EXPECT_EQ(Raw("log.txt"), c.bytes) << c.flags;
     }
@@ -245,6 +247,7 @@ TEST_F(StdioFileTest, StdioStreamSharesTheTranslation)
         fprintf(file.m_pStream, "x=%d\n", 5);
         file.WriteString("b\n");
         EXPECT_EQ(ftell(file.m_pStream), 11);
+        file.Close();
     }
     EXPECT_EQ(Raw("s.txt"), "a\r\nx=5\r\nb\r\n");
     CStdioFile file("s.txt", CFile::modeRead);
@@ -265,6 +268,7 @@ TEST_F(StdioFileTest, BinaryModePassesEveryByte)
     {
         CStdioFile file("bin.dat", CFile::modeCreate | CFile::modeWrite | CFile::typeBinary);
         file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+        file.Close();
     }
     EXPECT_EQ(Raw("bin.dat"), bytes);
     CStdioFile file("bin.dat", CFile::modeRead | CFile::typeBinary);

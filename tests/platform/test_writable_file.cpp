@@ -3,16 +3,27 @@
 // that is synced and renamed into place, a failure keeping the old file.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
+#include <cerrno>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
 
+#include "ReturnsInTime.h"
 #include "ScratchFolder.h"
 #include "platform/WritableFile.h"
 #include "platform/mfc.h"
@@ -36,6 +47,38 @@ public:
 private:
     mode_t m_saved;
 };
+
+// An open's outcome as one number: -1 opened, else cause * 1000 + the
+// Windows error.
+int OpenOutcome(const std::string& path, UINT mode)
+{
+    CFile file;
+    CFileException error;
+    if (file.Open(path.c_str(), mode, &error)) return -1;
+    return int(error.m_cause) * 1000 + int(error.m_lOsError);
+}
+
+// The errno an open that could wait gets under RefuseWaitingCreates.
+const int kWaitingOpen = ENOTRECOVERABLE;
+
+// From here on in this process, an open that creates a file without
+// O_NONBLOCK fails with kWaitingOpen: a file that is there already at that
+// moment (a pipe put there by another) would make it wait. False when no
+// filter can be set.
+bool RefuseWaitingCreates()
+{
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_openat, 0, 4),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[2])),
+        BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, O_CREAT, 0, 2),
+        BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, O_NONBLOCK, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | kWaitingOpen),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program = {static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
 
 class WritableFileTest : public ::testing::Test {
 protected:
@@ -103,35 +146,59 @@ TEST_F(WritableFileTest, AWriteThatFailsKeepsTheOldFileAndLeavesNothing)
     EXPECT_EQ("", Others({"save.txt"}));
 }
 
-// A pipe, a device, a folder: refused at once, whether written whole or in
-// place, with the cause that names it; what is there stays.
+// A pipe, a link to a pipe, a folder: refused at once, whether written
+// whole or in place, with the cause that names it; what is there stays. A
+// pipe no one reads would make a waiting open wait forever: each open runs
+// in a child with a deadline. (The link leads to the test's own pipe: a
+// fault here must not reach the machine's devices.)
 TEST_F(WritableFileTest, OnlyARegularFileOrNoneIsWritten)
 {
     ASSERT_EQ(0, mkfifo((m_scratch / "pipe").c_str(), 0644));
-    fs::create_symlink("/dev/null", m_scratch / "null");
+    fs::create_symlink(m_scratch / "pipe", m_scratch / "linked");
     m_scratch.MakeFolder("folder");
     const struct {
         const char* name;
         long osError;
-    } rows[] = {{"pipe", ERROR_BAD_FILE_TYPE}, {"null", ERROR_BAD_FILE_TYPE}, {"folder", ERROR_ACCESS_DENIED}};
+    } rows[] = {{"pipe", ERROR_BAD_FILE_TYPE}, {"linked", ERROR_BAD_FILE_TYPE}, {"folder", ERROR_ACCESS_DENIED}};
     const UINT modes[] = {CFile::modeCreate | CFile::modeWrite, CFile::modeWrite,
                           CFile::modeCreate | CFile::modeNoTruncate | CFile::modeReadWrite};
     for (const auto& row : rows) {
         for (UINT mode : modes) {
-            SCOPED_TRACE(std::string(row.name) + " " + std::to_string(mode));
-            const auto start = std::chrono::steady_clock::now();
-            CFile file;
-            CFileException error;
-            EXPECT_FALSE(file.Open((m_scratch / row.name).c_str(), mode, &error));
-            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
-            EXPECT_EQ(CFileException::accessDenied, error.m_cause);
-            EXPECT_EQ(row.osError, error.m_lOsError);
+            const std::string call = "CFile::Open of " + std::string(row.name) + " with mode " + std::to_string(mode);
+            SCOPED_TRACE(call);
+            const std::string path = m_scratch / row.name;
+            int outcome = 0;
+            if (!ReturnsInTime(call, [&] { return OpenOutcome(path, mode); }, &outcome)) continue;
+            EXPECT_EQ(int(CFileException::accessDenied) * 1000 + int(row.osError), outcome);
         }
     }
     EXPECT_TRUE(fs::is_fifo(m_scratch / "pipe"));
-    EXPECT_TRUE(fs::is_symlink(m_scratch / "null"));
+    EXPECT_TRUE(fs::is_symlink(m_scratch / "linked"));
     EXPECT_EQ("it is not a regular file", platform::WriteFailureWords(ERROR_BAD_FILE_TYPE));
-    EXPECT_EQ("", Others({"pipe", "null", "folder"}));
+    EXPECT_EQ("", Others({"pipe", "linked", "folder"}));
+}
+
+// No open that makes a file may wait: another program may put a pipe where
+// it goes between a look and the open. With such opens refused, a save
+// written whole and a log made in place both still land.
+TEST_F(WritableFileTest, NoOpenThatMakesAFileCanWait)
+{
+    int answer = 0;
+    ASSERT_TRUE(ReturnsInTime("a seccomp filter", [] { return RefuseWaitingCreates() ? 0 : errno; }, &answer));
+    if (answer != 0)
+        GTEST_SKIP() << "no seccomp filter can be set here (" << strerror(answer)
+                     << "): whether the opens that make a file can wait was not tried";
+    m_scratch.Write("save.txt", "old");
+    ASSERT_TRUE(ReturnsInTime("a save written whole", [&] { return RefuseWaitingCreates() ? Save("save.txt", "new") : -2; },
+                        &answer));
+    EXPECT_EQ(-1, answer) << "the save's open of its temporary file could wait (made without O_NONBLOCK)";
+    EXPECT_EQ("new", m_scratch.Read("save.txt"));
+    const std::string log = m_scratch / "log.txt";
+    const UINT inPlace = CFile::modeCreate | CFile::modeNoTruncate | CFile::modeReadWrite;
+    ASSERT_TRUE(ReturnsInTime("a log made in place", [&] { return RefuseWaitingCreates() ? OpenOutcome(log, inPlace) : -2; },
+                        &answer));
+    EXPECT_EQ(-1, answer) << "the open of a file made in place could wait (made without O_NONBLOCK)";
+    EXPECT_TRUE(fs::is_regular_file(log));
 }
 
 // Whatever a save that never finished left where the temporary file goes
@@ -156,9 +223,12 @@ TEST_F(WritableFileTest, ALeftoverTemporaryFileNeverBlocksASave)
         m_scratch.Write("save.txt", "old");
         const std::string leftover = m_scratch / "save.txt.tmp";
         row.leave(leftover);
-        const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(-1, Save("save.txt", "new"));
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        int saved = 0;
+        if (!ReturnsInTime("a save over a leftover", [&] { return Save("save.txt", "new"); }, &saved)) {
+            fs::remove(leftover);
+            continue;
+        }
+        EXPECT_EQ(-1, saved);
         EXPECT_EQ("new", m_scratch.Read("save.txt"));
         EXPECT_EQ(row.stays, fs::exists(fs::symlink_status(leftover)));
         EXPECT_EQ(row.stays ? "save.txt.tmp " : "", Others({"save.txt"}));
@@ -192,21 +262,109 @@ TEST_F(WritableFileTest, ModesLetTheNextSaveThroughAndKeepTheOldFilesOwn)
 }
 
 // The access alone chooses the rule: opened for reading only, whatever the
-// other flags, a file past the limit or a device is refused.
+// other flags, a file past the limit or no regular file (the test's own
+// pipe, not a device of the machine) is refused.
 TEST_F(WritableFileTest, TheAccessAloneChoosesTheRule)
 {
     m_scratch.Write("eleven.txt", "0123456789A");
+    ASSERT_EQ(0, mkfifo((m_scratch / "pipe").c_str(), 0644));
     const UINT modes[] = {CFile::modeRead, CFile::modeRead | CFile::modeCreate | CFile::modeNoTruncate,
                           CFile::modeRead | CFile::shareDenyWrite | CFile::modeNoInherit};
     for (UINT mode : modes) {
-        for (const std::string& name : {m_scratch / "eleven.txt", std::string("/dev/zero")}) {
-            SCOPED_TRACE(name + " " + std::to_string(mode));
-            CFile file;
-            file.LimitReading("Test file", 10);
-            CFileException error;
-            EXPECT_FALSE(file.Open(name.c_str(), mode, &error));
-            EXPECT_EQ(CFileException::fileNotFound, error.m_cause);
+        for (const std::string& name : {m_scratch / "eleven.txt", m_scratch / "pipe"}) {
+            const std::string call = "CFile::Open of " + name + " with mode " + std::to_string(mode);
+            SCOPED_TRACE(call);
+            int cause = 0;
+            const bool returned = ReturnsInTime(call, [&] {
+                CFile file;
+                file.LimitReading("Test file", 10);
+                CFileException error;
+                return file.Open(name.c_str(), mode, &error) ? -1 : int(error.m_cause);
+            }, &cause);
+            if (returned) {
+                EXPECT_EQ(int(CFileException::fileNotFound), cause);
+            }
         }
     }
     EXPECT_EQ("0123456789A", m_scratch.Read("eleven.txt"));
+    EXPECT_TRUE(fs::is_fifo(m_scratch / "pipe"));
+}
+
+// Two writers of one file at once (two games saving together): each
+// writes a temporary file of its own, neither clears the other's, both
+// Close without a failure, and the last one to finish is the file.
+TEST_F(WritableFileTest, TwoWritersAtOnceEachLandWhole)
+{
+    m_scratch.Write("save.txt", "old");
+    const std::string name = m_scratch / "save.txt";
+    const std::string first(20000, 'a'), second(30000, 'b');
+    CStdioFile one(name.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary);
+    CStdioFile two(name.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary);
+    one.WriteString(first.c_str());
+    two.WriteString(second.c_str());
+    EXPECT_NO_THROW(one.Close());
+    EXPECT_EQ(first, m_scratch.Read("save.txt"));
+    EXPECT_NO_THROW(two.Close());
+    EXPECT_EQ(second, m_scratch.Read("save.txt"));
+    EXPECT_EQ("", Others({"save.txt"}));
+}
+
+// Saves that never finished, under the fixed name or names of their own,
+// do not pile up: the next save clears them all; a folder in the way stays,
+// and a file only like their names is not theirs.
+TEST_F(WritableFileTest, LeftoversOfEveryNameGoAtTheNextSave)
+{
+    m_scratch.MakeFolder("save.txt.tmp");
+    for (const char* left : {"save.txt.tmp.Ab12Cd", "save.txt.tmp.000000", "save.txt.tmp.zzzzzz"})
+        m_scratch.Write(left, "half");
+    m_scratch.Write("save.txt.tmp.notes", "the player's");
+    m_scratch.Write("other.txt.tmp.Ab12Cd", "another file's");
+    EXPECT_EQ(-1, Save("save.txt", "new"));
+    EXPECT_EQ("new", m_scratch.Read("save.txt"));
+    EXPECT_EQ("", Others({"save.txt", "save.txt.tmp", "save.txt.tmp.notes", "other.txt.tmp.Ab12Cd"}));
+    EXPECT_TRUE(fs::is_directory(m_scratch / "save.txt.tmp"));
+}
+
+// A file opened whole is published by Close alone: one that leaves scope
+// open (an early return, an exception, a forgotten Close) leaves the old
+// file as it was, and nothing beside it.
+TEST_F(WritableFileTest, AFileLeftOpenIsNeverPublished)
+{
+    const std::string name = m_scratch / "save.txt";
+    const struct {
+        const char* what;
+        std::function<void()> write;
+    } rows[] = {
+        {"a CFile", [&] {
+             CFile file(name.c_str(), CFile::modeCreate | CFile::modeWrite);
+             file.Write("new", 3);
+         }},
+        {"a CStdioFile", [&] {
+             CStdioFile file(name.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeText);
+             file.WriteString("new\n");
+         }},
+        {"an early return", [&] {
+             CFile file;
+             if (!file.Open(name.c_str(), CFile::modeCreate | CFile::modeWrite)) return;
+             file.Write("new", 3);
+             if (file.GetLength() == 3) return;
+             file.Close();
+         }},
+        {"an exception", [&] {
+             try {
+                 CStdioFile file(name.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeText);
+                 file.WriteString("new\n");
+                 AfxThrowUserException();
+             } catch (CUserException* e) {
+                 e->Delete();
+             }
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        m_scratch.Write("save.txt", "old");
+        row.write();
+        EXPECT_EQ("old", m_scratch.Read("save.txt"));
+        EXPECT_EQ("", Others({"save.txt"}));
+    }
 }

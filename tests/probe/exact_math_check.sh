@@ -9,12 +9,16 @@
 #    without a fused multiply-add;
 #  - the game, started in flush-to-zero and denormals-are-zero (preloaded
 #    shim, as a fast-math start-up leaves it): its round runs in the game's
-#    own mode, flush to zero alone.
+#    own mode, flush to zero alone;
+#  - the game as built, without the toolchain's fast-math start-up code: no
+#    set_fast_math in its symbols, and main begins in the register's start
+#    state (the main probe, preloaded, reads it once every static
+#    initialiser has run, and ends the program there).
 #
-#   exact_math_check.sh <start probe> <contraction probe library> <mode shim> <rcvolaro> <data>
+#   exact_math_check.sh <start probe> <contraction probe library> <mode shim> <rcvolaro> <data> <main probe>
 set -uo pipefail
-[ $# -eq 5 ] || { echo "usage: exact_math_check.sh <start probe> <contraction probe> <shim> <rcvolaro> <data>"; exit 2; }
-start_probe=$1 contraction=$2 shim=$3 program=$4 data=$5
+[ $# -eq 6 ] || { echo "usage: exact_math_check.sh <start probe> <contraction probe> <shim> <rcvolaro> <data> <main probe>"; exit 2; }
+start_probe=$1 contraction=$2 shim=$3 program=$4 data=$5 main_probe=$6
 scratch=$(mktemp -d /tmp/rcv_exact_math_XXXXXX)
 trap 'rm -rf "$scratch"' EXIT
 failed=0
@@ -51,5 +55,17 @@ mode=$(control "$(cat "$scratch/mode.txt" 2> /dev/null)")
 [ "$mode" = 0x9f80 ] ||
   fail "the game started in flush to zero and denormals are zero ran in SSE mode $mode, not its own 0x9f80 (flush to zero alone)"
 
+# The game's own link: the toolchain's fast-math start-up code (crtfastmath,
+# whose constructor is set_fast_math) sets the mode before main.
+symbols=$(nm "$program" 2>&1) || fail "nm $program: $symbols"
+if grep -q ' [Tt] set_fast_math$' <<< "$symbols"; then
+  fail "the game is linked with the toolchain's fast-math start-up code (set_fast_math): a fast-math flag reached its link"
+fi
+(cd "$scratch/data" && RCV_BACKEND=headless timeout 60 env LD_PRELOAD="$main_probe" MAIN_PROBE_MODE_OUT="$scratch/main.txt" \
+   "$program") > "$scratch/main.log" 2>&1 || { cat "$scratch/main.log"; fail "the game did not reach main under the main probe"; }
+mode=$(control "$(cat "$scratch/main.txt" 2> /dev/null)")
+[ "$mode" = 0x1f80 ] ||
+  fail "the game's main begins in SSE mode $mode, not 0x1f80: its start-up code (a fast-math link, or a static initialiser) set it"
+
 [ "$failed" -eq 0 ] || exit 1
-echo "PASS: fast-math flags first leave the code exact, the start-up mode the register's own, and the game in its own mode"
+echo "PASS: fast-math flags first leave the code exact, the start-up mode the register's own, and the game in its own mode; the game's own link has no fast-math start-up code"

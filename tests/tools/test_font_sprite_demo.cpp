@@ -145,6 +145,7 @@ TEST_F(FontSpriteDemo, TheSampleFontsAndSpritesDrawLegibly)
     {
         CFile file("sample_fonts_sprites.bmp", CFile::modeCreate | CFile::modeWrite);
         SaveDCBitmap(&file, hdc, whole);
+        file.Close();
     }
     dc.GetSurface()->ReleaseDC(hdc);
 

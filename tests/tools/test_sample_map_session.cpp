@@ -356,6 +356,7 @@ TEST_F(SampleMapSession, HeadlessFrameShowsTheLoadedTerrain)
         CFile file("map_session_frame.bmp", CFile::modeCreate | CFile::modeWrite | CFile::typeBinary);
         RECT all = {0, 0, w, h};
         SaveDCBitmap(&file, dc, all);
+        file.Close();
     }
     back.GetSurface()->ReleaseDC(dc);
 }

@@ -2,12 +2,17 @@
 // script input that must not hurt (no trailer, long labels, non-numbers).
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "ReturnsInTime.h"
 #include "SampleMapWorld.h"
+#include "ScopedForce.h"
 #include "ScratchFolder.h"
 #include "engine/YGameObjects.h"
 #include "game/YBannerMast.h"
@@ -381,3 +386,61 @@ TEST_F(PopulationOnAMap, EntriesOneMapSizeBeyondTheEdgesAreMadeAndNoFarther)
     }
 }
 #endif
+
+// A recording is written whole when it ends: what was there stays until
+// then, and a place that cannot take it (a pipe, a folder, a full disk) is
+// said, with the pipe or the folder left as it was and nothing waited on.
+TEST_F(PopulationScript, ARecordingIsWrittenWholeOrSaid)
+{
+    const std::string path = m_scratch / "script.rcs";
+    m_scratch.Write("script.rcs", "an earlier recording\n");
+    {
+        YScriptor recorder;
+        ASSERT_TRUE(recorder.Open(path.c_str(), YScriptor::ModeWrite));
+        recorder.WriteGoal(YVector(1, 2, 3));
+        EXPECT_EQ(Slurp(path), "an earlier recording\n") << "the old file stays while recording";
+    }
+    EXPECT_EQ(Slurp(path), "120\ngoal blah 1.000000 2.000000 3.000000\nNULL\nfile done -1 -1 -1\nNULL\n");
+
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        const char* force;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"pipe", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }, "",
+         "it is not a regular file"},
+        {"folder", [](const std::string& p) { ASSERT_EQ(mkdir(p.c_str(), 0755), 0); }, "", "it is a folder"},
+        {"full", [](const std::string& p) { std::ofstream(p) << "kept\n"; }, "nospace", "the disk is full"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string place = m_scratch / (std::string(c.name) + ".rcs");
+        c.make(place);
+        struct stat before {};
+        ASSERT_EQ(lstat(place.c_str(), &before), 0);
+        const int shown = platform::MessageBoxCount();
+        int done = 0;
+        ASSERT_TRUE(ReturnsInTime("a recording into the " + std::string(c.name),
+                                  [&] {
+                                      ScopedForce force(c.force);
+                                      YScriptor recorder;
+                                      if (recorder.Open(place.c_str(), YScriptor::ModeWrite))
+                                          for (int i = 0; i < 200; ++i) recorder.WriteGoal(YVector(1, 2, 3));
+                                      recorder.Open(nullptr, YScriptor::ModeRead);
+                                      const std::string said = platform::LastMessageBox();
+                                      return platform::MessageBoxCount() > shown &&
+                                             said.find(c.said) != std::string::npos &&
+                                             said.find("Could not save the recording") != std::string::npos;
+                                  },
+                                  &done));
+        EXPECT_TRUE(done) << "said with its cause: " << c.said;
+        struct stat after {};
+        ASSERT_EQ(lstat(place.c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
+        if (S_ISREG(after.st_mode)) {
+            EXPECT_EQ(Slurp(place), "kept\n");
+        }
+    }
+}

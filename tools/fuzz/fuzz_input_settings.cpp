@@ -21,6 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         CStdioFile text("settings.cfg", CFile::modeCreate | CFile::modeWrite | CFile::typeText);
         settings.WriteScript(text);
         settings.WriteScriptShort(text);
+        text.Close();
     }
     YInputObjSettings copy;
     copy = settings;

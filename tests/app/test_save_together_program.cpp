@@ -1,0 +1,316 @@
+// The real program where what the player keeps meets other games and odd
+// folders: two games exiting together in one folder, saves that never
+// finished under any of their names, and files the start cannot read.
+#include "app/ProgramRun.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+size_t Occurrences(const std::string& text, const std::string& what)
+{
+    size_t count = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+    return count;
+}
+
+// The console opened, a line typed and entered at a frame.
+std::string Typed(int frame, const std::string& text)
+{
+    const std::string f = std::to_string(frame);
+    return f + " text " + text + "\n" + f + " key down Return\n" + f + " key up Return\n";
+}
+
+const char kEnd[] = "\n-- End of settings\r\n";
+
+class SaveTogetherProgram : public ProgramTest {
+protected:
+    // Where the test runs as root, the program runs as "nobody" over a
+    // folder of its own, so that modes bind it; false when it cannot.
+    bool AsAPlayer(std::string* why)
+    {
+        if (geteuid() != 0) return true;
+        const std::string as = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+        if (std::system((as + "test -x '" + built_programs::Path("RCVOLARO_BIN", RCVOLARO_BIN) + "'").c_str()) != 0) {
+            *why = "running as root, and the program cannot be run as nobody (setpriv, or a folder nobody may not enter)";
+            return false;
+        }
+        if (std::system(("chown -R 65534:65534 '" + m_dir.string() + "'").c_str()) != 0) {
+            *why = "running as root, and the test's folder cannot be given to nobody";
+            return false;
+        }
+        m_wrapper = as;
+        return true;
+    }
+    // Two games started together in the folder, each with its input script;
+    // their messages in a.txt and b.txt.
+    void RunTwo(const std::string& keysA, const std::string& keysB, int frames, int* exitA, int* exitB)
+    {
+        const std::string program = built_programs::Path("RCVOLARO_BIN", RCVOLARO_BIN);
+        auto one = [&](const std::string& keys, const std::string& name) {
+            return "( RCV_BACKEND=headless RCV_FIXED_STEP_MS=20 RCV_MAX_FRAMES=" + std::to_string(frames) +
+                   " RCV_INPUT_SCRIPT=" + keys + " timeout " + std::to_string(60 * kProgramTimeScale) + " " +
+                   m_wrapper + " '" + program + "' > /dev/null 2> " + name + ".txt; echo $? > " + name + ".rc )";
+        };
+        const std::string command =
+            "cd '" + m_dir.string() + "' && " + one(keysA, "a") + " & cd '" + m_dir.string() + "' && " +
+            one(keysB, "b") + "; wait";
+        ASSERT_EQ(0, std::system(command.c_str()));
+        const std::string a = Read("a.rc"), b = Read("b.rc");
+        *exitA = a.empty() ? -1 : std::stoi(a);
+        *exitB = b.empty() ? -1 : std::stoi(b);
+    }
+    // The names in the folder that start with the prefix.
+    std::string Named(const std::string& prefix) const
+    {
+        std::string names;
+        for (const auto& entry : fs::directory_iterator(m_dir)) {
+            const std::string name = entry.path().filename().string();
+            if (name.compare(0, prefix.size(), prefix) == 0) names += name + " ";
+        }
+        return names;
+    }
+    bool EndsWhole(const std::string& config) const
+    {
+        return config.size() >= sizeof kEnd - 1 && config.compare(config.size() - (sizeof kEnd - 1), sizeof kEnd - 1, kEnd) == 0;
+    }
+};
+}  // namespace
+
+// Two games in one folder, exiting together, 20 times: neither says it
+// could not save, and "config.cfg" is each time the whole save of one of
+// them. The settings carry 20,000 aliases, so that the saves take long
+// enough to meet.
+TEST_F(SaveTogetherProgram, TwoGamesExitingTogetherEachSaveWhole)
+{
+    std::string settings = Read("config.cfg");
+    settings.erase(std::min(settings.find("-- End of settings"), settings.size()));
+    for (int i = 0; i < 20000; ++i) settings += "alias pad" + std::to_string(10000 + i) + " \"" + std::string(60, 'x') + "\"\n";
+    Write("config.cfg", settings);
+    Write("alpha.txt", "3 key down F2\n3 key up F2\n" + Typed(4, "set sys_map Alpha"));
+    Write("bravo.txt", "3 key down F2\n3 key up F2\n" + Typed(4, "set sys_map Bravo"));
+    // Each game's save, alone.
+    std::string saves[2];
+    const char* const keys[2] = {"alpha.txt", "bravo.txt"};
+    for (int i = 0; i < 2; ++i) {
+        Write("config.cfg", settings);
+        const ProgramResult alone = RunWith(std::string("RCV_INPUT_SCRIPT=") + keys[i], 10, 120);
+        ASSERT_EQ(0, alone.exitCode) << alone.err;
+        saves[i] = Read("config.cfg");
+        ASSERT_TRUE(EndsWhole(saves[i]));
+    }
+    ASSERT_NE(saves[0], saves[1]);
+    int lost = 0, broken = 0;
+    for (int run = 0; run < 20; ++run) {
+        SCOPED_TRACE(run);
+        Write("config.cfg", settings);
+        int exitA = -1, exitB = -1;
+        RunTwo(keys[0], keys[1], 10, &exitA, &exitB);
+        EXPECT_EQ(0, exitA);
+        EXPECT_EQ(0, exitB);
+        const std::string said = Read("a.txt") + Read("b.txt");
+        if (said.find("Could not save") != std::string::npos) ++lost;
+        EXPECT_EQ(std::string::npos, said.find("Could not save")) << said;
+        const std::string config = Read("config.cfg");
+        if (config != saves[0] && config != saves[1]) ++broken;
+        EXPECT_TRUE(config == saves[0] || config == saves[1]) << config.size() << " bytes";
+        EXPECT_EQ("config.cfg ", Named("config.cfg"));
+    }
+    std::cout << "Two games exiting together, 20 runs: " << lost << " said they could not save, " << broken
+              << " left config.cfg other than one whole save\n";
+}
+
+// A save that never finished, left alone under the fixed name or a name of
+// its own, as a player: taken up when whole and readable (even read-only,
+// and the next save still goes through); kept byte for byte and said once
+// when it cannot be read, the game starting as without settings.
+TEST_F(SaveTogetherProgram, ALeftoverOfAnyNameIsTakenUpWhenWholeAndKeptWhenUnreadable)
+{
+    Write("config.cfg", Read("config.cfg") + "set sys_game_level \"7\"\n");
+    ASSERT_EQ(0, RunWith("", 3).exitCode);
+    const std::string whole = Read("config.cfg");
+    ASSERT_EQ("7", Setting(whole, "sys_game_level"));
+    std::string why;
+    if (!AsAPlayer(&why)) GTEST_SKIP() << why;
+    const struct {
+        const char* name;
+        fs::perms mode;
+        bool taken;
+    } rows[] = {
+        {"config.cfg.tmp", fs::perms(0444), true},
+        {"config.cfg.tmp.Ab12Cd", fs::perms(0444), true},
+        {"config.cfg.tmp", fs::perms(0200), false},
+        {"config.cfg.tmp.Zz9876", fs::perms(0000), false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.name) + " " + std::to_string(int(row.mode)));
+        fs::remove(m_dir / "config.cfg");
+        Write(row.name, whole);
+        if (m_wrapper.size()) {
+            ASSERT_EQ(0, chown((m_dir / row.name).c_str(), 65534, 65534));
+        }
+        fs::permissions(m_dir / row.name, row.mode);
+        const ProgramResult result = RunWith("", 3);
+        EXPECT_EQ(0, result.exitCode) << result.err;
+        EXPECT_EQ(std::string::npos, result.err.find("Could not save")) << result.err;
+        const std::string config = Read("config.cfg");
+        EXPECT_TRUE(EndsWhole(config));
+        if (row.taken) {
+            EXPECT_EQ("", result.err);
+            EXPECT_EQ("7", Setting(config, "sys_game_level"));
+            EXPECT_EQ("config.cfg ", Named("config.cfg"));
+            // The next save replaces what was taken up.
+            EXPECT_EQ(0, RunWith("", 3).exitCode);
+            EXPECT_EQ("7", Setting(Read("config.cfg"), "sys_game_level"));
+        } else {
+            const std::string kept = std::string(row.name) +
+                                     ", a save that never finished, is not readable (permission denied): it is kept "
+                                     "as it is.";
+            EXPECT_EQ(1u, Occurrences(result.err, kept)) << result.err;
+            EXPECT_NE("7", Setting(config, "sys_game_level"));
+            fs::permissions(m_dir / row.name, fs::perms(0644));
+            EXPECT_TRUE(whole == Read(row.name));
+            fs::remove(m_dir / row.name);
+        }
+    }
+}
+
+// Saves killed under names of their own (while "config.cfg.tmp" was a
+// folder) do not pile up: the next start clears them, the folder stays,
+// and the save lands.
+TEST_F(SaveTogetherProgram, LeftoversUnderNamesOfTheirOwnDoNotPileUp)
+{
+    const std::string settings = Read("config.cfg");
+    fs::create_directory(m_dir / "config.cfg.tmp");
+    for (const char* name : {"config.cfg.tmp.aB3dE5", "config.cfg.tmp.000001", "config.cfg.tmp.Qq7Ww8",
+                             "config.cfg.tmp.xyzXYZ", "config.cfg.tmp.112233", "config.cfg.tmp.k0k0k0"})
+        Write(name, settings.substr(0, settings.size() / 2));
+    Write("config.cfg", settings + "set sys_game_level \"3\"\n");
+    const ProgramResult result = RunWith("", 3);
+    EXPECT_EQ(0, result.exitCode) << result.err;
+    EXPECT_EQ("", result.err);
+    EXPECT_EQ("config.cfg config.cfg.tmp ", Named("config.cfg"));
+    EXPECT_TRUE(fs::is_directory(m_dir / "config.cfg.tmp"));
+    EXPECT_EQ("3", Setting(Read("config.cfg"), "sys_game_level"));
+    EXPECT_TRUE(EndsWhole(Read("config.cfg")));
+}
+
+// As a player, files of every kind the start reads that are there but do
+// not read (no right to read them, a folder where a file goes): each is
+// said once, naming the file and the cause, and the game goes on. (Without
+// the interface font no typed line reaches the console: the round is
+// started in a second run.)
+TEST_F(SaveTogetherProgram, EveryFileRefusedAtStartIsSaidOnceWithItsCause)
+{
+    std::string why;
+    if (!AsAPlayer(&why)) GTEST_SKIP() << why;
+    auto folderFor = [&](const char* name) {
+        fs::remove(m_dir / name);
+        fs::create_directory(m_dir / name);
+    };
+    auto scripts = [&](fs::perms mode) {
+        for (int level = 0; level < 10; ++level) fs::permissions(m_dir / ("balloon" + std::to_string(level) + ".rcs"), mode);
+    };
+    Write("keys.txt", "3 key down F2\n3 key up F2\n" + Typed(4, "session init Ridge"));
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        std::vector<std::string> said;
+        std::function<void()> undo;
+    } rows[] = {
+        {"at the start", [&] {
+             fs::permissions(m_dir / "objects.cfg", fs::perms::none);
+             fs::permissions(m_dir / "fonts/interface.bmp", fs::perms::none);
+         },
+         {"Command file objects.cfg is not readable (permission denied).",
+          "Font picture fonts/interface.bmp is not readable (permission denied)."},
+         [&] {
+             fs::permissions(m_dir / "objects.cfg", fs::perms(0644));
+             fs::permissions(m_dir / "fonts/interface.bmp", fs::perms(0644));
+         }},
+        {"in a round", [&] {
+             folderFor("models/barn.ysm");
+             folderFor("models/barn.ytx");
+             folderFor("sounds/Menu-loop.wav");
+             scripts(fs::perms::none);
+         },
+         {"Sound file sounds/Menu-loop.wav is a folder.", "Model file models/barn.ysm is a folder.",
+          "Texture file models/barn.ytx is a folder.", "Population script balloon"},
+         [&] { scripts(fs::perms(0644)); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        row.make();
+        if (m_wrapper.size()) {
+            ASSERT_EQ(0, std::system(("chown -R 65534:65534 '" + m_dir.string() + "'").c_str()));
+        }
+        const ProgramResult result = RunWith("RCV_INPUT_SCRIPT=keys.txt", 60);
+        row.undo();
+        EXPECT_EQ(0, result.exitCode) << result.err;
+        for (const std::string& message : row.said)
+            EXPECT_EQ(1u, Occurrences(result.err, message)) << message << "\n" << result.err;
+        // The level's script, whichever the round took.
+        const size_t script = result.err.find("Population script balloon");
+        if (script != std::string::npos) {
+            EXPECT_NE(std::string::npos, result.err.find(".rcs is not readable (permission denied).\n", script))
+                << result.err;
+        }
+        EXPECT_EQ(std::string::npos, result.err.find("Could not save")) << result.err;
+    }
+}
+
+// What stands where the game writes is said by its real cause: a
+// "ScreenShots" that is a file or a pipe, a "Debug.log" that is a link into
+// a folder that is not there, or a folder.
+TEST_F(SaveTogetherProgram, AWriteThatCannotBeMadeSaysItsRealCause)
+{
+    Write("config.cfg", Read("config.cfg") + "bind l \"parser log\"\n");
+    Write("keys.txt", "3 key down F12\n4 key up F12\n6 key down L\n7 key up L\n");
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        const char* message;
+    } rows[] = {
+        {"ScreenShots a file", [&] { Write("ScreenShots", "not a folder"); },
+         "Could not save the screenshot ScreenShots\\ScreenShot01.bmp: ScreenShots is not a folder."},
+        {"ScreenShots a pipe", [&] { ASSERT_EQ(0, mkfifo((m_dir / "ScreenShots").c_str(), 0644)); },
+         "Could not save the screenshot ScreenShots\\ScreenShot01.bmp: ScreenShots is not a folder."},
+        {"Debug.log a link into a missing folder", [&] { fs::create_symlink("gone/Debug.log", m_dir / "Debug.log"); },
+         "Could not write to Debug.log: it is a link to gone/Debug.log, whose folder is missing."},
+        {"Debug.log a folder", [&] { fs::create_directory(m_dir / "Debug.log"); },
+         "Could not write to Debug.log: it is a folder."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        row.make();
+        const ProgramResult result = RunWith("RCV_INPUT_SCRIPT=keys.txt", 20);
+        EXPECT_EQ(0, result.exitCode) << result.err;
+        EXPECT_EQ(1u, Occurrences(result.err, row.message)) << result.err;
+        EXPECT_EQ(std::string::npos, result.err.find("its folder is missing.")) << result.err;
+        EXPECT_EQ(std::string::npos, result.err.find("read-only")) << result.err;
+        EXPECT_FALSE(fs::exists(m_dir / "gone"));
+        fs::remove_all(m_dir / "ScreenShots");
+        fs::remove_all(m_dir / "Debug.log");
+    }
+}
+
+// A trace log set from the console on a full disk (the file layer made to
+// fail past 4096 bytes): said once in words, and the game goes on.
+TEST_F(SaveTogetherProgram, ALogSetFromTheConsoleOnAFullDiskIsSaid)
+{
+    Write("trace.log", std::string(4096, 't'));
+    Write("keys.txt", "3 key down F2\n3 key up F2\n" + Typed(4, "session init Ridge") +
+                          Typed(30, "actor watch [camera]") + Typed(31, "set TRACE 1") +
+                          Typed(32, "set LOGFILE trace.log"));
+    const ProgramResult result = RunWith("RCV_INPUT_SCRIPT=keys.txt RCV_FORCE=nospace", 60);
+    EXPECT_EQ(0, result.exitCode) << result.err;
+    EXPECT_EQ(1u, Occurrences(result.err, "Could not write to trace.log: the disk is full.")) << result.err;
+    EXPECT_EQ(std::string(4096, 't'), Read("trace.log"));
+}
