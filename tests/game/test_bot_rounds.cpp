@@ -1020,15 +1020,15 @@ double Mean(const std::vector<GrowthRow>& rows, int skill, F value)
 
 // The rival plays each type at every level from each of the map's player
 // starts, on two seeds a start chosen by a rule fixed before any round was
-// played, and a stronger skill does more summed over its rounds. The sums
-// compared are of measures that do not run into a cap: the seconds to the
+// played, and a stronger skill does more on the mean of its rounds (levels
+// may play unequal counts of rounds). The means compared are of measures that do not run into a cap: the seconds to the
 // first balloon popped and the first board struck, to the finish of the
 // race, to the first Tunnix points banked and to the first hit on the player
 // (a first that never came counts as the whole run) and the mean seconds
 // to each of the 350 Tunnix points a round gives, taken and banked (a point
 // never taken or banked counts the round); the counts (at most three
-// boards, 350 Tunnix points) are printed beside them. A sum beats the
-// one below only by a margin a round (a tie, or one round's luck, is not a
+// boards, 350 Tunnix points) are printed beside them. A mean beats the
+// one below only by a margin (a tie, or one round's luck, is not a
 // rise); against a player at full throttle, which the easiest cannot catch,
 // a stronger skill does no worse. In every round every level fires at the
 // player flying straight and at the one circling; the easiest leaves a
