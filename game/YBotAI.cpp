@@ -38,6 +38,7 @@ const float kAttackSlope = 1.0f / 3.0f;  // a dive on a plane on the ground: a m
 const float kPullOutPitch = 30.0f;  // degrees the nose comes up to, wings level, out of that dive
 const float kPullOutSeconds = 2.5f;  // at most, as long as an evasive turn
 const float kPullOutBank = 45.0f;  // degrees of bank within which the pull-out pulls: more, it would turn
+const float kPullOutKeepSide = 30.0f;  // degrees either side of the back where the pull-out keeps its roll's side
 const float kOverflight = 30.0f;  // degrees off the nose of a plane on the ground that it flies on over
 const float kRunOutShare = 1.25f;  // out past the attack line by a quarter of the way to it, for the turn back
 const float kPullBand = 15.0f;  // degrees either side of a vertical bank
@@ -182,6 +183,8 @@ void YBotAI::Init(YActor* plane, int task, YManeuvers* maneuvers)
     m_circled = nullptr;
     m_circledTurn = m_circledHeading = m_runOutHeading = 0.0f;
     m_runOutUntil = 0;
+    m_pullingOut = 0;
+    m_pullOutSide = 0;
 }
 
 void YBotAI::SeedDraws(uint32_t sessionDraw, int level)
@@ -748,8 +751,18 @@ void YBotAI::Steer(int turn, int climb)
         if (m_takingOff) return;
     }
     SetThrottle();
+    // A pull-out goes on to its end whatever the target and the gate: the
+    // grass is still ahead.
+    if (m_pullingOut && (m_evadeWanted || m_evading)) {
+        PullOut(angles);
+        return;
+    }
+    m_pullingOut = 0;
     if ((m_evadeWanted || m_evading) && !flashed && m_manoeuvreAllowed) {
-        if (AttacksGroundedPlane()) PullOut(angles);
+        // Low and diving steeply, or on its back, a turn would bank it into the
+        // grass: it pulls out instead.
+        const bool diving = (angles.x < -kPullOutPitch && m_altitude < kSafeHeight) || std::fabs(angles.z) > 90.0f;
+        if (AttacksGroundedPlane() || diving) PullOut(angles);
         else EvasiveTurn(angles);
         return;
     }
@@ -771,21 +784,31 @@ void YBotAI::Steer(int turn, int climb)
 
 void YBotAI::PullOut(const YVector& angles)
 {
-    // Out of a dive on a plane on the ground: the wings roll level and the
-    // nose comes up (banked, a pull only turns the plane), until the grass
-    // has left the probe and the nose is over the horizon.
+    // Out of a dive on a plane on the ground: the wings roll level the
+    // shorter way and the nose comes up (banked, a pull only turns the
+    // plane), until the grass has left the probe and the nose is over the
+    // horizon. Near the back the side taken is kept: rolled a little past
+    // it, the other way round is hardly shorter, and swapping sides there
+    // held the plane on its back.
     if (!m_evading) {
         m_evading = 1;
         m_evadeTime = kPullOutSeconds;
+        m_pullOutSide = 0;
     }
+    m_pullingOut = 1;
     m_manoeuvreSide = -1;
     const float r = angles.z;
-    if (r > -180.0f && r < -5.0f) m_maneuvers->TLeft(m_frameTime);
-    else if (r > 5.0f && r < 180.0f) m_maneuvers->TRight(m_frameTime);
+    if (std::fabs(r) < kHalfCircle - kPullOutKeepSide || !m_pullOutSide) m_pullOutSide = r < 0.0f ? -1 : 1;
+    if (std::fabs(r) > 5.0f) {
+        if (m_pullOutSide > 0) m_maneuvers->TRight(m_frameTime);
+        else m_maneuvers->TLeft(m_frameTime);
+    }
     if (std::fabs(r) < kPullOutBank) PitchUpTo(kPullOutPitch, angles);
-    if (m_obstacles == 0 && angles.x > 0.0f) {
+    if (m_obstacles == 0 && angles.x > 0.0f && std::fabs(r) < kPullOutBank) {
         m_evadeWanted = 0;
         m_evading = 0;
+        m_pullingOut = 0;
+        m_pullOutSide = 0;
     }
 }
 

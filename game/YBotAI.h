@@ -317,6 +317,10 @@ public:
     float m_runOutHeading = 0.0f;
     float m_breakHeading = 0.0f;
     float m_breakSide = 0.0f;  // the way it turns: +1 or -1 degrees of heading
+    // Pulling out of a dive on a plane on the ground, and the side its
+    // wings roll level by (+1 "tright", -1 "tleft", 0 none yet).
+    uint8_t m_pullingOut = 0;
+    int32_t m_pullOutSide = 0;
 
     // The row of the bot's skill.
     const YBotSkill& Row() const;

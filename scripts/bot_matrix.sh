@@ -20,7 +20,7 @@
 # the fifth, which downs the player, the seconds to the first hit, the
 # shortest gap between two hits, the seconds fought, the hits a minute, the
 # bot's crashes while after the player and its lowest height meanwhile),
-# then its sums by skill and the dogfight's steps between neighbouring
+# then its means a round by skill and the dogfight's steps between neighbouring
 # skills.
 #
 # With --program it plays every competitive type at each level on each seed

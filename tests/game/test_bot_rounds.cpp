@@ -191,6 +191,51 @@ protected:
                 nearest = std::min(nearest, TestPilot::Distance2D(target->m_position, at));
         return nearest;
     }
+    // The map's player start nearest the player's plane, along the ground.
+    int PlayerStart() const
+    {
+        const YPlane* player = LocalPlane();
+        const YGameServer* server = e->m_gameServer;
+        if (!player || !server) return -1;
+        int nearest = -1, index = 0;
+        float best = 1e9f;
+        for (POSITION at = server->m_starts.GetHeadPosition(); at; ++index) {
+            const float d = TestPilot::Distance2D(server->m_starts.GetNext(at)->m_position, player->m_position);
+            if (d < best) best = d, nearest = index;
+        }
+        return nearest;
+    }
+    // Plays a dogfight at the level against the parked player until the bot
+    // has taken off and is after it; false if it never is.
+    bool AfterTheParkedPlayer(int level, unsigned seed)
+    {
+        platform::Seed::Fix(seed);
+        Begin(1, "dogfight", level);
+        for (int i = 0; i < 90 * 50 && e->m_rules && Bot(); ++i) {
+            platform::Clock::Advance(20);
+            m_session.Tick();
+            YBotPlane* bot = Bot();
+            if (bot && e->m_rules && e->m_rules->m_state == YGameRules::StateRun && bot->GetBrain()->m_takeOffs >= 1 &&
+                bot->GetBrain()->m_target == LocalPlane() && !bot->IsCrashingOrDown())
+                return true;
+        }
+        return false;
+    }
+    // Puts the bot `away` metres from the parked player on the bearing `yaw`
+    // (degrees, the bot heading at the player), `height` metres over the
+    // grass, with the pitch and roll (wrapped degrees), at its own speed.
+    void PlaceBot(float away, float yaw, float height, float pitch, float roll)
+    {
+        YBotPlane* bot = Bot();
+        const YVector player = LocalPlane()->m_position;
+        YVector at = player - YVector(0.0f, yaw, 0.0f).FromAngles() * away;
+        at.y = e->m_world->TerrainHeightAt(at.x, at.z) + height;
+        const float speed = std::max(bot->GetSpeed(), 5.0f);
+        bot->m_position = at;
+        bot->m_angles = YVector(WrapAngle360(pitch), WrapAngle360(yaw), WrapAngle360(roll));
+        bot->m_velocity = bot->m_angles.FromAngles() * speed;
+        bot->m_vectorB = YVector();
+    }
     ScratchFolder m_scratch{ScratchFolder::Enter};
 };
 
@@ -229,7 +274,9 @@ std::vector<int> NumbersFrom(const char* name, int low, int high)
 }
 
 // The seeds BOT_MATRIX_SEEDS names ("11 23 ..."), played at every level
-// instead of the rule's; none without it.
+// instead of the rule's; none without it. Beside the rule's own seeds the
+// growth is checked on seeds of two rules fixed before any round was played
+// on them: 1000 + 7919 k and 50021 + 10007 k (k = 0..4).
 std::vector<unsigned> MatrixSeeds()
 {
     std::vector<unsigned> seeds;
@@ -373,31 +420,27 @@ TEST_F(BotRound, EasyDogfightBotLetsGoOnceHitTheLessTheMoreItIsHit)
 {
     for (int level : {0, 2}) {
         SCOPED_TRACE(level);
-        Begin(1, "dogfight", level);
-        YBotPlane* bot = Bot();
-        ASSERT_NE(bot, nullptr);
-        YPlane* player = LocalPlane();
-        // Ticks on the player in 40 s, unhurt, then hit once, then four times.
+        // Ticks on the player in 40 s of a round of its own, from the
+        // rival's take-off, unhurt, hit once and hit four times.
         int chased[3] = {0, 0, 0};
-        const int hitsBefore[3] = {0, 1, 3};
+        const int hitsBefore[3] = {0, 1, 4};
         for (int phase = 0; phase < 3; ++phase) {
+            ASSERT_TRUE(AfterTheParkedPlayer(level, 11));
+            YBotPlane* bot = Bot();
+            YPlane* player = LocalPlane();
             for (int hit = 0; hit < hitsBefore[phase]; ++hit) bot->OnProjectileHit();
-            for (int i = 0; i < 40 * 50 && e->m_rules; ++i) {
+            for (int i = 0; i < 40 * 50 && e->m_rules && Bot(); ++i) {
                 platform::Clock::Advance(20);
-                // The idle player is kept unhurt and the rival armed (it
-                // dives on the player, would down it and then go for ammo):
-                // what counts here is the rival's own hits.
-                player->m_hitCount = 0;
-                bot->m_ammo = std::max(bot->m_ammo, 1);
                 m_session.Tick();
+                if (!Bot() || !e->m_rules || e->m_rules->m_state >= YGameRules::StateOver) break;
                 chased[phase] += bot->GetBrain()->m_target == player;
             }
+            m_session.Action(YGameSession::ActionEnd);
         }
         printf("dogfight level %d, ticks on the player: unhurt %d, hit once %d, hit four times %d\n", level, chased[0],
                chased[1], chased[2]);
         EXPECT_GT(chased[0], chased[1]) << "hit once, it lets the player go now and then";
         EXPECT_GT(chased[2], chased[1]) << "hit four times, it goes for the player more";
-        m_session.Action(YGameSession::ActionEnd);
     }
 }
 // The easiest dogfight rival does not settle on the tail of a player flying
@@ -596,6 +639,52 @@ TEST_F(BotRound, DogfightBotsCloseOnAPlayerInTheAirAndFire)
         m_session.Action(YGameSession::ActionEnd);
     }
 }
+// Diving on a parked player with the grass ahead, from any bank (on its back
+// too) a rival pulls out: its wings roll level the shorter way, never
+// pressing back the other way (rolled past the back it keeps its side), and
+// then the nose comes up over the horizon, clear of the grass. The hardest
+// and the easiest, each from every bank, nose 40 degrees down, 8 m up,
+// 14 m short of the player.
+TEST_F(BotRound, ARivalPullsOutOfItsDiveFromAnyBankTheShorterWay)
+{
+    const float kRolls[] = {0.0f, 30.0f, -30.0f, 60.0f, -60.0f, 90.0f, -90.0f, 120.0f, -120.0f,
+                            150.0f, -150.0f, 170.0f, -170.0f, 179.0f, -179.0f, 180.0f};
+    for (int level : {0, 8}) {
+        ASSERT_TRUE(AfterTheParkedPlayer(level, 11));
+        for (float roll : kRolls) {
+            SCOPED_TRACE("level " + std::to_string(level) + ", bank " + std::to_string(roll));
+            PlaceBot(14.0f, 90.0f, 8.0f, -40.0f, roll);
+            YBotPlane* bot = Bot();
+            // A fresh look ahead from the new place.
+            bot->GetBrain()->m_nextLookAhead = 0;
+            bool pulling = false, levelled = false, climbing = false, crashed = false;
+            float bank = std::fabs(FoldAngle180(bot->m_angles.z)), lowest = 1e9f, grew = 0.0f;
+            for (int i = 0; i < 4 * 50 && e->m_rules && Bot(); ++i) {
+                platform::Clock::Advance(20);
+                m_session.Tick();
+                bot = Bot();
+                if (!bot || !e->m_rules) break;
+                const YBotAI* brain = bot->GetBrain();
+                pulling = pulling || brain->m_evading || brain->m_evadeWanted;
+                crashed = crashed || (bot->m_crashState != YPlane::CrashNone && bot->m_crashState != YPlane::CrashStall);
+                const float h = bot->m_position.y - e->m_world->TerrainHeightAt(bot->m_position.x, bot->m_position.z);
+                lowest = std::min(lowest, h);
+                const float now = std::fabs(FoldAngle180(bot->m_angles.z));
+                if (!levelled) grew = std::max(grew, now - bank);
+                levelled = levelled || now < 5.0f;
+                climbing = climbing || (levelled && FoldAngle180(bot->m_angles.x) > 0.0f && now < 45.0f);
+                bank = now;
+            }
+            EXPECT_TRUE(pulling) << "the grass ahead starts a pull-out";
+            EXPECT_LT(grew, 0.5f) << "degrees the bank grew before the wings came level: it rolled the longer way";
+            EXPECT_TRUE(levelled) << "the wings come level";
+            EXPECT_TRUE(climbing) << "and the nose comes up over the horizon";
+            EXPECT_FALSE(crashed);
+            EXPECT_GT(lowest, 1.0f) << "metres over the grass at the lowest";
+        }
+        m_session.Action(YGameSession::ActionEnd);
+    }
+}
 // A bot flown into the ground crashes, restarts, takes off again and flies on
 // after its target.
 TEST_F(BotRound, ACrashedBotRestartsAndCarriesOn)
@@ -645,6 +734,84 @@ TEST_F(BotRound, ACrashedBotRestartsAndCarriesOn)
         m_session.Action(YGameSession::ActionEnd);
     }
 }
+namespace {
+
+// The sweep's seeds: for each level, player and start, the first n = 1, 2,
+// ... of 200003 + 1009 n that puts the player on the start. The rule was
+// fixed here before any round was played on it; a seed is never skipped for
+// its outcome. BOT_SWEEP_SEEDS_A_START plays more of them (the first N a
+// start) on top.
+unsigned SweepSeed(int n) { return 200003u + 1009u * static_cast<unsigned>(n); }
+const int kSweepCandidates = 200;
+const int kSweepStarts = 4;
+
+}  // namespace
+
+// No level flies into the ground through its own flying: every level, from
+// each of Meadow's four starts, against a player parked at its start, flying
+// straight legs and circling, plays its two-minute dogfight without a crash
+// of the rival (a crash while the player was down, after the round, does not
+// happen either: the rounds end at their result).
+TEST_F(BotRound, NoLevelFliesIntoTheGroundFromAnyStartAgainstAnyPlayer)
+{
+    int seedsAStart = 1;
+    if (const char* more = getenv("BOT_SWEEP_SEEDS_A_START")) seedsAStart = std::max(1, atoi(more));
+    const struct {
+        const char* name;
+        int flight;  // -1 parked
+    } players[] = {{"parked", -1}, {"straight", PlayerFlight::Straight}, {"circling", PlayerFlight::Circle}};
+    int rounds = 0, crashes = 0;
+    for (int level = 0; level <= 9; ++level)
+        for (const auto& player : players) {
+            int filled[kSweepStarts] = {0, 0, 0, 0};
+            for (int n = 1; n <= kSweepCandidates &&
+                            std::count(filled, filled + kSweepStarts, seedsAStart) < kSweepStarts;
+                 ++n) {
+                const unsigned seed = SweepSeed(n);
+                platform::Seed::Fix(seed);
+                Begin(1, "dogfight", level);
+                const int start = PlayerStart();
+                if (start < 0 || start >= kSweepStarts || filled[start] >= seedsAStart) {
+                    m_session.Action(YGameSession::ActionEnd);
+                    continue;
+                }
+                ++filled[start];
+                ++rounds;
+                SCOPED_TRACE(std::string("level ") + std::to_string(level) + ", player " + player.name + ", seed " +
+                             std::to_string(seed) + ", start " + std::to_string(start));
+                std::unique_ptr<PlayerFlight> flight;
+                if (player.flight >= 0) flight.reset(new PlayerFlight(e, static_cast<PlayerFlight::Kind>(player.flight)));
+                bool was = false;
+                int crashed = 0;
+                float at = -1.0f;
+                for (int i = 0; i < (120 + 60) * 50 && e->m_rules && Bot(); ++i) {
+                    platform::Clock::Advance(20);
+                    if (flight) flight->Step();
+                    m_session.Tick();
+                    YBotPlane* bot = Bot();
+                    if (!bot || !e->m_rules) break;
+                    if (e->m_rules->m_state >= YGameRules::StateOver || e->m_celebrating) break;
+                    const bool crashing = bot->m_crashState != YPlane::CrashNone && bot->m_crashState != YPlane::CrashStall;
+                    if (crashing && !was) {
+                        ++crashed;
+                        if (at < 0.0f) at = i * 0.02f;
+                    }
+                    was = crashing;
+                }
+                flight.reset();
+                m_session.Action(YGameSession::ActionEnd);
+                if (crashed) printf("sweep: level %d, player %s, seed %u, start %d: %d crashes, the first after %.1f s\n",
+                                    level, player.name, seed, start, crashed, at);
+                crashes += crashed;
+                EXPECT_EQ(crashed, 0) << "the rival flew into the ground";
+            }
+            EXPECT_EQ(std::count(filled, filled + kSweepStarts, seedsAStart), kSweepStarts) << "a seed for each start";
+        }
+    // The count lands in docs/rival.md:77.
+    printf("sweep: %d rounds, %d crashes of the rival (docs/rival.md:77)\n", rounds, crashes);
+    EXPECT_GE(rounds, 10 * 3 * kSweepStarts * seedsAStart);
+}
+
 namespace {
 
 // The rounds of the growth test: the balloon drop (the player restocks,
@@ -714,20 +881,6 @@ protected:
     // `start` is given and the seed puts the player elsewhere.
     bool BeginRound(GrowthRound round, int level, unsigned seed, int start);
     GrowthRow PlayBegun(GrowthRound round, int level, unsigned seed);
-    // The map's player start nearest the player's plane, along the ground.
-    int PlayerStart() const
-    {
-        const YPlane* player = LocalPlane();
-        const YGameServer* server = e->m_gameServer;
-        if (!player || !server) return -1;
-        int nearest = -1, index = 0;
-        float best = 1e9f;
-        for (POSITION at = server->m_starts.GetHeadPosition(); at; ++index) {
-            const float d = TestPilot::Distance2D(server->m_starts.GetNext(at)->m_position, player->m_position);
-            if (d < best) best = d, nearest = index;
-        }
-        return nearest;
-    }
     static const char* Name(GrowthRound round)
     {
         return round == GrowBalloon ? "balloon" : round == GrowRace ? "airrace" : round == GrowTunnix ? "tunnix" : "dogfight";
@@ -854,19 +1007,29 @@ int SkillRounds(const std::vector<GrowthRow>& rows, int skill)
     return static_cast<int>(std::count_if(rows.begin(), rows.end(), [&](const GrowthRow& r) { return r.skill == skill; }));
 }
 
+// The mean a round over the rounds of one skill: skills may have played
+// unequal counts of rounds (BOT_MATRIX_LEVELS), so sums do not compare.
+template <typename F>
+double Mean(const std::vector<GrowthRow>& rows, int skill, F value)
+{
+    const int n = SkillRounds(rows, skill);
+    return n ? Sum(rows, skill, value) / n : 0.0;
+}
+
+
 }  // namespace
 
 // The rival plays each type at every level from each of the map's player
 // starts, on two seeds a start chosen by a rule fixed before any round was
-// played, and a stronger skill does more summed over its rounds. The sums
-// compared are of measures that do not run into a cap: the seconds to the
+// played, and a stronger skill does more on the mean of its rounds (levels
+// may play unequal counts of rounds). The means compared are of measures that do not run into a cap: the seconds to the
 // first balloon popped and the first board struck, to the finish of the
 // race, to the first Tunnix points banked and to the first hit on the player
 // (a first that never came counts as the whole run) and the mean seconds
 // to each of the 350 Tunnix points a round gives, taken and banked (a point
 // never taken or banked counts the round); the counts (at most three
-// boards, 350 Tunnix points) are printed beside them. A sum beats the
-// one below only by a margin a round (a tie, or one round's luck, is not a
+// boards, 350 Tunnix points) are printed beside them. A mean beats the
+// one below only by a margin (a tie, or one round's luck, is not a
 // rise); against a player at full throttle, which the easiest cannot catch,
 // a stronger skill does no worse. In every round every level fires at the
 // player flying straight and at the one circling; the easiest leaves a
@@ -973,26 +1136,26 @@ TEST_P(RivalGrowth, TheRivalGrowsStrongerWithItsLevel)
         measures.push_back({"hits", [](const GrowthRow& r) { return double(r.hits); }, 0.0, false, false,
                             round == GrowFightParked});
     }
-    printf("=== %s, by skill (sums over the rounds)\n", titles[round]);
+    // The means land in docs/rival.md:8-21 and :55-75.
+    printf("=== %s, by skill (means a round; docs/rival.md:8-21, :55-75)\n", titles[round]);
     printf("skill rounds");
     for (const Measure& m : measures) printf(" %10s", m.name);
     printf("\n");
     for (int skill = 0; skill <= 4; ++skill) {
         if (!SkillRounds(rows, skill)) continue;
         printf("%5d %6d", skill, SkillRounds(rows, skill));
-        for (const Measure& m : measures) printf(" %10.1f", Sum(rows, skill, m.value));
+        for (const Measure& m : measures) printf(" %10.2f", Mean(rows, skill, m.value));
         printf("\n");
     }
     for (int skill = 1; skill <= 4; ++skill) {
-        const int n = std::min(SkillRounds(rows, skill), SkillRounds(rows, skill - 1));
-        if (!n) continue;
+        if (!SkillRounds(rows, skill) || !SkillRounds(rows, skill - 1)) continue;
         SCOPED_TRACE("skill " + std::to_string(skill) + " against skill " + std::to_string(skill - 1));
         for (const Measure& m : measures) {
             if (!m.compared) continue;
             const double sign = m.fewer ? -1.0 : 1.0;
-            const double high = sign * Sum(rows, skill, m.value), low = sign * Sum(rows, skill - 1, m.value);
+            const double high = sign * Mean(rows, skill, m.value), low = sign * Mean(rows, skill - 1, m.value);
             if (m.strict) {
-                EXPECT_GE(high, low + std::max(m.marginARound * n, 1e-6)) << m.name << (m.fewer ? " fall" : " rise") << " with the skill";
+                EXPECT_GE(high, low + std::max(m.marginARound, 1e-6)) << m.name << (m.fewer ? " fall" : " rise") << " with the skill";
             } else {
                 EXPECT_GE(high, low) << m.name << " are no worse";
             }
@@ -1004,15 +1167,12 @@ TEST_P(RivalGrowth, TheRivalGrowsStrongerWithItsLevel)
     // sooner, on the mean over their rounds (a first hit that never came
     // counts as the whole round).
     for (int skill = 1; fight && skill <= 4; ++skill) {
-        const int n = std::min(SkillRounds(rows, skill), SkillRounds(rows, skill - 1));
-        if (!n) continue;
+        if (!SkillRounds(rows, skill) || !SkillRounds(rows, skill - 1)) continue;
         SCOPED_TRACE("skill " + std::to_string(skill) + " against skill " + std::to_string(skill - 1));
         auto hits = [](const GrowthRow& r) { return double(r.hits); };
         auto first = [](const GrowthRow& r) { return double(SecondsOr(r.firstHit, r.roundSeconds)) / r.roundSeconds; };
-        const double hitStep = (Sum(rows, skill, hits) / SkillRounds(rows, skill) -
-                                Sum(rows, skill - 1, hits) / SkillRounds(rows, skill - 1)) / kDowned;
-        const double firstStep = Sum(rows, skill - 1, first) / SkillRounds(rows, skill - 1) -
-                                 Sum(rows, skill, first) / SkillRounds(rows, skill);
+        const double hitStep = (Mean(rows, skill, hits) - Mean(rows, skill - 1, hits)) / kDowned;
+        const double firstStep = Mean(rows, skill - 1, first) - Mean(rows, skill, first);
         printf("skill %d over skill %d: hits %+.2f of five a round, first hit %+.2f of the round sooner\n", skill,
                skill - 1, hitStep, firstStep);
         EXPECT_LE(hitStep, kFightStep) << "the hits rise by a step a player can climb";
@@ -1087,7 +1247,7 @@ TEST_P(RivalGrowth, TheRivalGrowsStrongerWithItsLevel)
         }
     }
     if (fight && round != GrowFightFull && SkillRounds(rows, 4)) {
-        EXPECT_GE(Sum(rows, 4, [](const GrowthRow& r) { return double(r.hits); }), 3.0 * SkillRounds(rows, 4))
+        EXPECT_GE(Mean(rows, 4, [](const GrowthRow& r) { return double(r.hits); }), 3.0)
             << "the hardest hits the player three times a round";
     }
 }

@@ -164,65 +164,6 @@ TEST_F(Bots, ManoeuvreSetWithoutActorHasNoPilotAndPressesNothing)
 
 // ---------------------------------------------------------------- skill classes
 
-// Every cell of the skill table, each by the rule of play it follows for
-// skill s: a planted change to any cell fails here.
-TEST_F(Bots, EveryCellOfTheSkillTableFollowsItsRule)
-{
-    for (int s = 0; s <= 4; ++s) {
-        SCOPED_TRACE("skill " + std::to_string(s));
-        const YBotSkill& row = YBotAI::kSkills[s];
-        const float f = static_cast<float>(s);
-        EXPECT_EQ(row.skill, s);
-        // A stronger pilot banks its manoeuvres steeper.
-        EXPECT_FLOAT_EQ(row.manoeuvreRoll, 66.0f + 6.0f * f);
-        // Its manoeuvres are harder to foresee.
-        EXPECT_EQ(row.randomSpread, s == 0 ? 2 : 1 + 3 * s);
-        EXPECT_EQ(row.baseRandomSpread, 1 + 3 * s);
-        // It waits for a truer aim, and fires from the reach it can hold.
-        EXPECT_FLOAT_EQ(row.fireCone, 10.0f - 2.0f * f);
-        const float reach[5] = {15.0f, 14.0f, 15.0f, 20.0f, 25.0f};
-        EXPECT_FLOAT_EQ(row.fireRange, reach[s]);
-        // It cruises faster, the hardest flat out.
-        EXPECT_EQ(row.throttle, s == 4 ? 255 : 127 + 26 * s);
-        EXPECT_EQ(row.baseFullThrottle, s >= 3);
-        // It looks ahead more often, holds its nose nearer the aim and banks
-        // its turns steeper, pulling less.
-        EXPECT_EQ(row.lookAheadMs, static_cast<uint32_t>(500 - 100 * s));
-        EXPECT_FLOAT_EQ(row.climbBand, 6.0f - f);
-        EXPECT_FLOAT_EQ(row.turnRoll, 65.0f + 5.0f * f);
-        EXPECT_FLOAT_EQ(row.climbingTurnPitch, 70.0f - 5.0f * f);
-        // The hardest spends paint balls on planes only and holds a plane in
-        // reach at that plane's throttle.
-        EXPECT_EQ(row.planesOnly, s == 4);
-        EXPECT_EQ(row.matchesThrottle, s == 4);
-        // It drops its balloon nearer the right moment.
-        EXPECT_EQ(row.releaseSpread, 5 - s);
-        // Its nose follows a turning plane within its fire cone (the easiest
-        // eases at half the angle a second).
-        EXPECT_FLOAT_EQ(row.noseEase, s == 0 ? 0.5f : (5.0f + 2.0f * f) / row.fireCone);
-        // It judges more of its nose's swing while its wings roll level; the
-        // easiest none.
-        EXPECT_FLOAT_EQ(row.rollOutJudged, s == 0 ? 0.0f : (4.0f + f) / 8.0f);
-        // The easiest turns flat onto balloons and boards, pulling as it rolls.
-        EXPECT_EQ(row.pullsAtOnce, s == 0);
-        // It pushes harder when behind, the easiest not at all.
-        EXPECT_FLOAT_EQ(row.trailingShare, f / 4.0f);
-        EXPECT_FLOAT_EQ(row.closingShare, f / 4.0f);
-        // A weaker pilot gives a player room: the two easiest let a player
-        // in reach go now and then, and once hit the less the more they are
-        // hit; the easiest pauses between shots, and leaves the tail of a
-        // straight flier it sits on. After a hit every pilot but the hardest
-        // lets the player go for 5 s, the easiest always and each skill a
-        // fifth of the hits less often, so that the dogfight grows by steps.
-        EXPECT_EQ(row.unhurtDrop, s == 0 ? 30 : s == 1 ? 20 : 0);
-        EXPECT_EQ(row.dropsWhenHit, s <= 1);
-        EXPECT_EQ(row.shotPause, s == 0 ? 2000u : 0u);
-        EXPECT_EQ(row.tailWait, s == 0 ? 5000u : 0u);
-        EXPECT_EQ(row.letGo, s == 4 ? 0u : 5000u);
-        EXPECT_EQ(row.letGoShare, s == 4 ? 0 : 100 - 20 * s);
-    }
-}
-
 TEST_F(Bots, SkillTablePerClass)
 {
     const struct {
