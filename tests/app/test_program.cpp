@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <map>
 #include <sstream>
@@ -119,6 +120,7 @@ TEST_F(Program, ReachesTheSetupScreenInFewSystemCalls)
     // catalog in 40 reads), three folders listed, the memory for the frame
     // and the save. 600 leaves room for a few more files; a reader that goes
     // in small pieces, or reads a file again and again, passes it.
+    std::cout << "the game's own calls, from main: " << calls.count << std::endl;
     EXPECT_GT(calls.count, 100) << calls.lines;
     EXPECT_LT(calls.count, 600) << calls.lines;
     // Each file is opened once. The start opens these more often today: each
