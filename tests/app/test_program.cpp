@@ -115,7 +115,7 @@ TEST_F(Program, ReachesTheSetupScreenInFewSystemCalls)
     const std::string trace = Read("calls.txt");
     const OwnCalls calls = CallsFromMain(trace, m_dir.string());
     ASSERT_TRUE(calls.marked) << "no mark of main in the trace:\n" << trace.substr(0, 4000);
-    // About 400 on the sample data: some 20 files read, each in a stat or
+    // About 330 on the sample data: some 20 files read, each in a stat or
     // two, an open, a few reads of up to 64 KiB and a close (the 6.5 MB
     // catalog in 40 reads), three folders listed, the memory for the frame
     // and the save. 600 leaves room for a few more files; a reader that goes
