@@ -653,13 +653,13 @@ int YGameObjects::StartSubsystems()
             const DWORD_PTR display =
                 m_graphics->m_started ? reinterpret_cast<DWORD_PTR>(static_cast<YDXDraw*>(m_graphics)) : 0;
             YResource* cursor = m_catalog->GetResource(kCursorType, CString("Cursor"), CString("Cursor"), display);
+            // The catalog keeps a copy of it, surface and all: it is not
+            // read again.
             if (cursor) {
                 m_catalog->DetachResource(cursor);
                 m_cursor = cursor;
                 m_graphics->ExchangeAttached(cursor);
             }
-            YResource* again = m_catalog->GetResource(kCursorType, CString("Cursor"), CString("Cursor"), display);
-            if (again) m_catalog->ReleaseResource(again);
         }
         if (m_graphics) m_graphics->SetFont("small_yellow");
         CreatePopulationLists();

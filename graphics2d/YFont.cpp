@@ -1,16 +1,70 @@
 #include "graphics2d/YFont.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <string>
 
 #include "foundation/YResourceVisitor.h"
 #include "graphics2d/YDIB.h"
 #include "graphics2d/YDXPalette.h"
 #include "graphics2d/YDXSurface.h"
+#include "platform/FilePath.h"
 
 IMPLEMENT_SERIAL(YFont, YResource, 1)
 
 namespace {
+// A glyph picture as read, with what its file was then.
+struct SharedPicture {
+    YDIB dib;
+    struct stat status {};
+};
+
+// The pictures that fonts hold, by host path: a font drawn from a picture
+// another font holds, its file unchanged since, does not read it again.
+std::map<std::string, std::weak_ptr<SharedPicture>>& Pictures()
+{
+    static std::map<std::string, std::weak_ptr<SharedPicture>> pictures;
+    return pictures;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+// The picture at path: one a font holds when its file is as it was read,
+// else read now. opened tells whether the file was opened; a file
+// exception passes on.
+std::shared_ptr<YDIB> GlyphPicture(const CString& path, bool& opened)
+{
+    opened = false;
+    const std::string host = platform::ResolvePath(static_cast<LPCTSTR>(path));
+    struct stat now {};
+    const bool there = stat(host.c_str(), &now) == 0 && S_ISREG(now.st_mode);
+    auto& pictures = Pictures();
+    const auto held = pictures.find(host);
+    if (there && held != pictures.end())
+        if (std::shared_ptr<SharedPicture> picture = held->second.lock())
+            if (SameFile(picture->status, now)) return std::shared_ptr<YDIB>(picture, &picture->dib);
+    auto picture = std::make_shared<SharedPicture>();
+    CFile file;
+    file.LimitReading("Font picture");
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone)) return nullptr;
+    opened = true;
+    if (!picture->dib.Load(file)) return nullptr;
+    file.Close();
+    // A file that changed after its look is read again next time.
+    if (there) picture->status = now;
+    for (auto at = pictures.begin(); at != pictures.end();) at = at->second.expired() ? pictures.erase(at) : ++at;
+    pictures[host] = picture;
+    return std::shared_ptr<YDIB>(picture, &picture->dib);
+}
+
 // A token as it is shown: "&&" stands for one "&".
 CString Shown(const CString& token)
 {
@@ -195,18 +249,18 @@ int YFont::LoadImage(YDXDraw* display)
 {
     // A column count outside 1..96 cannot give cells: refuse the font.
     if (!ColumnsValid(m_columns) || m_imagePath.IsEmpty()) return 0;
-    YDIB dib;
+    std::shared_ptr<YDIB> picture;
+    bool opened = false;
     try {
-        CFile file;
-        file.LimitReading("Font picture");
-        if (!file.Open(m_imagePath, CFile::modeRead | CFile::shareDenyNone)) return 0;
-        ReleaseSurface();
-        if (!dib.Load(file)) return 0;
-        file.Close();
+        picture = GlyphPicture(m_imagePath, opened);
     } catch (CException* e) {
         e->Delete();
-        return 0;
+        picture.reset();
     }
+    if (picture || opened) ReleaseSurface();
+    if (!picture) return 0;
+    m_picture = picture;
+    YDIB& dib = *picture;
     const LONG rows = kGlyphCount / m_columns;
     const LONG cellWidth = dib.GetWidth() / m_columns, cellHeight = dib.GetHeight() / rows;
     // A picture too small for the grid has no cells either.

@@ -5,6 +5,8 @@
 // kept in two caches of surfaces.
 #pragma once
 
+#include <memory>
+
 #include "foundation/YResource.h"
 #include "graphics2d/YFontCache.h"
 
@@ -115,4 +117,6 @@ private:
     YFontCache m_lineCache;
     COLORREF m_transparentColor;
     YDXPalette* m_palette;
+    // The glyph picture, shared with the other fonts drawn from the same file.
+    std::shared_ptr<YDIB> m_picture;
 };

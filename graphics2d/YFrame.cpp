@@ -77,9 +77,8 @@ LONG YFrame::GetHeight()
     return m_halfSize ? height * 2 : height;
 }
 
-int YFrame::DrawImageToSurface(YDXSurface* surface, const char* dir)
+CString YFrame::ImagePath(const char* dir) const
 {
-    if (!surface) return 0;
     CString name = m_imageName;
     if (m_halfSize) {
         // The half-resolution picture carries the suffix before ".bmp".
@@ -87,15 +86,23 @@ int YFrame::DrawImageToSurface(YDXSurface* surface, const char* dir)
         const int at = name.Find(".bmp");
         if (at >= 0) name.Insert(at, m_halfSizeSuffix);
     }
-    CString path = name;
     const CString folder = dir ? dir : "";
-    if (!folder.IsEmpty()) {
-        const char last = folder[folder.GetLength() - 1];
-        path = folder + (last == '\\' || last == '/' ? "" : "\\") + name;
-    }
-    YDIB dib;
-    if (!dib.LoadFromFile(static_cast<LPCTSTR>(path))) return 0;
+    if (folder.IsEmpty()) return name;
+    const char last = folder[folder.GetLength() - 1];
+    return folder + (last == '\\' || last == '/' ? "" : "\\") + name;
+}
 
+int YFrame::DrawImageToSurface(YDXSurface* surface, const char* dir)
+{
+    if (!surface) return 0;
+    YDIB dib;
+    if (!dib.LoadFromFile(static_cast<LPCTSTR>(ImagePath(dir)))) return 0;
+    return DrawImageToSurface(surface, dib);
+}
+
+int YFrame::DrawImageToSurface(YDXSurface* surface, YDIB& dib)
+{
+    if (!surface) return 0;
     // A picture larger than its slot is cut to the slot.
     const LONG slotWidth = m_frameRect.right - m_frameRect.left, slotHeight = m_frameRect.bottom - m_frameRect.top;
     const LONG width = std::min(dib.GetWidth(), slotWidth), height = std::min(dib.GetHeight(), slotHeight);

@@ -4,6 +4,8 @@
 
 #include "foundation/YResource.h"
 
+class YDIB;
+
 class YFrame : public YResource {
     DECLARE_SERIAL(YFrame)
 public:
@@ -32,6 +34,10 @@ public:
     // Loads the frame's bitmap from dir and draws it at the frame
     // rectangle's top-left corner, cut to the rectangle.
     int DrawImageToSurface(YDXSurface* surface, const char* dir);
+    // The same with the bitmap already read from ImagePath(dir).
+    int DrawImageToSurface(YDXSurface* surface, YDIB& picture);
+    // The file the frame's bitmap is read from in dir.
+    CString ImagePath(const char* dir) const;
 
     RECT m_frameRect;
     LONG m_tag;

@@ -278,11 +278,14 @@ int YSprite::CreateSurface(YDXDraw* display)
 
     YDXPalette palette;
     bool havePalette = false, alpha = false;
+    m_examined.reset();
     if (!lastPicture.IsEmpty()) {
-        YDIB dib;
-        if (dib.LoadFromFile(static_cast<LPCTSTR>(lastPicture))) {
-            if (m_usePalette) havePalette = palette.CreatePalette(&dib, display, 0) != 0;
-            else alpha = dib.GetHeader()->biBitCount == 32;
+        std::unique_ptr<YDIB> dib(new YDIB);
+        if (dib->LoadFromFile(static_cast<LPCTSTR>(lastPicture))) {
+            if (m_usePalette) havePalette = palette.CreatePalette(dib.get(), display, 0) != 0;
+            else alpha = dib->GetHeader()->biBitCount == 32;
+            m_examined = std::move(dib);
+            m_examinedPath = lastPicture;
         }
     }
     if (stackWidth > 0 && stackHeight > 0) {
@@ -293,6 +296,7 @@ int YSprite::CreateSurface(YDXDraw* display)
                                          DDSCAPS_SYSTEMMEMORY, havePalette ? &palette : nullptr, 0, nullptr);
     }
     if (m_pSrcSurface->GetSurface()) return 1;
+    m_examined.reset();
     ReleaseSurface();
     return 0;
 }
@@ -326,8 +330,12 @@ int YSprite::DrawFramesToSurface(const char* dir)
             frame->m_frameRect = RECT{0, y, width, y + height};
             y += height;
         }
-        frame->DrawImageToSurface(m_pSrcSurface, m_imageDirectory);
+        if (m_examined && frame->ImagePath(m_imageDirectory) == m_examinedPath)
+            frame->DrawImageToSurface(m_pSrcSurface, *m_examined);
+        else
+            frame->DrawImageToSurface(m_pSrcSurface, m_imageDirectory);
     }
+    m_examined.reset();
     m_pSrcSurface->SetTransparentColor(m_transparentColor);
     return 1;
 }

@@ -3,8 +3,12 @@
 // that surface, placed by the frame's hot spot and clipped to the target.
 #pragma once
 
+#include <memory>
+
 #include "foundation/YResource.h"
 #include "graphics2d/YFrameList.h"
+
+class YDIB;
 
 class YDXPalette;
 
@@ -103,6 +107,10 @@ private:
     // The display in the context word, else the one the surface was made on.
     YDXDraw* SurfaceDisplay(DWORD_PTR context) const;
 
+    // The picture CreateSurface examined, kept for DrawFramesToSurface to
+    // draw without reading it again; dropped once the frames are drawn.
+    std::unique_ptr<YDIB> m_examined;
+    CString m_examinedPath;
     YFrameList m_frames;
     int32_t m_currentFrame;
     YDXSurface* m_pSrcSurface;

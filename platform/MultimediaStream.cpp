@@ -2,6 +2,7 @@
 // caller's buffer (the "MEM " procedure). Read-only.
 #include "platform/mmsystem.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -76,16 +77,30 @@ bool ReadWord(HMMIO stream, DWORD& value)
     return true;
 }
 
+const int64_t kLargest = 0x7FFFFFFF;  // offsets fit a LONG
+
 // Only a regular file whose offsets fit a LONG opens: a pipe or a device
 // would block or never end.
 int OpenFile(const char* name, MultimediaStream& stream)
 {
-    const platform::ReadableFile file = platform::OpenReadable(name, 0x7FFFFFFF);
+    const platform::ReadableFile file = platform::OpenReadable(name, kLargest);
     if (file.fd < 0)
         return file.refusal.empty() && (file.error == ENOENT || file.error == ENOTDIR) ? MMIOERR_FILENOTFOUND
                                                                                        : MMIOERR_CANNOTOPEN;
     stream.fd = file.fd;
     stream.size = file.size;
+    stream.window.resize(kWindow);
+    return MMSYSERR_NOERROR;
+}
+
+// A file the caller opened: the same limits, checked on the descriptor.
+int TakeFile(int fd, MultimediaStream& stream)
+{
+    struct stat status {};
+    if (fd < 0 || fstat(fd, &status) != 0) return MMSYSERR_INVALPARAM;
+    if (!S_ISREG(status.st_mode) || status.st_size > kLargest) return MMIOERR_CANNOTOPEN;
+    stream.fd = fd;
+    stream.size = status.st_size;
     stream.window.resize(kWindow);
     return MMSYSERR_NOERROR;
 }
@@ -107,6 +122,11 @@ HMMIO mmioOpenA(LPSTR name, LPMMIOINFO info, DWORD flags)
         }
         stream->bytes = info->pchBuffer;
         stream->size = info->cchBuffer;
+    } else if (!name && info && info->fccIOProc == FOURCC_DOS) {
+        if (const int error = TakeFile(int(info->adwInfo[0]), *stream)) {
+            delete stream;
+            return fail(UINT(error));
+        }
     } else {
         if (!name) {
             delete stream;

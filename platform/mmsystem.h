@@ -91,7 +91,7 @@ typedef struct _MMIOINFO {
     LPSTR pchEndWrite;
     LONG lBufOffset;
     LONG lDiskOffset;
-    DWORD adwInfo[3];  // memory streams: adwInfo[0] is the growth, 0 for none
+    DWORD adwInfo[3];  // memory streams: adwInfo[0] is the growth, 0 for none; FOURCC_DOS: the open file
     DWORD dwReserved1;
     DWORD dwReserved2;
     HMMIO hmmio;
@@ -118,7 +118,9 @@ typedef struct _MMCKINFO {
 #define SEEK_SET_MM 0
 
 // Opens a file by path, or (name null, info->fccIOProc FOURCC_MEM) a read-only
-// stream over info->pchBuffer. Null on failure, with info->wErrorRet set.
+// stream over info->pchBuffer, or (name null, FOURCC_DOS) a stream over the
+// open file info->adwInfo[0], which mmioClose closes. Null on failure, with
+// info->wErrorRet set; a file handed in is then left open.
 HMMIO mmioOpenA(LPSTR name, LPMMIOINFO info, DWORD flags);
 #define mmioOpen mmioOpenA
 MMRESULT mmioClose(HMMIO stream, UINT flags);

@@ -16,7 +16,8 @@ YDXSoundBuffer::YDXSoundBuffer(YDXSound* device, const char* path, int load, DWO
     m_device = device;
     m_flags = flags;
     m_key = "";
-    LoadFromFile(path, load);
+    // Read once, samples and all: they wait in memory until the buffer is made.
+    LoadFromFile(path, 1);
     m_fileName = path;
     if (load) CreateBuffer();
 }

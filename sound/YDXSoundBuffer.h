@@ -15,6 +15,8 @@ public:
     static constexpr DWORD kDefaultFlags = 0xE2;
 
     YDXSoundBuffer();
+    // Reads the file's format and samples at once (kept until CreateBuffer
+    // uploads them); load creates the DirectSound buffer too.
     YDXSoundBuffer(YDXSound* device, const char* path, int load, DWORD flags);
     YDXSoundBuffer(YDXSound* device, CFile& file, int load, DWORD flags);
     YDXSoundBuffer(YDXSound* device, int resourceId, HMODULE module, int load, DWORD flags);

@@ -15,14 +15,19 @@ const FOURCC kFormat = mmioFOURCC('f', 'm', 't', ' ');
 const FOURCC kData = mmioFOURCC('d', 'a', 't', 'a');
 const DWORD kFormatHead = 18;  // a WAVEFORMATEX up to its extra size
 
-// A file that may be read: no pipe or device (which would block or never
-// end), nothing over the limit. A refusal is said once for each file.
-bool Readable(const char* name)
+// The file opened once, when it may be read: no pipe or device (which
+// would block or never end), nothing over the limit. A refusal is said once
+// for each file.
+HMMIO OpenWaveFile(const char* name)
 {
     const int fd = platform::OpenReadableSaid(name, YWave::FileLimit, "Sound file");
-    if (fd < 0) return false;
-    close(fd);
-    return true;
+    if (fd < 0) return nullptr;
+    MMIOINFO info = {};
+    info.fccIOProc = FOURCC_DOS;
+    info.adwInfo[0] = DWORD(fd);
+    HMMIO handle = mmioOpenA(nullptr, &info, MMIO_READ);
+    if (!handle) close(fd);
+    return handle;
 }
 
 // Channels, rate and block size present; PCM frames of whole bytes.
@@ -126,8 +131,8 @@ int YWave::Load(int readData)
 HMMIO YWave::OpenSource()
 {
     if (!m_fromResource) {
-        if (m_fileName.IsEmpty() || !Readable(m_fileName)) return nullptr;
-        return mmioOpenA(m_fileName.GetBuffer(), nullptr, MMIO_READ);
+        if (m_fileName.IsEmpty()) return nullptr;
+        return OpenWaveFile(m_fileName);
     }
     HRSRC found = FindResourceA(m_module, MAKEINTRESOURCEA(m_resourceId & 0xFFFF), "WAVE");
     HGLOBAL loaded = found ? LoadResource(m_module, found) : nullptr;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <map>
 #include <sstream>
@@ -114,26 +115,18 @@ TEST_F(Program, ReachesTheSetupScreenInFewSystemCalls)
     const std::string trace = Read("calls.txt");
     const OwnCalls calls = CallsFromMain(trace, m_dir.string());
     ASSERT_TRUE(calls.marked) << "no mark of main in the trace:\n" << trace.substr(0, 4000);
-    // About 400 on the sample data: some 20 files read, each in a stat or
+    // About 330 on the sample data: some 20 files read, each in a stat or
     // two, an open, a few reads of up to 64 KiB and a close (the 6.5 MB
     // catalog in 40 reads), three folders listed, the memory for the frame
     // and the save. 600 leaves room for a few more files; a reader that goes
     // in small pieces, or reads a file again and again, passes it.
+    std::cout << "the game's own calls, from main: " << calls.count << std::endl;
     EXPECT_GT(calls.count, 100) << calls.lines;
     EXPECT_LT(calls.count, 600) << calls.lines;
-    // Each file is opened once. The start opens these more often today: each
-    // interface sound and the music are checked and read when registered and
-    // again when their buffer is made, the cursor is read for each of its
-    // two uses, and the interface font for the setup screen again.
-    const std::map<std::string, int> knownAgain = {
-        {"sounds/is-mouse-over.wav", 4}, {"sounds/is-mouse-click.wav", 4}, {"sounds/Menu-loop.wav", 4},
-        {"sprites/cursor.bmp", 4},       {"fonts/interface.bmp", 2},
-    };
-    for (const auto& opened : calls.opens) {
-        const auto known = knownAgain.find(opened.first);
-        EXPECT_LE(opened.second, known == knownAgain.end() ? 1 : known->second)
-            << opened.first << " is opened " << opened.second << " times:\n" << calls.lines;
-    }
+    // Each file is opened once: a sound registered and then made into a
+    // buffer, the cursor and the two fonts of one picture read it once.
+    for (const auto& opened : calls.opens)
+        EXPECT_EQ(1, opened.second) << opened.first << " is opened " << opened.second << " times:\n" << calls.lines;
     // Once a start: each layout command finds its sections and includes in
     // the text read before, while the file stays the same.
     EXPECT_EQ(1, calls.opens.count("screens.scr") ? calls.opens.at("screens.scr") : 0) << calls.lines;

@@ -430,3 +430,33 @@ TEST_F(FontTest, ReleasedSurfacesComeBackFromThePicture)
 }
 
 }  // namespace
+
+namespace {
+using namespace fixture_font;
+
+// Fonts drawn from one picture share it only while its file is as it was
+// read: rewritten, the next font reads it again; removed, it is missing.
+TEST_F(FontTest, AFontDrawnFromAChangedPictureReadsItAgain)
+{
+    auto write = [&](int width, int height) {
+        folder.Write("shared.bmp", MakeBMP(24, width, height, std::vector<Bytes>(height, Bytes(width * 3, 0x80))));
+    };
+    auto load = [&](YFont& font) {
+        font.m_imageName = "shared.bmp";
+        font.m_columns = 16;
+        return font.LoadFontImage((folder / "").c_str(), &display);
+    };
+    write(64, 30);
+    YFont first, same, changed, gone;
+    ASSERT_EQ(1, load(first));
+    ASSERT_EQ(1, load(same));
+    EXPECT_EQ(64, same.GetImageWidth());
+    write(128, 90);
+    ASSERT_EQ(1, load(changed));
+    EXPECT_EQ(128, changed.GetImageWidth());
+    EXPECT_EQ(15, changed.GetCellHeight());  // 6 rows of 16
+    std::filesystem::remove(folder / "shared.bmp");
+    EXPECT_EQ(0, load(gone)) << "a picture no longer there is not taken from another font";
+    EXPECT_EQ(64, first.GetImageWidth());
+}
+}  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -141,4 +143,38 @@ TEST(MultimediaStream, OnlyARegularFileWithinReachOpens)
         EXPECT_EQ(0x7FFFFFFF, mmioSeek(stream, 0, SEEK_END));
         mmioClose(stream, 0);
     }
+}
+
+// A file the caller opened reads like one opened by name, and closing the
+// stream closes it; a pipe handed in is refused and left to the caller.
+TEST(MultimediaStream, AnOpenFileHandedInIsReadAndClosedWithTheStream)
+{
+    ScratchFolder scratch;
+    std::string bytes = Riff(Chunk("data", "samples!"));
+    scratch.Write("wave.wav", bytes);
+    ASSERT_EQ(0, mkfifo((scratch / "pipe.wav").c_str(), 0644));
+    const int file = open((scratch / "wave.wav").c_str(), O_RDONLY);
+    const int pipe = open((scratch / "pipe.wav").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(file, 0);
+    ASSERT_GE(pipe, 0);
+
+    MMIOINFO info = {};
+    info.fccIOProc = FOURCC_DOS;
+    info.adwInfo[0] = DWORD(file);
+    HMMIO stream = mmioOpenA(nullptr, &info, MMIO_READ);
+    ASSERT_NE(nullptr, stream);
+    EXPECT_EQ(LONG(bytes.size()), mmioSeek(stream, 0, SEEK_END));
+    mmioSeek(stream, 0, SEEK_SET);
+    std::string read(bytes.size(), '\0');
+    EXPECT_EQ(LONG(bytes.size()), mmioRead(stream, &read[0], LONG(read.size())));
+    EXPECT_EQ(bytes, read);
+    mmioClose(stream, 0);
+    EXPECT_EQ(-1, fcntl(file, F_GETFD)) << "the stream closed the file";
+
+    info = {};
+    info.fccIOProc = FOURCC_DOS;
+    info.adwInfo[0] = DWORD(pipe);
+    EXPECT_EQ(nullptr, mmioOpenA(nullptr, &info, MMIO_READ));
+    EXPECT_EQ(UINT(MMIOERR_CANNOTOPEN), info.wErrorRet);
+    EXPECT_EQ(0, close(pipe)) << "a refused file stays the caller's";
 }
