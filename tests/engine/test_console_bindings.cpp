@@ -354,6 +354,7 @@ TEST_F(ConsoleBindingTest, DisplayNamesCountInTheMeasureOfTheSavedLine)
                 CStdioFile file;
                 ASSERT_TRUE(file.Open(saved.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeText));
                 m_inputObj->m_settings.WriteScript(file);
+                file.Close();
             }
             const std::string before = ReadFile(saved);
             EXPECT_TRUE(before.find(c.line + " \"\"\r\n") != std::string::npos ||
@@ -365,6 +366,7 @@ TEST_F(ConsoleBindingTest, DisplayNamesCountInTheMeasureOfTheSavedLine)
                 CStdioFile file;
                 ASSERT_TRUE(file.Open(saved.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeText));
                 m_inputObj->m_settings.WriteScript(file);
+                file.Close();
             }
             EXPECT_EQ(before, ReadFile(saved));
         }
