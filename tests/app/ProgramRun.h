@@ -92,6 +92,24 @@ protected:
     // A command the program runs under, e.g. "strace -f -c -o calls.txt".
     std::string m_wrapper;
 
+    // Where the test runs as root, the program runs as "nobody" over a
+    // folder of its own, so that modes bind it; false when it cannot.
+    bool AsAPlayer(std::string* why)
+    {
+        if (geteuid() != 0) return true;
+        const std::string as = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+        if (std::system((as + "test -x '" + built_programs::Path("RCVOLARO_BIN", RCVOLARO_BIN) + "'").c_str()) != 0) {
+            *why = "running as root, and the program cannot be run as nobody (setpriv, or a folder nobody may not enter)";
+            return false;
+        }
+        if (std::system(("chown -R 65534:65534 '" + m_dir.string() + "'").c_str()) != 0) {
+            *why = "running as root, and the test's folder cannot be given to nobody";
+            return false;
+        }
+        m_wrapper = as;
+        return true;
+    }
+
 private:
     // The setup screen opens after the start-up command file, and its layout
     // builds its plane buttons and plays music whatever its script: a key
