@@ -271,7 +271,8 @@ else
   [ -z "$(ls -A "$folder" | grep '^config\.cfg\.' || true)" ] || fail "a leftover stayed: $(ls -A "$folder")"
   mv "$folder/config.cfg" "$folder/config.cfg.tmp"
   chmod 200 "$folder/config.cfg.tmp"
-  cp "$folder/config.cfg.tmp" "$scratch/unreadable.cfg"
+  # Its owner may not read it either: it is known by its inode, size, time and mode.
+  unreadable=$(stat -c '%i %s %Y %a' "$folder/config.cfg.tmp")
   play 13
   ! grep -q -e "cannot open" -e "Illegal number" -e "rcvolaro.in" -e "rcvolaro: " "$scratch/run13.log" ||
     fail "the launcher spoke of the unreadable leftover: $(cat "$scratch/run13.log")"
@@ -279,7 +280,7 @@ else
     "$scratch/run13.log" || fail "no word of the unreadable leftover: $(cat "$scratch/run13.log")"
   has_sample_binds "$folder/config.cfg" || fail "the sample settings were not copied beside the unreadable leftover"
   ! grep -q 'sys_game_level "7"' "$folder/config.cfg" || fail "the unreadable leftover was read"
-  cmp -s "$folder/config.cfg.tmp" "$scratch/unreadable.cfg" || fail "the unreadable leftover was changed"
+  [ "$(stat -c '%i %s %Y %a' "$folder/config.cfg.tmp")" = "$unreadable" ] || fail "the unreadable leftover was changed"
 fi
 
 echo "PASS: installed under $prefix and started fifteen times from $folder"
