@@ -812,6 +812,109 @@ TEST_F(BotRound, NoLevelFliesIntoTheGroundFromAnyStartAgainstAnyPlayer)
     EXPECT_GE(rounds, 10 * 3 * kSweepStarts * seedsAStart);
 }
 
+// The attack on a plane parked on the ground, pass by pass: put too high
+// and too near for its shallow line, the rival runs out past the plane,
+// coming down no steeper than a metre in three and drawing away; comes
+// round until its nose is on the plane; runs in along the line, wings
+// level, no steeper; fires only within its reach; and after its shots
+// pulls out, nose over the horizon and climbing, clear of the grass. Every
+// state shows in its turn, the run in after the come round and the pull
+// out after the fire.
+TEST_F(BotRound, ARivalAttacksAParkedPlaneRunningOutComingRoundRunningInFiringAndPullingOut)
+{
+    enum Phase { RunOut, ComeRound, RunIn, Fire, PullOut, Phases };
+    const char* const kNames[] = {"run out", "come round", "run in", "fire", "pull out"};
+    for (int level : {2, 4}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        ASSERT_TRUE(AfterTheParkedPlayer(level, 11));
+        YPlane* player = LocalPlane();
+        // 40 m short of the player and 25 m up, heading at it: above its
+        // line, within the run out's reach.
+        PlaceBot(40.0f, 90.0f, 25.0f, 0.0f, 0.0f);
+        YBotPlane* bot = Bot();
+        bot->GetBrain()->m_nextLookAhead = 0;
+        bot->GetBrain()->m_nextRetarget = 0;
+        const float reach = YBotAI::kSkills[bot->GetSkill()].fireRange;
+        std::vector<Phase> order;
+        int fired = bot->m_paintballsFired;
+        float steepestOut = 0.0f, steepestIn = 0.0f, shotBank = -1.0f, inFromHeight = 0.0f;
+        float farthestShot = 0.0f, lowest = 1e9f;
+        float grewOut = 0.0f, climbed = 0.0f;
+        float outFrom = -1.0f, pullFrom = -1.0f;
+        YVector last = bot->m_position, inFrom = bot->m_position;
+        int i = 0;
+        for (; i < 90 * 50 && e->m_rules && Bot(); ++i) {
+            platform::Clock::Advance(20);
+            m_session.Tick();
+            bot = Bot();
+            if (!bot || !e->m_rules || e->m_rules->m_state >= YGameRules::StateOver) break;
+            const YBotAI* brain = bot->GetBrain();
+            const bool after = brain->m_target == player;
+            const YVector p = bot->m_position;
+            const float h = p.y - e->m_world->TerrainHeightAt(p.x, p.z);
+            const float d = TestPilot::Distance2D(p, player->m_position);
+            const float run = TestPilot::Distance2D(p, last);
+            const float slope = run > 1e-3f ? (last.y - p.y) / run : 0.0f;
+            const float yawTo = std::fabs(YBotAI::AimAngles(p, bot->m_angles, player->m_position).y);
+            lowest = std::min(lowest, h);
+            Phase now = Phases;
+            if (bot->m_paintballsFired > fired) {
+                now = Fire;
+                farthestShot = std::max(farthestShot, d);
+            } else if (!order.empty() && (order.back() == Fire || order.back() == PullOut)) {
+                if (FoldAngle180(bot->m_angles.x) > 0.0f) now = PullOut;
+            } else if (!after) {
+                // Let go (or off for a power-up): no state of the attack.
+            } else if (e->m_gameClock < brain->m_runOutUntil && yawTo > 90.0f) {
+                now = RunOut;
+            } else if ((yawTo > 20.0f || std::fabs(FoldAngle180(bot->m_angles.z)) > 15.0f) && !order.empty() &&
+                       (order.back() == RunOut || order.back() == ComeRound)) {
+                now = ComeRound;
+            } else if (yawTo < 20.0f && !order.empty()) {
+                now = RunIn;
+            }
+            fired = bot->m_paintballsFired;
+            if (now == RunOut) {
+                if (outFrom < 0.0f) outFrom = d;
+                grewOut = std::max(grewOut, d - outFrom);
+                steepestOut = std::max(steepestOut, slope);
+            }
+            if (now == RunIn && (order.empty() || order.back() != RunIn)) inFrom = p, inFromHeight = h;
+            if (now == Fire && shotBank < 0.0f) {
+                // The run in's slope, from where it began to the first shot.
+                const float along = TestPilot::Distance2D(inFrom, p);
+                steepestIn = along > 1.0f ? (inFromHeight - h) / along : 1.0f;
+                shotBank = std::fabs(FoldAngle180(bot->m_angles.z));
+            }
+            if (now == PullOut) {
+                if (pullFrom < 0.0f) pullFrom = h;
+                climbed = std::max(climbed, h - pullFrom);
+            }
+            if (now != Phases && (order.empty() || order.back() != now)) order.push_back(now);
+            last = p;
+            if (now == PullOut && climbed > 3.0f) break;
+        }
+        std::string seen;
+        for (Phase phase : order) seen += std::string(seen.empty() ? "" : ", ") + kNames[phase];
+        printf("level %d, attack over %.1f s: %s; out %.1f m farther, steepest %.2f; in %.2f, bank at the first shot %.0f; shot from %.1f m "
+               "(reach %.0f); pulled up %.1f m; lowest %.1f m\n",
+               level, i * 0.02f, seen.c_str(), grewOut, steepestOut, steepestIn, shotBank, farthestShot, reach, climbed, lowest);
+        const std::vector<Phase> expected = {RunOut, ComeRound, RunIn, Fire, PullOut};
+        std::vector<Phase> firsts;
+        for (Phase phase : order)
+            if (std::find(firsts.begin(), firsts.end(), phase) == firsts.end()) firsts.push_back(phase);
+        EXPECT_EQ(firsts, expected) << "the states in turn: " << seen;
+        EXPECT_GT(grewOut, 10.0f) << "metres it drew away in the run out";
+        EXPECT_LT(steepestOut, 0.4f) << "the run out comes down no steeper than the line";
+        EXPECT_LT(steepestIn, 0.4f) << "the run in comes down no steeper than the line";
+        EXPECT_LT(shotBank, 10.0f) << "degrees of bank at the first shot";
+        EXPECT_GT(farthestShot, 0.0f) << "it fires";
+        EXPECT_LE(farthestShot, reach) << "only within its reach";
+        EXPECT_GT(climbed, 2.0f) << "metres it climbed in the pull out";
+        EXPECT_GT(lowest, 1.0f) << "metres over the grass at the lowest";
+        m_session.Action(YGameSession::ActionEnd);
+    }
+}
 namespace {
 
 // The rounds of the growth test: the balloon drop (the player restocks,
