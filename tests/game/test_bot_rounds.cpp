@@ -812,6 +812,63 @@ TEST_F(BotRound, NoLevelFliesIntoTheGroundFromAnyStartAgainstAnyPlayer)
     EXPECT_GE(rounds, 10 * 3 * kSweepStarts * seedsAStart);
 }
 
+// A stronger pilot rolls out of a turn nearer its aim: put 150 m from its
+// waypoint with the waypoint 60, 90 or 120 degrees to either side, the
+// nose swings past the bearing by less (the median of the six turns) skill
+// by skill. The easiest judges none of the roll-out and weaves, past by more
+// than twice the next; from skill 2 each skill halves the overshoot of the
+// one below.
+TEST_F(BotRound, AStrongerRivalRollsOutOfATurnNearerItsAim)
+{
+    float medians[5] = {};
+    for (int skill = 0; skill <= 4; ++skill) {
+        std::vector<float> overshoots;
+        for (float turn : {60.0f, 90.0f, 120.0f, -60.0f, -90.0f, -120.0f}) {
+            SCOPED_TRACE("skill " + std::to_string(skill) + ", turn " + std::to_string(turn));
+            platform::Seed::Fix(kFixedSeed);
+            Begin(2, "airrace", skill * 2);
+            bool placed = false, crossed = false;
+            float side = 1.0f, overshoot = 0.0f;
+            int frames = 0;
+            for (int i = 0; i < 60 * 50 && e->m_rules && Bot() && frames < 8 * 50; ++i) {
+                platform::Clock::Advance(20);
+                m_session.Tick();
+                YBotPlane* bot = Bot();
+                if (!bot) break;
+                const YActor* t = bot->GetBrain()->m_target;
+                if (!placed) {
+                    // Flown on a while after its take-off, it is put heading
+                    // north, the waypoint off to the side.
+                    if (bot->GetBrain()->m_takeOffs < 1 || i < 25 * 50 || !t || t == bot) continue;
+                    YVector at = t->m_position - YVector(0.0f, turn, 0.0f).FromAngles() * 150.0f;
+                    at.y = std::max(t->m_position.y, e->m_world->TerrainHeightAt(at.x, at.z) + 20.0f);
+                    const float speed = std::max(bot->GetSpeed(), 5.0f);
+                    bot->m_position = at;
+                    bot->m_angles = YVector();
+                    bot->m_velocity = bot->m_angles.FromAngles() * speed;
+                    side = YBotAI::AimAngles(at, bot->m_angles, t->m_position).y > 0.0f ? 1.0f : -1.0f;
+                    placed = true;
+                    continue;
+                }
+                const float y = YBotAI::AimAngles(bot->m_position, bot->m_angles, t->m_position).y * side;
+                ++frames;
+                crossed = crossed || y <= 0.0f;
+                if (crossed) overshoot = std::max(overshoot, -y);
+            }
+            m_session.Action(YGameSession::ActionEnd);
+            ASSERT_TRUE(placed);
+            EXPECT_TRUE(crossed) << "the nose comes round onto the waypoint";
+            overshoots.push_back(overshoot);
+        }
+        std::sort(overshoots.begin(), overshoots.end());
+        medians[skill] = 0.5f * (overshoots[2] + overshoots[3]);
+        printf("skill %d: past the bearing by %.1f to %.1f degrees, %.2f the median\n", skill, overshoots.front(),
+               overshoots.back(), medians[skill]);
+    }
+    EXPECT_GT(medians[0], 2.0f * medians[1]) << "the easiest weaves";
+    EXPECT_LT(medians[2], medians[1]);
+    for (int skill = 3; skill <= 4; ++skill) EXPECT_LT(medians[skill], 0.5f * medians[skill - 1]) << skill;
+}
 // The attack on a plane parked on the ground, pass by pass: put too high
 // and too near for its shallow line, the rival runs out past the plane,
 // coming down no steeper than a metre in three and drawing away; comes
