@@ -812,6 +812,166 @@ TEST_F(BotRound, NoLevelFliesIntoTheGroundFromAnyStartAgainstAnyPlayer)
     EXPECT_GE(rounds, 10 * 3 * kSweepStarts * seedsAStart);
 }
 
+// A stronger pilot rolls out of a turn nearer its aim: put 150 m from its
+// waypoint with the waypoint 60, 90 or 120 degrees to either side, the
+// nose swings past the bearing by less (the median of the six turns) skill
+// by skill. The easiest judges none of the roll-out and weaves, past by more
+// than twice the next; from skill 2 each skill halves the overshoot of the
+// one below.
+TEST_F(BotRound, AStrongerRivalRollsOutOfATurnNearerItsAim)
+{
+    float medians[5] = {};
+    for (int skill = 0; skill <= 4; ++skill) {
+        std::vector<float> overshoots;
+        for (float turn : {60.0f, 90.0f, 120.0f, -60.0f, -90.0f, -120.0f}) {
+            SCOPED_TRACE("skill " + std::to_string(skill) + ", turn " + std::to_string(turn));
+            platform::Seed::Fix(kFixedSeed);
+            Begin(2, "airrace", skill * 2);
+            bool placed = false, crossed = false;
+            float side = 1.0f, overshoot = 0.0f;
+            int frames = 0;
+            for (int i = 0; i < 60 * 50 && e->m_rules && Bot() && frames < 8 * 50; ++i) {
+                platform::Clock::Advance(20);
+                m_session.Tick();
+                YBotPlane* bot = Bot();
+                if (!bot) break;
+                const YActor* t = bot->GetBrain()->m_target;
+                if (!placed) {
+                    // Flown on a while after its take-off, it is put heading
+                    // north, the waypoint off to the side.
+                    if (bot->GetBrain()->m_takeOffs < 1 || i < 25 * 50 || !t || t == bot) continue;
+                    YVector at = t->m_position - YVector(0.0f, turn, 0.0f).FromAngles() * 150.0f;
+                    at.y = std::max(t->m_position.y, e->m_world->TerrainHeightAt(at.x, at.z) + 20.0f);
+                    const float speed = std::max(bot->GetSpeed(), 5.0f);
+                    bot->m_position = at;
+                    bot->m_angles = YVector();
+                    bot->m_velocity = bot->m_angles.FromAngles() * speed;
+                    side = YBotAI::AimAngles(at, bot->m_angles, t->m_position).y > 0.0f ? 1.0f : -1.0f;
+                    placed = true;
+                    continue;
+                }
+                const float y = YBotAI::AimAngles(bot->m_position, bot->m_angles, t->m_position).y * side;
+                ++frames;
+                crossed = crossed || y <= 0.0f;
+                if (crossed) overshoot = std::max(overshoot, -y);
+            }
+            m_session.Action(YGameSession::ActionEnd);
+            ASSERT_TRUE(placed);
+            EXPECT_TRUE(crossed) << "the nose comes round onto the waypoint";
+            overshoots.push_back(overshoot);
+        }
+        std::sort(overshoots.begin(), overshoots.end());
+        medians[skill] = 0.5f * (overshoots[2] + overshoots[3]);
+        printf("skill %d: past the bearing by %.1f to %.1f degrees, %.2f the median\n", skill, overshoots.front(),
+               overshoots.back(), medians[skill]);
+    }
+    EXPECT_GT(medians[0], 2.0f * medians[1]) << "the easiest weaves";
+    EXPECT_LT(medians[2], medians[1]);
+    for (int skill = 3; skill <= 4; ++skill) EXPECT_LT(medians[skill], 0.5f * medians[skill - 1]) << skill;
+}
+// The attack on a plane parked on the ground, pass by pass: put too high
+// and too near for its shallow line, the rival runs out past the plane,
+// coming down no steeper than a metre in three and drawing away; comes
+// round until its nose is on the plane; runs in along the line, wings
+// level, no steeper; fires only within its reach; and after its shots
+// pulls out, nose over the horizon and climbing, clear of the grass. Every
+// state shows in its turn, the run in after the come round and the pull
+// out after the fire.
+TEST_F(BotRound, ARivalAttacksAParkedPlaneRunningOutComingRoundRunningInFiringAndPullingOut)
+{
+    enum Phase { RunOut, ComeRound, RunIn, Fire, PullOut, Phases };
+    const char* const kNames[] = {"run out", "come round", "run in", "fire", "pull out"};
+    for (int level : {2, 4}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        ASSERT_TRUE(AfterTheParkedPlayer(level, 11));
+        YPlane* player = LocalPlane();
+        // 40 m short of the player and 25 m up, heading at it: above its
+        // line, within the run out's reach.
+        PlaceBot(40.0f, 90.0f, 25.0f, 0.0f, 0.0f);
+        YBotPlane* bot = Bot();
+        bot->GetBrain()->m_nextLookAhead = 0;
+        bot->GetBrain()->m_nextRetarget = 0;
+        const float reach = YBotAI::kSkills[bot->GetSkill()].fireRange;
+        std::vector<Phase> order;
+        int fired = bot->m_paintballsFired;
+        float steepestOut = 0.0f, steepestIn = 0.0f, shotBank = -1.0f, inFromHeight = 0.0f;
+        float farthestShot = 0.0f, lowest = 1e9f;
+        float grewOut = 0.0f, climbed = 0.0f;
+        float outFrom = -1.0f, pullFrom = -1.0f;
+        YVector last = bot->m_position, inFrom = bot->m_position;
+        int i = 0;
+        for (; i < 90 * 50 && e->m_rules && Bot(); ++i) {
+            platform::Clock::Advance(20);
+            m_session.Tick();
+            bot = Bot();
+            if (!bot || !e->m_rules || e->m_rules->m_state >= YGameRules::StateOver) break;
+            const YBotAI* brain = bot->GetBrain();
+            const bool after = brain->m_target == player;
+            const YVector p = bot->m_position;
+            const float h = p.y - e->m_world->TerrainHeightAt(p.x, p.z);
+            const float d = TestPilot::Distance2D(p, player->m_position);
+            const float run = TestPilot::Distance2D(p, last);
+            const float slope = run > 1e-3f ? (last.y - p.y) / run : 0.0f;
+            const float yawTo = std::fabs(YBotAI::AimAngles(p, bot->m_angles, player->m_position).y);
+            lowest = std::min(lowest, h);
+            Phase now = Phases;
+            if (bot->m_paintballsFired > fired) {
+                now = Fire;
+                farthestShot = std::max(farthestShot, d);
+            } else if (!order.empty() && (order.back() == Fire || order.back() == PullOut)) {
+                if (FoldAngle180(bot->m_angles.x) > 0.0f) now = PullOut;
+            } else if (!after) {
+                // Let go (or off for a power-up): no state of the attack.
+            } else if (e->m_gameClock < brain->m_runOutUntil && yawTo > 90.0f) {
+                now = RunOut;
+            } else if ((yawTo > 20.0f || std::fabs(FoldAngle180(bot->m_angles.z)) > 15.0f) && !order.empty() &&
+                       (order.back() == RunOut || order.back() == ComeRound)) {
+                now = ComeRound;
+            } else if (yawTo < 20.0f && !order.empty()) {
+                now = RunIn;
+            }
+            fired = bot->m_paintballsFired;
+            if (now == RunOut) {
+                if (outFrom < 0.0f) outFrom = d;
+                grewOut = std::max(grewOut, d - outFrom);
+                steepestOut = std::max(steepestOut, slope);
+            }
+            if (now == RunIn && (order.empty() || order.back() != RunIn)) inFrom = p, inFromHeight = h;
+            if (now == Fire && shotBank < 0.0f) {
+                // The run in's slope, from where it began to the first shot.
+                const float along = TestPilot::Distance2D(inFrom, p);
+                steepestIn = along > 1.0f ? (inFromHeight - h) / along : 1.0f;
+                shotBank = std::fabs(FoldAngle180(bot->m_angles.z));
+            }
+            if (now == PullOut) {
+                if (pullFrom < 0.0f) pullFrom = h;
+                climbed = std::max(climbed, h - pullFrom);
+            }
+            if (now != Phases && (order.empty() || order.back() != now)) order.push_back(now);
+            last = p;
+            if (now == PullOut && climbed > 3.0f) break;
+        }
+        std::string seen;
+        for (Phase phase : order) seen += std::string(seen.empty() ? "" : ", ") + kNames[phase];
+        printf("level %d, attack over %.1f s: %s; out %.1f m farther, steepest %.2f; in %.2f, bank at the first shot %.0f; shot from %.1f m "
+               "(reach %.0f); pulled up %.1f m; lowest %.1f m\n",
+               level, i * 0.02f, seen.c_str(), grewOut, steepestOut, steepestIn, shotBank, farthestShot, reach, climbed, lowest);
+        const std::vector<Phase> expected = {RunOut, ComeRound, RunIn, Fire, PullOut};
+        std::vector<Phase> firsts;
+        for (Phase phase : order)
+            if (std::find(firsts.begin(), firsts.end(), phase) == firsts.end()) firsts.push_back(phase);
+        EXPECT_EQ(firsts, expected) << "the states in turn: " << seen;
+        EXPECT_GT(grewOut, 10.0f) << "metres it drew away in the run out";
+        EXPECT_LT(steepestOut, 0.4f) << "the run out comes down no steeper than the line";
+        EXPECT_LT(steepestIn, 0.4f) << "the run in comes down no steeper than the line";
+        EXPECT_LT(shotBank, 10.0f) << "degrees of bank at the first shot";
+        EXPECT_GT(farthestShot, 0.0f) << "it fires";
+        EXPECT_LE(farthestShot, reach) << "only within its reach";
+        EXPECT_GT(climbed, 2.0f) << "metres it climbed in the pull out";
+        EXPECT_GT(lowest, 1.0f) << "metres over the grass at the lowest";
+        m_session.Action(YGameSession::ActionEnd);
+    }
+}
 namespace {
 
 // The rounds of the growth test: the balloon drop (the player restocks,

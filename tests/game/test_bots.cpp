@@ -779,6 +779,42 @@ TEST_F(Bots, ABombingRunReleasesAtItsOwnErrorAndAlwaysReleases)
     }
 }
 
+// A stronger pilot lets its balloons go the more evenly: flown in over a
+// target at 20 m/s, a frame at a time, the span of the points where its runs
+// release (200 runs, each with its own error) narrows skill by skill, by
+// more than a tenth of a second's flight each step.
+TEST_F(Bots, TheReleasePointsOfAStrongerPilotLieCloserTogether)
+{
+    const float v = 20.0f, step = v * 0.02f;
+    float spans[5] = {};
+    for (int skill = 0; skill <= 4; ++skill) {
+        YBotPlane* bot = Bot(YBotAI::TaskBalloonDrop, skill * 2);
+        YBotAI* brain = bot->GetBrain();
+        YTarget* target = new YTarget;
+        m_world.AddActor(target);
+        brain->m_target = target;
+        bot->m_velocity = YVector(0.0f, 0.0f, v);
+        float earliest = -1e9f, latest = 1e9f;
+        for (int run = 0; run < 200; ++run) {
+            brain->NewBombingRun();
+            for (float ahead = 30.0f; ahead > -30.0f; ahead -= step) {
+                target->m_position = bot->m_position + YVector(0.0f, -5.0f, ahead);
+                if (!brain->ReleaseTest()) continue;
+                earliest = std::max(earliest, ahead);
+                latest = std::min(latest, ahead);
+                break;
+            }
+        }
+        spans[skill] = earliest - latest;
+        printf("skill %d: releases from %.1f to %.1f m short of the target, a span of %.1f m\n", skill, earliest, latest,
+               spans[skill]);
+        brain->m_target = nullptr;
+    }
+    for (int skill = 1; skill <= 4; ++skill)
+        EXPECT_LT(spans[skill], spans[skill - 1] - 0.1f * v) << "skill " << skill << " against the one below";
+    EXPECT_GT(spans[4], 0.0f) << "the hardest too lets go at its own error";
+}
+
 // The near-target byte gates the look-ahead: the distance to a target plane,
 // else to the local player's plane, below 350 m.
 TEST_F(Bots, NearTargetByteFollowsTheNearerPlaneWithin350Metres)

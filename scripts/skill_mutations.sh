@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# Changes each cell of the computer pilots' skill table, one at a time, to
+# the value of a neighbouring skill (the one below, for the easiest the one
+# above; a cell equal to both neighbours is skipped) and names the bot tests
+# that then fail: first the quick ones, then, if none did, the growth test
+# and the crash sweep. Bots.SkillTablePerClass is left out, since it
+# measures the table's own values. Each change is built in a copy of the
+# tree under $WORK (default a new temporary folder); the tree itself is
+# never changed.
+#
+#   scripts/skill_mutations.sh [ROW CELL]...   e.g. 3 RollOutJudged
+#
+# With no arguments every cell of every row. Prints "row cell old -> new :
+# failing tests" (SURVIVES when none fails). JOBS shards a run (default 3).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+work=${WORK:-$(mktemp -d)}
+jobs=${JOBS:-3}
+mkdir -p "$work/src"
+(cd "$root" && git ls-files -z | xargs -0 cp --parents -t "$work/src/")
+table="$work/src/game/YBotAI.cpp"
+cp "$table" "$work/original.cpp"
+cat > "$work/cells.py" <<'PY'
+import re, sys
+src = open(sys.argv[1]).read()
+start = src.index("const YBotSkill YBotAI::kSkills[5] = {")
+end = src.index("};", start)
+parts = re.split(r"(?=YBotSkill\(\)\.Skill\()", src[start:end])
+head, rows = parts[0], parts[1:]
+cells = [dict(re.findall(r"\.(\w+)\(([^()]*)\)", r)) for r in rows]
+names = [n for n in re.findall(r"\.(\w+)\(", rows[0]) if n != "Skill"]
+def neighbour(k, n):
+    for j in (k - 1, k + 1):
+        if 0 <= j < 5 and cells[j][n] != cells[k][n]: return cells[j][n]
+    return None
+if sys.argv[2] == "list":
+    for k in range(5):
+        for n in names:
+            if neighbour(k, n) is not None: print(k, n)
+    sys.exit()
+k, n = int(sys.argv[2]), sys.argv[3]
+new = neighbour(k, n)
+old = "." + n + "(" + cells[k][n] + ")"
+rows[k] = rows[k].replace(old, "." + n + "(" + new + ")")
+open(sys.argv[1], "w").write(src[:start] + head + "".join(rows) + src[end:])
+print(cells[k][n].replace(" ", ""), "->", new.replace(" ", ""))
+PY
+cmake -S "$work/src" -B "$work/build" -G Ninja -DRCV_WERROR=ON > /dev/null
+quick='Bots.*:BotDogfightRules.*:BotRules.*:BotFlying.*:BotLookAhead.*:BotRound.*'
+quick+='-BotRound.NoLevelFliesIntoTheGroundFromAnyStartAgainstAnyPlayer:Bots.SkillTablePerClass'
+heavy='*RivalGrowth*:BotRound.NoLevelFliesIntoTheGroundFromAnyStartAgainstAnyPlayer'
+# The failing tests of the filter, over the shards; the others stop at the
+# first failure.
+failing() {
+    local pids=() s
+    rm -f "$work"/shard.*
+    for ((s = 0; s < jobs; ++s)); do
+        (cd "$work/build" && GTEST_TOTAL_SHARDS=$jobs GTEST_SHARD_INDEX=$s ./tests/test_game --gtest_fail_fast \
+            --gtest_filter="$1" > "$work/shard.$s" 2>&1) &
+        pids+=($!)
+    done
+    while :; do
+        wait -n || true
+        if grep -q '^\[  FAILED  \] [A-Za-z]' "$work"/shard.* 2> /dev/null; then
+            kill "${pids[@]}" 2> /dev/null || true
+            wait || true
+            break
+        fi
+        local alive=0 p
+        for p in "${pids[@]}"; do kill -0 "$p" 2> /dev/null && alive=1; done
+        [ "$alive" = 0 ] && break
+    done
+    grep -h '^\[  FAILED  \] [A-Za-z]' "$work"/shard.* | sed 's/\[  FAILED  \] //; s/ (.*//' | sort -u | tr '\n' ' ' || true
+}
+if [ $# -gt 0 ]; then list=$(printf '%s %s\n' "$@")
+else list=$(python3 "$work/cells.py" "$table" list); fi
+while read -r row cell; do
+    cp "$work/original.cpp" "$table"
+    change=$(python3 "$work/cells.py" "$table" "$row" "$cell")
+    if ! cmake --build "$work/build" -j"$jobs" --target test_game > "$work/build.log" 2>&1; then
+        echo "$row $cell $change : the build failed ($work/build.log)"
+        continue
+    fi
+    f=$(failing "$quick")
+    [ -z "$f" ] && f=$(failing "$heavy")
+    echo "$row $cell $change : ${f:-SURVIVES}"
+done <<< "$list"
+cp "$work/original.cpp" "$table"
