@@ -988,6 +988,7 @@ struct GrowthRow {
     bool over = false;           // the round reached its result (or the bot finished the race)
     int pops = 0, struck = 0;    // balloon drop: balloons popped in the first run, boards struck
     float firstPop = -1.0f, firstStrike = -1.0f;  // seconds from the start of its run; -1 none
+    std::vector<float> popTimes, strikeTimes;      // seconds from the start of its run to each pop, each board struck
     float runSeconds = 0.0f;     // balloon drop: the round time of a run
     int waypoints = 0, laps = 0;  // air race
     float raceSeconds = -1.0f;   // from the start signal to the finish; -1 unfinished
@@ -1027,6 +1028,27 @@ const int kSeedsAStart = 2;
 // for its outcome.
 unsigned CandidateSeed(int n) { return 1000u * static_cast<unsigned>(n) + 1u; }
 const int kCandidates = 200;
+
+// The balloon drop: the balloons popped and the boards struck whose times
+// are averaged (the first pop alone follows where the level's script puts
+// the nearest balloon more than the pilot's skill).
+const int kPopsTimed = 5;
+const int kBoards = 3;
+// A skill pops this many balloons a round more than the one below, at
+// least. Over five sets of seeds fixed before they were played (the rule's
+// own and four of five seeds each, 58 rounds a skill) the smallest step
+// between neighbouring skills was 0.7 balloons and a skill's mean moved by
+// at most 0.7 between sets, so a step under 0.3 would be a tie.
+const double kPopsMargin = 0.3;
+
+// The mean seconds to each of the first `count` of `times`, one that never
+// came counting the whole run.
+float MeanSecondsToEach(const std::vector<float>& times, int count, float whole)
+{
+    float sum = 0.0f;
+    for (int i = 0; i < count; ++i) sum += i < static_cast<int>(times.size()) ? times[i] : whole;
+    return sum / static_cast<float>(count);
+}
 
 // Hits a minute of the fight: past the fifth hit there is no fight left, so
 // a rival that downs the player sooner scores more.
@@ -1094,9 +1116,12 @@ GrowthRow RivalGrowth::PlayBegun(GrowthRound round, int level, unsigned seed)
         }
         if (balloon) {
             if (state < YGameRules::StateSecondRun) row.pops = std::max(row.pops, bot->m_balloons);
+            while (static_cast<int>(row.popTimes.size()) < row.pops) row.popTimes.push_back(now);
             if (row.pops > 0 && row.firstPop < 0.0f) row.firstPop = now;
             row.struck = std::max(row.struck, TargetsStruckByBot());
             row.bombs = bot->m_balloonsDropped;
+            while (secondClock && static_cast<int>(row.strikeTimes.size()) < row.struck)
+                row.strikeTimes.push_back((e->m_gameClock - secondClock) * 0.001f);
             if (row.struck > 0 && row.firstStrike < 0.0f && secondClock)
                 row.firstStrike = (e->m_gameClock - secondClock) * 0.001f;
         }
@@ -1182,13 +1207,14 @@ double Mean(const std::vector<GrowthRow>& rows, int skill, F value)
 // The rival plays each type at every level from each of the map's player
 // starts, on two seeds a start chosen by a rule fixed before any round was
 // played, and a stronger skill does more on the mean of its rounds (levels
-// may play unequal counts of rounds). The means compared are of measures that do not run into a cap: the seconds to the
-// first balloon popped and the first board struck, to the finish of the
+// may play unequal counts of rounds). The means compared are of measures that do not run into a cap: the balloons
+// popped in the balloon drop's first run (the boards struck, three at most,
+// no fewer), the seconds to the finish of the
 // race, to the first Tunnix points banked and to the first hit on the player
 // (a first that never came counts as the whole run) and the mean seconds
 // to each of the 350 Tunnix points a round gives, taken and banked (a point
-// never taken or banked counts the round); the counts (at most three
-// boards, 350 Tunnix points) are printed beside them. A mean beats the
+// never taken or banked counts the round); the Tunnix points banked (350
+// at most) and the balloon drop's seconds are printed beside them. A mean beats the
 // one below only by a margin (a tie, or one round's luck, is not a
 // rise); against a player at full throttle, which the easiest cannot catch,
 // a stronger skill does no worse. In every round every level fires at the
@@ -1249,13 +1275,16 @@ TEST_P(RivalGrowth, TheRivalGrowsStrongerWithItsLevel)
                                   "dogfight, player circling", "dogfight, player straight at full throttle",
                                   "dogfight, player parked"};
     printf("=== %s, by start and seed\n", titles[round]);
-    if (round == GrowBalloon) printf("start  seed level skill  pops pop_s bombs struck strike_s\n");
+    if (round == GrowBalloon) printf("start  seed level skill  pops first_pop pop_s bombs struck first_strike strike_s\n");
     if (round == GrowRace) printf("start  seed level skill  waypoints laps  race_s\n");
     if (round == GrowTunnix) printf("start  seed level skill  banked bank_s gather_s banked_s\n");
     if (fight) printf("start  seed level skill  fired hits first_s  gap_s fought_s hits/min crashes lowest_m\n");
     for (const GrowthRow& r : rows) {
         printf("%5d %5u %5d %5d ", r.start, r.seed, r.level, r.skill);
-        if (round == GrowBalloon) printf("%5d %5.1f %5d %6d %8.1f\n", r.pops, r.firstPop, r.bombs, r.struck, r.firstStrike);
+        if (round == GrowBalloon)
+            printf("%5d %9.1f %5.1f %5d %6d %12.1f %8.1f\n", r.pops, r.firstPop,
+                   MeanSecondsToEach(r.popTimes, kPopsTimed, r.runSeconds), r.bombs, r.struck, r.firstStrike,
+                   MeanSecondsToEach(r.strikeTimes, kBoards, r.runSeconds));
         if (round == GrowRace) printf("%10d %4d %7.1f\n", r.waypoints, r.laps, r.raceSeconds);
         if (round == GrowTunnix) printf("%7d %6.1f %8.1f %8.1f\n", r.banked, r.firstBank, r.gatherSeconds, r.bankedSeconds);
         if (fight)
@@ -1272,10 +1301,16 @@ TEST_P(RivalGrowth, TheRivalGrowsStrongerWithItsLevel)
     };
     std::vector<Measure> measures;
     if (round == GrowBalloon) {
-        measures.push_back({"pop_s", [](const GrowthRow& r) { return double(SecondsOr(r.firstPop, r.runSeconds)); }, 1.0, true, true});
-        measures.push_back({"strike_s", [](const GrowthRow& r) { return double(SecondsOr(r.firstStrike, r.runSeconds)); }, 1.0, true, true});
-        measures.push_back({"pops", [](const GrowthRow& r) { return double(r.pops); }, 0.0, false, false, false});
-        measures.push_back({"struck", [](const GrowthRow& r) { return double(r.struck); }, 0.0, false, false, false});
+        // The balloons popped in the first run's two minutes grow by a
+        // balloon a round or more a skill; the boards struck (three at
+        // most) are no fewer. The seconds are printed: the first pop and the
+        // first board follow the level's layout and the easy pilots' release
+        // errors more than the skill.
+        measures.push_back({"pops", [](const GrowthRow& r) { return double(r.pops); }, kPopsMargin, true});
+        measures.push_back({"struck", [](const GrowthRow& r) { return double(r.struck); }, 0.0, false});
+        measures.push_back({"pop_s", [](const GrowthRow& r) { return double(MeanSecondsToEach(r.popTimes, kPopsTimed, r.runSeconds)); }, 0.0, false, true, false});
+        measures.push_back({"strike_s", [](const GrowthRow& r) { return double(MeanSecondsToEach(r.strikeTimes, kBoards, r.runSeconds)); }, 0.0, false, true, false});
+        measures.push_back({"first_pop", [](const GrowthRow& r) { return double(SecondsOr(r.firstPop, r.runSeconds)); }, 0.0, false, true, false});
     } else if (round == GrowRace) {
         measures.push_back({"race_s", [](const GrowthRow& r) { return double(RaceSeconds(r)); }, 1.0, true, true});
         measures.push_back({"waypoints", [](const GrowthRow& r) { return double(r.waypoints); }, 0.0, false, false, false});
