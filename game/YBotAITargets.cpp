@@ -28,6 +28,7 @@ const float kGate = 40.0f;  // metres out from a board's face, where its bombing
 const float kLinedUp = 3.0f;  // metres aside from the line through a board's face
 const float kLinedUpSlope = 0.5f;  // more aside per metre out
 const float kDegrees = 57.29578f;
+const float kShortest = 0.1f;  // seconds: the least a way is taken to last
 
 bool IsPlaneActor(const YActor* actor) { return actor && (actor->m_flagsB & YActor::FlagPlaneKind); }
 
@@ -269,7 +270,9 @@ void YBotAI::ChooseTunnix()
             const bool fourAboard = b && plane->m_tunnixCount == kBallsToBank - 1 &&
                                     plane->m_position.DistanceSquared(goal->m_position) <
                                         plane->m_position.DistanceSquared(b->m_position);
-            if (banking || left < needed || fourAboard) {
+            YActor* via = banking ? nullptr : BankOnTheWay(b, speed);
+            if (via) goal = via;
+            if (banking || left < needed || fourAboard || via) {
                 SetTarget(goal);
                 return;
             }
@@ -300,6 +303,37 @@ float YBotAI::SecondsToBank(const YActor* ball, float speed) const
     const float lengths = in.Length() * out.Length();
     const float at = lengths > 0.0f ? std::acos(std::max(-1.0f, std::min(1.0f, in.Dot(out) / lengths))) * kDegrees : 0.0f;
     return route / speed + TurnAboutSeconds() * (onto + at) / 180.0f;
+}
+
+float YBotAI::SecondsToReach(const YActor* actor, float speed) const
+{
+    const float onto = std::fabs(AimAngles(m_plane->m_position, m_plane->m_angles, actor->m_position).y);
+    return m_plane->m_position.FastDistance(actor->m_position) / speed + TurnAboutSeconds() * onto / 180.0f;
+}
+
+YActor* YBotAI::BankOnTheWay(const YActor* ball, float speed) const
+{
+    const YPlane* plane = FlownPlane();
+    const YTunnix* next = dynamic_cast<const YTunnix*>(ball);
+    YGameObjects* engine = YGameObjects::Existing();
+    YGoalList* goals = engine ? engine->m_goals : nullptr;
+    if (!plane || !next || !goals) return nullptr;
+    // The goal it passes through on the way to the ball at the least cost.
+    YActor* via = nullptr;
+    float viaSeconds = kFar;
+    for (POSITION at = goals->GetHeadPosition(); at;) {
+        YActor* goal = goals->GetNext(at);
+        if (!goal) continue;
+        const float seconds = SecondsToReach(goal, speed) + goal->m_position.FastDistance(next->m_position) / speed;
+        if (seconds < viaSeconds) viaSeconds = seconds, via = goal;
+    }
+    // Points count once banked: the load goes in on the way when the points
+    // it banks a second of the way round are more than the ball's points a
+    // second of the way to it.
+    const float straight = std::max(SecondsToReach(next, speed), kShortest);
+    const float round = std::max(viaSeconds - straight, kShortest);
+    const bool worth = static_cast<float>(plane->GetCarried(-1)) / round > static_cast<float>(next->Points()) / straight;
+    return via && worth ? via : nullptr;
 }
 
 YActor* YBotAI::BankableTunnix(float secondsLeft, float speed) const
@@ -377,6 +411,13 @@ YActor* YBotAI::NearestTunnix()
     YGameObjects* engine = YGameObjects::Existing();
     YTunnixList* list = engine ? engine->m_tunnixes : nullptr;
     YActor* target = GetTarget();
+    if (Row().plansBalls) {
+        // A ball chosen is kept until it is taken: chosen again at every
+        // look, the best changed as the plane turned, and it turned after
+        // another.
+        if (InList(list, target)) return target;
+        if (YActor* best = BestTunnix()) return best;
+    }
     if (InList(list, target) && Sees(target, kKeepRange, kSightMask)) return target;
     bool anyVisible = false;
     for (POSITION at = list ? list->GetHeadPosition() : nullptr; at && !anyVisible;) {
@@ -385,6 +426,44 @@ YActor* YBotAI::NearestTunnix()
     }
     return Scan(list, m_plane->m_position, [&](YActor* t) { return !anyVisible || Sees(t, kSearchRange, kSightMask); },
                 false);
+}
+
+YActor* YBotAI::BestTunnix() const
+{
+    YGameObjects* engine = YGameObjects::Existing();
+    YTunnixList* list = engine ? engine->m_tunnixes : nullptr;
+    const YPlane* plane = FlownPlane();
+    const float speed = std::max(plane ? plane->GetSpeed() : 1.0f, 1.0f);
+    // The most points a second of the way, over the ball and the one after
+    // it (a ball worth little on the way to one worth much comes first),
+    // with the turns onto each.
+    YTunnix* best = nullptr;
+    float bestWorth = 0.0f;
+    for (POSITION at = list ? list->GetHeadPosition() : nullptr; at;) {
+        YTunnix* ball = list->GetNext(at);
+        if (!ball) continue;
+        const float seconds = std::max(SecondsToReach(ball, speed), kShortest);
+        float worth = static_cast<float>(ball->Points()) / seconds;
+        YVector in = ball->m_position - m_plane->m_position;
+        in.y = 0.0f;
+        for (POSITION on = list->GetHeadPosition(); on;) {
+            YTunnix* next = list->GetNext(on);
+            if (!next || next == ball) continue;
+            YVector out = next->m_position - ball->m_position;
+            out.y = 0.0f;
+            const float lengths = in.Length() * out.Length();
+            const float turn =
+                lengths > 0.0f ? std::acos(std::max(-1.0f, std::min(1.0f, in.Dot(out) / lengths))) * kDegrees : 0.0f;
+            const float both = seconds + ball->m_position.FastDistance(next->m_position) / speed +
+                               TurnAboutSeconds() * turn / 180.0f;
+            worth = std::max(worth, static_cast<float>(ball->Points() + next->Points()) / both);
+        }
+        if (!best || worth > bestWorth) {
+            best = ball;
+            bestWorth = worth;
+        }
+    }
+    return best;
 }
 
 YActor* YBotAI::NearestTarget()
