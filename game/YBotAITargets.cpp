@@ -258,7 +258,8 @@ void YBotAI::ChooseTunnix()
     // time left no longer takes it to the next ball and on to a goal, and
     // with four aboard when a goal is nearer than the ball that would fill
     // the load: points count once banked, so a load goes in at the goal it
-    // passes first.
+    // passes first. Before that it banks at a goal on the way to the next
+    // ball when the detour is worth it.
     if (plane->m_tunnixCount >= 1) {
         YGameObjects* engine = YGameObjects::Existing();
         const bool banking = running && engine && InList(engine->m_goals, GetTarget());
@@ -270,8 +271,10 @@ void YBotAI::ChooseTunnix()
             const bool fourAboard = b && plane->m_tunnixCount == kBallsToBank - 1 &&
                                     plane->m_position.DistanceSquared(goal->m_position) <
                                         plane->m_position.DistanceSquared(b->m_position);
+            // A goal on the way to the next ball, reached before the end.
             YActor* via = banking ? nullptr : BankOnTheWay(b, speed);
-            if (via) goal = via;
+            if (via && !(SecondsToReach(via, speed) < left)) via = nullptr;
+            if (via && !(left < needed || fourAboard)) goal = via;
             if (banking || left < needed || fourAboard || via) {
                 SetTarget(goal);
                 return;
