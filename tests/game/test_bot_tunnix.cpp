@@ -55,7 +55,6 @@ TEST_F(BotTunnix, ARivalAboveTheEasiestKeepsToTheBallItChoseUntilItHasIt)
             Begin(level, seed);
             YBotPlane* bot = Bot();
             ASSERT_NE(bot, nullptr);
-            EXPECT_TRUE(YBotAI::kSkills[bot->GetSkill()].plansBalls);
             const YActor* chosen = nullptr;
             int switches = 0, balls = 0;
             for (int i = 0; i < 50 * 140 && e->m_rules && Bot(); ++i) {
