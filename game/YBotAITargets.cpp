@@ -65,6 +65,16 @@ YActor* Scan(List* list, const YVector& from, Qualifies qualifies, bool strict)
     return best;
 }
 
+// Degrees the heading turns at `at`, flying in from `from` and on to `to`
+// (level).
+float TurnAt(const YVector& from, const YVector& at, const YVector& to)
+{
+    YVector in = at - from, out = to - at;
+    in.y = out.y = 0.0f;
+    const float lengths = in.Length() * out.Length();
+    return lengths > 0.0f ? std::acos(std::max(-1.0f, std::min(1.0f, in.Dot(out) / lengths))) * kDegrees : 0.0f;
+}
+
 template <class List>
 YActor* FirstLive(List* list)
 {
@@ -300,11 +310,8 @@ float YBotAI::SecondsToBank(const YActor* ball, float speed) const
     if (!goal) return kFar;
     const float route = m_plane->m_position.FastDistance(ball->m_position) + ball->m_position.FastDistance(goal->m_position);
     // The turns: onto the ball from the nose, and at the ball onto the goal.
-    YVector in = ball->m_position - m_plane->m_position, out = goal->m_position - ball->m_position;
-    in.y = out.y = 0.0f;
     const float onto = std::fabs(AimAngles(m_plane->m_position, m_plane->m_angles, ball->m_position).y);
-    const float lengths = in.Length() * out.Length();
-    const float at = lengths > 0.0f ? std::acos(std::max(-1.0f, std::min(1.0f, in.Dot(out) / lengths))) * kDegrees : 0.0f;
+    const float at = TurnAt(m_plane->m_position, ball->m_position, goal->m_position);
     return route / speed + TurnAboutSeconds() * (onto + at) / 180.0f;
 }
 
@@ -447,16 +454,10 @@ YActor* YBotAI::BestTunnix() const
         if (!ball) continue;
         const float seconds = std::max(SecondsToReach(ball, speed), kShortest);
         float worth = static_cast<float>(ball->Points()) / seconds;
-        YVector in = ball->m_position - m_plane->m_position;
-        in.y = 0.0f;
         for (POSITION on = list->GetHeadPosition(); on;) {
             YTunnix* next = list->GetNext(on);
             if (!next || next == ball) continue;
-            YVector out = next->m_position - ball->m_position;
-            out.y = 0.0f;
-            const float lengths = in.Length() * out.Length();
-            const float turn =
-                lengths > 0.0f ? std::acos(std::max(-1.0f, std::min(1.0f, in.Dot(out) / lengths))) * kDegrees : 0.0f;
+            const float turn = TurnAt(m_plane->m_position, ball->m_position, next->m_position);
             const float both = seconds + ball->m_position.FastDistance(next->m_position) / speed +
                                TurnAboutSeconds() * turn / 180.0f;
             worth = std::max(worth, static_cast<float>(ball->Points() + next->Points()) / both);
