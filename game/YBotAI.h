@@ -45,6 +45,7 @@ struct YBotSkill {
     uint32_t letGo = 0;  // dogfight: ms it lets the player go, once it does (after a hit or a wait on its tail); 0 never
     int32_t letGoShare = 0;  // dogfight: of 100 hits, after how many it lets the player go
     uint32_t tailWait = 0;  // dogfight: ms on the tail of a straight flier before it breaks away; 0 never
+    bool plansBalls = false;  // Tunnix: keeps to a ball chosen by its points a second over it and the next; else the nearest in sight
 
 #define RCV_BOT_SKILL_CELL(Name, field)                   \
     constexpr YBotSkill Name(decltype(field) value) const \
@@ -79,6 +80,7 @@ struct YBotSkill {
     RCV_BOT_SKILL_CELL(LetGo, letGo)
     RCV_BOT_SKILL_CELL(LetGoShare, letGoShare)
     RCV_BOT_SKILL_CELL(TailWait, tailWait)
+    RCV_BOT_SKILL_CELL(PlansBalls, plansBalls)
 #undef RCV_BOT_SKILL_CELL
 };
 
@@ -234,6 +236,15 @@ public:
     // Tunnix: of the balls it can carry to a goal in the seconds left, the
     // one worth most (the soonest banked of those); none if none can be.
     YActor* BankableTunnix(float secondsLeft, float speed) const;
+    // Tunnix: the ball worth most points a second of the way, over it and
+    // the one after it; none if none is left.
+    YActor* BestTunnix() const;
+    // Seconds to fly to the actor at the speed, with the turn onto it.
+    float SecondsToReach(const YActor* actor, float speed) const;
+    // Tunnix: the goal to bank the load at on the way to the ball, when the
+    // points banked a second of the way round beat the ball's a second; none
+    // otherwise.
+    YActor* BankOnTheWay(const YActor* ball, float speed) const;
     // The goal nearest the point, seen or not.
     YActor* GoalNearest(const YVector& point) const;
 

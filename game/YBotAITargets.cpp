@@ -28,6 +28,7 @@ const float kGate = 40.0f;  // metres out from a board's face, where its bombing
 const float kLinedUp = 3.0f;  // metres aside from the line through a board's face
 const float kLinedUpSlope = 0.5f;  // more aside per metre out
 const float kDegrees = 57.29578f;
+const float kShortest = 0.1f;  // seconds: the least a way is taken to last
 
 bool IsPlaneActor(const YActor* actor) { return actor && (actor->m_flagsB & YActor::FlagPlaneKind); }
 
@@ -62,6 +63,16 @@ YActor* Scan(List* list, const YVector& from, Qualifies qualifies, bool strict)
         }
     }
     return best;
+}
+
+// Degrees the heading turns at `at`, flying in from `from` and on to `to`
+// (level).
+float TurnAt(const YVector& from, const YVector& at, const YVector& to)
+{
+    YVector in = at - from, out = to - at;
+    in.y = out.y = 0.0f;
+    const float lengths = in.Length() * out.Length();
+    return lengths > 0.0f ? std::acos(std::max(-1.0f, std::min(1.0f, in.Dot(out) / lengths))) * kDegrees : 0.0f;
 }
 
 template <class List>
@@ -257,7 +268,8 @@ void YBotAI::ChooseTunnix()
     // time left no longer takes it to the next ball and on to a goal, and
     // with four aboard when a goal is nearer than the ball that would fill
     // the load: points count once banked, so a load goes in at the goal it
-    // passes first.
+    // passes first. Before that it banks at a goal on the way to the next
+    // ball when the detour is worth it.
     if (plane->m_tunnixCount >= 1) {
         YGameObjects* engine = YGameObjects::Existing();
         const bool banking = running && engine && InList(engine->m_goals, GetTarget());
@@ -269,7 +281,11 @@ void YBotAI::ChooseTunnix()
             const bool fourAboard = b && plane->m_tunnixCount == kBallsToBank - 1 &&
                                     plane->m_position.DistanceSquared(goal->m_position) <
                                         plane->m_position.DistanceSquared(b->m_position);
-            if (banking || left < needed || fourAboard) {
+            // A goal on the way to the next ball, reached before the end.
+            YActor* via = banking ? nullptr : BankOnTheWay(b, speed);
+            if (via && !(SecondsToReach(via, speed) < left)) via = nullptr;
+            if (via && !(left < needed || fourAboard)) goal = via;
+            if (banking || left < needed || fourAboard || via) {
                 SetTarget(goal);
                 return;
             }
@@ -294,12 +310,40 @@ float YBotAI::SecondsToBank(const YActor* ball, float speed) const
     if (!goal) return kFar;
     const float route = m_plane->m_position.FastDistance(ball->m_position) + ball->m_position.FastDistance(goal->m_position);
     // The turns: onto the ball from the nose, and at the ball onto the goal.
-    YVector in = ball->m_position - m_plane->m_position, out = goal->m_position - ball->m_position;
-    in.y = out.y = 0.0f;
     const float onto = std::fabs(AimAngles(m_plane->m_position, m_plane->m_angles, ball->m_position).y);
-    const float lengths = in.Length() * out.Length();
-    const float at = lengths > 0.0f ? std::acos(std::max(-1.0f, std::min(1.0f, in.Dot(out) / lengths))) * kDegrees : 0.0f;
+    const float at = TurnAt(m_plane->m_position, ball->m_position, goal->m_position);
     return route / speed + TurnAboutSeconds() * (onto + at) / 180.0f;
+}
+
+float YBotAI::SecondsToReach(const YActor* actor, float speed) const
+{
+    const float onto = std::fabs(AimAngles(m_plane->m_position, m_plane->m_angles, actor->m_position).y);
+    return m_plane->m_position.FastDistance(actor->m_position) / speed + TurnAboutSeconds() * onto / 180.0f;
+}
+
+YActor* YBotAI::BankOnTheWay(const YActor* ball, float speed) const
+{
+    const YPlane* plane = FlownPlane();
+    const YTunnix* next = dynamic_cast<const YTunnix*>(ball);
+    YGameObjects* engine = YGameObjects::Existing();
+    YGoalList* goals = engine ? engine->m_goals : nullptr;
+    if (!plane || !next || !goals) return nullptr;
+    // The goal it passes through on the way to the ball at the least cost.
+    YActor* via = nullptr;
+    float viaSeconds = kFar;
+    for (POSITION at = goals->GetHeadPosition(); at;) {
+        YActor* goal = goals->GetNext(at);
+        if (!goal) continue;
+        const float seconds = SecondsToReach(goal, speed) + goal->m_position.FastDistance(next->m_position) / speed;
+        if (seconds < viaSeconds) viaSeconds = seconds, via = goal;
+    }
+    // Points count once banked: the load goes in on the way when the points
+    // it banks a second of the way round are more than the ball's points a
+    // second of the way to it.
+    const float straight = std::max(SecondsToReach(next, speed), kShortest);
+    const float round = std::max(viaSeconds - straight, kShortest);
+    const bool worth = static_cast<float>(plane->GetCarried(-1)) / round > static_cast<float>(next->Points()) / straight;
+    return via && worth ? via : nullptr;
 }
 
 YActor* YBotAI::BankableTunnix(float secondsLeft, float speed) const
@@ -377,6 +421,13 @@ YActor* YBotAI::NearestTunnix()
     YGameObjects* engine = YGameObjects::Existing();
     YTunnixList* list = engine ? engine->m_tunnixes : nullptr;
     YActor* target = GetTarget();
+    if (Row().plansBalls) {
+        // A ball chosen is kept until it is taken: chosen again at every
+        // look, the best changed as the plane turned, and it turned after
+        // another.
+        if (InList(list, target)) return target;
+        if (YActor* best = BestTunnix()) return best;
+    }
     if (InList(list, target) && Sees(target, kKeepRange, kSightMask)) return target;
     bool anyVisible = false;
     for (POSITION at = list ? list->GetHeadPosition() : nullptr; at && !anyVisible;) {
@@ -385,6 +436,38 @@ YActor* YBotAI::NearestTunnix()
     }
     return Scan(list, m_plane->m_position, [&](YActor* t) { return !anyVisible || Sees(t, kSearchRange, kSightMask); },
                 false);
+}
+
+YActor* YBotAI::BestTunnix() const
+{
+    YGameObjects* engine = YGameObjects::Existing();
+    YTunnixList* list = engine ? engine->m_tunnixes : nullptr;
+    const YPlane* plane = FlownPlane();
+    const float speed = std::max(plane ? plane->GetSpeed() : 1.0f, 1.0f);
+    // The most points a second of the way, over the ball and the one after
+    // it (a ball worth little on the way to one worth much comes first),
+    // with the turns onto each.
+    YTunnix* best = nullptr;
+    float bestWorth = 0.0f;
+    for (POSITION at = list ? list->GetHeadPosition() : nullptr; at;) {
+        YTunnix* ball = list->GetNext(at);
+        if (!ball) continue;
+        const float seconds = std::max(SecondsToReach(ball, speed), kShortest);
+        float worth = static_cast<float>(ball->Points()) / seconds;
+        for (POSITION on = list->GetHeadPosition(); on;) {
+            YTunnix* next = list->GetNext(on);
+            if (!next || next == ball) continue;
+            const float turn = TurnAt(m_plane->m_position, ball->m_position, next->m_position);
+            const float both = seconds + ball->m_position.FastDistance(next->m_position) / speed +
+                               TurnAboutSeconds() * turn / 180.0f;
+            worth = std::max(worth, static_cast<float>(ball->Points() + next->Points()) / both);
+        }
+        if (!best || worth > bestWorth) {
+            best = ball;
+            bestWorth = worth;
+        }
+    }
+    return best;
 }
 
 YActor* YBotAI::NearestTarget()
