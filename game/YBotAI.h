@@ -45,6 +45,7 @@ struct YBotSkill {
     uint32_t letGo = 0;  // dogfight: ms it lets the player go, once it does (after a hit or a wait on its tail); 0 never
     int32_t letGoShare = 0;  // dogfight: of 100 hits, after how many it lets the player go
     uint32_t tailWait = 0;  // dogfight: ms on the tail of a straight flier before it breaks away; 0 never
+    bool followsPlane = false;  // dogfight: near its reach it steers where a plane ahead is now, not where it last looked
 
 #define RCV_BOT_SKILL_CELL(Name, field)                   \
     constexpr YBotSkill Name(decltype(field) value) const \
@@ -79,6 +80,7 @@ struct YBotSkill {
     RCV_BOT_SKILL_CELL(LetGo, letGo)
     RCV_BOT_SKILL_CELL(LetGoShare, letGoShare)
     RCV_BOT_SKILL_CELL(TailWait, tailWait)
+    RCV_BOT_SKILL_CELL(FollowsPlane, followsPlane)
 #undef RCV_BOT_SKILL_CELL
 };
 
