@@ -1195,8 +1195,11 @@ void YBotAI::HardSetThrottle()
 float YBotAI::AheadProbeLength() const
 {
     // Chasing a plane in the air, the probe ahead ends at that plane, never
-    // short of the bot's reach: the grass beyond it is no obstacle until the
-    // bot has fired. Diving on a plane on the ground it reaches as far as
+    // short of the bot's reach or kChaseProbe, whichever is shorter: the
+    // grass beyond it is no obstacle until the bot has fired (probing its
+    // whole reach, a pilot of a long reach coming down on a plane low over
+    // the grass met the grass beyond it and turned away before it could
+    // fire). Diving on a plane on the ground it reaches as far as
     // the bot fires: on the attack line the grass meets the nose some way
     // beyond the plane, so the bot comes into reach and fires, and the
     // probe meets the grass as it closes: it pulls out.
@@ -1204,7 +1207,7 @@ float YBotAI::AheadProbeLength() const
     if (!IsPlaneActor(target) || target == m_plane) return kProbeLength;
     if (AttacksGroundedPlane()) return std::min(kProbeLength, Row().fireRange);
     const float toAim = m_plane->m_position.FastDistance(m_plane->m_vectorA);
-    return std::min(kProbeLength, std::max(toAim, Row().fireRange));
+    return std::min(kProbeLength, std::max(toAim, std::min(Row().fireRange, kChaseProbe)));
 }
 
 uint32_t YBotAI::TerrainLookAhead()

@@ -95,6 +95,9 @@ public:
     static constexpr float kNoTarget = -1.0f;
     static constexpr float kFar = 999999.0f;
     static constexpr float kProbeLength = 27.5f;
+    // Metres the probe ahead reaches at the least chasing a plane in the air
+    // (as far as the easy pilots fire).
+    static constexpr float kChaseProbe = 15.0f;
 
     YBotAI();
     virtual ~YBotAI();
