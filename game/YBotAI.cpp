@@ -52,6 +52,7 @@ const float kSafeHeight = 15.0f;  // metres over the ground below which a turn a
 const float kClimbOut = 0.5f;  // the slope of its aim then
 const float kCircled = 720.0f;  // degrees of heading turned one way after one target: circling it
 const float kRunOutTurns = 1.5f;  // half turns' time it runs straight out from a target it circled
+const float kTrackCone = 45.0f;  // degrees either side of the nose within which a plane near its reach is tracked
 const uint32_t kTurnLook = 250;  // ms between two looks at the heading of the plane chased
 const DWORD kProbeFlags = 0x15C;
 const DWORD kHitActor = 40;
@@ -120,37 +121,40 @@ bool IsPlaneActor(const YActor* actor) { return actor && (actor->m_flagsB & YAct
 //   sight, as a newcomer does; every other skill keeps to a ball once
 //   chosen, chosen by the points a second of the way over it and the ball
 //   after it, turns included.
+// - Follows the plane: from skill 1 up, near its reach, a pilot steers where
+//   a plane ahead of it is now; the easiest steers where its last look (twice
+//   a second) saw it, and lags behind a plane crossing its nose.
 const YBotSkill YBotAI::kSkills[5] = {
     YBotSkill().Skill(0).ManoeuvreRoll(66.0f).RandomSpread(2).FireCone(10.0f).FireRange(15.0f).Throttle(127)
         .LookAheadMs(500).ClimbBand(6.0f).TurnRoll(65.0f).ClimbingTurnPitch(70.0f).BaseRandomSpread(1)
         .BaseFullThrottle(false).PlanesOnly(false).MatchesThrottle(false).ReleaseSpread(5).NoseEase(0.5f)
         .RollOutJudged(0.0f).PullsAtOnce(true).TrailingShare(0.0f).ClosingShare(0.0f).UnhurtDrop(30)
         .DropsWhenHit(true).ShotPause(2000).LetGo(5000).LetGoShare(100).TailWait(5000)
-        .PlansBalls(false),
+        .PlansBalls(false).FollowsPlane(false),
     YBotSkill().Skill(1).ManoeuvreRoll(72.0f).RandomSpread(4).FireCone(8.0f).FireRange(14.0f).Throttle(153)
         .LookAheadMs(400).ClimbBand(5.0f).TurnRoll(70.0f).ClimbingTurnPitch(65.0f).BaseRandomSpread(4)
         .BaseFullThrottle(false).PlanesOnly(false).MatchesThrottle(false).ReleaseSpread(4).NoseEase(7.0f / 8.0f)
         .RollOutJudged(5.0f / 8.0f).PullsAtOnce(false).TrailingShare(0.25f).ClosingShare(0.25f).UnhurtDrop(20)
         .DropsWhenHit(true).ShotPause(0).LetGo(5000).LetGoShare(80).TailWait(0)
-        .PlansBalls(true),
+        .PlansBalls(true).FollowsPlane(true),
     YBotSkill().Skill(2).ManoeuvreRoll(78.0f).RandomSpread(7).FireCone(6.0f).FireRange(15.0f).Throttle(179)
         .LookAheadMs(300).ClimbBand(4.0f).TurnRoll(75.0f).ClimbingTurnPitch(60.0f).BaseRandomSpread(7)
         .BaseFullThrottle(false).PlanesOnly(false).MatchesThrottle(false).ReleaseSpread(3).NoseEase(9.0f / 6.0f)
         .RollOutJudged(6.0f / 8.0f).PullsAtOnce(false).TrailingShare(0.5f).ClosingShare(0.5f).UnhurtDrop(0)
         .DropsWhenHit(false).ShotPause(0).LetGo(5000).LetGoShare(60).TailWait(0)
-        .PlansBalls(true),
+        .PlansBalls(true).FollowsPlane(true),
     YBotSkill().Skill(3).ManoeuvreRoll(84.0f).RandomSpread(10).FireCone(4.0f).FireRange(20.0f).Throttle(205)
         .LookAheadMs(200).ClimbBand(3.0f).TurnRoll(80.0f).ClimbingTurnPitch(55.0f).BaseRandomSpread(10)
         .BaseFullThrottle(true).PlanesOnly(false).MatchesThrottle(false).ReleaseSpread(2).NoseEase(11.0f / 4.0f)
         .RollOutJudged(7.0f / 8.0f).PullsAtOnce(false).TrailingShare(0.75f).ClosingShare(0.75f).UnhurtDrop(0)
         .DropsWhenHit(false).ShotPause(0).LetGo(5000).LetGoShare(40).TailWait(0)
-        .PlansBalls(true),
+        .PlansBalls(true).FollowsPlane(true),
     YBotSkill().Skill(4).ManoeuvreRoll(90.0f).RandomSpread(13).FireCone(2.0f).FireRange(25.0f).Throttle(kFullLevel)
         .LookAheadMs(100).ClimbBand(2.0f).TurnRoll(85.0f).ClimbingTurnPitch(50.0f).BaseRandomSpread(13)
         .BaseFullThrottle(true).PlanesOnly(true).MatchesThrottle(true).ReleaseSpread(1).NoseEase(13.0f / 2.0f)
         .RollOutJudged(1.0f).PullsAtOnce(false).TrailingShare(1.0f).ClosingShare(1.0f).UnhurtDrop(0)
         .DropsWhenHit(false).ShotPause(0).LetGo(0).LetGoShare(0).TailWait(0)
-        .PlansBalls(true),
+        .PlansBalls(true).FollowsPlane(true),
 };
 
 YBotAI::YBotAI() { Init(nullptr, 0, nullptr); }
@@ -493,6 +497,13 @@ void YBotAI::Think(float dt)
     YActor* target = GetTarget();
     WatchTheChase(target, clock);
     WatchTheCircle(target, clock);
+    // Near its reach, a plane in the air ahead is followed as it moves, not
+    // where the last target update saw it: crossing the nose, it is degrees
+    // away half a second on, more than a narrow fire cone.
+    if (Row().followsPlane && m_task == TaskDogfight && IsPlaneActor(target) && target != m_plane &&
+        !AttacksGroundedPlane() && m_plane->m_position.FastDistance(target->m_position) < 2.0f * Row().fireRange &&
+        std::fabs(AimAngles(m_plane->m_position, m_plane->m_angles, target->m_position).y) < kTrackCone)
+        m_plane->m_vectorA = InterceptAim(target);
     m_targetDistSq = target && target != m_plane ? m_plane->m_position.DistanceSquared(m_plane->m_vectorA) : kNoTarget;
     if (RulesState() == YGameRules::StateSecondRun) m_releaseNow = ReleaseTest() ? 1 : 0;
     if (plane) {
@@ -842,6 +853,12 @@ void YBotAI::LevelOut(int climb, const YVector& angles)
                 m_plane->m_angles.y = WrapAngle360(m_plane->m_angles.y + ease * m_yawToAim);
         }
         m_rollSide = -1;
+    } else if (m_task == TaskDogfight && IsPlaneActor(GetTarget()) && GetTarget() != m_plane &&
+               std::fabs(m_yawToAim) < 10.0f) {
+        // Climbing or diving onto a plane, wings level, the nose eases onto
+        // it sideways as well: the narrower the climb band, the more often
+        // the nose is outside it.
+        m_plane->m_angles.y = WrapAngle360(m_plane->m_angles.y + m_frameTime * Row().noseEase * m_yawToAim);
     }
 }
 
@@ -1182,8 +1199,11 @@ void YBotAI::HardSetThrottle()
 float YBotAI::AheadProbeLength() const
 {
     // Chasing a plane in the air, the probe ahead ends at that plane, never
-    // short of the bot's reach: the grass beyond it is no obstacle until the
-    // bot has fired. Diving on a plane on the ground it reaches as far as
+    // short of the bot's reach or kChaseProbe, whichever is shorter: the
+    // grass beyond it is no obstacle until the bot has fired (probing its
+    // whole reach, a pilot of a long reach coming down on a plane low over
+    // the grass met the grass beyond it and turned away before it could
+    // fire). Diving on a plane on the ground it reaches as far as
     // the bot fires: on the attack line the grass meets the nose some way
     // beyond the plane, so the bot comes into reach and fires, and the
     // probe meets the grass as it closes: it pulls out.
@@ -1191,7 +1211,7 @@ float YBotAI::AheadProbeLength() const
     if (!IsPlaneActor(target) || target == m_plane) return kProbeLength;
     if (AttacksGroundedPlane()) return std::min(kProbeLength, Row().fireRange);
     const float toAim = m_plane->m_position.FastDistance(m_plane->m_vectorA);
-    return std::min(kProbeLength, std::max(toAim, Row().fireRange));
+    return std::min(kProbeLength, std::max(toAim, std::min(Row().fireRange, kChaseProbe)));
 }
 
 uint32_t YBotAI::TerrainLookAhead()

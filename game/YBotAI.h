@@ -46,6 +46,7 @@ struct YBotSkill {
     int32_t letGoShare = 0;  // dogfight: of 100 hits, after how many it lets the player go
     uint32_t tailWait = 0;  // dogfight: ms on the tail of a straight flier before it breaks away; 0 never
     bool plansBalls = false;  // Tunnix: keeps to a ball chosen by its points a second over it and the next; else the nearest in sight
+    bool followsPlane = false;  // dogfight: near its reach it steers where a plane ahead is now, not where it last looked
 
 #define RCV_BOT_SKILL_CELL(Name, field)                   \
     constexpr YBotSkill Name(decltype(field) value) const \
@@ -81,6 +82,7 @@ struct YBotSkill {
     RCV_BOT_SKILL_CELL(LetGoShare, letGoShare)
     RCV_BOT_SKILL_CELL(TailWait, tailWait)
     RCV_BOT_SKILL_CELL(PlansBalls, plansBalls)
+    RCV_BOT_SKILL_CELL(FollowsPlane, followsPlane)
 #undef RCV_BOT_SKILL_CELL
 };
 
@@ -95,6 +97,9 @@ public:
     static constexpr float kNoTarget = -1.0f;
     static constexpr float kFar = 999999.0f;
     static constexpr float kProbeLength = 27.5f;
+    // Metres the probe ahead reaches at the least chasing a plane in the air
+    // (as far as the easy pilots fire).
+    static constexpr float kChaseProbe = 15.0f;
 
     YBotAI();
     virtual ~YBotAI();

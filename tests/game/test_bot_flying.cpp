@@ -264,8 +264,8 @@ TEST_F(BotFlying, SteerStepsPressTheVerbsOfTheirManoeuvre)
 }
 
 // Chasing a plane in the air, every level's probe ahead ends at that plane
-// (never short of its reach): the grass beyond it is no obstacle before
-// the bot has fired.  Diving on a plane on the ground, the probe reaches
+// (never short of its reach, or of 15 m for a longer reach): the grass
+// beyond it is no obstacle before the bot has fired.  Diving on a plane on the ground, the probe reaches
 // as far as the bot fires, so the bot comes into reach before it pulls out
 // above the grass.
 TEST_F(BotFlying, TheProbeAheadEndsAtAPlaneInTheAir)
@@ -284,7 +284,8 @@ TEST_F(BotFlying, TheProbeAheadEndsAtAPlaneInTheAir)
             brain->UpdateTarget();
             ASSERT_EQ(brain->m_target, player);
             const float reach = YBotAI::kSkills[bot->GetSkill()].fireRange;
-            const float expected = std::min(YBotAI::kProbeLength, grounded ? reach : std::max(kAhead, reach));
+            const float expected =
+                std::min(YBotAI::kProbeLength, grounded ? reach : std::max(kAhead, std::min(reach, YBotAI::kChaseProbe)));
             EXPECT_NEAR(brain->AheadProbeLength(), expected, 0.01f);
             Done(bot);
         }

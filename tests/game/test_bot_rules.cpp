@@ -3,7 +3,8 @@
 // the test pilot through the control verbs its keys press: a balloon-drop
 // bot bombs each board once, struck or missed; the easiest dogfight rival
 // pauses after each shot, breaks away from the player to the side away from
-// it, and fires only from within its reach, closer than the hardest.
+// it, and fires only from within its reach, closer than the hardest; from
+// each player start a stronger rival hits a straight flier first sooner.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include "game/YGameActors.h"
 #include "game/YTarget.h"
 #include "world/SessionFixture.h"
+#include "world/YGameServer.h"
 
 #if defined(RCV_DATA_DIR)
 namespace {
@@ -272,6 +274,99 @@ TEST_F(BotDogfightRules, TheEasiestRivalLeavesATailItCannotGainOn)
     printf("easiest rival behind a straight flier: sat on its tail %.1f s at the longest, %.1f s near it\n", longest,
            near);
     EXPECT_GT(longest, 0.0f) << "the rounds showed it on no tail: the rule is untested";
+}
+
+// The first hit of a dogfight rival on a player flying straight on, from
+// each of Meadow's player starts: a rival of each skill (its lower level)
+// hits first sooner than the skill below, by a margin. The player comes
+// across the nose of a rival closing on it: a rival steering at where the
+// player was half a second ago held its nose degrees behind it, outside a
+// narrow fire cone, and a skill 3 rival hit later than a skill 2 one. The
+// seeds: for each start the first three of 7919 n + 13 (n = 1, 2, ...) that
+// put the player there, a rule fixed before any round was played on it.
+namespace {
+class BotFirstHit : public BotRules {
+protected:
+    int PlayerStart() const
+    {
+        const YPlane* player = LocalPlane();
+        const YGameServer* server = e->m_gameServer;
+        if (!player || !server) return -1;
+        int nearest = -1, index = 0;
+        float best = 1e9f;
+        for (POSITION at = server->m_starts.GetHeadPosition(); at; ++index) {
+            const YVector d = server->m_starts.GetNext(at)->m_position - player->m_position;
+            const float along = std::sqrt(d.x * d.x + d.z * d.z);
+            if (along < best) best = along, nearest = index;
+        }
+        return nearest;
+    }
+    // Seconds from the start signal to the rival's first hit on the straight
+    // flier, the round's seconds when none came; the round begun on the seed
+    // at the level.
+    float FirstHit(int level, unsigned seed, int& start)
+    {
+        platform::Seed::Fix(seed);
+        Begin(1, "dogfight", level);
+        start = PlayerStart();
+        std::ifstream script(std::string(RCV_DATA_DIR "/dogfight") + std::to_string(level) + ".rcs");
+        float round = 0.0f;
+        script >> round;
+        PlayerFlight pilot(e, PlayerFlight::Straight);
+        uint32_t started = 0;
+        float first = round;
+        for (int i = 0; i < 50 * static_cast<int>(round + 60.0f) && e->m_rules && Bot(); ++i) {
+            platform::Clock::Advance(20);
+            pilot.Step();
+            m_session.Tick();
+            const YPlane* player = LocalPlane();
+            if (!e->m_rules || !player) break;
+            if (e->m_rules->m_state == YGameRules::StateRun && !started) started = e->m_gameClock;
+            if (started && player->m_hitCount > 0) {
+                first = 0.001f * static_cast<float>(e->m_gameClock - started);
+                break;
+            }
+            if (e->m_rules->m_state >= YGameRules::StateOver || e->m_celebrating) break;
+        }
+        m_session.Action(YGameSession::ActionEnd);
+        return first;
+    }
+};
+}  // namespace
+
+TEST_F(BotFirstHit, FromEveryStartAStrongerRivalHitsAStraightFlierFirstSooner)
+{
+    const int kStarts = 4, kSeedsAStart = 3;
+    const float kMargin = 0.5f;  // seconds sooner on the mean, at least
+    std::vector<unsigned> seeds[kStarts];
+    auto filled = [&] {
+        return std::all_of(seeds, seeds + kStarts,
+                           [&](const std::vector<unsigned>& s) { return int(s.size()) == kSeedsAStart; });
+    };
+    for (unsigned n = 1; n <= 300 && !filled(); ++n) {
+        const unsigned seed = 7919u * n + 13u;
+        platform::Seed::Fix(seed);
+        Begin(1, "dogfight", 0);
+        const int start = PlayerStart();
+        m_session.Action(YGameSession::ActionEnd);
+        if (start >= 0 && start < kStarts && int(seeds[start].size()) < kSeedsAStart) seeds[start].push_back(seed);
+    }
+    for (int start = 0; start < kStarts; ++start) {
+        ASSERT_EQ(int(seeds[start].size()), kSeedsAStart) << "seeds that put the player on start " << start;
+        float mean[5] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+        for (int skill = 0; skill <= 4; ++skill)
+            for (unsigned seed : seeds[start]) {
+                int at = -1;
+                mean[skill] += FirstHit(2 * skill, seed, at) / kSeedsAStart;
+                ASSERT_EQ(at, start) << "seed " << seed;
+            }
+        printf("start %d: first hit on a straight flier by skill %.1f %.1f %.1f %.1f %.1f s (means of %d rounds)\n",
+               start, mean[0], mean[1], mean[2], mean[3], mean[4], kSeedsAStart);
+        for (int skill = 1; skill <= 4; ++skill) {
+            EXPECT_LE(mean[skill] + kMargin, mean[skill - 1])
+                << "start " << start << ": skill " << skill << " against skill " << skill - 1;
+        }
+    }
 }
 
 // In the second run of a balloon drop the bot releases one balloon over each
