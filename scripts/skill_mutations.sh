@@ -2,9 +2,10 @@
 # Changes each cell of the computer pilots' skill table, one at a time, to
 # the value of a neighbouring skill (the one below, for the easiest the one
 # above; a cell equal to both neighbours is skipped) and names the bot tests
-# that then fail: first the quick ones, then, if none did, the growth test
-# and the crash sweep. Bots.SkillTablePerClass is left out, since it
-# measures the table's own values. Each change is built in a copy of the
+# that then fail: first the skill tests (BotSkills, a few seconds), then
+# the other quick ones, then, if none did, the growth test and the crash
+# sweep. A test binary that dies (a crash, an abort) is named as such with
+# the test it was running. Each change is built in a copy of the
 # tree under $WORK (default a new temporary folder); the tree itself is
 # never changed.
 #
@@ -46,23 +47,32 @@ open(sys.argv[1], "w").write(src[:start] + head + "".join(rows) + src[end:])
 print(cells[k][n].replace(" ", ""), "->", new.replace(" ", ""))
 PY
 cmake -S "$work/src" -B "$work/build" -G Ninja -DRCV_WERROR=ON > /dev/null
+skills='BotSkills.*'
 quick='Bots.*:BotDogfightRules.*:BotRules.*:BotFlying.*:BotLookAhead.*:BotRound.*'
-quick+='-BotRound.NoLevelFliesIntoTheGroundFromAnyStartAgainstAnyPlayer:Bots.SkillTablePerClass'
+quick+='-BotRound.NoLevelFliesIntoTheGroundFromAnyStartAgainstAnyPlayer'
 heavy='*RivalGrowth*:BotRound.NoLevelFliesIntoTheGroundFromAnyStartAgainstAnyPlayer'
 # The failing tests of the filter, over the shards; the others stop at the
-# first failure.
+# first failure. A shard that ends otherwise than by passing or failing
+# names the test it died in.
 failing() {
     local pids=() s
-    rm -f "$work"/shard.*
+    rm -f "$work"/shard.* "$work"/rc.* "$work"/pid.*
     for ((s = 0; s < jobs; ++s)); do
-        (cd "$work/build" && GTEST_TOTAL_SHARDS=$jobs GTEST_SHARD_INDEX=$s ./tests/test_game --gtest_fail_fast \
-            --gtest_filter="$1" > "$work/shard.$s" 2>&1) &
+        (
+            cd "$work/build" || exit
+            GTEST_TOTAL_SHARDS=$jobs GTEST_SHARD_INDEX=$s ./tests/test_game --gtest_fail_fast \
+                --gtest_filter="$1" > "$work/shard.$s" 2>&1 &
+            echo $! > "$work/pid.$s"
+            rc=0
+            wait $! || rc=$?
+            echo "$rc" > "$work/rc.$s"
+        ) &
         pids+=($!)
     done
     while :; do
         wait -n || true
         if grep -q '^\[  FAILED  \] [A-Za-z]' "$work"/shard.* 2> /dev/null; then
-            kill "${pids[@]}" 2> /dev/null || true
+            kill $(cat "$work"/pid.*) 2> /dev/null || true
             wait || true
             break
         fi
@@ -71,6 +81,16 @@ failing() {
         [ "$alive" = 0 ] && break
     done
     grep -h '^\[  FAILED  \] [A-Za-z]' "$work"/shard.* | sed 's/\[  FAILED  \] //; s/ (.*//' | sort -u | tr '\n' ' ' || true
+    grep -q '^\[  FAILED  \] [A-Za-z]' "$work"/shard.* 2> /dev/null && return
+    for ((s = 0; s < jobs; ++s)); do
+        local rc
+        rc=$(cat "$work/rc.$s" 2> /dev/null || echo gone)
+        if [ "$rc" != 0 ]; then
+            local last
+            last=$(grep '^\[ RUN      \]' "$work/shard.$s" | tail -1 | sed 's/\[ RUN      \] //')
+            printf 'CRASH(exit %s in %s) ' "$rc" "${last:-?}"
+        fi
+    done
 }
 if [ $# -gt 0 ]; then list=$(printf '%s %s\n' "$@")
 else list=$(python3 "$work/cells.py" "$table" list); fi
@@ -81,7 +101,8 @@ while read -r row cell; do
         echo "$row $cell $change : the build failed ($work/build.log)"
         continue
     fi
-    f=$(failing "$quick")
+    f=$(failing "$skills")
+    [ -z "$f" ] && f=$(failing "$quick")
     [ -z "$f" ] && f=$(failing "$heavy")
     echo "$row $cell $change : ${f:-SURVIVES}"
 done <<< "$list"
