@@ -18,6 +18,7 @@
 #include "game/YBotPlane.h"
 #include "game/YControlVerbs.h"
 #include "game/YManeuvers.h"
+#include "game/YPowerUp.h"
 
 namespace bot_skills {
 
@@ -119,6 +120,11 @@ protected:
         m_gap = 0.0f;
         m_turnWith = false;
         m_offset = offset;
+        m_playerSpeed = 0.0f;
+        m_aimAt = nullptr;
+        m_retarget = false;
+        m_engine->m_localClient = m_savedLocal;
+        m_plane->m_score = 0;
         return m_bot;
     }
     // One frame of the bot as the world runs it; the player's plane is held
@@ -136,6 +142,7 @@ protected:
             ahead.Normalize();
             m_world.UnplaceActor(m_plane);
             m_plane->m_position = m_bot->m_position + ahead * m_gap;
+            m_plane->m_angles = YVector(0.0f, m_bot->m_angles.y, 0.0f);
             m_world.PlaceActor(m_plane, &m_plane->m_position);
         }
         if (m_turnWith) {
@@ -147,14 +154,18 @@ protected:
             m_world.PlaceActor(m_plane, &m_plane->m_position);
         }
         const YVector held = m_plane->m_position;
-        m_bot->m_vectorA = m_plane->m_position;
+        YVector way = m_bot->m_velocity;
+        way.y = 0.0f;
+        way.Normalize();
+        m_plane->m_velocity = way * m_playerSpeed;
+        m_bot->m_vectorA = m_aimAt ? m_aimAt->m_position : m_plane->m_position;
         m_bot->Update(0.02f);
         // The target update, every half second.
         if (m_retarget) m_bot->Think();
         m_mechanical.Update(&m_world, 0.02f);
         m_world.UnplaceActor(m_plane);
         m_plane->m_position = m_plane->m_previousPosition = held;
-        m_plane->m_velocity = YVector();
+        m_plane->m_velocity = way * m_playerSpeed;
         m_world.PlaceActor(m_plane, &m_plane->m_position);
     }
     // The value the series held for the most frames (to a tenth).
@@ -174,6 +185,8 @@ protected:
     static float Pitch(const YActor* a) { return FoldAngle180(a->m_angles.x); }
     YBotPlane* m_bot = nullptr;
     YClientInfo* m_savedLocal = nullptr;
+    float m_playerSpeed = 0.0f;  // the player's plane's speed along the bot's way (it is placed by the test)
+    YActor* m_aimAt = nullptr;  // the bot's aim when not the player's plane
     bool m_turnWith = false;  // the player's plane keeps its offset as the bot turns
     YVector m_offset;
     bool m_retarget = false;  // the bot's target update runs (the player's plane is the local one)
@@ -435,3 +448,123 @@ TEST_F(BotSkills, AStrongerPilotFliesFasterInReach)
 }
 
 
+
+// Level, the player's plane far off 6 degrees to one side: the time until
+// its nose, eased onto the aim without a turn, points within a degree of
+// it. A stronger pilot's nose comes round quicker, each skill in at most
+// four fifths of the time of the one below.
+TEST_F(BotSkills, AStrongerPilotsNoseEasesOntoItsAimQuicker)
+{
+    float ms[kSkillCount];
+    for (int skill = 0; skill < kSkillCount; ++skill) {
+        const float a = 6.0f / 57.29578f;
+        Fly(skill, YBotAI::TaskAirRace, 80.0f, YVector(std::sin(a), 0.0f, std::cos(a)) * 200.0f);
+        ms[skill] = 99999.0f;
+        for (int i = 1; i <= 500; ++i) {
+            Frame();
+            EXPECT_LT(Bank(m_bot), 1.0f) << "no turn";
+            if (std::fabs(m_bot->GetBrain()->m_yawToAim) < 1.0f) {
+                ms[skill] = 20.0f * static_cast<float>(i);
+                break;
+            }
+        }
+        printf("skill %d: nose within a degree of its aim after %.0f ms\n", skill, ms[skill]);
+        EXPECT_LT(ms[skill], 10000.0f) << "the nose comes onto the aim";
+    }
+    for (int skill = 1; skill < kSkillCount; ++skill) EXPECT_LE(ms[skill], 0.8f * ms[skill - 1]) << skill;
+}
+
+// The player's plane 8 m ahead, in reach, flying on with it at a throttle
+// low or high: the hardest pilot flies at the player's throttle, the others
+// at their own whatever the player's.
+TEST_F(BotSkills, TheHardestAloneMatchesThePlayersThrottleInReach)
+{
+    for (int skill = 0; skill < kSkillCount; ++skill) {
+        float speed[2];
+        const int throttles[2] = {120, 250};
+        for (int t = 0; t < 2; ++t) {
+            Fly(skill, YBotAI::TaskDogfight, 80.0f, YVector(0.0f, 0.0f, 8.0f));
+            m_gap = 8.0f;
+            m_plane->m_throttle = throttles[t];
+            for (int i = 0; i < 300; ++i) Frame();
+            speed[t] = m_bot->GetSpeed();
+        }
+        printf("skill %d: %.3f m/s behind a slow player, %.3f behind a fast one\n", skill, speed[0], speed[1]);
+        if (skill == 4)
+            EXPECT_GT(speed[1], 1.3f * speed[0]) << "it flies at the player's throttle";
+        else
+            EXPECT_NEAR(speed[1], speed[0], 0.01f * speed[0]) << "it flies at its own throttle";
+    }
+}
+
+// Out of reach behind a plane as fast as its own full throttle (40 m ahead,
+// the gap held): the speed it settles at. Each skill closes harder than
+// the one below; the easiest at no more than its full speed.
+TEST_F(BotSkills, AStrongerPilotClosesHarderOnAPlaneAsFastAsItself)
+{
+    float speed[kSkillCount];
+    float top = 0.0f;
+    for (int skill = 0; skill < kSkillCount; ++skill) {
+        Fly(skill, YBotAI::TaskDogfight, 80.0f, YVector(0.0f, 0.0f, 40.0f));
+        top = m_bot->GetHandling()->m_topAirSpeed;
+        m_gap = 40.0f;
+        m_playerSpeed = top;
+        for (int i = 0; i < 600; ++i) Frame();
+        speed[skill] = m_bot->GetSpeed();
+        printf("skill %d: %.3f m/s closing (full speed %.3f)\n", skill, speed[skill], top);
+    }
+    EXPECT_LE(speed[0], 1.01f * top) << "the easiest closes at no more than full speed";
+    ExpectEachAbove("closing speed", speed, 0.03f * top);
+}
+
+// Racing behind a player who has scored: the share of what its own
+// throttle leaves to full that it adds. The easiest adds none; each
+// stronger pilot more. (The hardest flies flat out, scored or not.)
+TEST_F(BotSkills, AStrongerPilotSpeedsUpMoreBehindAScoringPlayer)
+{
+    float share[kSkillCount - 1];
+    for (int skill = 0; skill < kSkillCount; ++skill) {
+        float speed[2];
+        for (int scored = 0; scored < 2; ++scored) {
+            Fly(skill, YBotAI::TaskAirRace, 80.0f, YVector(0.0f, 0.0f, 300.0f));
+            m_engine->m_localClient = &m_record;
+            m_plane->m_score = scored;
+            for (int i = 0; i < 600; ++i) Frame();
+            speed[scored] = m_bot->GetSpeed();
+        }
+        const float top = m_bot->GetHandling()->m_topAirSpeed;
+        printf("skill %d: %.3f m/s, %.3f behind a scoring player (full %.3f)\n", skill, speed[0], speed[1], top);
+        if (skill == 4) {
+            EXPECT_NEAR(speed[1], speed[0], 0.01f * top) << "the hardest flies flat out";
+            continue;
+        }
+        share[skill] = (speed[1] - speed[0]) / (top - speed[0]);
+        printf("skill %d: adds %.2f of what it leaves to full\n", skill, share[skill]);
+    }
+    EXPECT_NEAR(share[0], 0.0f, 0.02f) << "the easiest adds none";
+    for (int skill = 1; skill < kSkillCount - 1; ++skill) EXPECT_GT(share[skill], share[skill - 1] + 0.1f) << skill;
+}
+
+// A power-up 10 m straight ahead as the dogfight's target: the hardest
+// pilot fires only at a plane; the others fire at it too.
+TEST_F(BotSkills, TheHardestAloneHoldsItsFireAtAPowerUp)
+{
+    for (int skill = 0; skill < kSkillCount; ++skill) {
+        Fly(skill, YBotAI::TaskDogfight, 80.0f, YVector(0.0f, 0.0f, 200.0f));
+        YPowerUp* powerUp = new YPowerUp(m_bot->m_position + YVector(0.0f, 0.0f, 10.0f), YPowerUp::BBAmmo, true);
+        m_world.AddActor(powerUp);
+        m_bot->GetBrain()->SetTarget(powerUp);
+        m_aimAt = powerUp;
+        const int fired = m_bot->m_paintballsFired;
+        for (int i = 0; i < 10; ++i) Frame();
+        const int shots = m_bot->m_paintballsFired - fired;
+        printf("skill %d: %d shots at a power-up\n", skill, shots);
+        if (skill == 4)
+            EXPECT_EQ(shots, 0);
+        else
+            EXPECT_GT(shots, 0);
+        m_aimAt = nullptr;
+        m_world.UnplaceActor(powerUp);
+        m_world.RemoveActor(powerUp, 1);
+    }
+}
