@@ -568,3 +568,140 @@ TEST_F(BotSkills, TheHardestAloneHoldsItsFireAtAPowerUp)
         m_world.RemoveActor(powerUp, 1);
     }
 }
+
+// Hit twice itself, the player's plane out of its reach: the share of the
+// time it lets the player go after a target update. The two easiest do so
+// now and then; the stronger pilots never let a player go for being hit.
+TEST_F(BotSkills, OnlyTheEasierPilotsLetThePlayerGoForBeingHit)
+{
+    for (int skill = 0; skill < kSkillCount; ++skill) {
+        Fly(skill, YBotAI::TaskDogfight, 80.0f, YVector(0.0f, 0.0f, 100.0f));
+        PlayerIsLocal();
+        m_gap = 100.0f;
+        m_bot->m_hitCount = 2;
+        m_bot->GetBrain()->SeedDraws(7, skill * 2);
+        int letGo = 0;
+        const int frames = 3000;
+        for (int i = 0; i < frames; ++i) {
+            Frame();
+            letGo += m_bot->GetBrain()->GetTarget() == m_bot;
+        }
+        const float share = static_cast<float>(letGo) / frames;
+        printf("skill %d: hit twice, lets the player go %.2f of the time\n", skill, share);
+        if (skill < 2)
+            EXPECT_GT(share, 0.15f);
+        else
+            EXPECT_EQ(letGo, 0);
+    }
+}
+
+// On the player's tail, 8 m behind it and flying on with it (the player
+// climbing away, so the bot is not sitting on a level flier's tail): the
+// shortest time between two of its shots. The easiest pauses after each
+// shot; the others fire again within a second.
+TEST_F(BotSkills, TheEasiestAlonePausesBetweenShots)
+{
+    for (int skill = 0; skill < kSkillCount; ++skill) {
+        Fly(skill, YBotAI::TaskDogfight, 80.0f, YVector(0.0f, 0.0f, 8.0f));
+        m_gap = 8.0f;
+        uint32_t last = 0, shortest = 999999;
+        int fired = m_bot->m_paintballsFired, shots = 0;
+        for (int i = 0; i < 300; ++i) {
+            Frame();
+            m_plane->m_hitCount = 0;  // the let-go after a hit is another rule
+            if (m_bot->m_paintballsFired > fired) {
+                fired = m_bot->m_paintballsFired;
+                if (shots++) shortest = std::min(shortest, m_engine->m_gameClock - last);
+                last = m_engine->m_gameClock;
+            }
+        }
+        printf("skill %d: %d shots in 6 s, at least %u ms apart\n", skill, shots, shortest);
+        ASSERT_GE(shots, 2);
+        if (skill == 0)
+            EXPECT_GE(shortest, 1500u);
+        else
+            EXPECT_LT(shortest, 1000u);
+    }
+}
+
+// A hit landed on the player's plane in reach, on two hundred flights each
+// on its own draw: the share of hits after which it lets the player go and
+// comes round again. The easiest does after every hit, each stronger pilot
+// after fewer, the hardest never.
+TEST_F(BotSkills, AStrongerPilotLetsThePlayerGoAfterFewerHits)
+{
+    float share[kSkillCount];
+    for (int skill = 0; skill < kSkillCount; ++skill) {
+        int breaks = 0;
+        const int flights = 200;
+        for (int draw = 1; draw <= flights; ++draw) {
+            Fly(skill, YBotAI::TaskDogfight, 80.0f, YVector(0.0f, 0.0f, 100.0f));
+            PlayerIsLocal();
+            m_gap = 100.0f;
+            m_bot->GetBrain()->SeedDraws(static_cast<uint32_t>(draw), skill * 2);
+            Frame();
+            ++m_plane->m_hitCount;
+            Frame();
+            breaks += m_bot->GetBrain()->GetTarget() == m_bot;
+            m_plane->m_hitCount = 0;
+        }
+        share[skill] = static_cast<float>(breaks) / flights;
+        printf("skill %d: lets the player go after %.2f of its hits\n", skill, share[skill]);
+    }
+    EXPECT_GT(share[0], 0.97f) << "the easiest after every hit";
+    EXPECT_EQ(share[4], 0.0f) << "the hardest never";
+    ExpectEachAbove("share of hits it lets go after", share, -0.08f);
+}
+
+// Behind a player flying straight and level 30 m ahead, just out of its
+// reach, the gap held: only the easiest leaves the tail it cannot gain on,
+// after a few seconds; the others stay on it.
+TEST_F(BotSkills, TheEasiestAloneLeavesATailItCannotGainOn)
+{
+    for (int skill = 0; skill < kSkillCount; ++skill) {
+        Fly(skill, YBotAI::TaskDogfight, 80.0f, YVector(0.0f, 0.0f, 30.0f));
+        PlayerIsLocal();
+        m_gap = 30.0f;
+        uint32_t left = 0;
+        const uint32_t start = m_engine->m_gameClock;
+        for (int i = 0; i < 750 && !left; ++i) {
+            Frame();
+            if (m_bot->GetBrain()->m_breakingAway) left = m_engine->m_gameClock - start;
+        }
+        printf("skill %d: leaves the tail after %u ms (0: never in 15 s)\n", skill, left);
+        if (skill == 0) {
+            EXPECT_GT(left, 2000u);
+            EXPECT_LT(left, 10000u);
+        } else {
+            EXPECT_EQ(left, 0u);
+        }
+    }
+}
+
+// Bombing balloons, its target (a power-up standing in for a board) 45
+// degrees to the right: the bank at its first pull. The easiest pulls at
+// once, from level wings; the others once the wings are well banked.
+TEST_F(BotSkills, TheEasiestAlonePullsAtOnceOnABombingRun)
+{
+    for (int skill = 0; skill < kSkillCount; ++skill) {
+        Fly(skill, YBotAI::TaskBalloonDrop, 80.0f, YVector(0.0f, 0.0f, 300.0f));
+        YPowerUp* mark = new YPowerUp(m_bot->m_position + YVector(-100.0f, 0.0f, 100.0f), YPowerUp::BBAmmo, true);
+        m_world.AddActor(mark);
+        m_bot->GetBrain()->SetTarget(mark);
+        m_aimAt = mark;
+        float bankAtPull = -1.0f;
+        for (int i = 0; i < 100 && bankAtPull < 0.0f; ++i) {
+            const float bank = Bank(m_bot);
+            Frame();
+            if (bot_skills::g_nosePulls > 0) bankAtPull = bank;
+        }
+        printf("skill %d: first pull at a bank of %.1f\n", skill, bankAtPull);
+        if (skill == 0)
+            EXPECT_LT(bankAtPull, 10.0f);
+        else
+            EXPECT_GT(bankAtPull, 30.0f);
+        m_aimAt = nullptr;
+        m_world.UnplaceActor(mark);
+        m_world.RemoveActor(mark, 1);
+    }
+}
