@@ -579,7 +579,7 @@ TEST_F(BotSkills, OnlyTheEasierPilotsLetThePlayerGoForBeingHit)
         PlayerIsLocal();
         m_gap = 100.0f;
         m_bot->m_hitCount = 2;
-        m_bot->GetBrain()->SeedDraws(7, skill * 2);
+        m_bot->GetBrain()->SeedDraws(1, skill * 2);
         int letGo = 0;
         const int frames = 3000;
         for (int i = 0; i < frames; ++i) {
