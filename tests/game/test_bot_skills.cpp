@@ -1,14 +1,16 @@
 // What each skill of the computer pilots does in the air, skill against
 // skill, flown through the real bot brain and flight step on the sample map
-// "Meadow": the bank of its level turn and of its turn-around, the pull of
-// its climbing turn, how far off its aim in pitch it flies before it climbs,
-// the spread of its random rolls, how soon it sees the grass once a plane
-// comes near, from how far and how far off its nose it fires, and the
-// throttle it holds in reach of a plane.
+// "Meadow": the bank of its turn-around, the steepest straight climb, the
+// pull of its climbing turn, how far off its aim in pitch it flies before it
+// climbs, how quickly its nose eases onto an aim ahead, the spread of its
+// random rolls, how soon it sees a hill once a plane comes near, from how
+// far and how far off its nose it fires, what it fires at, how long it
+// waits between shots, its speed in reach, closing and behind a scoring
+// player, when it lets the player go, and whether a bombing turn pulls at
+// once.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -27,7 +29,6 @@ const int kSkillCount = 5;
 // The bot's pull presses ("ldown": nose up), counted on their way to the
 // real verbs.
 int g_nosePulls = 0;
-int g_pressed[12] = {};
 const YControlVerb* g_realVerbs = nullptr;
 
 void ForwardVerb(int verb, uint32_t clock, float dt, YClientInfo* client, const char* argument, int phase)
@@ -39,7 +40,6 @@ template <int Verb>
 void CountedVerb(uint32_t clock, float dt, YClientInfo* client, const char* argument, int phase)
 {
     if (Verb == 11) ++g_nosePulls;
-    ++g_pressed[Verb];
     ForwardVerb(Verb, clock, dt, client, argument, phase);
 }
 const YControlVerb kCountedVerbs[] = {
@@ -125,6 +125,7 @@ protected:
         m_retarget = false;
         m_engine->m_localClient = m_savedLocal;
         m_plane->m_score = 0;
+        m_plane->m_hitCount = 0;
         return m_bot;
     }
     // One frame of the bot as the world runs it; the player's plane is held
@@ -133,9 +134,8 @@ protected:
     {
         m_engine->m_gameClock += 20;
         if (m_gap != 0.0f) {
-            // The player's plane ahead of the bot on its way (behind: a gap
-            // below 0), the gap
-            // closing at the rate given.
+            // The player's plane ahead of the bot on its way (behind it: a
+            // gap below 0), the gap closing at the rate given.
             m_gap -= 0.02f * m_closing;
             YVector ahead = m_bot->m_velocity;
             ahead.y = 0.0f;
