@@ -41,6 +41,8 @@ if sys.argv[2] == "list":
     sys.exit()
 k, n = int(sys.argv[2]), sys.argv[3]
 new = neighbour(k, n)
+if new is None:
+    sys.exit(1)
 old = "." + n + "(" + cells[k][n] + ")"
 rows[k] = rows[k].replace(old, "." + n + "(" + new + ")")
 open(sys.argv[1], "w").write(src[:start] + head + "".join(rows) + src[end:])
@@ -96,7 +98,10 @@ if [ $# -gt 0 ]; then list=$(printf '%s %s\n' "$@")
 else list=$(python3 "$work/cells.py" "$table" list); fi
 while read -r row cell; do
     cp "$work/original.cpp" "$table"
-    change=$(python3 "$work/cells.py" "$table" "$row" "$cell")
+    if ! change=$(python3 "$work/cells.py" "$table" "$row" "$cell"); then
+        echo "$row $cell : no neighbour differs, skipped"
+        continue
+    fi
     if ! cmake --build "$work/build" -j"$jobs" --target test_game > "$work/build.log" 2>&1; then
         echo "$row $cell $change : the build failed ($work/build.log)"
         continue
