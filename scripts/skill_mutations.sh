@@ -12,7 +12,8 @@
 #   scripts/skill_mutations.sh [ROW CELL]...   e.g. 3 RollOutJudged
 #
 # With no arguments every cell of every row. Prints "row cell old -> new :
-# failing tests" (SURVIVES when none fails). JOBS shards a run (default 3).
+# failing tests" (SURVIVES when none fails). JOBS shards a run (default 3);
+# QUICK=1 leaves out the growth test and the crash sweep.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 work=${WORK:-$(mktemp -d)}
@@ -108,7 +109,7 @@ while read -r row cell; do
     fi
     f=$(failing "$skills")
     [ -z "$f" ] && f=$(failing "$quick")
-    [ -z "$f" ] && f=$(failing "$heavy")
+    [ -z "$f" ] && [ "${QUICK:-0}" != 1 ] && f=$(failing "$heavy")
     echo "$row $cell $change : ${f:-SURVIVES}"
 done <<< "$list"
 cp "$work/original.cpp" "$table"
