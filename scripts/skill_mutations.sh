@@ -110,6 +110,8 @@ while read -r row cell; do
     f=$(failing "$skills")
     [ -z "$f" ] && f=$(failing "$quick")
     [ -z "$f" ] && [ "${QUICK:-0}" != 1 ] && f=$(failing "$heavy")
-    echo "$row $cell $change : ${f:-SURVIVES}"
+    survives=SURVIVES
+    [ "${QUICK:-0}" = 1 ] && survives='SURVIVES (the quick tests)'
+    echo "$row $cell $change : ${f:-$survives}"
 done <<< "$list"
 cp "$work/original.cpp" "$table"
