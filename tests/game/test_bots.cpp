@@ -164,25 +164,20 @@ TEST_F(Bots, ManoeuvreSetWithoutActorHasNoPilotAndPressesNothing)
 
 // ---------------------------------------------------------------- skill classes
 
-TEST_F(Bots, SkillTablePerClass)
+// Each level's brain is its skill's class; what each skill does in the air
+// is measured by the BotSkills tests. The 500 ms update re-arms the
+// manoeuvres at every skill.
+TEST_F(Bots, SkillClassPerLevel)
 {
     const struct {
         int skill;
         const std::type_info& type;
-        float roll;         // R
-        int spreadMax;      // 75 + rand() mod N reaches at most 75 + N - 1
-        int throttle;       // dogfight cruise level (hard: its own rule)
-        int closing;        // dogfight level beyond its fire range
-        int closingAsFast;  // and behind a plane as fast as its own top speed
-        uint32_t period;    // look-ahead
-        float deadBand;     // 6 - skill
-        int rearmOneIn;
     } rows[] = {
-        {0, typeid(YBotAIEasy), 66.0f, 76, 127, 255, 255, 500, 6.0f, 1},
-        {1, typeid(YBotAIEasyMedium), 72.0f, 78, 153, 255, 270, 400, 5.0f, 1},
-        {2, typeid(YBotAIMedium), 78.0f, 81, 179, 255, 286, 300, 4.0f, 1},
-        {3, typeid(YBotAIMediumHard), 84.0f, 84, 205, 255, 302, 200, 3.0f, 1},
-        {4, typeid(YBotAIHard), 90.0f, 87, -1, 318, 318, 100, 2.0f, 1},
+        {0, typeid(YBotAIEasy)},
+        {1, typeid(YBotAIEasyMedium)},
+        {2, typeid(YBotAIMedium)},
+        {3, typeid(YBotAIMediumHard)},
+        {4, typeid(YBotAIHard)},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.skill);
@@ -192,106 +187,6 @@ TEST_F(Bots, SkillTablePerClass)
         EXPECT_EQ(typeid(*brain), row.type);
         EXPECT_EQ(brain->m_skill, row.skill);
 
-        // R: the turn-around rolls to it (inside the 5-degree band it is set).
-        brain->m_turning = 0;
-        brain->m_manoeuvreSide = 0;
-        bot->m_angles.z = row.roll + 2.0f;
-        brain->TurnAround(YVector(0.0f, 0.0f, row.roll + 2.0f));
-        EXPECT_FLOAT_EQ(bot->m_angles.z, row.roll);
-
-        // N: the random roll spread, over many seeded draws.
-        int highest = 0, lowest = 999;
-        for (int seed = 0; seed < 200; ++seed) {
-            brain->m_turning = 0;
-            // Rolled just inside the band of each value 75..88: the value
-            // drawn is the one the roll is set to.
-            for (float v = 75.0f; v <= 88.0f; v += 1.0f) {
-                bot->m_angles.z = v + 0.5f;
-                srand(seed);
-                brain->m_lastRandomSide = -1;
-                brain->RandomManoeuvre(YVector(0.0f, 0.0f, v + 0.5f));
-                if (bot->m_angles.z == v) {
-                    highest = std::max(highest, static_cast<int>(v));
-                    lowest = std::min(lowest, static_cast<int>(v));
-                }
-            }
-        }
-        EXPECT_EQ(lowest, 75);
-        EXPECT_EQ(highest, row.spreadMax);
-
-        // It fires inside its cone and range and not outside, at a plane
-        // target (what the range does in a round: BotDogfightRules).
-        const float cone = YBotAI::kSkills[row.skill].fireCone, range = YBotAI::kSkills[row.skill].fireRange;
-        YPlane* enemy = Plane();
-        bot->GetBrain()->m_target = enemy;
-        bot->m_ammo = 100;
-        const int before = bot->m_paintballsFired;
-        // The enemy at a bearing off the nose (the bot flies north, level).
-        auto place = [&](float degrees, float away) {
-            const float a = degrees / 57.29578f;
-            enemy->m_position = bot->m_position + YVector(std::sin(a), 0.0f, std::cos(a)) * away;
-        };
-        bot->m_angles = YVector();
-        place(cone - 0.5f, range - 0.5f);
-        bot->m_shotTimer = 0;
-        brain->TryFire();
-        EXPECT_EQ(bot->m_paintballsFired, before + 1) << "inside cone and range";
-        place(cone + 0.5f, range - 0.5f);
-        e->m_gameClock += 10000;
-        bot->Update(0.0f);
-        bot->m_angles = YVector();
-        place(cone + 0.5f, range - 0.5f);
-        brain->TryFire();
-        // Straight ahead but above the cone: the nose must point at it in
-        // pitch as well.
-        const float above = (cone + 0.5f) / 57.29578f;
-        enemy->m_position = bot->m_position + YVector(0.0f, std::sin(above), std::cos(above)) * (range - 0.5f);
-        brain->TryFire();
-        place(0.0f, range + 0.5f);
-        brain->TryFire();
-        EXPECT_EQ(bot->m_paintballsFired, before + 1) << "outside the cone or the range";
-
-        // Throttle of the dogfight: flat out beyond its fire range (the hard
-        // bot a quarter more, to close on a plane as fast as itself), its
-        // own level within it.
-        brain->m_manoeuvreSide = -1;
-        brain->m_takingOff = 0;
-        brain->SetThrottle();
-        EXPECT_EQ(bot->m_engineLevel, row.closing) << "beyond its fire range it closes";
-        enemy->m_velocity = YVector(0.0f, 0.0f, bot->GetHandling()->m_topAirSpeed);
-        brain->SetThrottle();
-        EXPECT_EQ(bot->m_engineLevel, row.closingAsFast) << "behind a plane as fast as itself, by its share more";
-        enemy->m_velocity = YVector();
-        enemy->m_position = bot->m_position + YVector(0.0f, 0.0f, range - 0.5f);
-        brain->SetThrottle();
-        if (row.throttle >= 0) {
-            EXPECT_EQ(bot->m_engineLevel, row.throttle);
-        }
-        brain->m_manoeuvreSide = 1;
-        brain->SetThrottle();
-        EXPECT_EQ(bot->m_engineLevel, row.skill == 4 ? 170 : row.throttle)
-            << "manoeuvre level: never below its own level (hard: the cruise level)";
-
-        // Look-ahead period.
-        brain->m_nextLookAhead = 0;
-        brain->Think(0.02f);
-        EXPECT_EQ(brain->m_nextLookAhead, e->m_gameClock + row.period);
-
-        // Climb dead band.
-        int turn = 0, climb = 0;
-        bot->GetBrain()->m_target = enemy;
-        brain->m_yawToAim = 0.0f;
-        brain->m_pitchToAim = row.deadBand + 0.1f;
-        brain->Choose(turn, climb, false);
-        EXPECT_EQ(climb, YBotAI::ClimbUp);
-        brain->m_pitchToAim = row.deadBand - 0.1f;
-        brain->Choose(turn, climb, false);
-        EXPECT_EQ(climb, YBotAI::ClimbNone);
-        brain->m_pitchToAim = -row.deadBand - 0.1f;
-        brain->Choose(turn, climb, false);
-        EXPECT_EQ(climb, YBotAI::ClimbDown);
-
-        // The 500 ms update re-arms the manoeuvres at every skill.
         int rearmed = 0;
         srand(99);
         for (int i = 0; i < 2000; ++i) {
@@ -300,7 +195,7 @@ TEST_F(Bots, SkillTablePerClass)
             brain->Retarget();
             rearmed += brain->m_manoeuvreAllowed;
         }
-        EXPECT_NEAR(rearmed / 2000.0, 1.0 / row.rearmOneIn, 0.04);
+        EXPECT_EQ(rearmed, 2000);
     }
 }
 
