@@ -13,8 +13,9 @@
 # circles at full throttle and on the straight legs at full throttle, and
 # against a player parked at its start. Each
 # type prints its table by start and seed (balloons popped, seconds to the
-# first, balloons dropped, boards struck and seconds into the second run to
-# the first; waypoints, laps and seconds to the finish, -1 unfinished;
+# first and mean seconds to each of the first five, balloons dropped, boards
+# struck, seconds into the second run to the first and mean seconds to each
+# of the three; waypoints, laps and seconds to the finish, -1 unfinished;
 # Tunnix points banked, seconds to the first bank and mean seconds to a
 # point banked; on each player the paint balls fired, the hits landed up to
 # the fifth, which downs the player, the seconds to the first hit, the
