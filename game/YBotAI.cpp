@@ -115,8 +115,10 @@ bool IsPlaneActor(const YActor* actor) { return actor && (actor->m_flagsB & YAct
 //   hit. The easiest waits 2 s after a shot, and leaves the tail of a player
 //   flying straight and level after 5 s there. After a hit every pilot but
 //   the hardest turns away for 5 s and comes round again: the easiest after
-//   every hit, each skill above it after a fifth of the hits fewer, so that
-//   a player meets a stronger pilot one step at a time.
+//   every hit, then after four hits in five, half of them and two in five,
+//   so that a player meets a stronger pilot one step at a time (skill 2,
+//   which seldom catches a plane flying flat out again once it has let it
+//   go, lets go after half its hits, not three in five).
 // - Plans the balls: in Tunnix the easiest makes for the nearest ball in
 //   sight, as a newcomer does; every other skill keeps to a ball once
 //   chosen, chosen by the points a second of the way over it and the ball
@@ -141,7 +143,7 @@ const YBotSkill YBotAI::kSkills[5] = {
         .LookAheadMs(300).ClimbBand(4.0f).TurnRoll(75.0f).ClimbingTurnPitch(60.0f).BaseRandomSpread(7)
         .BaseFullThrottle(false).PlanesOnly(false).MatchesThrottle(false).ReleaseSpread(3).NoseEase(9.0f / 6.0f)
         .RollOutJudged(6.0f / 8.0f).PullsAtOnce(false).TrailingShare(0.5f).ClosingShare(0.5f).UnhurtDrop(0)
-        .DropsWhenHit(false).ShotPause(0).LetGo(5000).LetGoShare(60).TailWait(0)
+        .DropsWhenHit(false).ShotPause(0).LetGo(5000).LetGoShare(50).TailWait(0)
         .PlansBalls(true).FollowsPlane(true),
     YBotSkill().Skill(3).ManoeuvreRoll(84.0f).RandomSpread(10).FireCone(4.0f).FireRange(20.0f).Throttle(205)
         .LookAheadMs(200).ClimbBand(3.0f).TurnRoll(80.0f).ClimbingTurnPitch(55.0f).BaseRandomSpread(10)

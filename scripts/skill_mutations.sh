@@ -51,7 +51,7 @@ print(cells[k][n].replace(" ", ""), "->", new.replace(" ", ""))
 PY
 cmake -S "$work/src" -B "$work/build" -G Ninja -DRCV_WERROR=ON > /dev/null
 skills='BotSkills.*'
-quick='Bots.*:BotDogfightRules.*:BotRules.*:BotFlying.*:BotLookAhead.*:BotRound.*'
+quick='Bots.*:BotDogfightRules.*:BotRules.*:BotFlying.*:BotLookAhead.*:BotRound.*:BotTunnix.*:BotFirstHit.*'
 quick+='-BotRound.NoLevelFliesIntoTheGroundFromAnyStartAgainstAnyPlayer'
 heavy='*RivalGrowth*:BotRound.NoLevelFliesIntoTheGroundFromAnyStartAgainstAnyPlayer'
 # The failing tests of the filter, over the shards; the others stop at the
