@@ -14,6 +14,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "game/PlayerFlight.h"
@@ -79,8 +80,19 @@ struct Dogfight {
 class BotDogfightRules : public BotRules {
 protected:
     // A dogfight round at the level on the seed, the player flown as said,
-    // to its end.
+    // to its end. The tests read many of the same rounds: each is played
+    // once a run (ctest runs the suite in one process).
     Dogfight Play(int level, unsigned seed, PlayerFlight::Kind kind)
+    {
+        static std::map<std::tuple<int, unsigned, int>, Dogfight> played;
+        const std::tuple<int, unsigned, int> key{level, seed, static_cast<int>(kind)};
+        auto found = played.find(key);
+        if (found == played.end()) found = played.emplace(key, PlayRound(level, seed, kind)).first;
+        return found->second;
+    }
+
+private:
+    Dogfight PlayRound(int level, unsigned seed, PlayerFlight::Kind kind)
     {
         Dogfight out;
         srand(seed);
