@@ -47,9 +47,12 @@ protected:
 // One seed that puts the player on each of Meadow's four starts.
 const unsigned kSeeds[] = {24757, 16838, 8919, 1000};
 
+// The easiest makes for the nearest ball in sight, and leaves the one it
+// made for as the plane turns.
 TEST_F(BotTunnix, ARivalAboveTheEasiestKeepsToTheBallItChoseUntilItHasIt)
 {
-    for (int level = 2; level <= 9; level += 2) {
+    for (int level = 0; level <= 9; level += 2) {
+        int leftAtLevel = 0;
         for (unsigned seed : kSeeds) {
             SCOPED_TRACE("level " + std::to_string(level) + " seed " + std::to_string(seed));
             Begin(level, seed);
@@ -80,7 +83,13 @@ TEST_F(BotTunnix, ARivalAboveTheEasiestKeepsToTheBallItChoseUntilItHasIt)
             }
             m_session.Action(YGameSession::ActionEnd);
             EXPECT_GE(balls, 2) << "it goes for ball after ball";
-            EXPECT_EQ(switches, 0) << "it keeps to the ball it chose";
+            if (level > 0) {
+                EXPECT_EQ(switches, 0) << "it keeps to the ball it chose";
+            }
+            leftAtLevel += switches;
+        }
+        if (level == 0) {
+            EXPECT_GE(leftAtLevel, 1) << "the easiest leaves a ball for a nearer one as it turns";
         }
     }
 }
