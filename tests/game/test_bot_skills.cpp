@@ -625,7 +625,8 @@ TEST_F(BotSkills, TheEasiestAlonePausesBetweenShots)
 }
 
 // A hit landed on the player's plane in reach, on two hundred flights each
-// on its own draw: the share of hits after which it lets the player go and
+// on its own draw, every skill on the same draws (so that two skills a
+// tenth of the hits apart differ by that tenth, not by their luck): the share of hits after which it lets the player go and
 // comes round again. The easiest does after every hit, each stronger pilot
 // after fewer, the hardest never.
 TEST_F(BotSkills, AStrongerPilotLetsThePlayerGoAfterFewerHits)
@@ -638,7 +639,7 @@ TEST_F(BotSkills, AStrongerPilotLetsThePlayerGoAfterFewerHits)
             Fly(skill, YBotAI::TaskDogfight, 80.0f, YVector(0.0f, 0.0f, 100.0f));
             PlayerIsLocal();
             m_gap = 100.0f;
-            m_bot->GetBrain()->SeedDraws(static_cast<uint32_t>(draw), skill * 2);
+            m_bot->GetBrain()->SeedDraws(static_cast<uint32_t>(draw), 0);
             Frame();
             ++m_plane->m_hitCount;
             Frame();
@@ -650,7 +651,7 @@ TEST_F(BotSkills, AStrongerPilotLetsThePlayerGoAfterFewerHits)
     }
     EXPECT_GT(share[0], 0.97f) << "the easiest after every hit";
     EXPECT_EQ(share[4], 0.0f) << "the hardest never";
-    ExpectEachAbove("share of hits it lets go after", share, -0.08f);
+    ExpectEachAbove("share of hits it lets go after", share, -0.05f);
 }
 
 // Behind a player flying straight and level 30 m ahead, just out of its
