@@ -135,6 +135,23 @@ public:
     {
         for (int i = 0; i < static_cast<int>(seconds / m_step + 0.5f); ++i) Tick();
     }
+    // A point and heading with the ground rising at least `rise` metres
+    // within 25 m ahead; false when the map has none.
+    bool FindSlope(float rise, YVector& at, float& yaw)
+    {
+        for (float x = 100.0f; x < m_world.MapWidth() - 100.0f; x += 16.0f)
+            for (float z = 100.0f; z < m_world.MapHeight() - 100.0f; z += 16.0f)
+                for (float y = 0.0f; y < 360.0f; y += 45.0f) {
+                    const YVector d = YVector(0.0f, y, 0.0f).FromAngles();
+                    const float here = m_world.TerrainHeightAt(x, z);
+                    if (m_world.TerrainHeightAt(x + d.x * 25.0f, z + d.z * 25.0f) - here >= rise) {
+                        at = YVector(x, here, z);
+                        yaw = y;
+                        return true;
+                    }
+                }
+        return false;
+    }
     // The terrain under the plane, and the plane's height above it.
     float Ground() { return m_world.TerrainHeightAt(m_plane->m_position.x, m_plane->m_position.z); }
     float Height() { return m_plane->m_position.y - Ground(); }

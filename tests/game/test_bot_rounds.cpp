@@ -191,20 +191,6 @@ protected:
                 nearest = std::min(nearest, TestPilot::Distance2D(target->m_position, at));
         return nearest;
     }
-    // The map's player start nearest the player's plane, along the ground.
-    int PlayerStart() const
-    {
-        const YPlane* player = LocalPlane();
-        const YGameServer* server = e->m_gameServer;
-        if (!player || !server) return -1;
-        int nearest = -1, index = 0;
-        float best = 1e9f;
-        for (POSITION at = server->m_starts.GetHeadPosition(); at; ++index) {
-            const float d = TestPilot::Distance2D(server->m_starts.GetNext(at)->m_position, player->m_position);
-            if (d < best) best = d, nearest = index;
-        }
-        return nearest;
-    }
     // Plays a dogfight at the level against the parked player until the bot
     // has taken off and is after it; false if it never is.
     bool AfterTheParkedPlayer(int level, unsigned seed)

@@ -299,20 +299,6 @@ TEST_F(BotDogfightRules, TheEasiestRivalLeavesATailItCannotGainOn)
 namespace {
 class BotFirstHit : public BotRules {
 protected:
-    int PlayerStart() const
-    {
-        const YPlane* player = LocalPlane();
-        const YGameServer* server = e->m_gameServer;
-        if (!player || !server) return -1;
-        int nearest = -1, index = 0;
-        float best = 1e9f;
-        for (POSITION at = server->m_starts.GetHeadPosition(); at; ++index) {
-            const YVector d = server->m_starts.GetNext(at)->m_position - player->m_position;
-            const float along = std::sqrt(d.x * d.x + d.z * d.z);
-            if (along < best) best = along, nearest = index;
-        }
-        return nearest;
-    }
     // Seconds from the start signal to the rival's first hit on the straight
     // flier, the round's seconds when none came; the round begun on the seed
     // at the level.

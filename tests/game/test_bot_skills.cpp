@@ -67,23 +67,6 @@ protected:
         m_engine->m_localClient = &m_record;
         m_retarget = true;
     }
-    // A point and heading with the ground rising at least `rise` metres
-    // within 25 m ahead; false when the map has none.
-    bool FindSlope(float rise, YVector& at, float& yaw)
-    {
-        for (float x = 100.0f; x < m_world.MapWidth() - 100.0f; x += 16.0f)
-            for (float z = 100.0f; z < m_world.MapHeight() - 100.0f; z += 16.0f)
-                for (float y = 0.0f; y < 360.0f; y += 45.0f) {
-                    const YVector d = YVector(0.0f, y, 0.0f).FromAngles();
-                    const float here = m_world.TerrainHeightAt(x, z);
-                    if (m_world.TerrainHeightAt(x + d.x * 25.0f, z + d.z * 25.0f) - here >= rise) {
-                        at = YVector(x, here, z);
-                        yaw = y;
-                        return true;
-                    }
-                }
-        return false;
-    }
     // A bot of the skill and task flying level north at the height over the
     // middle of the map, at dogfight speeds, its brain's target the player's
     // plane, which hangs in the air at the offset from the bot.

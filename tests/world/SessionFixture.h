@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -116,6 +117,22 @@ protected:
     }
 
     YPlane* LocalPlane() const { return e->m_localClient->m_plane; }
+    // The map's player start nearest the local plane, along the ground (from
+    // 0); -1 with no plane or server.
+    int PlayerStart() const
+    {
+        const YPlane* player = LocalPlane();
+        const YGameServer* server = e->m_gameServer;
+        if (!player || !server) return -1;
+        int nearest = -1, index = 0;
+        float best = 1e9f;
+        for (POSITION at = server->m_starts.GetHeadPosition(); at; ++index) {
+            const YVector d = server->m_starts.GetNext(at)->m_position - player->m_position;
+            const float along = std::sqrt(d.x * d.x + d.z * d.z);
+            if (along < best) best = along, nearest = index;
+        }
+        return nearest;
+    }
     YGameCommands* SavedCommands() const { return m_saved.commands; }
 
     static YCatalog* s_catalog;
