@@ -793,8 +793,8 @@ TEST_F(BotRound, NoLevelFliesIntoTheGroundFromAnyStartAgainstAnyPlayer)
             }
             EXPECT_EQ(std::count(filled, filled + kSweepStarts, seedsAStart), kSweepStarts) << "a seed for each start";
         }
-    // The count lands in docs/rival.md:77.
-    printf("sweep: %d rounds, %d crashes of the rival (docs/rival.md:77)\n", rounds, crashes);
+    // The count lands in docs/rival.md:116-119.
+    printf("sweep: %d rounds, %d crashes of the rival (docs/rival.md:116-119)\n", rounds, crashes);
     EXPECT_GE(rounds, 10 * 3 * kSweepStarts * seedsAStart);
 }
 
@@ -1337,8 +1337,8 @@ TEST_P(RivalGrowth, TheRivalGrowsStrongerWithItsLevel)
         measures.push_back({"hits", [](const GrowthRow& r) { return double(r.hits); }, 0.0, false, false,
                             round == GrowFightParked});
     }
-    // The means land in docs/rival.md:8-21 and :55-75.
-    printf("=== %s, by skill (means a round; docs/rival.md:8-21, :55-75)\n", titles[round]);
+    // The means land in docs/rival.md:8-32 and :69-101.
+    printf("=== %s, by skill (means a round; docs/rival.md:8-32, :69-101)\n", titles[round]);
     printf("skill rounds");
     for (const Measure& m : measures) printf(" %10s", m.name);
     printf("\n");
