@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "game/LevelRoundFixture.h"
 #include "game/PlayerFlight.h"
 #include "TestPilot.h"
 #include "engine/YHighScore.h"
@@ -67,15 +68,8 @@ struct Outcome {
     float held = 0.0f;     // longest time held in place while flying, seconds
 };
 
-class BotRound : public SessionFixture {
+class BotRound : public LevelRound {
 protected:
-    void CopyScript(const std::string& name)
-    {
-        std::ifstream in(std::string(RCV_DATA_DIR "/") + name, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        m_scratch.Write(name, text.str());
-    }
     // The round time in seconds: the script's header line.
     static float RoundSeconds(const std::string& script)
     {
@@ -84,15 +78,6 @@ protected:
         in >> seconds;
         return seconds;
     }
-    // Starts the type at the game level (its script by number) on Meadow.
-    void Begin(int type, const char* name, int level)
-    {
-        CopyScript(std::string(name) + std::to_string(level) + ".rcs");
-        m_config.m_map = "Meadow";
-        m_config.m_gameLevel = level;
-        e->StartGame(type, 0, 0);
-    }
-    YBotPlane* Bot() const { return dynamic_cast<YBotPlane*>(e->m_opponentPlane); }
     // The digest line of each game second, from 0 to the seconds, of a round
     // of the type at level 0 on the seed, the player flying circles.
     std::vector<std::string> DigestLines(int type, const char* name, unsigned seed, uint32_t seconds)
@@ -222,7 +207,6 @@ protected:
         bot->m_velocity = bot->m_angles.FromAngles() * speed;
         bot->m_vectorB = YVector();
     }
-    ScratchFolder m_scratch{ScratchFolder::Enter};
 };
 
 // Metres from a board's foot within which a crash is one into the board

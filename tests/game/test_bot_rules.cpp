@@ -17,6 +17,7 @@
 #include <tuple>
 #include <vector>
 
+#include "game/LevelRoundFixture.h"
 #include "game/PlayerFlight.h"
 #include "TestPilot.h"
 #include "foundation/YFastMath.h"
@@ -35,22 +36,7 @@ namespace {
 // which take a balloon drop into its second run.
 const int kRestock = 59;
 
-class BotRules : public SessionFixture {
-protected:
-    void Begin(int type, const char* name, int level)
-    {
-        const std::string script = std::string(name) + std::to_string(level) + ".rcs";
-        std::ifstream in(std::string(RCV_DATA_DIR "/") + script, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        m_scratch.Write(script, text.str());
-        m_config.m_map = "Meadow";
-        m_config.m_gameLevel = level;
-        e->StartGame(type, 0, 0);
-    }
-    YBotPlane* Bot() const { return dynamic_cast<YBotPlane*>(e->m_opponentPlane); }
-    ScratchFolder m_scratch{ScratchFolder::Enter};
-};
+class BotRules : public LevelRound {};
 
 // What a dogfight round showed of the rival: its shots (game clock and
 // metres to the player) and, for each hit it landed, the player's bearing

@@ -7,33 +7,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "game/YBotAI.h"
 #include "game/YBotPlane.h"
 #include "game/YTunnix.h"
-#include "world/SessionFixture.h"
+#include "game/LevelRoundFixture.h"
 
 #if defined(RCV_DATA_DIR)
 namespace {
 
-class BotTunnix : public SessionFixture {
+class BotTunnix : public LevelRound {
 protected:
     void Begin(int level, unsigned seed)
     {
         platform::Seed::Fix(seed);
-        const std::string script = "tunnix" + std::to_string(level) + ".rcs";
-        std::ifstream in(std::string(RCV_DATA_DIR "/") + script, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        m_scratch.Write(script, text.str());
-        m_config.m_map = "Meadow";
-        m_config.m_gameLevel = level;
-        e->StartGame(3, 0, 0);
+        LevelRound::Begin(3, "tunnix", level);
     }
-    YBotPlane* Bot() const { return dynamic_cast<YBotPlane*>(e->m_opponentPlane); }
     bool IsBall(const YActor* actor) const
     {
         if (!actor) return false;
@@ -41,7 +31,6 @@ protected:
             if (e->m_tunnixes->GetNext(at) == actor) return true;
         return false;
     }
-    ScratchFolder m_scratch{ScratchFolder::Enter};
 };
 
 // One seed that puts the player on each of Meadow's four starts.
