@@ -53,6 +53,7 @@ const float kClimbOut = 0.5f;  // the slope of its aim then
 const float kCircled = 720.0f;  // degrees of heading turned one way after one target: circling it
 const float kRunOutTurns = 1.5f;  // half turns' time it runs straight out from a target it circled
 const float kTrackCone = 45.0f;  // degrees either side of the nose within which a plane near its reach is tracked
+const float kSideEaseCone = 10.0f;  // degrees either side of the nose within which a climbing or diving nose eases onto a plane
 const uint32_t kTurnLook = 250;  // ms between two looks at the heading of the plane chased
 const DWORD kProbeFlags = 0x15C;
 const DWORD kHitActor = 40;
@@ -856,7 +857,7 @@ void YBotAI::LevelOut(int climb, const YVector& angles)
         }
         m_rollSide = -1;
     } else if (m_task == TaskDogfight && IsPlaneActor(GetTarget()) && GetTarget() != m_plane &&
-               std::fabs(m_yawToAim) < 10.0f) {
+               std::fabs(m_yawToAim) < kSideEaseCone) {
         // Climbing or diving onto a plane, wings level, the nose eases onto
         // it sideways as well: the narrower the climb band, the more often
         // the nose is outside it.
