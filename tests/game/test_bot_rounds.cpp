@@ -245,8 +245,8 @@ std::vector<int> NumbersFrom(const char* name, int low, int high)
 
 // The seeds BOT_MATRIX_SEEDS names ("11 23 ..."), played at every level
 // instead of the rule's; none without it. Beside the rule's own seeds the
-// growth is checked on seeds of two rules fixed before any round was played
-// on them: 1000 + 7919 k and 50021 + 10007 k (k = 0..4).
+// growth is checked on the seeds of six more rules, each fixed before any
+// round was played on it (docs/rival.md names them).
 std::vector<unsigned> MatrixSeeds()
 {
     std::vector<unsigned> seeds;
@@ -777,8 +777,8 @@ TEST_F(BotRound, NoLevelFliesIntoTheGroundFromAnyStartAgainstAnyPlayer)
             }
             EXPECT_EQ(std::count(filled, filled + kSweepStarts, seedsAStart), kSweepStarts) << "a seed for each start";
         }
-    // The count lands in docs/rival.md:116-119.
-    printf("sweep: %d rounds, %d crashes of the rival (docs/rival.md:116-119)\n", rounds, crashes);
+    // The count lands in docs/rival.md, "Single moves, measured".
+    printf("sweep: %d rounds, %d crashes of the rival (docs/rival.md, single moves)\n", rounds, crashes);
     EXPECT_GE(rounds, 10 * 3 * kSweepStarts * seedsAStart);
 }
 
@@ -1321,8 +1321,8 @@ TEST_P(RivalGrowth, TheRivalGrowsStrongerWithItsLevel)
         measures.push_back({"hits", [](const GrowthRow& r) { return double(r.hits); }, 0.0, false, false,
                             round == GrowFightParked});
     }
-    // The means land in docs/rival.md:8-32 and :69-101.
-    printf("=== %s, by skill (means a round; docs/rival.md:8-32, :69-101)\n", titles[round]);
+    // The means land in docs/rival.md, "The rival's figures".
+    printf("=== %s, by skill (means a round; docs/rival.md, the rival's figures)\n", titles[round]);
     printf("skill rounds");
     for (const Measure& m : measures) printf(" %10s", m.name);
     printf("\n");
