@@ -114,7 +114,7 @@ if [ "$mode" = --tmpfs ]; then
   home=$disk play 2
   has_sample_binds "$folder/config.cfg" || fail "the sample's key bindings are not all in config.cfg: $(grep '^bind ' "$folder/config.cfg")"
   ! grep -q "could not copy" "$scratch/run2.log" || fail "the copy with space failed: $(cat "$scratch/run2.log")"
-  [ ! -e "$folder/config.cfg.new" ] || fail "the sample's temporary copy stayed"
+  [ -z "$(ls -A "$folder" | grep '^config\.cfg\.new' || true)" ] || fail "the sample's temporary copy stayed"
 
   # A read-only player folder (the file system remounted so: root is held to
   # it too) after an upgrade that adds data and removes some, with a copy of
@@ -207,7 +207,7 @@ play 7
 [ -L "$folder/config.cfg" ] || fail "the player's dangling config.cfg link was replaced"
 grep -q '^bind ' "$scratch/dotfiles/new.cfg" && grep -q 'sys_plane "[^"]' "$scratch/dotfiles/new.cfg" ||
   fail "the linked file did not get the settings: $(head -3 "$scratch/dotfiles/new.cfg" 2> /dev/null)"
-[ ! -e "$scratch/dotfiles/new.cfg.new" ] || fail "the sample's temporary copy stayed beside the linked file"
+[ -z "$(ls -A "$scratch/dotfiles" | grep '^new\.cfg\.new' || true)" ] || fail "the sample's temporary copy stayed beside the linked file"
 
 # A copy of the sample that fails halfway (no file may grow past 512 bytes,
 # less than the sample) leaves nothing, and the launcher says so; the next
@@ -232,8 +232,8 @@ fi
 trace=$tracer play 9
 has_sample_binds "$folder/config.cfg" || fail "the sample's key bindings are not all in config.cfg: $(grep '^bind ' "$folder/config.cfg")"
 if [ -n "$tracer" ]; then
-  synced=$(grep -n 'fsync(.*/config\.cfg\.new>)' "$tracer" | head -1 | cut -d: -f1 || true)
-  renamed=$(grep -n 'rename.*/config\.cfg\.new", .*/config\.cfg"' "$tracer" | head -1 | cut -d: -f1 || true)
+  synced=$(grep -n 'fsync(.*/config\.cfg\.new\.[0-9]*>)' "$tracer" | head -1 | cut -d: -f1 || true)
+  renamed=$(grep -n 'rename.*/config\.cfg\.new\.[0-9]*", .*/config\.cfg"' "$tracer" | head -1 | cut -d: -f1 || true)
   [ -n "$synced" ] && [ -n "$renamed" ] && [ "$synced" -lt "$renamed" ] ||
     fail "the sample's copy was not synced before it was renamed: $(cat "$tracer")"
   # The folder is synced after the rename, by the launcher (not only by the
@@ -244,6 +244,37 @@ if [ -n "$tracer" ]; then
 else
   skip "installed under $prefix and started eleven times from $folder, but strace cannot trace here ($untraced): whether the sample's copy is synced before its rename was not checked"
 fi
+
+# Two starts at once, each copying the sample settings on a slow disk (the
+# copy written in two halves, a moment apart): each copies under a name of
+# its own, so both say nothing and the settings are whole.
+mkdir -p "$scratch/slow"
+cat > "$scratch/slow/cp" <<'SLOW'
+#!/bin/sh
+head -c 1000 "$1" > "$2" && sleep 0.3 && tail -c +1001 "$1" >> "$2"
+SLOW
+chmod +x "$scratch/slow/cp"
+# Beside them, the copy of a launcher killed goes; that of one still running
+# (a process alive under the number in its name) stays.
+sleep 60 &
+running=$!
+for round in 1 2 3; do
+  rm -f "$folder/config.cfg"
+  echo "bind" > "$folder/config.cfg.new.999999999"
+  echo "bind" > "$folder/config.cfg.new.$running"
+  PATH=$scratch/slow:$PATH play "14a$round" &
+  first=$!
+  PATH=$scratch/slow:$PATH play "14b$round" || fail "the second of two starts at once failed"
+  wait "$first" || fail "the first of two starts at once failed"
+  ! grep -q "could not copy" "$scratch/run14a$round.log" "$scratch/run14b$round.log" ||
+    fail "a start at the same time as another could not copy the settings: $(cat "$scratch/run14a$round.log" "$scratch/run14b$round.log")"
+  has_sample_binds "$folder/config.cfg" ||
+    fail "two starts at once left config.cfg without the sample's key bindings: $(grep -c '^bind ' "$folder/config.cfg") binds"
+  [ "$(ls -A "$folder" | grep '^config\.cfg\.new' || true)" = "config.cfg.new.$running" ] ||
+    fail "the copies left are not that of the running launcher alone: $(ls -A "$folder")"
+done
+kill "$running"
+rm "$folder/config.cfg.new.$running"
 
 # As a player (nobody, where this runs as root): a whole save left under a
 # name of its own, made read-only, is taken up; one the player cannot read
@@ -283,4 +314,4 @@ else
   [ "$(stat -c '%i %s %Y %a' "$folder/config.cfg.tmp")" = "$unreadable" ] || fail "the unreadable leftover was changed"
 fi
 
-echo "PASS: installed under $prefix and started fifteen times from $folder"
+echo "PASS: installed under $prefix and started twenty-one times from $folder"
