@@ -39,13 +39,15 @@ public:
             std::filesystem::current_path(m_oldCwd, ignored);
             platform::SetStartFolder(m_oldStart);
         }
-        std::filesystem::remove_all(m_path, ignored);
+        if (!m_kept) std::filesystem::remove_all(m_path, ignored);
     }
 
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;
 
     const std::string& Path() const { return m_path; }
+    // Left in place at the end, to be looked at.
+    void Keep() { m_kept = true; }
     std::string operator/(const std::string& name) const { return m_path + "/" + name; }
 
     // Writes a file below the folder, making the folders on its way.
@@ -73,6 +75,7 @@ public:
 private:
     std::string m_path;
     bool m_entered;
+    bool m_kept = false;
     std::string m_oldCwd;
     std::string m_oldStart;
 };

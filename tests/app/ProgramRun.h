@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include "BuiltPrograms.h"
+#include "ScratchFolder.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,14 +42,18 @@ protected:
         std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         for (char& c : name)
             if (c == '/') c = '_';
-        m_dir = std::filesystem::temp_directory_path() / ("rcv_app_" + std::to_string(getpid()) + "_" + name);
-        std::filesystem::remove_all(m_dir);
+        // The game's folder inside the test's own; "nobody" may pass
+        // through that to a game folder given to it.
+        chmod(m_scratch.Path().c_str(), 0711);
+        m_dir = m_scratch / name;
         std::filesystem::copy(RCV_DATA_DIR, m_dir, std::filesystem::copy_options::recursive);
     }
     // RCV_KEEP_TEST_DIR keeps the run's folder (frames, "config.cfg") to look at.
     void TearDown() override
     {
-        if (!getenv("RCV_KEEP_TEST_DIR")) std::filesystem::remove_all(m_dir);
+        if (!getenv("RCV_KEEP_TEST_DIR")) return;
+        m_scratch.Keep();
+        std::printf("kept %s\n", m_dir.c_str());
     }
 
     // The program opens the setup screen "screens.scr:InterfaceGameBD" over
@@ -88,6 +95,7 @@ protected:
         return Launch(environment, frames, seconds);
     }
 
+    ScratchFolder m_scratch;
     std::filesystem::path m_dir;
     // A command the program runs under, e.g. "strace -f -c -o calls.txt".
     std::string m_wrapper;

@@ -20,6 +20,8 @@
 #include "sound/YSoundData.h"
 #include "world/YGameSession.h"
 
+#include "ScratchFolder.h"
+
 struct VerbCall {
     int id;
     int kind;
@@ -61,11 +63,6 @@ protected:
         m_engine->m_configData = m_config;
         m_engine->m_gameConfig = m_game;
         m_interpreter = m_engine->m_interpreter;
-
-        m_dir = std::filesystem::temp_directory_path() /
-                ("rcv_engine_" + std::to_string(getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(m_dir);
     }
 
     void TearDown() override
@@ -77,7 +74,6 @@ protected:
         m_engine->m_gameConfig = m_savedGame;
         delete m_config;
         delete m_game;
-        std::filesystem::remove_all(m_dir);
     }
 
     void AddVerb(int id, const char* name, const char* value) { m_engine->m_verbs->SetAt(id, name, value, 0); }
@@ -114,7 +110,8 @@ protected:
     YInputObjSettings m_input;
     YGameConfig* m_game = nullptr;
     YConfigData* m_config = nullptr;
-    std::filesystem::path m_dir;
+    ScratchFolder m_scratch;
+    std::filesystem::path m_dir{m_scratch.Path()};
 
 private:
     YDataCollection* m_savedVerbs = nullptr;

@@ -17,6 +17,8 @@
 #include "graphics2d/YSurfaceDC.h"
 #include "renderer/YGraphics.h"
 
+#include "ScratchFolder.h"
+
 namespace {
 
 struct Rgb {
@@ -64,8 +66,6 @@ protected:
         m_engine = YGameObjects::Instance();
         m_savedCatalog = m_engine->m_catalog;
         m_savedGraphics = m_engine->m_graphics;
-        m_folder = std::filesystem::temp_directory_path() / ("rcv_console_bg_" + std::to_string(getpid()));
-        std::filesystem::create_directories(m_folder);
         std::ofstream(m_folder / "tile.bmp", std::ios::binary) << TileBitmap();
 
         GUID primary;
@@ -82,7 +82,6 @@ protected:
     {
         m_engine->m_catalog = m_savedCatalog;
         m_engine->m_graphics = m_savedGraphics;
-        std::filesystem::remove_all(m_folder);
     }
 
     // Pixels of a surface in its own format.
@@ -114,7 +113,8 @@ protected:
     YGraphics m_graphics;
     YCatalog m_catalog;
     YCatalogItem* m_item = nullptr;
-    std::filesystem::path m_folder;
+    ScratchFolder m_scratch;
+    std::filesystem::path m_folder{m_scratch.Path()};
 
 private:
     YCatalog* m_savedCatalog = nullptr;

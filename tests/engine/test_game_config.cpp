@@ -1,6 +1,5 @@
 #include "engine/EngineFixture.h"
 
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -232,7 +231,7 @@ TEST_F(EngineTest, AHighScoreSetAtTheConsoleIsSavedTidied)
     YString value;
     ASSERT_EQ(1, m_engine->m_gameConfig->Get("hs_val_e2_s0", value, 0));
     EXPECT_STREQ("9999999", value);
-    const std::string path = (std::filesystem::temp_directory_path() / ("rcv_hs_" + std::to_string(getpid()))).string();
+    const std::string path = PathOf("scores.cfg");
     {
         CStdioFile file(path.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeText);
         m_engine->m_gameConfig->Save(file);
@@ -241,7 +240,6 @@ TEST_F(EngineTest, AHighScoreSetAtTheConsoleIsSavedTidied)
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
-    std::filesystem::remove(path);
     EXPECT_NE(std::string::npos, text.str().find("set hs_val_e2_s0 \"9999999\"")) << text.str().substr(0, 400);
     EXPECT_EQ(std::string::npos, text.str().find("12345678901"));
 }

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -69,8 +70,9 @@ public:
     TempFolder()
     {
         char pattern[] = "/tmp/rcv_h7_XXXXXX";
-        const char* made = mkdtemp(pattern);
-        m_path = made ? made : "";
+        // Without a folder of its own, no path may lead to "/name".
+        if (!mkdtemp(pattern)) throw std::runtime_error("no scratch folder");
+        m_path = pattern;
     }
     ~TempFolder()
     {

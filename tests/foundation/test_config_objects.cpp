@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -11,6 +10,8 @@
 #include "foundation/YRenderOptions.h"
 #include "input/YInputObjSettings.h"
 #include "sound/YSoundData.h"
+
+#include "ScratchFolder.h"
 
 namespace {
 
@@ -44,13 +45,6 @@ public:
     int m_profile = 0;
 };
 
-std::string TempPath(const char* name)
-{
-    auto dir = std::filesystem::temp_directory_path() / ("rcv_config_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    return (dir / name).string();
-}
-
 std::string ReadFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -63,7 +57,8 @@ std::string ReadFile(const std::string& path)
 template <class Writer>
 std::string WriteWith(Writer write)
 {
-    std::string path = TempPath("written.cfg");
+    ScratchFolder folder;
+    const std::string path = folder / "written.cfg";
     {
         CStdioFile file(path.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeText);
         write(file);

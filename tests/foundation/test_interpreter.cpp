@@ -8,6 +8,8 @@
 
 #include "foundation/YInterpreter.h"
 
+#include "ScratchFolder.h"
+
 namespace {
 
 // An interpreter with a small table whose handlers record their arguments.
@@ -154,10 +156,8 @@ TEST(Interpreter, BaseTableIsEmpty)
 
 TEST(Interpreter, LogFileIsCreatedThenAppended)
 {
-    auto dir = std::filesystem::temp_directory_path() / ("rcv_interp_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    std::string path = (dir / "commands.log").string();
-    std::filesystem::remove(path);
+    ScratchFolder folder;
+    const std::string path = folder / "commands.log";
 
     TableInterpreter in;
     YString output;
@@ -171,6 +171,6 @@ TEST(Interpreter, LogFileIsCreatedThenAppended)
     text << file.rdbuf();
     EXPECT_EQ("echo one\r\nnothing here\r\n", text.str());
 
-    *in.GetLogFileName() = (dir / "no_such_dir" / "x.log").string().c_str();
+    *in.GetLogFileName() = (folder / "no_such_dir/x.log").c_str();
     EXPECT_TRUE(in.ExecuteCommand("echo still", &output));
 }

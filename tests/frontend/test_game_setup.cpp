@@ -1,11 +1,9 @@
 // The setup screen: the sections it switches to, the plane choice and its
 // livery, the round's start, the scores, the quit screen and help; the
 // settings screen with its drivers, key binding and values.
-#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
-#include <unistd.h>
 
 #include "ScratchFolder.h"
 #include "SetupFixture.h"
@@ -457,9 +455,8 @@ TEST_F(GameSetup, EveryKeyTheDialogTakesHasANameThatReadsBack)
 {
     RecordingSetup setup;
     Open(setup);
-    const std::string path = (std::filesystem::temp_directory_path() /
-                              ("rcv_setup_bindings_" + std::to_string(getpid()) + ".cfg"))
-                                 .string();
+    ScratchFolder folder;
+    const std::string path = folder / "bindings.cfg";
     // Turn right's line as "config.cfg" keeps it.
     auto savedLine = [&]() {
         {
@@ -495,7 +492,6 @@ TEST_F(GameSetup, EveryKeyTheDialogTakesHasANameThatReadsBack)
         }
     }
     EXPECT_GT(keys, 100);
-    std::filesystem::remove(path);
     // Pause has no name: refused.
     PostKey(DIK_PAUSE);
     PostKey(DIK_F);

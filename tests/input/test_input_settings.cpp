@@ -1,25 +1,20 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "input/YInputObjSettings.h"
 
-namespace {
-std::string TempPath(const char* name)
-{
-    auto dir = std::filesystem::temp_directory_path() / ("rcv_input_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    return (dir / name).string();
-}
+#include "ScratchFolder.h"
 
+namespace {
 template <class Writer>
 std::string WriteWith(Writer write)
 {
-    std::string path = TempPath("input.cfg");
+    ScratchFolder folder;
+    const std::string path = folder / "input.cfg";
     {
         CStdioFile file(path.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeText);
         write(file);

@@ -10,6 +10,8 @@
 #include "platform/backend/MemoryAudioOutput.h"
 #include "platform/win32.h"
 
+#include "ScratchFolder.h"
+
 namespace {
 // Counts the frames asked of it and numbers them.
 class CountingSource : public platform::AudioSource {
@@ -91,11 +93,11 @@ TEST(MemoryAudioOutput, KeptFramesAreWrittenAsAWaveFile)
     ASSERT_TRUE(output.Open(8000, &source));
     platform::Clock::Advance(100);
     output.Pump();
-    const std::string path = ::testing::TempDir() + "rcv_audio_dump_" + std::to_string(getpid()) + ".wav";
+    ScratchFolder folder;
+    const std::string path = folder / "dump.wav";
     ASSERT_TRUE(output.WriteWave(path));
     std::ifstream in(path, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), {});
-    std::remove(path.c_str());
     ASSERT_EQ(44u + 800u * 4, bytes.size());
     auto le = [&](size_t at, int count) {
         uint32_t v = 0;

@@ -9,6 +9,8 @@
 
 #include "platform/mfc.h"
 
+#include "ScratchFolder.h"
+
 namespace {
 
 typedef std::vector<BYTE> Bytes;
@@ -652,9 +654,8 @@ TEST(MfcArchive, ClosingALoadingArchiveLeavesTheFileAtItsPosition)
 
 TEST(MfcArchive, SmallBuffersOverARealFile)
 {
-    char dir[] = "/tmp/rcv_mfcarchive_XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(dir));
-    std::string name = std::string(dir) + "/strings.bin";
+    ScratchFolder folder;
+    const std::string name = folder / "strings.bin";
     std::vector<CString> texts;
     for (int i = 0; i < 300; ++i) texts.push_back(CString('a' + static_cast<char>(i % 26), i * 3));
     std::string big(5000, 'B');
@@ -686,8 +687,6 @@ TEST(MfcArchive, SmallBuffersOverARealFile)
         BYTE extra;
         EXPECT_EQ(0u, ar.Read(&extra, 1));
     }
-    std::remove(name.c_str());
-    rmdir(dir);
 }
 
 }  // namespace

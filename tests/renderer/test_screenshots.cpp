@@ -4,9 +4,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "renderer/YGraphics.h"
+
+#include "ScratchFolder.h"
 
 namespace {
 class ScreenShotNames : public ::testing::Test {
@@ -14,18 +15,14 @@ protected:
     void SetUp() override
     {
         m_old = std::filesystem::current_path();
-        m_dir = std::filesystem::temp_directory_path() / ("rcv_shots_" + std::to_string(getpid()));
         std::filesystem::create_directories(m_dir / "ScreenShots");
         std::filesystem::current_path(m_dir);
     }
-    void TearDown() override
-    {
-        std::filesystem::current_path(m_old);
-        std::filesystem::remove_all(m_dir);
-    }
+    void TearDown() override { std::filesystem::current_path(m_old); }
     void Touch(const char* name) { std::ofstream(m_dir / "ScreenShots" / name) << "x"; }
 
-    std::filesystem::path m_old, m_dir;
+    ScratchFolder m_folder;
+    std::filesystem::path m_old, m_dir{m_folder.Path()};
 };
 }  // namespace
 

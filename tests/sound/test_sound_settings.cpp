@@ -1,18 +1,18 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "sound/YSoundData.h"
 
+#include "ScratchFolder.h"
+
 namespace {
 std::string WriteSettings(YSoundData& sound)
 {
-    auto dir = std::filesystem::temp_directory_path() / ("rcv_sound_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    std::string path = (dir / "sound.cfg").string();
+    ScratchFolder folder;
+    const std::string path = folder / "sound.cfg";
     {
         CStdioFile file(path.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeText);
         sound.WriteSettings(file);

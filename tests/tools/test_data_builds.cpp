@@ -35,21 +35,6 @@ std::map<std::string, std::string> Files(const fs::path& folder)
     return out;
 }
 
-// The sound library's runtime folder a run left behind, linked from the
-// home's settings, goes with the home.
-void RemoveHome(const fs::path& home)
-{
-    std::error_code ignored;
-    const fs::path pulse = home / ".config" / "pulse";
-    if (fs::is_directory(pulse, ignored))
-        for (const fs::directory_entry& entry : fs::directory_iterator(pulse, ignored)) {
-            if (!entry.is_symlink(ignored)) continue;
-            const fs::path target = fs::read_symlink(entry.path(), ignored);
-            if (target.string().rfind("/tmp/pulse-", 0) == 0 && fs::is_empty(target, ignored)) fs::remove(target, ignored);
-        }
-    fs::remove_all(home, ignored);
-}
-
 // The build's data steps (tools/CMakeLists.txt) into `out`, with HOME at
 // `home`; the exit code of the first step that fails, else 0.
 int BuildData(const fs::path& out, const fs::path& home)
@@ -68,10 +53,13 @@ int BuildData(const fs::path& out, const fs::path& home)
         "screens '" + source + "/screens' " + o,
     };
     fs::create_directories(out);
-    fs::create_directories(home);
+    // The sound library's runtime folder goes there too, not under /tmp.
+    const fs::path runtime = home / "run";
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all);
     for (const std::string& step : steps) {
-        const std::string command =
-            "HOME='" + home.string() + "' '" + builder + "' " + step + " > /dev/null 2>&1";
+        const std::string command = "HOME='" + home.string() + "' XDG_RUNTIME_DIR='" + runtime.string() + "' '" +
+                                    builder + "' " + step + " > /dev/null 2>&1";
         const int status = std::system(command.c_str());
         if (status != 0) return status;
     }
@@ -86,8 +74,6 @@ TEST(DataBuilds, TwoBuildsOfOneSourceAreByteForByteTheSame)
     const fs::path root = scratch.Path();
     ASSERT_EQ(0, BuildData(root / "one", root / "home1"));
     ASSERT_EQ(0, BuildData(root / "two", root / "home2"));
-    RemoveHome(root / "home1");
-    RemoveHome(root / "home2");
     const std::map<std::string, std::string> one = Files(root / "one"), two = Files(root / "two");
     ASSERT_GT(one.size(), 100u) << "the whole sample data";
     EXPECT_TRUE(one.count("sounds/ivy_game-over01.wav")) << "the spoken lines are built too";

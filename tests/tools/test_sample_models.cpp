@@ -18,6 +18,8 @@
 #include "tools/YFMFWriter.h"
 #include "tools/YSampleModels.h"
 
+#include "ScratchFolder.h"
+
 namespace {
 std::string ModelPath(const std::string& name) { return std::string(RCV_DATA_DIR) + "/models/" + name; }
 
@@ -95,7 +97,8 @@ TEST(SampleModels, PlanesHaveEveryGroupTheGameLooksUp)
 TEST(SampleModels, EveryModelRoundTripsThroughEveryForm)
 {
     const char* forms[4][2] = {{"No", "No"}, {"No", "Yes"}, {"G64", "No"}, {"G64", "Yes"}};
-    const std::string path = "/tmp/rcv_sample_models_" + std::to_string(getpid()) + ".ysm";
+    ScratchFolder folder;
+    const std::string path = folder / "model.ysm";
     for (const std::string& file : YsmFiles()) {
         YSMObject original;
         ASSERT_TRUE(original.LoadFile(ModelPath(file).c_str())) << file;
@@ -119,7 +122,6 @@ TEST(SampleModels, EveryModelRoundTripsThroughEveryForm)
                     EXPECT_NEAR(original.m_frames[f]->positions[i], back.m_frames[f]->positions[i], 1.0f / 64);
         }
     }
-    remove(path.c_str());
 }
 
 TEST(SampleModels, TheBearPlaysItsAnimationsAndTheTreeHasDetailLevels)

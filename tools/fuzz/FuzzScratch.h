@@ -13,6 +13,7 @@
 
 #include <memory>
 
+#include "tools/fuzz/FuzzFolder.h"
 #include "assets3d/YAssets3DResources.h"
 #include "graphics2d/YDXDraw.h"
 #include "graphics2d/YDXSurface.h"
@@ -31,7 +32,7 @@ inline void RegisterResourceTypes()
     YGuiResources::Register();
 }
 
-// Makes and enters /tmp/rcv_fuzz_<target>_<pid> once; the headless backend.
+// Makes and enters a folder of the target's own once; the headless backend.
 inline void EnterScratch(const char* target)
 {
     static bool entered = false;
@@ -40,9 +41,7 @@ inline void EnterScratch(const char* target)
     RegisterResourceTypes();
     setenv("RCV_BACKEND", "headless", 1);
     unsetenv("RCV_FORCE");
-    std::string dir = std::string("/tmp/rcv_fuzz_") + target + "_" + std::to_string(getpid());
-    std::string command = "mkdir -p '" + dir + "'";
-    if (std::system(command.c_str()) != 0 || chdir(dir.c_str()) != 0) std::abort();
+    EnterOwnFolder(target);
 }
 
 // Writes the bytes to the named file in the current folder.

@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include "tools/fuzz/FuzzFolder.h"
 #include "platform/mfc.h"
 
 namespace {
@@ -25,8 +26,7 @@ struct Step {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    static char folder[] = "/tmp/rcv_fuzz_file_read_ahead_XXXXXX";
-    if (!mkdtemp(folder) || chdir(folder) != 0) abort();
+    fuzz::EnterOwnFolder("file_read_ahead");
     return 0;
 }
 

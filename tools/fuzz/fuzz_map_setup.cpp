@@ -17,6 +17,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "tools/fuzz/FuzzFolder.h"
 #include "engine/YGameObjects.h"
 #include "foundation/YCpuInfo.h"
 #include "foundation/YFastMath.h"
@@ -55,8 +56,7 @@ YSMObject* PlacedModel()
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    static char folder[] = "/tmp/rcv_fuzz_map_setup_XXXXXX";
-    if (!mkdtemp(folder) || chdir(folder) != 0) abort();
+    fuzz::EnterOwnFolder("map_setup");
     InitMathDispatch(DetectCpuFeatures());
     BuildSineTable();
     return 0;

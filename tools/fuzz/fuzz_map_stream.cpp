@@ -15,14 +15,14 @@
 #include <unistd.h>
 #include <vector>
 
+#include "tools/fuzz/FuzzFolder.h"
 #include "renderer/Stripper.h"
 #include "renderer/YD3D6Parser.h"
 #include "renderer/YMapVT3.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    static char folder[] = "/tmp/rcv_fuzz_map_XXXXXX";
-    if (!mkdtemp(folder) || chdir(folder) != 0) abort();
+    fuzz::EnterOwnFolder("map_stream");
     return 0;
 }
 

@@ -14,6 +14,7 @@
 
 #include <unistd.h>
 
+#include "tools/fuzz/FuzzFolder.h"
 #include "platform/WaveImage.h"
 #include "platform/dsound.h"
 #include "sound/YWave.h"
@@ -66,8 +67,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     setenv("RCV_BACKEND", "headless", 1);
     platform::Clock::SetManual(true);
-    const std::string dir = "/tmp/rcv_fuzz_wave_files_" + std::to_string(getpid());
-    if (std::system(("mkdir -p '" + dir + "'").c_str()) != 0 || chdir(dir.c_str()) != 0) std::abort();
+    fuzz::EnterOwnFolder("wave_files");
     return 0;
 }
 
