@@ -6,6 +6,7 @@
 #include "platform/FilePath.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -48,6 +49,13 @@ public:
     const std::string& Path() const { return m_path; }
     // Left in place at the end, to be looked at.
     void Keep() { m_kept = true; }
+    // With RCV_KEEP_TEST_DIR set, kept, and the entry to look at named.
+    void KeepWhenAsked(const std::string& name)
+    {
+        if (!getenv("RCV_KEEP_TEST_DIR")) return;
+        Keep();
+        std::printf("kept %s\n", (*this / name).c_str());
+    }
     std::string operator/(const std::string& name) const { return m_path + "/" + name; }
 
     // Writes a file below the folder, making the folders on its way.

@@ -51,9 +51,7 @@ protected:
     // RCV_KEEP_TEST_DIR keeps the run's folder (frames, "config.cfg") to look at.
     void TearDown() override
     {
-        if (!getenv("RCV_KEEP_TEST_DIR")) return;
-        m_scratch.Keep();
-        std::printf("kept %s\n", m_dir.c_str());
+        m_scratch.KeepWhenAsked(m_dir.filename().string());
     }
 
     // The program opens the setup screen "screens.scr:InterfaceGameBD" over

@@ -1,7 +1,9 @@
 // A headless frame: two textures uploaded through locks and drawn on quads
 // with the locks' states, one colour-keyed, one alpha-blended; pixels are
-// probed and the frame is written as "texture_lock_frame.bmp".
+// probed and the frame is written as "texture_lock_frame.bmp" (kept to look
+// at with RCV_KEEP_TEST_DIR set).
 #include "LockFixture.h"
+#include "ScratchFolder.h"
 
 #include "foundation/SaveDCBitmap.h"
 
@@ -125,15 +127,17 @@ TEST_F(LockTest, HeadlessFrameShowsAKeyedAndABlendedTexture)
     EXPECT_NEAR(0x20, (bottom >> 8) & 0xFF, 8);
 
     // The frame to look at.
+    ScratchFolder pictures;
     HDC dc = nullptr;
     ASSERT_EQ(DD_OK, scene.target->GetDC(&dc));
     {
-        CFile file("texture_lock_frame.bmp", CFile::modeCreate | CFile::modeWrite | CFile::typeBinary);
+        CFile file((pictures / "texture_lock_frame.bmp").c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary);
         RECT all = {0, 0, 64, 64};
         SaveDCBitmap(&file, dc, all);
         file.Close();
     }
     scene.target->ReleaseDC(dc);
+    pictures.KeepWhenAsked("texture_lock_frame.bmp");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "FrameFixture.h"
 #include "SampleCatalog.h"
+#include "ScratchFolder.h"
 #include "assets3d/YD3D6Lock.h"
 #include "assets3d/YSMDecal.h"
 #include "assets3d/YSMHandle.h"
@@ -64,6 +65,7 @@ protected:
     }
     void TearDown() override
     {
+        m_pictures.KeepWhenAsked("");
         parser.reset();
         catalog.reset();
         FrameTest::TearDown();
@@ -75,12 +77,14 @@ protected:
             out.push_back(((p >> 11) & 31) * 255 / 31 << 16 | ((p >> 5) & 63) * 255 / 63 << 8 | (p & 31) * 255 / 31);
         return out;
     }
-    void Save(const char* path)
+    // Writes the back surface as a picture to look at, into the test's own
+    // folder (kept with RCV_KEEP_TEST_DIR).
+    void Save(const char* name)
     {
         HDC dc = nullptr;
         ASSERT_EQ(DD_OK, back.GetSurface()->GetDC(&dc));
         {
-            CFile file(path, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary);
+            CFile file((m_pictures / name).c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary);
             RECT all = {0, 0, kWidth, kHeight};
             SaveDCBitmap(&file, dc, all);
             file.Close();
@@ -116,6 +120,7 @@ protected:
         out[1] += 400.0f;
     }
     std::unique_ptr<SampleCatalog> catalog;
+    ScratchFolder m_pictures;
 };
 
 YRenderInstance g_cameraModel;

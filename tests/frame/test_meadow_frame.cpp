@@ -15,6 +15,7 @@
 #include "GoldenUpdate.h"
 #include "assets3d/YD3D6Lock.h"
 #include "SampleCatalog.h"
+#include "ScratchFolder.h"
 #include "foundation/SaveDCBitmap.h"
 #include "tools/map_frame/YMapFramePath.h"
 #include "assets3d/YSMHandle.h"
@@ -52,6 +53,7 @@ protected:
     }
     void TearDown() override
     {
+        m_pictures.KeepWhenAsked("");
         parser.reset();
         catalog.reset();
         FrameTest::TearDown();
@@ -83,8 +85,11 @@ protected:
             out.push_back(((p >> 11) & 31) * 255 / 31 << 16 | ((p >> 5) & 63) * 255 / 63 << 8 | (p & 31) * 255 / 31);
         return out;
     }
-    void Save(const std::string& path)
+    // Writes the back surface as a picture to look at, into the test's own
+    // folder (kept with RCV_KEEP_TEST_DIR), or to a path given whole.
+    void Save(const std::string& name)
     {
+        const std::string path = name[0] == '/' ? name : m_pictures / name;
         HDC dc = nullptr;
         ASSERT_EQ(DD_OK, back.GetSurface()->GetDC(&dc));
         {
@@ -180,6 +185,7 @@ protected:
     void ExpectHorizonsAtEveryHeight(int month, int day, int hour, int minute, const char* name, bool deepens);
 
     std::unique_ptr<SampleCatalog> catalog;
+    ScratchFolder m_pictures;
 };
 
 // A 24-bit bottom-up BMP as 0xRRGGBB rows from the top.

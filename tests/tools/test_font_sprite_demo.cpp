@@ -1,11 +1,12 @@
 // The builder's fonts and sprites, loaded from the sample catalog and drawn
 // headless onto one surface; the picture is also written as
-// "sample_fonts_sprites.bmp" in the test's build folder for a person to see.
+// "sample_fonts_sprites.bmp", kept for a person to see with RCV_KEEP_TEST_DIR.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <vector>
 
+#include "ScratchFolder.h"
 #include "foundation/SaveDCBitmap.h"
 #include "foundation/YCatalog.h"
 #include "graphics2d/YDIB.h"
@@ -140,10 +141,11 @@ TEST_F(FontSpriteDemo, TheSampleFontsAndSpritesDrawLegibly)
     ASSERT_EQ(1, busy->DrawAt(dc.GetSurface(), 290, 60));
 
     // The picture for a person to look at.
+    ScratchFolder pictures;
     HDC hdc = nullptr;
     ASSERT_EQ(1, dc.GetSurface()->GetDC(&hdc));
     {
-        CFile file("sample_fonts_sprites.bmp", CFile::modeCreate | CFile::modeWrite);
+        CFile file((pictures / "sample_fonts_sprites.bmp").c_str(), CFile::modeCreate | CFile::modeWrite);
         SaveDCBitmap(&file, hdc, whole);
         file.Close();
     }
@@ -203,11 +205,12 @@ TEST_F(FontSpriteDemo, TheSampleFontsAndSpritesDrawLegibly)
 
     // The file holds the same picture.
     YDIB saved;
-    ASSERT_EQ(1, saved.LoadFromFile("sample_fonts_sprites.bmp"));
+    ASSERT_EQ(1, saved.LoadFromFile((pictures / "sample_fonts_sprites.bmp").c_str()));
     EXPECT_EQ(320, saved.GetWidth());
     EXPECT_EQ(100, saved.GetHeight());
     EXPECT_EQ(RGB(0, 0, 0), saved.GetPixel(230, 30));
     EXPECT_EQ(RGB(255, 255, 255), saved.GetPixel(232, 36));
+    pictures.KeepWhenAsked("sample_fonts_sprites.bmp");
 
     for (YResource* r : std::vector<YResource*>{font, title, cursor, busy}) catalog.ReleaseResource(r);
 }

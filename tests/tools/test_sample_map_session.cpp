@@ -350,15 +350,17 @@ TEST_F(SampleMapSession, HeadlessFrameShowsTheLoadedTerrain)
         }
     EXPECT_GT(green, w * h / 8) << "grass covers much of the ground";
 
+    ScratchFolder pictures;
     HDC dc = nullptr;
     ASSERT_EQ(DD_OK, back.GetSurface()->GetDC(&dc));
     {
-        CFile file("map_session_frame.bmp", CFile::modeCreate | CFile::modeWrite | CFile::typeBinary);
+        CFile file((pictures / "map_session_frame.bmp").c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary);
         RECT all = {0, 0, w, h};
         SaveDCBitmap(&file, dc, all);
         file.Close();
     }
     back.GetSurface()->ReleaseDC(dc);
+    pictures.KeepWhenAsked("map_session_frame.bmp");
 }
 
 // ---------------------------------------------------------------------------
