@@ -967,6 +967,7 @@ void YBotAI::RandomManoeuvre(const YVector& angles)
 {
     if (m_turning) return;
     const int side = RandomSide();
+    // The spread grows three degrees a skill.
     const float v = 75.0f + static_cast<float>(Draw() % (3 * Row().skill + 1));
     if (side == 0) RollTo(v, angles);
     else RollToNegative(v, angles);
@@ -1005,7 +1006,7 @@ void YBotAI::SetThrottle()
     YPlane* plane = FlownPlane();
     if (!plane || m_takingOff || plane->m_tornado || plane->m_disrupted) return;
     if (m_manoeuvreSide != -1) plane->SetEngineLevel(kCruiseLevel);
-    else plane->SetEngineLevel(Row().skill >= 3 ? kFullLevel : kCruiseLevel);
+    else plane->SetEngineLevel(Row().skill >= 3 ? kFullLevel : kCruiseLevel);  // from skill 3 up flat out
 }
 
 // ---------------------------------------------------------------- the skill classes' bodies
@@ -1192,6 +1193,7 @@ void YBotAI::HardSetThrottle()
         // Out of reach it closes by its share more than full.
         plane->SetEngineLevel(ClosingLevel());
     } else {
+        // Else its own level.
         plane->SetEngineLevel(Row().throttle);
     }
     if (plane->m_engineLevel < kCruiseLevel) plane->SetEngineLevel(kCruiseLevel);

@@ -5,9 +5,9 @@
 // climbs, how quickly its nose eases onto an aim ahead, the spread of its
 // random rolls, how soon it sees a hill once a plane comes near, from how
 // far and how far off its nose it fires, what it fires at, how long it
-// waits between shots, its speed in reach, closing and behind a scoring
-// player, when it lets the player go, and whether a bombing turn pulls at
-// once.
+// waits between shots, its speed racing, in reach, closing and behind a
+// scoring player, when it lets the player go, whether a bombing turn pulls
+// at once, and whether it follows a plane crossing its nose.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
