@@ -28,6 +28,7 @@ const double kDegrees = 57.29577951308232;
 const int kCruiseLevel = 170;
 const int kFullLevel = 255;
 const int kManoeuvreLevel = 100;
+const uint32_t kLetGoMs = 5000;  // a dogfight bot lets the player go this long, once it does
 const int kClosingLevel = kFullLevel + kFullLevel / 4;  // the hard bot's, closing on a plane out of reach
 const float kAsFast = 0.9f;  // of the bot's full speed: a plane it hardly closes on at full throttle
 const float kNearSq = 122500.0f;  // 350 m
@@ -91,9 +92,6 @@ bool IsPlaneActor(const YActor* actor) { return actor && (actor->m_flagsB & YAct
 // - The climb band (6 - skill degrees), the turn's roll (65 + 5 x skill)
 //   and the climbing turn's pull (70 - 5 x skill): a stronger pilot holds
 //   its nose nearer the aim and banks its turns steeper, pulling less.
-// - The base manoeuvre's spread and flat-out throttle: a stronger pilot's
-//   plain manoeuvres are harder to foresee; from skill 3 up it cruises flat
-//   out.
 // - Planes only: the hardest spends no paint ball on anything but a plane.
 // - Matches the throttle: the hardest holds a plane in its reach at that
 //   plane's throttle.
@@ -108,8 +106,10 @@ bool IsPlaneActor(const YActor* actor) { return actor && (actor->m_flagsB & YAct
 // - Pulls at once: the easiest turns flat and wide onto balloons and
 //   boards, pulling as it rolls, as a newcomer does; every other turn banks
 //   first.
-// - The trailing and closing shares: a stronger pilot pushes harder when
-//   behind, a quarter more a skill; the easiest never speeds up.
+// - The push share: a stronger pilot pushes harder when behind, a quarter
+//   more a skill; the easiest never speeds up. One share for both ways of
+//   being behind: trailing a scoring player in a race (the hardest already
+//   races flat out) and out of reach behind a plane as fast as itself.
 // - The dogfight's let-go: a weaker pilot gives a player room. Unhurt, the
 //   two easiest let a player in their reach go now and then (30 and 20
 //   times in 100); hit, they let the player go the less the more they were
@@ -129,34 +129,34 @@ bool IsPlaneActor(const YActor* actor) { return actor && (actor->m_flagsB & YAct
 //   a second) saw it, and lags behind a plane crossing its nose.
 const YBotSkill YBotAI::kSkills[5] = {
     YBotSkill().Skill(0).ManoeuvreRoll(66.0f).RandomSpread(2).FireCone(10.0f).FireRange(15.0f).Throttle(127)
-        .LookAheadMs(500).ClimbBand(6.0f).TurnRoll(65.0f).ClimbingTurnPitch(70.0f).BaseRandomSpread(1)
-        .BaseFullThrottle(false).PlanesOnly(false).MatchesThrottle(false).ReleaseSpread(5).NoseEase(0.5f)
-        .RollOutJudged(0.0f).PullsAtOnce(true).TrailingShare(0.0f).ClosingShare(0.0f).UnhurtDrop(30)
-        .DropsWhenHit(true).ShotPause(2000).LetGo(5000).LetGoShare(100).TailWait(5000)
+        .LookAheadMs(500).ClimbBand(6.0f).TurnRoll(65.0f).ClimbingTurnPitch(70.0f)
+        .PlanesOnly(false).MatchesThrottle(false).ReleaseSpread(5).NoseEase(0.5f)
+        .RollOutJudged(0.0f).PullsAtOnce(true).PushShare(0.0f).UnhurtDrop(30)
+        .DropsWhenHit(true).ShotPause(2000).LetGoShare(100).TailWait(5000)
         .PlansBalls(false).FollowsPlane(false),
     YBotSkill().Skill(1).ManoeuvreRoll(72.0f).RandomSpread(4).FireCone(8.0f).FireRange(14.0f).Throttle(153)
-        .LookAheadMs(400).ClimbBand(5.0f).TurnRoll(70.0f).ClimbingTurnPitch(65.0f).BaseRandomSpread(4)
-        .BaseFullThrottle(false).PlanesOnly(false).MatchesThrottle(false).ReleaseSpread(4).NoseEase(7.0f / 8.0f)
-        .RollOutJudged(5.0f / 8.0f).PullsAtOnce(false).TrailingShare(0.25f).ClosingShare(0.25f).UnhurtDrop(20)
-        .DropsWhenHit(true).ShotPause(0).LetGo(5000).LetGoShare(80).TailWait(0)
+        .LookAheadMs(400).ClimbBand(5.0f).TurnRoll(70.0f).ClimbingTurnPitch(65.0f)
+        .PlanesOnly(false).MatchesThrottle(false).ReleaseSpread(4).NoseEase(7.0f / 8.0f)
+        .RollOutJudged(5.0f / 8.0f).PullsAtOnce(false).PushShare(0.25f).UnhurtDrop(20)
+        .DropsWhenHit(true).ShotPause(0).LetGoShare(80).TailWait(0)
         .PlansBalls(true).FollowsPlane(true),
     YBotSkill().Skill(2).ManoeuvreRoll(78.0f).RandomSpread(7).FireCone(6.0f).FireRange(15.0f).Throttle(179)
-        .LookAheadMs(300).ClimbBand(4.0f).TurnRoll(75.0f).ClimbingTurnPitch(60.0f).BaseRandomSpread(7)
-        .BaseFullThrottle(false).PlanesOnly(false).MatchesThrottle(false).ReleaseSpread(3).NoseEase(9.0f / 6.0f)
-        .RollOutJudged(6.0f / 8.0f).PullsAtOnce(false).TrailingShare(0.5f).ClosingShare(0.5f).UnhurtDrop(0)
-        .DropsWhenHit(false).ShotPause(0).LetGo(5000).LetGoShare(50).TailWait(0)
+        .LookAheadMs(300).ClimbBand(4.0f).TurnRoll(75.0f).ClimbingTurnPitch(60.0f)
+        .PlanesOnly(false).MatchesThrottle(false).ReleaseSpread(3).NoseEase(9.0f / 6.0f)
+        .RollOutJudged(6.0f / 8.0f).PullsAtOnce(false).PushShare(0.5f).UnhurtDrop(0)
+        .DropsWhenHit(false).ShotPause(0).LetGoShare(50).TailWait(0)
         .PlansBalls(true).FollowsPlane(true),
     YBotSkill().Skill(3).ManoeuvreRoll(84.0f).RandomSpread(10).FireCone(4.0f).FireRange(20.0f).Throttle(205)
-        .LookAheadMs(200).ClimbBand(3.0f).TurnRoll(80.0f).ClimbingTurnPitch(55.0f).BaseRandomSpread(10)
-        .BaseFullThrottle(true).PlanesOnly(false).MatchesThrottle(false).ReleaseSpread(2).NoseEase(11.0f / 4.0f)
-        .RollOutJudged(7.0f / 8.0f).PullsAtOnce(false).TrailingShare(0.75f).ClosingShare(0.75f).UnhurtDrop(0)
-        .DropsWhenHit(false).ShotPause(0).LetGo(5000).LetGoShare(40).TailWait(0)
+        .LookAheadMs(200).ClimbBand(3.0f).TurnRoll(80.0f).ClimbingTurnPitch(55.0f)
+        .PlanesOnly(false).MatchesThrottle(false).ReleaseSpread(2).NoseEase(11.0f / 4.0f)
+        .RollOutJudged(7.0f / 8.0f).PullsAtOnce(false).PushShare(0.75f).UnhurtDrop(0)
+        .DropsWhenHit(false).ShotPause(0).LetGoShare(40).TailWait(0)
         .PlansBalls(true).FollowsPlane(true),
     YBotSkill().Skill(4).ManoeuvreRoll(90.0f).RandomSpread(13).FireCone(2.0f).FireRange(25.0f).Throttle(kFullLevel)
-        .LookAheadMs(100).ClimbBand(2.0f).TurnRoll(85.0f).ClimbingTurnPitch(50.0f).BaseRandomSpread(13)
-        .BaseFullThrottle(true).PlanesOnly(true).MatchesThrottle(true).ReleaseSpread(1).NoseEase(13.0f / 2.0f)
-        .RollOutJudged(1.0f).PullsAtOnce(false).TrailingShare(1.0f).ClosingShare(1.0f).UnhurtDrop(0)
-        .DropsWhenHit(false).ShotPause(0).LetGo(0).LetGoShare(0).TailWait(0)
+        .LookAheadMs(100).ClimbBand(2.0f).TurnRoll(85.0f).ClimbingTurnPitch(50.0f)
+        .PlanesOnly(true).MatchesThrottle(true).ReleaseSpread(1).NoseEase(13.0f / 2.0f)
+        .RollOutJudged(1.0f).PullsAtOnce(false).PushShare(1.0f).UnhurtDrop(0)
+        .DropsWhenHit(false).ShotPause(0).LetGoShare(0).TailWait(0)
         .PlansBalls(true).FollowsPlane(true),
 };
 
@@ -967,7 +967,8 @@ void YBotAI::RandomManoeuvre(const YVector& angles)
 {
     if (m_turning) return;
     const int side = RandomSide();
-    const float v = 75.0f + static_cast<float>(Draw() % Row().baseRandomSpread);
+    // The spread grows three degrees a skill.
+    const float v = 75.0f + static_cast<float>(Draw() % (3 * Row().skill + 1));
     if (side == 0) RollTo(v, angles);
     else RollToNegative(v, angles);
     PitchUpTo(15.0f + static_cast<float>(Draw() % 30), angles);
@@ -1005,7 +1006,7 @@ void YBotAI::SetThrottle()
     YPlane* plane = FlownPlane();
     if (!plane || m_takingOff || plane->m_tornado || plane->m_disrupted) return;
     if (m_manoeuvreSide != -1) plane->SetEngineLevel(kCruiseLevel);
-    else plane->SetEngineLevel(Row().baseFullThrottle ? kFullLevel : kCruiseLevel);
+    else plane->SetEngineLevel(Row().skill >= 3 ? kFullLevel : kCruiseLevel);  // from skill 3 up flat out
 }
 
 // ---------------------------------------------------------------- the skill classes' bodies
@@ -1053,7 +1054,7 @@ void YBotAI::SkillTryFire()
     YPlane* plane = FlownPlane();
     YGameObjects* engine = YGameObjects::Existing();
     const uint32_t clock = engine ? engine->m_gameClock : 0;
-    if (Row().letGo) {
+    if (Row().letGoShare > 0) {
         // After a hit, its share of the time, it lets the player go and
         // comes round again.
         const YPlane* local = dynamic_cast<const YPlane*>(GetTarget());
@@ -1061,7 +1062,7 @@ void YBotAI::SkillTryFire()
             if (local->m_hitCount > m_hitsLanded) {
                 m_hitsLanded = local->m_hitCount;
                 if (Row().letGoShare >= 100 || Draw() % 100 < Row().letGoShare) {
-                    BreakAway(clock + Row().letGo);
+                    BreakAway(clock + kLetGoMs);
                     return;
                 }
             }
@@ -1128,7 +1129,7 @@ bool YBotAI::WatchTheTail(uint32_t clock)
         m_tailHeading = player->m_angles.y;
         m_tailGap = gap;
     } else if (clock - m_tailSince >= Row().tailWait) {
-        BreakAway(clock + Row().letGo);
+        BreakAway(clock + kLetGoMs);
         return true;
     }
     return false;
@@ -1165,7 +1166,7 @@ void YBotAI::SkillSetThrottle()
     YPlane* local = YActorServices::LocalPlane();
     const bool trailing = local && local != plane && plane->m_score < local->m_score;
     const int own = Row().throttle;
-    plane->SetEngineLevel(trailing ? own + static_cast<int>(static_cast<float>(kFullLevel - own) * Row().trailingShare) : own);
+    plane->SetEngineLevel(trailing ? own + static_cast<int>(static_cast<float>(kFullLevel - own) * Row().pushShare) : own);
 }
 
 int YBotAI::ClosingLevel() const
@@ -1173,7 +1174,7 @@ int YBotAI::ClosingLevel() const
     // Full throttle closes only on a slower plane: behind one as fast each
     // skill closes by its share more than full; the easiest none, so a
     // plane as fast as its full throttle keeps its lead.
-    return kFullLevel + static_cast<int>(static_cast<float>(kClosingLevel - kFullLevel) * Row().closingShare);
+    return kFullLevel + static_cast<int>(static_cast<float>(kClosingLevel - kFullLevel) * Row().pushShare);
 }
 
 void YBotAI::HardSetThrottle()
@@ -1192,7 +1193,8 @@ void YBotAI::HardSetThrottle()
         // Out of reach it closes by its share more than full.
         plane->SetEngineLevel(ClosingLevel());
     } else {
-        plane->SetEngineLevel(kFullLevel);
+        // Else its own level.
+        plane->SetEngineLevel(Row().throttle);
     }
     if (plane->m_engineLevel < kCruiseLevel) plane->SetEngineLevel(kCruiseLevel);
 }

@@ -24,26 +24,25 @@ struct YBotSkill {
     int32_t randomSpread = 1;  // N: the random roll is 75 + rand() mod N
     float fireCone = 0.0f;  // W: |yaw to aim| below this fires
     float fireRange = 0.0f;  // D: metres
-    int32_t throttle = 0;  // T: cruising level of skills 0..3
+    int32_t throttle = 0;  // T: cruising level
     uint32_t lookAheadMs = 0;  // between two terrain look-aheads
     float climbBand = 0.0f;  // degrees the nose may be off the aim in pitch before a climb or dive
     float turnRoll = 0.0f;  // bank of a normal turn, degrees
     float climbingTurnPitch = 0.0f;  // pull of a climbing turn, degrees
-    int32_t baseRandomSpread = 1;  // the base random manoeuvre's spread
-    bool baseFullThrottle = false;  // the base throttle runs flat out
     bool planesOnly = false;  // fires only at a plane
     bool matchesThrottle = false;  // near a plane it flies at that plane's throttle
     int32_t releaseSpread = 0;  // balloon drop: release error either side, tenths of a second
     float noseEase = 0.0f;  // share of the angle a second the nose eases onto an aim ahead
     float rollOutJudged = 0.0f;  // share of a turn's roll-out lead it judges; 0: none, it weaves
     bool pullsAtOnce = false;  // balloon drop: a turn pulls at once, before its wings are banked
-    float trailingShare = 0.0f;  // trailing a scoring player: share of what its level leaves to full
-    float closingShare = 0.0f;  // behind a plane as fast as itself: share of a quarter over full
-    int32_t unhurtDrop = 0;  // dogfight, unhurt: of 100 draws, lets a player in reach go
+    // Behind, how much harder it pushes: trailing a scoring player, the share
+    // of what its level leaves to full; out of reach behind a plane as fast
+    // as itself, the share of a quarter over full.
+    float pushShare = 0.0f;
+    int32_t unhurtDrop = 0;  // dogfight, unhurt: of 100 target updates, on how many it lets a player in reach go
     bool dropsWhenHit = false;  // dogfight: lets the player go the less the more it is hit
     uint32_t shotPause = 0;  // dogfight: ms between two shots; 0 none
-    uint32_t letGo = 0;  // dogfight: ms it lets the player go, once it does (after a hit or a wait on its tail); 0 never
-    int32_t letGoShare = 0;  // dogfight: of 100 hits, after how many it lets the player go
+    int32_t letGoShare = 0;  // dogfight: of 100 hits, after how many it lets the player go; 0 never
     uint32_t tailWait = 0;  // dogfight: ms on the tail of a straight flier before it breaks away; 0 never
     bool plansBalls = false;  // Tunnix: keeps to a ball chosen by its points a second over it and the next; else the nearest in sight
     bool followsPlane = false;  // dogfight: near its reach it steers where a plane ahead is now, not where it last looked
@@ -65,20 +64,16 @@ struct YBotSkill {
     RCV_BOT_SKILL_CELL(ClimbBand, climbBand)
     RCV_BOT_SKILL_CELL(TurnRoll, turnRoll)
     RCV_BOT_SKILL_CELL(ClimbingTurnPitch, climbingTurnPitch)
-    RCV_BOT_SKILL_CELL(BaseRandomSpread, baseRandomSpread)
-    RCV_BOT_SKILL_CELL(BaseFullThrottle, baseFullThrottle)
     RCV_BOT_SKILL_CELL(PlanesOnly, planesOnly)
     RCV_BOT_SKILL_CELL(MatchesThrottle, matchesThrottle)
     RCV_BOT_SKILL_CELL(ReleaseSpread, releaseSpread)
     RCV_BOT_SKILL_CELL(NoseEase, noseEase)
     RCV_BOT_SKILL_CELL(RollOutJudged, rollOutJudged)
     RCV_BOT_SKILL_CELL(PullsAtOnce, pullsAtOnce)
-    RCV_BOT_SKILL_CELL(TrailingShare, trailingShare)
-    RCV_BOT_SKILL_CELL(ClosingShare, closingShare)
+    RCV_BOT_SKILL_CELL(PushShare, pushShare)
     RCV_BOT_SKILL_CELL(UnhurtDrop, unhurtDrop)
     RCV_BOT_SKILL_CELL(DropsWhenHit, dropsWhenHit)
     RCV_BOT_SKILL_CELL(ShotPause, shotPause)
-    RCV_BOT_SKILL_CELL(LetGo, letGo)
     RCV_BOT_SKILL_CELL(LetGoShare, letGoShare)
     RCV_BOT_SKILL_CELL(TailWait, tailWait)
     RCV_BOT_SKILL_CELL(PlansBalls, plansBalls)

@@ -222,7 +222,8 @@ void YBotAI::ChooseDogfight()
             SetTarget(NearestAmmo());
         }
     }
-    if (!Row().dropsWhenHit) return;
+    const bool hurtDrops = Row().dropsWhenHit;
+    if (!hurtDrops && Row().unhurtDrop <= 0) return;
     YActor* target = GetTarget();
     const int h = plane->m_hitCount;
     const int r = Draw() % 100;
@@ -234,8 +235,8 @@ void YBotAI::ChooseDogfight()
     const bool inReach = target && target != m_plane &&
                          plane->m_position.FastDistance(target->m_position) < Row().fireRange;
     const int unhurtDrop = inReach ? Row().unhurtDrop : 0;
-    const bool drop = (h == 0 && r < unhurtDrop) || (h == 1 && r < 60) || (h == 2 && r < 40) || (h == 3 && r < 20) ||
-                      (h == 4 && r == 0);
+    const bool drop = (h == 0 && r < unhurtDrop) ||
+                      (hurtDrops && ((h == 1 && r < 60) || (h == 2 && r < 40) || (h == 3 && r < 20) || (h == 4 && r == 0)));
     if (drop) SetTarget(m_plane);
 }
 

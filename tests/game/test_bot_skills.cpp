@@ -5,9 +5,9 @@
 // climbs, how quickly its nose eases onto an aim ahead, the spread of its
 // random rolls, how soon it sees a hill once a plane comes near, from how
 // far and how far off its nose it fires, what it fires at, how long it
-// waits between shots, its speed in reach, closing and behind a scoring
-// player, when it lets the player go, and whether a bombing turn pulls at
-// once.
+// waits between shots, its speed racing, in reach, closing and behind a
+// scoring player, when it lets the player go, whether a bombing turn pulls
+// at once, and whether it follows a plane crossing its nose.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -106,6 +106,8 @@ protected:
         m_playerSpeed = 0.0f;
         m_aimAt = nullptr;
         m_retarget = false;
+        m_aimByUpdate = false;
+        m_crossing = YVector();
         m_engine->m_localClient = m_savedLocal;
         m_plane->m_score = 0;
         m_plane->m_hitCount = 0;
@@ -136,12 +138,19 @@ protected:
                                   YVector(0.0f, m_offset.y, 0.0f);
             m_world.PlaceActor(m_plane, &m_plane->m_position);
         }
+        if (m_crossing.LengthSquared() > 0.0f) {
+            // Flying straight on at its own velocity.
+            m_world.UnplaceActor(m_plane);
+            m_plane->m_position = m_plane->m_position + m_crossing * 0.02f;
+            m_world.PlaceActor(m_plane, &m_plane->m_position);
+        }
         const YVector held = m_plane->m_position;
         YVector way = m_bot->m_velocity;
         way.y = 0.0f;
         way.Normalize();
+        if (m_crossing.LengthSquared() > 0.0f) way = m_crossing * (1.0f / (m_playerSpeed = m_crossing.Length()));
         m_plane->m_velocity = way * m_playerSpeed;
-        m_bot->m_vectorA = m_aimAt ? m_aimAt->m_position : m_plane->m_position;
+        if (!m_aimByUpdate) m_bot->m_vectorA = m_aimAt ? m_aimAt->m_position : m_plane->m_position;
         m_bot->Update(0.02f);
         // The target update, every half second.
         if (m_retarget) m_bot->Think();
@@ -173,6 +182,8 @@ protected:
     bool m_turnWith = false;  // the player's plane keeps its offset as the bot turns
     YVector m_offset;
     bool m_retarget = false;  // the bot's target update runs (the player's plane is the local one)
+    bool m_aimByUpdate = false;  // the aim is the brain's own (its target update's), not set every frame
+    YVector m_crossing;  // the player's plane's velocity, flying on its own way; zero: it keeps to the bot's
     float m_gap = 0.0f;  // metres the player flies ahead of the bot; 0: held in place
     float m_closing = 0.0f;  // metres a second the bot gains on it
 };
@@ -688,4 +699,89 @@ TEST_F(BotSkills, TheEasiestAlonePullsAtOnceOnABombingRun)
         m_world.UnplaceActor(mark);
         m_world.RemoveActor(mark, 1);
     }
+}
+
+// Racing at a mark far ahead (no plane), nobody scored: the speed it
+// settles at. A stronger pilot races faster, the hardest too.
+TEST_F(BotSkills, AStrongerPilotRacesFaster)
+{
+    float speed[kSkillCount];
+    for (int skill = 0; skill < kSkillCount; ++skill) {
+        Fly(skill, YBotAI::TaskAirRace, 80.0f, YVector(0.0f, 0.0f, -300.0f));
+        YPowerUp* mark = new YPowerUp(m_bot->m_position + YVector(0.0f, 0.0f, 300.0f), YPowerUp::BBAmmo, true);
+        m_world.AddActor(mark);
+        m_bot->GetBrain()->SetTarget(mark);
+        m_aimAt = mark;
+        for (int i = 0; i < 600; ++i) Frame();
+        speed[skill] = m_bot->GetSpeed();
+        printf("skill %d: races at %.3f m/s (engine %d)\n", skill, speed[skill], m_bot->m_engineLevel);
+        m_aimAt = nullptr;
+        m_world.UnplaceActor(mark);
+        m_world.RemoveActor(mark, 1);
+    }
+    ExpectEachAbove("racing speed", speed, 0.05f * m_bot->GetHandling()->m_topAirSpeed);
+}
+
+// Unhurt, the player's plane kept 8 m behind it, in its reach, as it
+// turns: the share of its target updates (three thousand, the clock on
+// half a second a frame) after which it lets the player go. The easiest
+// most often, the next less, the stronger pilots never.
+TEST_F(BotSkills, UnhurtAWeakerPilotLetsAPlayerInReachGoMoreOften)
+{
+    float share[kSkillCount];
+    for (int skill = 0; skill < kSkillCount; ++skill) {
+        Fly(skill, YBotAI::TaskDogfight, 80.0f, YVector(0.0f, 0.0f, -8.0f));
+        PlayerIsLocal();
+        m_turnWith = true;
+        m_bot->GetBrain()->SeedDraws(1, 0);
+        int letGo = 0;
+        const int updates = 3000;
+        for (int i = 0; i < updates; ++i) {
+            m_engine->m_gameClock += 480;
+            Frame();
+            letGo += m_bot->GetBrain()->GetTarget() == m_bot;
+        }
+        EXPECT_EQ(m_bot->m_hitCount, 0) << "unhurt";
+        share[skill] = static_cast<float>(letGo) / updates;
+        printf("skill %d: unhurt, lets a player in reach go after %.3f of its target updates (%.1f m up)\n", skill,
+               share[skill], m_bot->GetBrain()->m_altitude);
+    }
+    EXPECT_GT(share[0], share[1] + 0.05f) << "skill 0 against 1";
+    EXPECT_GT(share[1], share[2] + 0.05f) << "skill 1 against 2";
+    for (int skill = 2; skill < kSkillCount; ++skill) EXPECT_EQ(share[skill], 0.0f) << skill;
+}
+
+// The player's plane crossing square to the bot's way 22 m and 26 m
+// ahead, at 3 and 4 m/s, the bot's aim its own (its target update's, twice
+// a second): the share of the crossing it keeps the plane within 10
+// degrees of its nose. From skill 1 up a pilot near its reach steers where
+// the plane is now, and keeps it there much longer than the easiest, which
+// steers where its last look saw it and lags behind.
+TEST_F(BotSkills, FromSkillOneUpAPilotFollowsAPlaneCrossingItsNose)
+{
+    float share[2];
+    for (int skill = 0; skill < 2; ++skill) {
+        int frames = 0, nearNose = 0;
+        for (float ahead : {22.0f, 26.0f})
+            for (float speed : {3.0f, 4.0f})
+                for (uint32_t draw = 1; draw <= 10; ++draw) {
+                    Fly(skill, YBotAI::TaskDogfight, 80.0f, YVector(-8.0f, 0.0f, ahead));
+                    PlayerIsLocal();
+                    m_aimByUpdate = true;
+                    m_bot->GetBrain()->SeedDraws(draw, 0);
+                    m_plane->m_angles = YVector(0.0f, 90.0f, 0.0f);
+                    m_crossing = m_plane->m_angles.FromAngles() * speed;
+                    for (int i = 0; i < 200; ++i) {
+                        Frame();
+                        m_plane->m_hitCount = 0;  // the let-go after a hit is another rule
+                        if (i < 25) continue;  // the first look
+                        const YVector off = YBotAI::AimAngles(m_bot->m_position, m_bot->m_angles, m_plane->m_position);
+                        ++frames;
+                        nearNose += std::fabs(off.y) < 10.0f;
+                    }
+                }
+        share[skill] = static_cast<float>(nearNose) / static_cast<float>(frames);
+        printf("skill %d: a crossing plane within 10 degrees of its nose %.3f of the time\n", skill, share[skill]);
+    }
+    EXPECT_GT(share[1], share[0] + 0.15f);
 }
