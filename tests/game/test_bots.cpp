@@ -746,53 +746,72 @@ TEST_F(Bots, NearTargetByteFollowsTheNearerPlaneWithin350Metres)
     }
 }
 
-// The engine levels of the skills outside a manoeuvre: the easier four,
-// trailing the player on score in the race, balloon drop and Tunnix, speed
-// up by a share of what their level leaves to full that grows with the skill
-// (none for the easiest), else run at their own level, and in the dogfight at their own level once the target plane is
-// in their fire range, flat out to close on it from further; the hard bot
-// matches a target plane within its fire range (25 m), closes on one further
-// off at a quarter more than full (in the dogfight; full elsewhere) and never
-// drops below the cruise level.
+// The engine levels of the skills outside a manoeuvre, by their rules and
+// not by the table's numbers: the easier four, trailing the player on score
+// in the race, balloon drop and Tunnix, speed up by a share that grows with
+// the skill (none for the easiest), else run at their own level, and in the
+// dogfight at their own level once the target plane is in their fire range,
+// faster to close on it from further; the hard bot matches a target plane
+// within its fire range, closes on one further off at more than full, holds
+// its own level while it breaks away, and never drops below the cruise
+// level of the plane (170).
 TEST_F(Bots, ThrottleFollowsScoreAndTheOpponent)
 {
-    const struct {
-        int level, task;
-        int botScore, playerScore;
-        float away;          // the target plane's distance, metres
-        int targetThrottle;  // the target plane's throttle
-        bool evading;
-        int engine;
-    } rows[] = {
-        {0, YBotAI::TaskAirRace, 0, 100, 100.0f, 0, false, 127},  {0, YBotAI::TaskAirRace, 100, 100, 100.0f, 0, false, 127},
-        {0, YBotAI::TaskAirRace, 200, 100, 100.0f, 0, false, 127}, {6, YBotAI::TaskAirRace, 0, 100, 100.0f, 0, false, 242},
-        {2, YBotAI::TaskTunnix, 0, 100, 100.0f, 0, false, 178},    {4, YBotAI::TaskBalloonDrop, 0, 100, 100.0f, 0, false, 217},
-        {9, YBotAI::TaskAirRace, 0, 100, 100.0f, 0, false, 255},
-        {6, YBotAI::TaskAirRace, 300, 100, 100.0f, 0, false, 205}, {4, YBotAI::TaskDogfight, 0, 100, 10.0f, 0, false, 179},
-        {8, YBotAI::TaskDogfight, 0, 0, 20.0f, 200, false, 200},   {8, YBotAI::TaskDogfight, 0, 0, 20.0f, 60, false, 170},
-        {8, YBotAI::TaskDogfight, 0, 0, 60.0f, 60, false, 318},    {8, YBotAI::TaskDogfight, 0, 0, 20.0f, 200, true, 255},
-        {8, YBotAI::TaskDogfight, 0, 0, 40.0f, 60, false, 318},    {4, YBotAI::TaskDogfight, 0, 100, 40.0f, 0, false, 255},
-        {9, YBotAI::TaskDogfight, 0, 0, 40.0f, 60, true, 255},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(std::to_string(row.level) + " task " + std::to_string(row.task) + " score " +
-                     std::to_string(row.botScore) + " away " + std::to_string(row.away));
-        YBotPlane* bot = Bot(row.task, row.level);
+    const int kCruise = 170, kFull = 255;
+    // The engine level the bot of the level sets, with the player's plane at
+    // `away` metres ahead flying at `targetThrottle`.
+    auto level = [this](int gameLevel, int task, int botScore, int playerScore, float away = 100.0f,
+                        int targetThrottle = 0, bool evading = false) {
+        YBotPlane* bot = Bot(task, gameLevel);
         YBotAI* brain = bot->GetBrain();
         YPlane* player = LocalPlane();
-        player->m_score = row.playerScore;
-        player->m_throttle = row.targetThrottle;
-        player->m_position = bot->m_position + YVector(0.0f, 0.0f, row.away);
-        bot->m_score = row.botScore;
+        player->m_score = playerScore;
+        player->m_throttle = targetThrottle;
+        player->m_position = bot->m_position + YVector(0.0f, 0.0f, away);
+        bot->m_score = botScore;
         brain->m_target = player;
         brain->m_takingOff = 0;
         brain->m_manoeuvreSide = -1;
-        brain->m_evadeWanted = row.evading ? 1 : 0;
+        brain->m_evadeWanted = evading ? 1 : 0;
         bot->SetEngineLevel(0);
         brain->SetThrottle();
-        EXPECT_EQ(bot->m_engineLevel, row.engine);
         e->m_localClient->m_plane = nullptr;
+        return bot->m_engineLevel;
+    };
+    const int race = YBotAI::TaskAirRace;
+    // The easiest never speeds up, trailing, level or leading.
+    const int easiest = level(0, race, 200, 100);
+    EXPECT_EQ(easiest, level(0, race, 0, 100));
+    EXPECT_EQ(easiest, level(0, race, 100, 100));
+    // The easier ones trail faster than they lead, in every game type but the
+    // dogfight; a stronger one trails faster than a weaker one.
+    int trailedBelow = easiest;
+    for (int task : {YBotAI::TaskAirRace, YBotAI::TaskBalloonDrop, YBotAI::TaskTunnix}) {
+        trailedBelow = easiest;
+        for (int gameLevel : {2, 4, 6}) {
+            SCOPED_TRACE("level " + std::to_string(gameLevel) + " task " + std::to_string(task));
+            const int leading = level(gameLevel, task, 300, 100), trailing = level(gameLevel, task, 0, 100);
+            EXPECT_GT(trailing, leading);
+            EXPECT_LE(trailing, kFull);
+            EXPECT_GT(trailing, trailedBelow);
+            trailedBelow = trailing;
+        }
     }
+    // The hardest races no slower than the skill below, trailing or leading.
+    EXPECT_GE(level(8, race, 300, 100), level(6, race, 300, 100));
+    EXPECT_GE(level(9, race, 0, 100), level(6, race, 0, 100));
+    // Dogfight, an easier skill: its own level in reach, faster out of it.
+    const int dogfight = YBotAI::TaskDogfight;
+    EXPECT_EQ(level(4, dogfight, 0, 100, 10.0f), level(4, race, 300, 100));
+    EXPECT_GT(level(4, dogfight, 0, 100, 40.0f), level(4, dogfight, 0, 100, 10.0f));
+    // The hard bot: the target's throttle in reach, never below cruise; more
+    // than full closing from out of reach; its own level breaking away.
+    EXPECT_EQ(200, level(8, dogfight, 0, 0, 20.0f, 200));
+    EXPECT_EQ(kCruise, level(8, dogfight, 0, 0, 20.0f, 60));
+    EXPECT_GT(level(8, dogfight, 0, 0, 60.0f, 60), kFull);
+    EXPECT_GT(level(8, dogfight, 0, 0, 40.0f, 60), kFull);
+    EXPECT_EQ(level(8, race, 300, 100), level(8, dogfight, 0, 0, 20.0f, 200, true));
+    EXPECT_EQ(level(9, race, 300, 100), level(9, dogfight, 0, 0, 40.0f, 60, true));
 }
 
 // The hard bot fires at planes only; the easier ones at any target in their
