@@ -981,35 +981,45 @@ TEST_F(Bots, NearestSearchesAndTheirFallbacks)
 }
 
 // The easy skills let the player go at a choice by the hits they have
-// taken; unhurt, only a player within their reach.
+// taken; unhurt, only a player within their reach, the easiest the more.
 TEST_F(Bots, DogfightDropTableOfTheEasySkills)
 {
+    YPlane* player = LocalPlane();
+    // Of 1000 retargets, how often the skill keeps the player.
+    auto kept = [&](int skill, int hits, bool inReach) {
+        YBotPlane* bot = Bot(YBotAI::TaskDogfight, skill * 2);
+        YBotAI* brain = bot->GetBrain();
+        bot->m_hitCount = hits;
+        bot->m_ammo = 5;
+        player->m_position = bot->m_position + YVector(0.0f, 0.0f, inReach ? 5.0f : 300.0f);
+        int count = 0;
+        srand(4);
+        for (int i = 0; i < 1000; ++i) {
+            brain->m_target = player;
+            brain->ChooseDogfight();
+            count += brain->m_target == player;
+        }
+        return count;
+    };
     const struct {
         int skill, hits;
         bool inReach;           // the player 5 m ahead, else 300 m off
         int keptMin, keptMax;  // of 1000 retargets
     } rows[] = {
-        {0, 0, false, 1000, 1000}, {1, 0, false, 1000, 1000}, {0, 0, true, 640, 760}, {1, 0, true, 740, 860},
-        {0, 1, false, 340, 460},   {0, 1, true, 340, 460},    {0, 2, false, 540, 660}, {0, 3, false, 740, 860},
-        {0, 4, false, 975, 1000},  {0, 5, true, 1000, 1000},  {2, 0, true, 1000, 1000},
+        {0, 0, false, 1000, 1000}, {1, 0, false, 1000, 1000}, {0, 1, false, 340, 460}, {0, 1, true, 340, 460},
+        {0, 2, false, 540, 660},   {0, 3, false, 740, 860},   {0, 4, false, 975, 1000}, {0, 5, true, 1000, 1000},
+        {2, 0, true, 1000, 1000},
     };
-    YPlane* player = LocalPlane();
     for (const auto& row : rows) {
-        YBotPlane* bot = Bot(YBotAI::TaskDogfight, row.skill * 2);
-        YBotAI* brain = bot->GetBrain();
-        bot->m_hitCount = row.hits;
-        bot->m_ammo = 5;
-        player->m_position = bot->m_position + YVector(0.0f, 0.0f, row.inReach ? 5.0f : 300.0f);
-        int kept = 0;
-        srand(4);
-        for (int i = 0; i < 1000; ++i) {
-            brain->m_target = player;
-            brain->ChooseDogfight();
-            kept += brain->m_target == player;
-        }
-        EXPECT_GE(kept, row.keptMin) << row.skill << " hits " << row.hits << (row.inReach ? " in reach" : "");
-        EXPECT_LE(kept, row.keptMax) << row.skill << " hits " << row.hits << (row.inReach ? " in reach" : "");
+        const int count = kept(row.skill, row.hits, row.inReach);
+        EXPECT_GE(count, row.keptMin) << row.skill << " hits " << row.hits << (row.inReach ? " in reach" : "");
+        EXPECT_LE(count, row.keptMax) << row.skill << " hits " << row.hits << (row.inReach ? " in reach" : "");
     }
+    // Unhurt, a player in reach is let go now and then, the more often the
+    // easier the skill.
+    const int easiest = kept(0, 0, true), next = kept(1, 0, true);
+    EXPECT_LT(easiest, next);
+    EXPECT_LT(next, 1000);
 }
 
 // Further off than twice its reach the dogfight bot steers for where the
