@@ -55,7 +55,7 @@ shot round
 [ "$(pixel round 320 358)" = "255,255,255" ] && fail "the loading screen stayed"
 xdotool key Escape && sleep 1 || fail "cannot press Escape"
 shot pause
-[ "$(pixel pause 120 140)" = "255,255,255" ] || fail "no pause screen"
+[ "$(pixel pause 4 350)" = "255,255,255" ] || fail "no pause screen (the pause box's white frame at the left)"
 xdotool key Escape && sleep 1 || fail "cannot press Escape again"
 shot setup_again
 [ "$(pixel setup_again 5 5)" = "0,0,30" ] || fail "not back on the setup screen"
