@@ -7,20 +7,25 @@
 // far and how far off its nose it fires, what it fires at, how long it
 // waits between shots, its speed racing, in reach, closing and behind a
 // scoring player, when it lets the player go, whether a bombing turn pulls
-// at once, and whether it follows a plane crossing its nose.
+// at once, whether it follows a plane crossing its nose, and how evenly it
+// lets its balloons go over a board.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "game/PlaneFlightFixture.h"
+#include "game/YBomb.h"
 #include "game/YBotAI.h"
 #include "game/YBotPlane.h"
 #include "game/YControlVerbs.h"
 #include "game/YManeuvers.h"
 #include "game/YPowerUp.h"
+#include "game/YTarget.h"
+#include "world/YGameRules.h"
 
 namespace bot_skills {
 
@@ -68,9 +73,10 @@ protected:
         m_retarget = true;
     }
     // A bot of the skill and task flying level north at the height over the
-    // middle of the map, at dogfight speeds, its brain's target the player's
-    // plane, which hangs in the air at the offset from the bot.
-    YBotPlane* Fly(int skill, int task, float height, const YVector& offset)
+    // middle of the map, at dogfight speeds (or the speed scale given), its
+    // brain's target the player's plane, which hangs in the air at the offset
+    // from the bot.
+    YBotPlane* Fly(int skill, int task, float height, const YVector& offset, float speedScale = 0.5f)
     {
         if (m_bot) m_world.UnplaceActor(m_bot);
         m_bot = new YBotPlane(task);
@@ -78,7 +84,7 @@ protected:
         m_bot->m_brain = YBotPlane::MakeBrain(skill, m_bot, task, m_bot->m_maneuvers);
         m_bot->m_maneuvers->m_table = kCountedVerbs;
         m_bot->m_flagsB &= ~YActor::FlagOnGround;
-        m_bot->SetSpeedScale(0.5f);
+        m_bot->SetSpeedScale(speedScale);
         const float cx = m_world.MapWidth() * 0.5f, cz = m_world.MapHeight() * 0.5f;
         m_world.UnplaceActor(m_bot);
         m_bot->m_position = m_bot->m_previousPosition = YVector(cx, m_world.TerrainHeightAt(cx, cz) + height, cz);
@@ -784,4 +790,80 @@ TEST_F(BotSkills, FromSkillOneUpAPilotFollowsAPlaneCrossingItsNose)
         printf("skill %d: a crossing plane within 10 degrees of its nose %.3f of the time\n", skill, share[skill]);
     }
     EXPECT_GT(share[1], share[0] + 0.15f);
+}
+
+// The second half of a balloon drop, a board 30 m ahead square to the
+// bot's way and the bot 12 m up: the board it takes by its own target
+// update, its aim that update's, the release its own think decides and the
+// balloon let go, on two hundred runs a skill, each on its own draws. Where
+// it lets go, as the time it still has to fly to the board (the distance
+// short of it over its speed): the span of those times narrows from each
+// skill to the next by well over a tenth of a second.
+TEST_F(BotSkills, AStrongerPilotLetsItsBalloonGoTheMoreEvenly)
+{
+    YGameRules rules;
+    rules.m_state = YGameRules::StateSecondRun;
+    struct Rules {
+        YGameObjects* engine;
+        YGameRules* saved;
+        ~Rules() { engine->m_rules = saved; }
+    } restore{m_engine, m_engine->m_rules};
+    m_engine->m_rules = &rules;
+    std::set<const YActor*> before;
+    for (int a = 0; a <= m_world.GetHighestIndex(); ++a) before.insert(m_world.GetActor(a));
+    const int runs = 200;
+    float span[kSkillCount];
+    for (int skill = 0; skill < kSkillCount; ++skill) {
+        float earliest = -99.0f, latest = 99.0f, nearest = 99.0f, farthest = -99.0f;
+        int released = 0;
+        for (int run = 1; run <= runs; ++run) {
+            // The plane model the bot draws at its making.
+            srand(static_cast<unsigned>(run));
+            // The player's plane far off beyond the board.
+            Fly(skill, YBotAI::TaskBalloonDrop, 12.0f, YVector(0.0f, 20.0f, 400.0f), 1.0f);
+            m_aimByUpdate = true;
+            m_retarget = true;
+            m_bot->m_balloons = 3;
+            m_bot->GetBrain()->SeedDraws(static_cast<uint32_t>(run), 0);
+            m_engine->CreatePopulationLists();
+            YVector foot = m_bot->m_position + YVector(0.0f, 0.0f, 30.0f);
+            foot.y = m_world.TerrainHeightAt(foot.x, foot.z);
+            YTarget* board = new YTarget(foot, true);
+            m_engine->m_targets->AddTail(board);
+            for (int i = 0; i < 1000 && m_bot->m_balloonsDropped == 0; ++i) Frame();
+            int bombs = 0;
+            for (int a = 0; a <= m_world.GetHighestIndex(); ++a)
+                bombs += dynamic_cast<YBomb*>(m_world.GetActor(a)) != nullptr;
+            const bool let = m_bot->m_balloonsDropped == 1 && m_bot->m_balloons == 2 && bombs == 1;
+            EXPECT_TRUE(let) << "skill " << skill << " run " << run << ": one balloon let go";
+            EXPECT_EQ(m_bot->GetBrain()->GetTarget(), board) << "skill " << skill << " run " << run;
+            if (let) {
+                ++released;
+                YVector way = m_bot->m_shotVelocity;
+                way.y = 0.0f;
+                const float speed = way.Length();
+                YVector to = board->m_position - m_bot->m_shotStart;
+                to.y = 0.0f;
+                const float metres = to.Dot(way) / speed, seconds = metres / speed;
+                earliest = std::max(earliest, seconds);
+                latest = std::min(latest, seconds);
+                farthest = std::max(farthest, metres);
+                nearest = std::min(nearest, metres);
+            }
+            // The run's actors leave: the bot, its balloon, the board.
+            m_engine->CreatePopulationLists();
+            for (int a = 0; a <= m_world.GetHighestIndex(); ++a)
+                if (YActor* actor = m_world.GetActor(a); actor && !before.count(actor)) {
+                    m_world.UnplaceActor(actor);
+                    m_world.RemoveActor(actor, 1);
+                }
+            m_bot = nullptr;
+        }
+        span[skill] = earliest - latest;
+        printf("skill %d: %d runs let go %.3f to %.3f s short of the board (%.2f to %.2f m), a span of %.3f s\n", skill,
+               released, earliest, latest, farthest, nearest, span[skill]);
+        EXPECT_EQ(released, runs);
+        EXPECT_GT(latest, -0.1f) << "none let go well past the board";
+    }
+    ExpectEachAbove("span of the release times", span, -0.12f);
 }
