@@ -82,9 +82,10 @@ eval "$(xdotool search --onlyvisible --name "RC Volaro" getwindowgeometry --shel
 [ "${WIDTH:-0}" = 640 ] && [ "${HEIGHT:-0}" = 480 ] || fail "the window is ${WIDTH:-?} x ${HEIGHT:-?}, not 640 x 480"
 near "$(pixel windowed $((X + 10)) $((Y + 10)))" 0,0,30 ||
   fail "the window is not the 640 x 480 setup screen: $(pixel windowed $((X + 10)) $((Y + 10)))"
-# The planes along the top are drawn again after the change of mode.
-near "$(pixel windowed $((X + 250)) $((Y + 62)))" 140,90,40 ||
-  fail "no plane picture in the window: $(pixel windowed $((X + 250)) $((Y + 62)))"
+# The planes along the top are drawn again after the change of mode: the
+# yellow biplane's wing, first from the left.
+near "$(pixel windowed $((X + 250)) $((Y + 70)))" 212,173,36 ||
+  fail "no plane picture in the window: $(pixel windowed $((X + 250)) $((Y + 70)))"
 xdotool key Escape && sleep 0.5 && xdotool key Escape || fail "cannot press Escape to quit"
 wait_for_quit "$dir/out.txt"
 grep -q 'set gfx_fullscreen "0"' "$dir/config.cfg" || fail "windowed was not kept"

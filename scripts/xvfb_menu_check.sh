@@ -26,6 +26,8 @@ make_scratch rcv_menu
 dir=$scratch
 cp -r "$build/data/." "$dir"
 printf 'set sys_exec "menu.cfg"\n' > "$dir/config.cfg"
+# The setup screen would open over the menu: renamed, its section is not found.
+sed -i 's/^InterfaceGameBD\r$/NoSetupScreenHe\r/' "$dir/screens.scr"
 
 (cd "$dir" && RCV_BACKEND=sdl SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$dir/sound.raw" "$build/rcvolaro" > "$dir/out.txt" 2>&1) &
 pid=$!
