@@ -43,4 +43,8 @@ cmake --build "$build" -j "$jobs"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 cd "$build"
-ctest --output-on-failure -j "$jobs" --timeout 600
+# RCV_CTEST_EXCLUDE: a ctest -E pattern of tests the caller runs another way
+# (CI, as root, runs the package check as a player instead).
+exclude=()
+[ -z "${RCV_CTEST_EXCLUDE:-}" ] || exclude=(-E "$RCV_CTEST_EXCLUDE")
+ctest --output-on-failure -j "$jobs" --timeout 600 "${exclude[@]}"
