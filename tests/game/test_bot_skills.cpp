@@ -777,9 +777,9 @@ TEST_F(BotSkills, FromSkillOneUpAPilotFollowsAPlaneCrossingItsNose)
                     m_bot->GetBrain()->SeedDraws(draw, 0);
                     m_plane->m_angles = YVector(0.0f, 90.0f, 0.0f);
                     m_crossing = m_plane->m_angles.FromAngles() * speed;
-                    for (int i = 0; i < 200; ++i) {
+                    // Up to its first hit: the let-go after a hit is another rule.
+                    for (int i = 0; i < 200 && m_plane->m_hitCount == 0; ++i) {
                         Frame();
-                        m_plane->m_hitCount = 0;  // the let-go after a hit is another rule
                         if (i < 25) continue;  // the first look
                         const YVector off = YBotAI::AimAngles(m_bot->m_position, m_bot->m_angles, m_plane->m_position);
                         ++frames;
