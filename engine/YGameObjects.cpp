@@ -509,18 +509,28 @@ bool YGameObjects::RecoverConfig(const char* fileName)
 {
     // A save is written beside the old file and moved over it in one step:
     // a temporary file its writer left is a save that never finished.  A
-    // whole one (ending with the save's last line), newer than the file or
-    // with none there, is taken up; one that cannot be read is kept, said;
-    // anything else goes.
+    // whole one of the player's own (ending with the save's last line),
+    // newer than the file or with none there, is taken up; one that cannot
+    // be read is kept, said, and, when it may be newer than the file, no
+    // save of this run replaces the file; another user's is left, said;
+    // anything else goes (see platform::DecideLeftover).
     if (!fileName) return false;
     bool taken = false;
+    m_pendingFor.Empty();
+    m_pendingKept.Empty();
     for (const platform::Leftover& left :
          platform::TakeUpLeftovers(fileName, kSettingsLimit, std::string(kSaveEndOnDisk, kSaveEndLength))) {
         taken = taken || left.fate == platform::Leftover::TakenUp;
+        if (left.pending && m_pendingKept.IsEmpty()) {
+            m_pendingFor = fileName;
+            m_pendingKept = left.host.c_str();
+        }
         if (left.why.empty()) continue;
+        const char* fate = left.fate == platform::Leftover::Kept   ? "kept as it is"
+                           : left.fate == platform::Leftover::Left ? "left as it is"
+                                                                   : "removed";
         YString message;
-        message.Format("%s, a save that never finished, %s: it is %s.", left.host.c_str(), left.why.c_str(),
-                       left.fate == platform::Leftover::Kept ? "kept as it is" : "removed");
+        message.Format("%s, a save that never finished, %s: it is %s.", left.host.c_str(), left.why.c_str(), fate);
         platform::SayOnce((const char*)message);
     }
     return taken;
@@ -538,6 +548,12 @@ void YGameObjects::SaveConfig(YConfigObject* object, const char* fileName)
     };
     if (!m_configKept.IsEmpty() && strcmp(m_configKept, fileName) == 0)
         return refuse("it could not be read at start, and is kept as it was");
+    if (!m_pendingKept.IsEmpty() && strcmp(m_pendingFor, fileName) == 0) {
+        YString why;
+        why.Format("%s, a save that never finished, could not be read at start, and is kept for the next start",
+                   (const char*)m_pendingKept);
+        return refuse(why);
+    }
     try {
         // Written whole beside the old file, which it replaces only once
         // complete and synced (a linked file where the link leads); a

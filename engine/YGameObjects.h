@@ -92,8 +92,9 @@ public:
     // Keeps a settings file that is there but could not be read, said.
     void KeepUnreadConfig(const char* fileName);
     // Puts back a save that stopped before it replaced the file; true when
-    // the file was recovered.
-    static bool RecoverConfig(const char* fileName);
+    // the file was recovered.  One kept that could be newer than the file
+    // is noted: no save of this run shadows it.
+    bool RecoverConfig(const char* fileName);
     void ExecuteCommand(const char* line);
     // The text is the last command's last argument, whole.
     void ExecuteCommandWithText(const char* line, const char* text);
@@ -236,6 +237,11 @@ public:
     std::vector<YString> m_fileSettings;
     // The settings file the start could not read: kept, never saved over.
     YString m_configKept;
+    // A save that never finished, kept by the start (it could not be read),
+    // that may be newer than the settings file: the file it would replace,
+    // and the save.  The file is not saved over while it waits.
+    YString m_pendingFor;
+    YString m_pendingKept;
     // The last save's failure as said: the same failure again (the quit
     // screen saves, then the shutdown) is not said twice.
     YString m_saveRefused;

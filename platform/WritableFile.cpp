@@ -135,23 +135,43 @@ bool IsTemporaryName(const std::string& entry, const std::string& base)
                        [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
 }
 
-// A folder locked while temporary files are made or cleared in it.  Not to
-// be had (a folder that cannot be opened, no locks there, a holder that
-// never lets go), nothing of another's is cleared.
+// How a leftover is known to be no live writer's.  A writer locks its
+// temporary file as soon as it has made it, before its first byte, and holds
+// the lock until the rename; files are made under the folder's lock.  So a
+// settler holding the folder's lock that gets a leftover's lock knows its
+// writer gone.  Where that cannot be known (the file system has no locks or
+// refuses one, or another holds the folder's lock past the wait):
+// - a whole leftover (its last line written, synced before its rename) is
+//   taken up all the same: a writer still alive had only its rename left,
+//   and that rename finds its own file in place (FinishWritable);
+// - anything else goes only when no write has changed it for kWriterWindow,
+//   by the folder's own clock: against the modification time of a file just
+//   made there (a save's own temporary file), so that on a network home the
+//   server's clock is compared with itself, never with this machine's.  A
+//   writer's number in its name would say nothing of another machine's
+//   games.  Without such a file (at start) nothing of the kind goes: the
+//   next save clears it.
+const time_t kWriterWindow = 600;
+
+// Locks that cannot be had here: anything but "held by another".
+bool NoLocksHere(int error) { return error != EWOULDBLOCK && error != EINTR; }
+
+// A folder locked while temporary files are made or cleared in it: others
+// hold it only while they make or clear a file.  Not had (no locks there, or
+// a holder that never lets go), the folder is settled as one without locks.
 class FolderLock {
 public:
     explicit FolderLock(const std::string& folder)
     {
         m_fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
         if (m_fd < 0) return;
-        // Others hold it only while they make or clear a file.
         for (int tries = 0; tries < 300; ++tries) {
             if (flock(m_fd, LOCK_EX | LOCK_NB) == 0) {
                 m_held = true;
                 return;
             }
-            if (errno != EWOULDBLOCK && errno != EINTR) return;
-            usleep(10000);
+            if (NoLocksHere(errno)) return;
+            if (errno == EWOULDBLOCK) usleep(10000);
         }
     }
     ~FolderLock()
@@ -160,6 +180,7 @@ public:
     }
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
+    bool Open() const { return m_fd >= 0; }
     bool Held() const { return m_held; }
     int Fd() const { return m_fd; }
 
@@ -168,16 +189,19 @@ private:
     bool m_held = false;
 };
 
-// A leftover no writer holds: open for reading, and locked.
+// A leftover and what is known of it; fd open for reading (and holding its
+// lock, where had) when it could be opened.
 struct Found {
     std::string name;
     int fd = -1;
     struct stat status {};
+    LeftoverFacts facts;
+    std::string why;
 };
 
 using Entries = std::vector<std::pair<std::string, unsigned char>>;
 
-// The names in the locked folder, with their types as the listing gives them.
+// The names in the folder, with their types as the listing gives them.
 Entries ListFolder(const FolderLock& folder)
 {
     Entries names;
@@ -195,64 +219,157 @@ Entries ListFolder(const FolderLock& folder)
     return names;
 }
 
-// The leftovers of the whole writes of base among the names listed in the
-// locked folder.  What is no regular file (a link, a pipe) goes; a folder
-// stays; one that cannot be opened stays, noted; one still locked by its
-// writer is not touched.
-std::vector<Found> FindLeftovers(const FolderLock& folder, const std::string& folderPath, const std::string& base,
-                                 std::vector<Leftover>* notes, const Entries& listed)
+bool Newer(const struct stat& a, const struct stat& b)
+{
+    if (a.st_mtim.tv_sec != b.st_mtim.tv_sec) return a.st_mtim.tv_sec > b.st_mtim.tv_sec;
+    return a.st_mtim.tv_nsec > b.st_mtim.tv_nsec;
+}
+
+// A whole save: within the limit, and ending with its last line.
+bool IsWhole(const Found& left, int64_t limit, const std::string& end)
+{
+    const off_t size = left.status.st_size;
+    if (end.empty() || size > limit || size < off_t(end.size())) return false;
+    std::string tail(end.size(), '\0');
+    return pread(left.fd, &tail[0], tail.size(), size - off_t(end.size())) == ssize_t(end.size()) && tail == end;
+}
+
+// The facts of the leftover name in the folder (no file there: false).
+// Another user's file is not opened.
+bool LookAtLeftover(const FolderLock& folder, const std::string& name, int64_t limit, const std::string& wholeEnd,
+                    Found* left)
+{
+    left->name = name;
+    LeftoverFacts& facts = left->facts;
+    if (fstatat(folder.Fd(), name.c_str(), &left->status, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    facts.ours = left->status.st_uid == geteuid();
+    facts.kind = S_ISDIR(left->status.st_mode) ? LeftoverFacts::Folder
+                 : S_ISREG(left->status.st_mode) ? LeftoverFacts::Regular : LeftoverFacts::Other;
+    if (!facts.ours || facts.kind != LeftoverFacts::Regular) return true;
+    const int fd = openat(folder.Fd(), name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return false;
+        if (errno == ELOOP) {
+            facts.kind = LeftoverFacts::Other;
+            return true;
+        }
+        facts.readable = false;
+        left->why = errno == EACCES || errno == EPERM ? std::string("is not readable (permission denied)")
+                                                      : std::string("could not be read (") + strerror(errno) + ")";
+        return true;
+    }
+    left->fd = fd;
+    if (fstat(fd, &left->status) != 0) return false;
+    if (!S_ISREG(left->status.st_mode)) {
+        facts.kind = S_ISDIR(left->status.st_mode) ? LeftoverFacts::Folder : LeftoverFacts::Other;
+        return true;
+    }
+    int locked;
+    do locked = flock(fd, LOCK_EX | LOCK_NB);
+    while (locked != 0 && errno == EINTR);
+    facts.lock = locked == 0 ? LeftoverFacts::Free : NoLocksHere(errno) ? LeftoverFacts::NoLocks : LeftoverFacts::Held;
+    facts.whole = IsWhole(*left, limit, wholeEnd);
+    return true;
+}
+
+void Forget(std::vector<Found>& found)
+{
+    for (Found& left : found)
+        if (left.fd >= 0) close(left.fd);
+    found.clear();
+}
+
+// Removes the leftover, when what has its name is still the one looked at
+// (without the folder's lock another may have put a file of its own there).
+bool RemoveLeftover(const FolderLock& folder, const Found& left)
+{
+    struct stat now;
+    if (fstatat(folder.Fd(), left.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    if (now.st_ino != left.status.st_ino || now.st_dev != left.status.st_dev) return false;
+    return unlinkat(folder.Fd(), left.name.c_str(), 0) == 0;
+}
+
+// Settles the leftovers of the file base among the names listed in the
+// folder (see DecideLeftover), but for the file own (a save's own temporary
+// file).  clock: the folder's clock (the time of a file just made there), or
+// null.  saving: a save of the file is under way, so that none is taken up.
+void SettleLeftovers(const FolderLock& folder, const std::string& folderPath, const std::string& base,
+                     const Entries& listed, int64_t limit, const std::string& wholeEnd, const struct timespec* clock,
+                     bool saving, const std::string& own, std::vector<Leftover>* notes)
 {
     std::vector<Found> found;
     for (const auto& entry : listed) {
-        if (!IsTemporaryName(entry.first, base)) continue;
-        const std::string& name = entry.first;
-        Leftover note;
-        note.host = InFolder(folderPath, name);
-        auto remove = [&] {
-            if (unlinkat(folder.Fd(), name.c_str(), 0) == 0) notes->push_back(note);
-        };
-        if (entry.second == DT_DIR) continue;
-        if (entry.second != DT_REG && entry.second != DT_UNKNOWN) {
-            remove();
-            continue;
-        }
-        const int fd = openat(folder.Fd(), name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0) {
-            if (errno == ENOENT) continue;
-            if (errno == ELOOP) {
-                remove();
-                continue;
-            }
-            note.fate = Leftover::Kept;
-            note.why = errno == EACCES || errno == EPERM ? std::string("is not readable (permission denied)")
-                                                         : std::string("could not be read (") + strerror(errno) + ")";
-            notes->push_back(note);
-            continue;
-        }
+        if (!IsTemporaryName(entry.first, base) || entry.first == own) continue;
         Found left;
-        left.name = name;
-        left.fd = fd;
-        if (fstat(fd, &left.status) != 0 || S_ISDIR(left.status.st_mode)) {
-            close(fd);
-            continue;
-        }
-        if (!S_ISREG(left.status.st_mode)) {
-            close(fd);
-            remove();
-            continue;
-        }
-        // Its writer holds it until it is renamed.
-        if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            close(fd);
-            continue;
-        }
-        found.push_back(left);
+        if (LookAtLeftover(folder, entry.first, limit, wholeEnd, &left)) found.push_back(left);
+        else if (left.fd >= 0) close(left.fd);
     }
-    return found;
+    if (found.empty()) return;
+    struct stat current;
+    const bool there = fstatat(folder.Fd(), base.c_str(), &current, AT_SYMLINK_NOFOLLOW) == 0;
+    // The newest whole one that could be taken up.
+    const Found* newest = nullptr;
+    for (const Found& left : found) {
+        const LeftoverFacts& f = left.facts;
+        if (f.ours && f.kind == LeftoverFacts::Regular && f.readable && f.whole && f.lock != LeftoverFacts::Held &&
+            (!newest || Newer(left.status, newest->status)))
+            newest = &left;
+    }
+    for (Found& left : found) {
+        LeftoverFacts& f = left.facts;
+        f.beside = !there                     ? LeftoverFacts::NoFile
+                   : !S_ISREG(current.st_mode) ? LeftoverFacts::NoRegularFile
+                   : Newer(current, left.status) ? LeftoverFacts::Older : LeftoverFacts::Newer;
+        f.folderLocked = folder.Held();
+        f.recent = !clock || left.status.st_mtim.tv_sec > clock->tv_sec - kWriterWindow;
+        f.outdone = saving || &left != newest;
+        Leftover note;
+        note.host = InFolder(folderPath, left.name);
+        switch (DecideLeftover(f)) {
+        case LeftoverFate::TakeUp:
+            // Made read-only by hand, it would stop every later save.
+            if (!(left.status.st_mode & S_IWUSR)) (void)!fchmod(left.fd, (left.status.st_mode & 07777) | S_IWUSR);
+            if (renameat(folder.Fd(), left.name.c_str(), folder.Fd(), base.c_str()) == 0) {
+                note.fate = Leftover::TakenUp;
+                notes->push_back(note);
+                (void)!fsync(folder.Fd());
+            }
+            break;
+        case LeftoverFate::Keep:
+            note.fate = Leftover::Kept;
+            note.why = left.why;
+            note.pending = f.beside == LeftoverFacts::NoFile || f.beside == LeftoverFacts::Newer;
+            notes->push_back(note);
+            break;
+        case LeftoverFate::Remove:
+            if (f.kind == LeftoverFacts::Regular && left.status.st_size > limit) {
+                CString why;
+                why.Format("is too large (%lld bytes, at most %lld)", (long long)left.status.st_size, (long long)limit);
+                note.why = (const char*)why;
+            }
+            if (RemoveLeftover(folder, left)) notes->push_back(note);
+            break;
+        case LeftoverFate::LeaveAnothers:
+            note.fate = Leftover::Left;
+            note.why = "belongs to another user (uid " + std::to_string(left.status.st_uid) + ")";
+            notes->push_back(note);
+            break;
+        case LeftoverFate::Leave:
+            break;
+        }
+    }
+    Forget(found);
 }
 
-// A new temporary file beside the host, locked for its writer: its fixed
-// name when free, else one of its own.
+// Waits at a step of a whole write, when RCV_WRITE_PAUSE asks.
+void PauseAt(const char* step)
+{
+    const int ms = Environment::WritePauseMs(step);
+    if (ms > 0) usleep(useconds_t(ms) * 1000);
+}
+
+// A new temporary file beside the host, locked for its writer where locks
+// are to be had: its fixed name when free, else one of its own.
 int MakeTemporary(WritableFile& file, int accessMode)
 {
     file.temporary = file.host + ".tmp";
@@ -266,10 +383,29 @@ int MakeTemporary(WritableFile& file, int accessMode)
             if (fd >= 0) file.temporary = name.data();
         }
         if (fd < 0) break;
+        PauseAt("made");
         file.lock = fcntl(fd, F_DUPFD_CLOEXEC, 0);
-        if (file.lock >= 0 && flock(file.lock, LOCK_EX | LOCK_NB) == 0) return fd;
-        // Taken by one clearing leftovers without the folder's lock: another name.
-        if (file.lock >= 0) close(file.lock);
+        if (file.lock < 0) {
+            const int error = errno;
+            close(fd);
+            unlink(file.temporary.c_str());
+            fd = -1;
+            errno = error;
+            break;
+        }
+        int locked;
+        do locked = flock(file.lock, LOCK_EX | LOCK_NB);
+        while (locked != 0 && errno == EINTR);
+        if (locked == 0) return fd;
+        // No locks here: written as by the folder's one writer.
+        if (NoLocksHere(errno)) {
+            close(file.lock);
+            file.lock = -1;
+            return fd;
+        }
+        // Taken by one settling leftovers without the folder's lock: another
+        // name (the settler leaves a file this new alone; a later one clears it).
+        close(file.lock);
         file.lock = -1;
         close(fd);
         fd = -1;
@@ -319,41 +455,26 @@ void OpenWhole(WritableFile& file, int accessMode)
     } else {
         file.mode = NewFileMode();
     }
-    // Leftovers of saves that never finished go (a link or a pipe there is
-    // none of the game's); those of saves still under way stay.
     const std::string folderPath = FolderOfWritten(file.host);
     FolderLock folder(folderPath);
-    if (folder.Held()) {
-        std::vector<Leftover> notes;
-        for (const Found& left :
-             FindLeftovers(folder, folderPath, NameInFolder(file.host), &notes, ListFolder(folder))) {
-            unlinkat(folder.Fd(), left.name.c_str(), 0);
-            close(left.fd);
-        }
-    }
     const int fd = MakeTemporary(file, accessMode);
     if (fd < 0) {
         file.error = errno;
         return;
     }
+    // Leftovers of saves that never finished go (a link or a pipe there is
+    // none of the game's); those of saves still under way, another user's,
+    // and those that cannot be read stay.  The new file's time is the
+    // folder's clock.
+    struct stat made;
+    if (folder.Open() && fstat(fd, &made) == 0) {
+        std::vector<Leftover> notes;
+        SettleLeftovers(folder, folderPath, NameInFolder(file.host), ListFolder(folder), INT64_MAX, std::string(),
+                        &made.st_mtim, true, NameInFolder(file.temporary), &notes);
+    }
     MakeBlocking(fd);
     TrackWritten(fd);
     file.fd = fd;
-}
-
-// A whole save: within the limit, and ending with its last line.
-bool IsWhole(const Found& left, int64_t limit, const std::string& end)
-{
-    const off_t size = left.status.st_size;
-    if (size > limit || size < off_t(end.size())) return false;
-    std::string tail(end.size(), '\0');
-    return pread(left.fd, &tail[0], tail.size(), size - off_t(end.size())) == ssize_t(end.size()) && tail == end;
-}
-
-bool Newer(const struct stat& a, const struct stat& b)
-{
-    if (a.st_mtim.tv_sec != b.st_mtim.tv_sec) return a.st_mtim.tv_sec > b.st_mtim.tv_sec;
-    return a.st_mtim.tv_nsec > b.st_mtim.tv_nsec;
 }
 }  // namespace
 
@@ -375,18 +496,32 @@ int FinishWritable(WritableFile& file)
 {
     if (file.fd < 0) return 0;
     int error = 0;
+    struct stat written {};
     if (!file.temporary.empty()) {
         if (SyncWritten(file.fd) != 0) error = errno;
         if (!error && fchmod(file.fd, file.mode) != 0) error = errno;
         // Written for another user (a run with sudo), the file stays theirs.
         if (!error && file.owner != uid_t(-1) && geteuid() == 0) (void)!fchown(file.fd, file.owner, file.group);
+        if (!error && fstat(file.fd, &written) != 0) error = errno;
     }
     if (CloseWritten(file.fd) != 0 && !error) error = errno;
     file.fd = -1;
     if (file.temporary.empty()) return error;
-    // Its own temporary file, still locked: no one cleared it meanwhile.
-    if (!error && rename(file.temporary.c_str(), file.host.c_str()) != 0) error = errno;
-    if (error) unlink(file.temporary.c_str());
+    if (!error) PauseAt("synced");
+    // Its own temporary file, still locked where there are locks: no one
+    // cleared it meanwhile.  Without locks a start may have taken it up,
+    // whole, before this rename: then it is in place already.
+    if (!error && rename(file.temporary.c_str(), file.host.c_str()) != 0) {
+        error = errno;
+        struct stat there;
+        if (error == ENOENT && stat(file.host.c_str(), &there) == 0 && there.st_ino == written.st_ino &&
+            there.st_dev == written.st_dev)
+            error = 0;
+        else
+            unlink(file.temporary.c_str());
+    } else if (error) {
+        unlink(file.temporary.c_str());
+    }
     ReleaseTemporary(file);
     if (error) return error;
     // The rename itself lasts once the folder is synced.
@@ -406,49 +541,25 @@ void DropWritable(WritableFile& file)
     ReleaseTemporary(file);
 }
 
-namespace {
-// Takes up the newest whole leftover of the file base in the locked folder
-// (see TakeUpLeftovers), and clears the others.
-void SettleLeftovers(const FolderLock& folder, const std::string& folderPath, const std::string& base,
-                     const Entries& listed, int64_t limit, const std::string& wholeEnd, std::vector<Leftover>* notes)
+LeftoverFate DecideLeftover(const LeftoverFacts& facts)
 {
-    std::vector<Found> found = FindLeftovers(folder, folderPath, base, notes, listed);
-    if (found.empty()) return;
-    const Found* newest = nullptr;
-    for (const Found& left : found)
-        if (IsWhole(left, limit, wholeEnd) && (!newest || Newer(left.status, newest->status))) newest = &left;
-    // It replaces only a file not newer than itself, or none; what is there
-    // and no file (a folder, a pipe) leaves every whole save as it is.
-    bool take = newest != nullptr, keepWhole = false;
-    struct stat current;
-    if (newest && fstatat(folder.Fd(), base.c_str(), &current, AT_SYMLINK_NOFOLLOW) == 0) {
-        take = S_ISREG(current.st_mode) && !Newer(current, newest->status);
-        keepWhole = !S_ISREG(current.st_mode);
-    }
-    for (const Found& left : found) {
-        Leftover note;
-        note.host = InFolder(folderPath, left.name);
-        const bool whole = IsWhole(left, limit, wholeEnd);
-        if (&left == newest && take) {
-            // Made read-only by hand, it would stop every later save.
-            if (!(left.status.st_mode & S_IWUSR)) (void)!fchmod(left.fd, (left.status.st_mode & 07777) | S_IWUSR);
-            if (renameat(folder.Fd(), left.name.c_str(), folder.Fd(), base.c_str()) == 0) {
-                note.fate = Leftover::TakenUp;
-                notes->push_back(note);
-                (void)!fsync(folder.Fd());
-            }
-        } else if (!(whole && keepWhole)) {
-            if (left.status.st_size > limit) {
-                CString why;
-                why.Format("is too large (%lld bytes, at most %lld)", (long long)left.status.st_size, (long long)limit);
-                note.why = (const char*)why;
-            }
-            if (unlinkat(folder.Fd(), left.name.c_str(), 0) == 0) notes->push_back(note);
-        }
-        close(left.fd);
-    }
+    // A folder stops no save; another user's files are theirs.
+    if (facts.kind == LeftoverFacts::Folder) return LeftoverFate::Leave;
+    if (!facts.ours) return LeftoverFate::LeaveAnothers;
+    // A link or a pipe is no save of the game's.
+    if (facts.kind == LeftoverFacts::Other) return LeftoverFate::Remove;
+    // What cannot be read may be the player's last session.
+    if (!facts.readable) return LeftoverFate::Keep;
+    if (facts.lock == LeftoverFacts::Held) return LeftoverFate::Leave;
+    const bool replaces = facts.beside == LeftoverFacts::NoFile || facts.beside == LeftoverFacts::Newer;
+    if (facts.whole && !facts.outdone && replaces) return LeftoverFate::TakeUp;
+    // What is there and no file (a folder, a pipe) leaves every whole save as it is.
+    if (facts.whole && facts.beside == LeftoverFacts::NoRegularFile) return LeftoverFate::Leave;
+    // Its writer is known gone: its lock had under the folder's, or no
+    // write for a long while (see kWriterWindow).
+    const bool gone = (facts.lock == LeftoverFacts::Free && facts.folderLocked) || !facts.recent;
+    return gone ? LeftoverFate::Remove : LeftoverFate::Leave;
 }
-}  // namespace
 
 std::vector<Leftover> TakeUpLeftovers(const char* name, int64_t limit, const std::string& wholeEnd)
 {
@@ -463,7 +574,7 @@ std::vector<Leftover> TakeUpLeftovers(const char* name, int64_t limit, const std
     while (folderPath.size() > 1 && folderPath.back() == '/') folderPath.pop_back();
     {
         FolderLock folder(folderPath);
-        if (!folder.Held()) return notes;
+        if (!folder.Open()) return notes;
         const Entries listed = ListFolder(folder);
         // Its name on disk: the exact spelling first, else any letter case.
         const std::pair<std::string, unsigned char>* entry = nullptr;
@@ -475,14 +586,17 @@ std::vector<Leftover> TakeUpLeftovers(const char* name, int64_t limit, const std
             if (!entry && strcasecmp(e.first.c_str(), base.c_str()) == 0) entry = &e;
         }
         if (!entry || (entry->second != DT_LNK && entry->second != DT_UNKNOWN)) {
-            SettleLeftovers(folder, folderPath, entry ? entry->first : base, listed, limit, wholeEnd, &notes);
+            SettleLeftovers(folder, folderPath, entry ? entry->first : base, listed, limit, wholeEnd, nullptr, false,
+                            std::string(), &notes);
             return notes;
         }
     }
     const std::string host = FollowLinks(name);
     const std::string hostFolder = FolderOfWritten(host);
     FolderLock folder(hostFolder);
-    if (folder.Held()) SettleLeftovers(folder, hostFolder, NameInFolder(host), ListFolder(folder), limit, wholeEnd, &notes);
+    if (folder.Open())
+        SettleLeftovers(folder, hostFolder, NameInFolder(host), ListFolder(folder), limit, wholeEnd, nullptr, false,
+                        std::string(), &notes);
     return notes;
 }
 

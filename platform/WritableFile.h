@@ -10,10 +10,16 @@
 // its own ("<file>.tmp", or "<file>.tmp.XXXXXX" when that is taken), locked
 // while it is written, and renames only that one.  Temporary files are made
 // and cleared under a lock of the folder, so that no one clears another's.
+// Locks only order writers: where the file system has none, or refuses one
+// (any error but "held by another"), a save is made as in a folder with one
+// writer, and leftovers are settled by what the files themselves tell (see
+// DecideLeftover).
 //
 // RCV_FORCE makes the files written here fail, for tests: "nospace" (a file
 // holds at most 4096 bytes, then the disk is full), "syncfail" (its sync
-// fails), "closefail" (its close fails).
+// fails), "closefail" (its close fails).  RCV_WRITE_PAUSE makes a whole
+// write wait at one of its steps ("made:MS", "synced:MS"), so that tests
+// reach the moments between them.
 #pragma once
 
 #include <sys/types.h>
@@ -52,17 +58,41 @@ void DropWritable(WritableFile& file);
 // What became of a temporary file left by a whole write that never
 // finished (its writer gone).
 struct Leftover {
-    enum Fate { TakenUp, Kept, Removed };
+    enum Fate { TakenUp, Kept, Removed, Left };
     std::string host;  // its host path
     Fate fate = Removed;
-    std::string why;   // for one kept or refused: "is not readable (permission denied)", "is too large (...)"
+    std::string why;   // for one kept, left or refused: "is not readable (permission denied)", "is too large (...)"
+    bool pending = false;  // kept, and newer than the file or with none there: a save of the file would shadow it
 };
 
-// At start: the leftovers of the whole writes of the game path name.  The
-// newest whole one (at most limit bytes, ending with wholeEnd), when newer
-// than the file or with no file there, takes the file's place; one that
-// cannot be read stays; the others go.  One whose writer is still at work
-// is not touched.
+// What is known of one leftover when it is settled.
+struct LeftoverFacts {
+    enum Kind { Regular, Folder, Other };          // Other: a link, a pipe, a device
+    enum Lock { Free, Held, NoLocks };             // its writer's lock: had by the settler, held, or none here
+    enum Beside { NoFile, Newer, Older, NoRegularFile };  // its time beside the file it would replace
+    Kind kind = Regular;
+    bool ours = true;          // owned by the running user
+    bool readable = true;      // could be opened for reading
+    bool whole = false;        // within the limit, and ending with the write's last line
+    Beside beside = NoFile;    // Newer: not older than the file
+    Lock lock = Free;
+    bool folderLocked = false; // the settler holds the folder's lock
+    bool recent = true;        // changed lately by the folder's clock, or its age not known
+    bool outdone = false;      // a newer whole one is taken up, or a save of the file is under way
+};
+
+// The one rule for a leftover.  TakeUp: it becomes the file.  Keep: it
+// stays, said (it cannot be read).  Remove: it goes.  Leave: it stays
+// untouched, without a word (a folder; its writer may still be at work; a
+// whole one beside something that is no file).  LeaveAnothers: another
+// user's, untouched, said.
+enum class LeftoverFate { TakeUp, Keep, Remove, Leave, LeaveAnothers };
+LeftoverFate DecideLeftover(const LeftoverFacts& facts);
+
+// At start: the leftovers of the whole writes of the game path name, each
+// settled by DecideLeftover.  The newest whole one of the user's own (at
+// most limit bytes, ending with wholeEnd), when newer than the file or with
+// no file there, takes the file's place.
 std::vector<Leftover> TakeUpLeftovers(const char* name, int64_t limit, const std::string& wholeEnd);
 
 // Writes what it can of count bytes to a descriptor: write(2), through the

@@ -220,7 +220,9 @@ left=$(ls -A "$folder" | grep '^config\.cfg' || true)
 grep -q "could not copy the sample settings to $folder/config.cfg (File too large)" "$scratch/run8.log" ||
   fail "no word of the settings not copied: $(cat "$scratch/run8.log")"
 # The copy is on the disk before it takes the settings' name (where strace
-# can trace; where it cannot, the check ends SKIPPED, saying so).
+# can trace; where it cannot, every other check still runs, and the check
+# ends SKIPPED, naming what was not tried).
+untried=()
 tracer=
 untraced=
 if untraced=$(strace -qq -o "$scratch/probe.trace" true 2>&1); then
@@ -228,6 +230,7 @@ if untraced=$(strace -qq -o "$scratch/probe.trace" true 2>&1); then
 else
   untraced=${untraced%%$'\n'*}
   untraced=${untraced:-strace failed}
+  untried+=("whether the sample's copy is synced before its rename and the folder synced after it (strace cannot trace here: $untraced)")
 fi
 trace=$tracer play 9
 has_sample_binds "$folder/config.cfg" || fail "the sample's key bindings are not all in config.cfg: $(grep '^bind ' "$folder/config.cfg")"
@@ -241,8 +244,6 @@ if [ -n "$tracer" ]; then
   game=$({ grep -E 'rename\("([^"]*/)?config\.cfg\.tmp", ' "$tracer" || true; } | head -1 | awk '{ print $1 }')
   [ -n "$game" ] && [ -n "$({ grep "fsync([0-9]*<$folder>)" "$tracer" || true; } | awk -v game="$game" '$1 != game')" ] ||
     fail "the folder was not synced after the sample's copy was renamed: $(cat "$tracer")"
-else
-  skip "installed under $prefix and started eleven times from $folder, but strace cannot trace here ($untraced): whether the sample's copy is synced before its rename was not checked"
 fi
 
 # Two starts at once, each copying the sample settings on a slow disk (the
@@ -285,7 +286,7 @@ if [ "$(id -u)" = 0 ] && setpriv --reuid=65534 --regid=65534 --clear-groups true
   as="setpriv --reuid=65534 --regid=65534 --clear-groups"
 fi
 if [ "$(id -u)" = 0 ] && [ -z "$as" ]; then
-  echo "setpriv cannot run the game as nobody here: the leftovers a player cannot read were not tried"
+  untried+=("the leftovers a player cannot read (setpriv cannot run the game as nobody here)")
 else
   chmod 755 "$scratch"
   home=$scratch/player
@@ -312,6 +313,31 @@ else
   has_sample_binds "$folder/config.cfg" || fail "the sample settings were not copied beside the unreadable leftover"
   ! grep -q 'sys_game_level "7"' "$folder/config.cfg" || fail "the unreadable leftover was read"
   [ "$(stat -c '%i %s %Y %a' "$folder/config.cfg.tmp")" = "$unreadable" ] || fail "the unreadable leftover was changed"
+  # Made readable, the next start takes it up: the exit before did not save over it.
+  chmod 600 "$folder/config.cfg.tmp"
+  play 15
+  grep -q 'sys_game_level "7"' "$folder/config.cfg" || fail "the leftover made readable was not taken up: $(cat "$scratch/run15.log")"
+  [ -z "$(ls -A "$folder" | grep '^config\.cfg\.' || true)" ] || fail "a leftover stayed: $(ls -A "$folder")"
+  # Another user's whole save in the player's folder is theirs: with no
+  # config.cfg there, the launcher copies the sample all the same, and the
+  # game leaves that save as it is and says so.
+  if [ "$(id -u)" = 0 ]; then
+    mv "$folder/config.cfg" "$folder/config.cfg.tmp.Zz0000"
+    chown 4242:4242 "$folder/config.cfg.tmp.Zz0000"
+    theirs=$(stat -c '%i %s %Y %a %u' "$folder/config.cfg.tmp.Zz0000")
+    play 16
+    has_sample_binds "$folder/config.cfg" || fail "the sample settings were not copied beside another user's leftover"
+    ! grep -q 'sys_game_level "7"' "$folder/config.cfg" || fail "another user's leftover was taken up"
+    grep -q "config.cfg.tmp.Zz0000, a save that never finished, belongs to another user (uid 4242): it is left as it is." \
+      "$scratch/run16.log" || fail "no word of another user's leftover: $(cat "$scratch/run16.log")"
+    [ "$(stat -c '%i %s %Y %a %u' "$folder/config.cfg.tmp.Zz0000")" = "$theirs" ] || fail "another user's leftover was changed"
+  else
+    untried+=("another user's leftover (not root: no file of another user can be made here)")
+  fi
 fi
 
-echo "PASS: installed under $prefix and started twenty-one times from $folder"
+if [ ${#untried[@]} -gt 0 ]; then
+  what=$(printf '%s; ' "${untried[@]}")
+  skip "installed under $prefix and started from $folder, every other check passed, but these were not tried: ${what%; }"
+fi
+echo "PASS: installed under $prefix and started twenty-three times from $folder"

@@ -114,4 +114,20 @@ bool Environment::Forced(const char* name)
     }
     return false;
 }
+
+int Environment::WritePauseMs(const char* step)
+{
+    const std::string list = Read("RCV_WRITE_PAUSE");
+    const std::string tag = std::string(step) + ":";
+    for (size_t start = 0; start < list.size();) {
+        size_t end = list.find(',', start);
+        if (end == std::string::npos) end = list.size();
+        if (list.compare(start, tag.size(), tag) == 0) {
+            const long ms = std::atol(list.substr(start + tag.size(), end - start - tag.size()).c_str());
+            return ms > 0 && ms <= 600000 ? int(ms) : 0;
+        }
+        start = end + 1;
+    }
+    return 0;
+}
 }  // namespace platform

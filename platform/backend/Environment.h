@@ -37,5 +37,10 @@ struct Environment {
     // RCV_FORCE=a,b,...: true when the named failure is forced. Read afresh
     // on each call, so tests can change it between cases.
     static bool Forced(const char* name);
+    // RCV_WRITE_PAUSE=step:MS,...: the milliseconds a whole write waits at
+    // that step ("made": its temporary file made, before it is locked;
+    // "synced": synced, before its rename), 0 when not named.  Read afresh
+    // on each call.
+    static int WritePauseMs(const char* step);
 };
 }  // namespace platform

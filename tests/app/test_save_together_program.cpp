@@ -3,9 +3,14 @@
 // finished under any of their names, and files the start cannot read.
 #include "app/ProgramRun.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <functional>
 #include <iostream>
 #include <string>
@@ -64,6 +69,39 @@ protected:
     {
         return config.size() >= sizeof kEnd - 1 && config.compare(config.size() - (sizeof kEnd - 1), sizeof kEnd - 1, kEnd) == 0;
     }
+    // A game killed between the sync of its save and the rename: run with
+    // the environment, it waits there (RCV_WRITE_PAUSE=synced) and is killed
+    // once its temporary file is whole and has the mode of "config.cfg"
+    // (given after the sync). The name of that file, empty when none came.
+    std::string KilledBeforeItsRename(const std::string& environment, int frames)
+    {
+        chmod((m_dir / "config.cfg").c_str(), 0644);
+        const std::string program = built_programs::Path("RCVOLARO_BIN", RCVOLARO_BIN);
+        const std::string command = "exec env RCV_BACKEND=headless RCV_FIXED_STEP_MS=20 RCV_MAX_FRAMES=" +
+                                    std::to_string(frames) + " RCV_WRITE_PAUSE=synced:120000 " + environment + " " +
+                                    m_wrapper + " '" + program + "' > /dev/null 2> killed.txt";
+        const pid_t pid = fork();
+        if (pid == 0) {
+            if (chdir(m_dir.c_str()) == 0) execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        std::string found;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60 * kProgramTimeScale);
+        while (pid > 0 && found.empty() && std::chrono::steady_clock::now() < deadline) {
+            for (const auto& entry : fs::directory_iterator(m_dir)) {
+                const std::string name = entry.path().filename().string();
+                struct stat st;
+                if (name.compare(0, 14, "config.cfg.tmp") != 0 || stat(entry.path().c_str(), &st) != 0) continue;
+                if ((st.st_mode & 0777) == 0644 && EndsWhole(Read(name.c_str()))) found = name;
+            }
+            if (found.empty()) usleep(20000);
+        }
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        return found;
+    }
 };
 }  // namespace
 
@@ -112,10 +150,13 @@ TEST_F(SaveTogetherProgram, TwoGamesExitingTogetherEachSaveWhole)
 
 // A save that never finished, left alone under the fixed name or a name of
 // its own, as a player: taken up when whole and readable (even read-only,
-// and the next save still goes through); kept byte for byte and said once
-// when it cannot be read, the game starting as without settings.
+// and the next save still goes through). One the player cannot read is kept
+// byte for byte and said once; the game starts without it, and its exit
+// does not save over it (it says so): made readable, the next start takes it
+// up, whether "config.cfg" was there (older) or not.
 TEST_F(SaveTogetherProgram, ALeftoverOfAnyNameIsTakenUpWhenWholeAndKeptWhenUnreadable)
 {
+    const std::string older = Read("config.cfg") + "set sys_game_level \"2\"\n";
     Write("config.cfg", Read("config.cfg") + "set sys_game_level \"7\"\n");
     ASSERT_EQ(0, RunWith("", 3).exitCode);
     const std::string whole = Read("config.cfg");
@@ -126,42 +167,64 @@ TEST_F(SaveTogetherProgram, ALeftoverOfAnyNameIsTakenUpWhenWholeAndKeptWhenUnrea
         const char* name;
         fs::perms mode;
         bool taken;
+        bool olderFile;  // an older "config.cfg" is there
     } rows[] = {
-        {"config.cfg.tmp", fs::perms(0444), true},
-        {"config.cfg.tmp.Ab12Cd", fs::perms(0444), true},
-        {"config.cfg.tmp", fs::perms(0200), false},
-        {"config.cfg.tmp.Zz9876", fs::perms(0000), false},
+        {"config.cfg.tmp", fs::perms(0444), true, false},
+        {"config.cfg.tmp.Ab12Cd", fs::perms(0444), true, false},
+        {"config.cfg.tmp", fs::perms(0200), false, false},
+        {"config.cfg.tmp.Zz9876", fs::perms(0000), false, false},
+        {"config.cfg.tmp", fs::perms(0200), false, true},
     };
     for (const auto& row : rows) {
-        SCOPED_TRACE(std::string(row.name) + " " + std::to_string(int(row.mode)));
+        SCOPED_TRACE(std::string(row.name) + " " + std::to_string(int(row.mode)) + (row.olderFile ? " older file" : ""));
         fs::remove(m_dir / "config.cfg");
+        if (row.olderFile) {
+            Write("config.cfg", older);
+            fs::last_write_time(m_dir / "config.cfg", fs::file_time_type::clock::now() - std::chrono::minutes(1));
+        }
         Write(row.name, whole);
         if (m_wrapper.size()) {
             ASSERT_EQ(0, chown((m_dir / row.name).c_str(), 65534, 65534));
+            if (row.olderFile) {
+                ASSERT_EQ(0, chown((m_dir / "config.cfg").c_str(), 65534, 65534));
+            }
         }
         fs::permissions(m_dir / row.name, row.mode);
         const ProgramResult result = RunWith("", 3);
         EXPECT_EQ(0, result.exitCode) << result.err;
-        EXPECT_EQ(std::string::npos, result.err.find("Could not save")) << result.err;
-        const std::string config = Read("config.cfg");
-        EXPECT_TRUE(EndsWhole(config));
         if (row.taken) {
+            const std::string config = Read("config.cfg");
+            EXPECT_TRUE(EndsWhole(config));
             EXPECT_EQ("", result.err);
             EXPECT_EQ("7", Setting(config, "sys_game_level"));
             EXPECT_EQ("config.cfg ", Named("config.cfg"));
             // The next save replaces what was taken up.
             EXPECT_EQ(0, RunWith("", 3).exitCode);
             EXPECT_EQ("7", Setting(Read("config.cfg"), "sys_game_level"));
-        } else {
-            const std::string kept = std::string(row.name) +
-                                     ", a save that never finished, is not readable (permission denied): it is kept "
-                                     "as it is.";
-            EXPECT_EQ(1u, Occurrences(result.err, kept)) << result.err;
-            EXPECT_NE("7", Setting(config, "sys_game_level"));
-            fs::permissions(m_dir / row.name, fs::perms(0644));
-            EXPECT_TRUE(whole == Read(row.name));
-            fs::remove(m_dir / row.name);
+            continue;
         }
+        const std::string kept = std::string(row.name) +
+                                 ", a save that never finished, is not readable (permission denied): it is kept "
+                                 "as it is.";
+        EXPECT_EQ(1u, Occurrences(result.err, kept)) << result.err;
+        const std::string unsaved = std::string("Could not save to config.cfg: ") + row.name +
+                                    ", a save that never finished, could not be read at start, and is kept for the "
+                                    "next start.";
+        EXPECT_EQ(1u, Occurrences(result.err, unsaved)) << result.err;
+        // Nothing saved over it: the older file as it was, or none.
+        if (row.olderFile) {
+            EXPECT_EQ(older, Read("config.cfg"));
+        } else {
+            EXPECT_FALSE(fs::exists(m_dir / "config.cfg"));
+        }
+        fs::permissions(m_dir / row.name, fs::perms(0644));
+        EXPECT_TRUE(whole == Read(row.name));
+        // Made readable, it is taken up.
+        const ProgramResult next = RunWith("", 3);
+        EXPECT_EQ(0, next.exitCode) << next.err;
+        EXPECT_EQ("", next.err);
+        EXPECT_EQ("7", Setting(Read("config.cfg"), "sys_game_level"));
+        EXPECT_EQ("config.cfg ", Named("config.cfg"));
     }
 }
 
@@ -296,4 +359,117 @@ TEST_F(SaveTogetherProgram, ALogSetFromTheConsoleOnAFullDiskIsSaid)
     EXPECT_EQ(0, result.exitCode) << result.err;
     EXPECT_EQ(1u, Occurrences(result.err, "Could not write to trace.log: the disk is full.")) << result.err;
     EXPECT_EQ(std::string(4096, 't'), Read("trace.log"));
+}
+
+// Where the file system refuses locks (no lock service on a network home:
+// ENOLCK; none at all: EOPNOTSUPP; a network client that refuses an
+// exclusive lock on a file open for reading: EBADF), with flock failing so
+// for the real program: its exit saves "config.cfg" whole and F12 its
+// screenshot, says nothing, and leaves no temporary file; a game killed
+// between its save's sync and its rename leaves a whole save, which the
+// next start takes up.
+TEST_F(SaveTogetherProgram, WithoutLocksSavesLandWholeAndAKilledSaveIsTakenUp)
+{
+    Write("keys.txt", "2 key down F12\n3 key up F12\n5 key down F2\n5 key up F2\n" + Typed(6, "set sys_map Alpha"));
+    Write("bravo.txt", "3 key down F2\n3 key up F2\n" + Typed(4, "set sys_map Bravo"));
+    const std::string sample = Read("config.cfg");
+    for (const char* error : {"ENOLCK", "EOPNOTSUPP", "EBADF"}) {
+        SCOPED_TRACE(error);
+        Write("config.cfg", sample);
+        fs::remove_all(m_dir / "ScreenShots");
+        const std::string stub = std::string("LD_PRELOAD=") + FLOCK_STUB_LIB + " RCV_FLOCK_STUB=" + error;
+        const ProgramResult saved = RunWith(stub + " RCV_INPUT_SCRIPT=keys.txt", 12);
+        EXPECT_EQ(0, saved.exitCode) << saved.err;
+        EXPECT_EQ("", saved.err);
+        EXPECT_TRUE(EndsWhole(Read("config.cfg")));
+        EXPECT_EQ("Alpha", Setting(Read("config.cfg"), "sys_map"));
+        EXPECT_EQ("config.cfg ", Named("config.cfg"));
+        EXPECT_TRUE(fs::is_regular_file(m_dir / "ScreenShots/ScreenShot01.bmp"));
+        EXPECT_EQ(1, std::distance(fs::directory_iterator(m_dir / "ScreenShots"), fs::directory_iterator()));
+
+        const std::string left = KilledBeforeItsRename(stub + " RCV_INPUT_SCRIPT=bravo.txt", 10);
+        ASSERT_NE("", left) << "the game made no whole save to kill it at: " << Read("killed.txt");
+        EXPECT_EQ("Bravo", Setting(Read(left.c_str()), "sys_map"));
+        EXPECT_EQ("Alpha", Setting(Read("config.cfg"), "sys_map"));
+
+        const ProgramResult next = RunWith(stub, 3);
+        EXPECT_EQ(0, next.exitCode) << next.err;
+        EXPECT_EQ("", next.err);
+        EXPECT_EQ("Bravo", Setting(Read("config.cfg"), "sys_map"));
+        EXPECT_EQ("config.cfg ", Named("config.cfg"));
+    }
+}
+
+// Another game holds the folder's lock through a start (and its exit), and
+// a whole save newer than "config.cfg" waits there: it is taken up, not
+// lost to the exit's save and the start after it.
+TEST_F(SaveTogetherProgram, APendingSaveOutlivesAStartThatCannotLockTheFolder)
+{
+    Write("config.cfg", Read("config.cfg") + "set sys_map Pending\n");
+    ASSERT_EQ(0, RunWith("", 3).exitCode);
+    const std::string pending = Read("config.cfg");
+    ASSERT_EQ("Pending", Setting(pending, "sys_map"));
+    Write("config.cfg", pending.substr(0, pending.find("set sys_map")) + "set sys_map \"Older\"\n" +
+                            pending.substr(pending.find("\n", pending.find("set sys_map")) + 1));
+    ASSERT_EQ("Older", Setting(Read("config.cfg"), "sys_map"));
+    fs::last_write_time(m_dir / "config.cfg", fs::file_time_type::clock::now() - std::chrono::minutes(1));
+    Write("config.cfg.tmp", pending);
+    const int folder = open(m_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    ASSERT_EQ(0, flock(folder, LOCK_EX | LOCK_NB)) << strerror(errno);
+    const ProgramResult held = RunWith("", 3);
+    close(folder);
+    EXPECT_EQ(0, held.exitCode) << held.err;
+    EXPECT_EQ("", held.err);
+    const ProgramResult again = RunWith("", 3);
+    EXPECT_EQ(0, again.exitCode) << again.err;
+    EXPECT_EQ("Pending", Setting(Read("config.cfg"), "sys_map"));
+    EXPECT_EQ("config.cfg ", Named("config.cfg"));
+}
+
+// In a folder two users can write, a whole save another user's game left
+// (newer than the player's "config.cfg") is theirs: the player's settings
+// and session stay, and the leftover is left byte for byte, said once a
+// start. Making a file of another user takes root: as anyone else the test
+// ends skipped (the owner rule itself is in the leftover facts' table).
+TEST_F(SaveTogetherProgram, AnotherUsersLeftoverIsLeftAloneAndSaid)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "not root: no file of another user can be made here (chown needs root), so another "
+                        "user's leftover was not tried; LeftoverFateTable holds the owner rule";
+    Write("config.cfg", Read("config.cfg") + "set sys_map Theirs\n");
+    ASSERT_EQ(0, RunWith("", 3).exitCode);
+    const std::string theirs = Read("config.cfg");
+    Write("config.cfg", Read("config.cfg") + "set sys_map Mine\n");
+    ASSERT_EQ(0, RunWith("", 3).exitCode);
+    ASSERT_EQ("Mine", Setting(Read("config.cfg"), "sys_map"));
+    fs::last_write_time(m_dir / "config.cfg", fs::file_time_type::clock::now() - std::chrono::minutes(1));
+    std::string why;
+    if (!AsAPlayer(&why)) GTEST_SKIP() << why;
+    // The folder open to both, as a shared one (1777).
+    ASSERT_EQ(0, chmod(m_dir.c_str(), 01777));
+    Write("config.cfg.tmp", theirs);
+    ASSERT_EQ(0, chown((m_dir / "config.cfg.tmp").c_str(), 4242, 4242));
+    ASSERT_EQ(0, chmod((m_dir / "config.cfg.tmp").c_str(), 0644));
+    Write("keys.txt", "3 key down F2\n3 key up F2\n" + Typed(4, "set sys_game_level 5"));
+    if (m_wrapper.size()) {
+        ASSERT_EQ(0, chown((m_dir / "keys.txt").c_str(), 65534, 65534));
+    }
+    const std::string said =
+        "config.cfg.tmp, a save that never finished, belongs to another user (uid 4242): it is left as it is.";
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        const ProgramResult result = RunWith("RCV_INPUT_SCRIPT=keys.txt", 8);
+        EXPECT_EQ(0, result.exitCode) << result.err;
+        EXPECT_EQ(1u, Occurrences(result.err, said)) << result.err;
+        EXPECT_EQ(std::string::npos, result.err.find("Could not save")) << result.err;
+        const std::string config = Read("config.cfg");
+        EXPECT_TRUE(EndsWhole(config));
+        EXPECT_EQ("Mine", Setting(config, "sys_map"));
+        EXPECT_EQ("5", Setting(config, "sys_game_level"));
+        EXPECT_EQ(theirs, Read("config.cfg.tmp"));
+        struct stat st;
+        ASSERT_EQ(0, stat((m_dir / "config.cfg.tmp").c_str(), &st));
+        EXPECT_EQ(4242u, st.st_uid);
+    }
 }

@@ -368,3 +368,137 @@ TEST_F(WritableFileTest, AFileLeftOpenIsNeverPublished)
         EXPECT_EQ("", Others({"save.txt"}));
     }
 }
+
+// The one rule for a leftover, over what is known of it: whose it is, what
+// it is, whether it reads and is whole, its time beside the file, and what
+// the locks tell (where there are any).
+TEST(LeftoverFateTable, EachLeftoverIsTakenUpKeptRemovedOrLeftByItsFacts)
+{
+    using F = platform::LeftoverFacts;
+    using Fate = platform::LeftoverFate;
+    // A whole save of the player's own, newer than the file, its lock had
+    // under the folder's lock; each row changes what it names.
+    auto pending = [] {
+        F f;
+        f.whole = true;
+        f.beside = F::Newer;
+        f.lock = F::Free;
+        f.folderLocked = true;
+        return f;
+    };
+    const struct {
+        const char* what;
+        std::function<void(F&)> change;
+        Fate fate;
+    } rows[] = {
+        {"a whole save, newer than the file", [](F&) {}, Fate::TakeUp},
+        {"a whole save, no file there", [](F& f) { f.beside = F::NoFile; }, Fate::TakeUp},
+        {"a whole save, older than the file", [](F& f) { f.beside = F::Older; }, Fate::Remove},
+        {"a whole save, a folder or pipe where the file goes", [](F& f) { f.beside = F::NoRegularFile; }, Fate::Leave},
+        {"a whole save, a newer whole one beside it", [](F& f) { f.outdone = true; }, Fate::Remove},
+        {"cut short", [](F& f) { f.whole = false; }, Fate::Remove},
+        {"another user's whole save", [](F& f) { f.ours = false; }, Fate::LeaveAnothers},
+        {"another user's, not readable", [](F& f) { f.ours = false, f.readable = false; }, Fate::LeaveAnothers},
+        {"another user's link", [](F& f) { f.ours = false, f.kind = F::Other; }, Fate::LeaveAnothers},
+        {"another user's, older than the file", [](F& f) { f.ours = false, f.beside = F::Older; }, Fate::LeaveAnothers},
+        {"not readable, newer than the file", [](F& f) { f.readable = false; }, Fate::Keep},
+        {"not readable, older than the file", [](F& f) { f.readable = false, f.beside = F::Older; }, Fate::Keep},
+        {"not readable, no locks here", [](F& f) { f.readable = false, f.lock = F::NoLocks; }, Fate::Keep},
+        {"held by its writer", [](F& f) { f.lock = F::Held; }, Fate::Leave},
+        {"held by its writer, cut short", [](F& f) { f.lock = F::Held, f.whole = false; }, Fate::Leave},
+        {"held by its writer, long unchanged", [](F& f) { f.lock = F::Held, f.recent = false, f.whole = false; }, Fate::Leave},
+        {"a link or pipe of the player's", [](F& f) { f.kind = F::Other, f.whole = false; }, Fate::Remove},
+        {"a folder", [](F& f) { f.kind = F::Folder, f.whole = false; }, Fate::Leave},
+        {"a whole save, no locks here", [](F& f) { f.lock = F::NoLocks, f.folderLocked = false; }, Fate::TakeUp},
+        {"a whole save, the folder's lock not had", [](F& f) { f.folderLocked = false; }, Fate::TakeUp},
+        {"a whole save, no locks, no file there", [](F& f) { f.lock = F::NoLocks, f.folderLocked = false, f.beside = F::NoFile; }, Fate::TakeUp},
+        {"cut short, no locks, lately changed", [](F& f) { f.lock = F::NoLocks, f.folderLocked = false, f.whole = false; }, Fate::Leave},
+        {"cut short, no locks, long unchanged",
+         [](F& f) { f.lock = F::NoLocks, f.folderLocked = false, f.whole = false, f.recent = false; }, Fate::Remove},
+        {"older whole, no locks, lately changed", [](F& f) { f.lock = F::NoLocks, f.folderLocked = false, f.beside = F::Older; }, Fate::Leave},
+        {"older whole, no locks, long unchanged",
+         [](F& f) { f.lock = F::NoLocks, f.folderLocked = false, f.beside = F::Older, f.recent = false; }, Fate::Remove},
+        {"cut short, free, the folder's lock not had", [](F& f) { f.folderLocked = false, f.whole = false; }, Fate::Leave},
+        {"cut short, free, the folder's lock not had, long unchanged",
+         [](F& f) { f.folderLocked = false, f.whole = false, f.recent = false; }, Fate::Remove},
+        {"a save under way outdoes a whole one, no locks, lately changed",
+         [](F& f) { f.lock = F::NoLocks, f.folderLocked = false, f.outdone = true; }, Fate::Leave},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        F facts = pending();
+        row.change(facts);
+        EXPECT_EQ(int(row.fate), int(platform::DecideLeftover(facts)));
+    }
+}
+
+// The folder's lock keeps a writer's new temporary file, made and not yet
+// locked, from another game clearing leftovers at that moment: the first
+// save waits between the two (RCV_WRITE_PAUSE=made), a second save of the
+// same file comes meanwhile, and both land, the file whole.
+TEST_F(WritableFileTest, AFileMadeAndNotYetLockedIsNoLeftover)
+{
+    m_scratch.Write("save.txt", "old");
+    const std::string name = m_scratch / "save.txt";
+    int fds[2];
+    ASSERT_EQ(0, pipe(fds));
+    const pid_t first = fork();
+    ASSERT_GE(first, 0);
+    if (first == 0) {
+        close(fds[0]);
+        setenv("RCV_WRITE_PAUSE", "made:1500", 1);
+        const int error = platform::WriteWholeFile(name.c_str(), "first", 5);
+        (void)!write(fds[1], &error, sizeof error);
+        _exit(0);
+    }
+    close(fds[1]);
+    // The first one's file is there, in its pause.
+    bool made = false;
+    for (int wait = 0; wait < 1000 && !made; ++wait) {
+        made = Others({"save.txt"}).find("save.txt.tmp") != std::string::npos;
+        if (!made) usleep(2000);
+    }
+    EXPECT_TRUE(made) << "the first save made no temporary file";
+    int second = 0;
+    EXPECT_TRUE(ReturnsInTime("the second save", [&] { return platform::WriteWholeFile(name.c_str(), "second", 6); },
+                              &second));
+    EXPECT_EQ(0, second) << strerror(second);
+    pollfd ready = {fds[0], POLLIN, 0};
+    int firstError = -1;
+    if (poll(&ready, 1, 10000) == 1 && read(fds[0], &firstError, sizeof firstError) == sizeof firstError) {
+        EXPECT_EQ(0, firstError) << "the first save: " << strerror(firstError);
+    } else {
+        ADD_FAILURE() << "the first save had not ended after 10 s";
+        kill(first, SIGKILL);
+    }
+    waitpid(first, nullptr, 0);
+    close(fds[0]);
+    const std::string landed = m_scratch.Read("save.txt");
+    EXPECT_TRUE(landed == "first" || landed == "second") << landed;
+    EXPECT_EQ("", Others({"save.txt"}));
+}
+
+// Where there are no locks, a start may take up a whole save whose writer
+// is still between its sync and its rename (it cannot tell it from one whose
+// writer was killed there): the writer then finds its file in place, and its
+// save has landed.
+TEST_F(WritableFileTest, ASaveTakenUpBeforeItsRenameHasLanded)
+{
+    m_scratch.Write("save.txt", "old");
+    const std::string name = m_scratch / "save.txt";
+    platform::WritableFile file = platform::OpenWritable(name.c_str(), true, O_WRONLY);
+    ASSERT_GE(file.fd, 0) << strerror(file.error);
+    ASSERT_EQ(5, platform::WriteSome(file.fd, "whole", 5));
+    // Taken up as a start does: renamed over the file.
+    ASSERT_EQ(0, rename(file.temporary.c_str(), name.c_str()));
+    EXPECT_EQ(0, platform::FinishWritable(file));
+    EXPECT_EQ("whole", m_scratch.Read("save.txt"));
+    EXPECT_EQ("", Others({"save.txt"}));
+    // A file of someone else's in its place is no landing.
+    file = platform::OpenWritable(name.c_str(), true, O_WRONLY);
+    ASSERT_GE(file.fd, 0) << strerror(file.error);
+    ASSERT_EQ(3, platform::WriteSome(file.fd, "mine", 3));
+    ASSERT_EQ(0, unlink(file.temporary.c_str()));
+    EXPECT_EQ(ENOENT, platform::FinishWritable(file));
+    EXPECT_EQ("whole", m_scratch.Read("save.txt"));
+}
