@@ -324,6 +324,7 @@ else
   if [ "$(id -u)" = 0 ]; then
     mv "$folder/config.cfg" "$folder/config.cfg.tmp.Zz0000"
     chown 4242:4242 "$folder/config.cfg.tmp.Zz0000"
+    chmod 644 "$folder/config.cfg.tmp.Zz0000"
     theirs=$(stat -c '%i %s %Y %a %u' "$folder/config.cfg.tmp.Zz0000")
     play 16
     has_sample_binds "$folder/config.cfg" || fail "the sample settings were not copied beside another user's leftover"
