@@ -69,33 +69,44 @@ protected:
     {
         return config.size() >= sizeof kEnd - 1 && config.compare(config.size() - (sizeof kEnd - 1), sizeof kEnd - 1, kEnd) == 0;
     }
-    // A game killed between the sync of its save and the rename: run with
-    // the environment, it waits there (RCV_WRITE_PAUSE=synced) and is killed
-    // once its temporary file is whole and has the mode of "config.cfg"
-    // (given after the sync). The name of that file, empty when none came.
-    std::string KilledBeforeItsRename(const std::string& environment, int frames)
+    // A game stopped between the sync of its save and the rename: run with
+    // the environment, it waits there (RCV_WRITE_PAUSE=synced, for pauseMs)
+    // and is stopped (SIGSTOP) once its temporary file is whole and has the
+    // mode of "config.cfg" (given after the sync). Its process, and the name
+    // of that file (empty when none came); its messages go to paused.txt.
+    pid_t StoppedBeforeItsRename(const std::string& environment, int frames, int pauseMs, std::string* found)
     {
         chmod((m_dir / "config.cfg").c_str(), 0644);
         const std::string program = built_programs::Path("RCVOLARO_BIN", RCVOLARO_BIN);
         const std::string command = "exec env RCV_BACKEND=headless RCV_FIXED_STEP_MS=20 RCV_MAX_FRAMES=" +
-                                    std::to_string(frames) + " RCV_WRITE_PAUSE=synced:120000 " + environment + " " +
-                                    m_wrapper + " '" + program + "' > /dev/null 2> killed.txt";
+                                    std::to_string(frames) + " RCV_WRITE_PAUSE=synced:" + std::to_string(pauseMs) +
+                                    " " + environment + " " + m_wrapper + " '" + program +
+                                    "' > /dev/null 2> paused.txt";
         const pid_t pid = fork();
         if (pid == 0) {
             if (chdir(m_dir.c_str()) == 0) execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
-        std::string found;
+        found->clear();
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60 * kProgramTimeScale);
-        while (pid > 0 && found.empty() && std::chrono::steady_clock::now() < deadline) {
+        while (pid > 0 && found->empty() && std::chrono::steady_clock::now() < deadline) {
             for (const auto& entry : fs::directory_iterator(m_dir)) {
                 const std::string name = entry.path().filename().string();
                 struct stat st;
                 if (name.compare(0, 14, "config.cfg.tmp") != 0 || stat(entry.path().c_str(), &st) != 0) continue;
-                if ((st.st_mode & 0777) == 0644 && EndsWhole(Read(name.c_str()))) found = name;
+                if ((st.st_mode & 0777) == 0644 && EndsWhole(Read(name.c_str()))) *found = name;
             }
-            if (found.empty()) usleep(20000);
+            if (found->empty()) usleep(20000);
         }
+        if (pid > 0) kill(pid, SIGSTOP);
+        return pid;
+    }
+    // A game killed between the sync of its save and the rename: the name of
+    // the whole save it left, empty when none came.
+    std::string KilledBeforeItsRename(const std::string& environment, int frames)
+    {
+        std::string found;
+        const pid_t pid = StoppedBeforeItsRename(environment, frames, 120000, &found);
         if (pid > 0) {
             kill(pid, SIGKILL);
             waitpid(pid, nullptr, 0);
@@ -388,7 +399,7 @@ TEST_F(SaveTogetherProgram, WithoutLocksSavesLandWholeAndAKilledSaveIsTakenUp)
         EXPECT_EQ(1, std::distance(fs::directory_iterator(m_dir / "ScreenShots"), fs::directory_iterator()));
 
         const std::string left = KilledBeforeItsRename(stub + " RCV_INPUT_SCRIPT=bravo.txt", 10);
-        ASSERT_NE("", left) << "the game made no whole save to kill it at: " << Read("killed.txt");
+        ASSERT_NE("", left) << "the game made no whole save to kill it at: " << Read("paused.txt");
         EXPECT_EQ("Bravo", Setting(Read(left.c_str()), "sys_map"));
         EXPECT_EQ("Alpha", Setting(Read("config.cfg"), "sys_map"));
 
@@ -472,4 +483,37 @@ TEST_F(SaveTogetherProgram, AnotherUsersLeftoverIsLeftAloneAndSaid)
         ASSERT_EQ(0, stat((m_dir / "config.cfg.tmp").c_str(), &st));
         EXPECT_EQ(4242u, st.st_uid);
     }
+}
+
+// Without locks a start cannot tell a whole save whose game was killed
+// before its rename from one whose game is still about to rename it: it
+// takes it up. The game still at work (stopped in that moment) then finds
+// its save in place, and says nothing. (The second game's own save is made
+// to fail, RCV_FORCE=syncfail, so that the first one's stays in place.)
+TEST_F(SaveTogetherProgram, WithoutLocksASaveTakenUpBeforeItsRenameHasLanded)
+{
+    Write("alpha.txt", "3 key down F2\n3 key up F2\n" + Typed(4, "set sys_map Alpha"));
+    const std::string stub = std::string("LD_PRELOAD=") + FLOCK_STUB_LIB + " RCV_FLOCK_STUB=ENOLCK";
+    std::string left;
+    const pid_t first = StoppedBeforeItsRename(stub + " RCV_INPUT_SCRIPT=alpha.txt", 10, 3000 * kProgramTimeScale, &left);
+    ASSERT_GT(first, 0);
+    if (left.empty()) {
+        kill(first, SIGKILL);
+        waitpid(first, nullptr, 0);
+        FAIL() << "the game made no whole save to stop it at: " << Read("paused.txt");
+    }
+    const std::string save = Read(left.c_str());
+    const ProgramResult second = RunWith(stub + " RCV_FORCE=syncfail", 3);
+    EXPECT_EQ(0, second.exitCode) << second.err;
+    EXPECT_EQ(1u, Occurrences(second.err, "Could not save to config.cfg: the disk could not write it.")) << second.err;
+    EXPECT_EQ(save, Read("config.cfg"));
+    EXPECT_EQ("config.cfg ", Named("config.cfg"));
+    kill(first, SIGCONT);
+    int status = 0;
+    ASSERT_EQ(first, waitpid(first, &status, 0));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ("", Read("paused.txt"));
+    EXPECT_EQ(save, Read("config.cfg"));
+    EXPECT_EQ("Alpha", Setting(Read("config.cfg"), "sys_map"));
+    EXPECT_EQ("config.cfg ", Named("config.cfg"));
 }
