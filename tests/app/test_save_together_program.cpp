@@ -376,9 +376,10 @@ TEST_F(SaveTogetherProgram, ALogSetFromTheConsoleOnAFullDiskIsSaid)
 // ENOLCK; none at all: EOPNOTSUPP; a network client that refuses an
 // exclusive lock on a file open for reading: EBADF), with flock failing so
 // for the real program: its exit saves "config.cfg" whole and F12 its
-// screenshot, says nothing, and leaves no temporary file; a game killed
+// screenshot, says nothing, and leaves no temporary file (one a game left
+// long ago goes with the save); a game killed
 // between its save's sync and its rename leaves a whole save, which the
-// next start takes up.
+// next start takes up, leaving a save just begun beside it to its game.
 TEST_F(SaveTogetherProgram, WithoutLocksSavesLandWholeAndAKilledSaveIsTakenUp)
 {
     Write("keys.txt", "2 key down F12\n3 key up F12\n5 key down F2\n5 key up F2\n" + Typed(6, "set sys_map Alpha"));
@@ -388,6 +389,9 @@ TEST_F(SaveTogetherProgram, WithoutLocksSavesLandWholeAndAKilledSaveIsTakenUp)
         SCOPED_TRACE(error);
         Write("config.cfg", sample);
         fs::remove_all(m_dir / "ScreenShots");
+        // A save cut short twenty minutes ago: its game is long gone.
+        Write("config.cfg.tmp.Old111", sample.substr(0, sample.size() / 2));
+        fs::last_write_time(m_dir / "config.cfg.tmp.Old111", fs::file_time_type::clock::now() - std::chrono::minutes(20));
         const std::string stub = std::string("LD_PRELOAD=") + FLOCK_STUB_LIB + " RCV_FLOCK_STUB=" + error;
         const ProgramResult saved = RunWith(stub + " RCV_INPUT_SCRIPT=keys.txt", 12);
         EXPECT_EQ(0, saved.exitCode) << saved.err;
@@ -403,10 +407,15 @@ TEST_F(SaveTogetherProgram, WithoutLocksSavesLandWholeAndAKilledSaveIsTakenUp)
         EXPECT_EQ("Bravo", Setting(Read(left.c_str()), "sys_map"));
         EXPECT_EQ("Alpha", Setting(Read("config.cfg"), "sys_map"));
 
+        // Beside it, a save just begun by a game that may still be writing
+        // it: without locks that is not known, and it stays.
+        Write("config.cfg.tmp.New222", sample.substr(0, sample.size() / 2));
         const ProgramResult next = RunWith(stub, 3);
         EXPECT_EQ(0, next.exitCode) << next.err;
         EXPECT_EQ("", next.err);
         EXPECT_EQ("Bravo", Setting(Read("config.cfg"), "sys_map"));
+        EXPECT_TRUE(fs::exists(m_dir / "config.cfg.tmp.New222"));
+        fs::remove(m_dir / "config.cfg.tmp.New222");
         EXPECT_EQ("config.cfg ", Named("config.cfg"));
     }
 }
