@@ -260,6 +260,9 @@ bool LookAtLeftover(const FolderLock& folder, const std::string& name, int64_t l
     }
     left->fd = fd;
     if (fstat(fd, &left->status) != 0) return false;
+    // What was opened is what counts (the name may have changed hands).
+    facts.ours = left->status.st_uid == geteuid();
+    if (!facts.ours) return true;
     if (!S_ISREG(left->status.st_mode)) {
         facts.kind = S_ISDIR(left->status.st_mode) ? LeftoverFacts::Folder : LeftoverFacts::Other;
         return true;
