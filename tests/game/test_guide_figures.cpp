@@ -821,6 +821,10 @@ TEST_F(GuideRace, AfterTheDisruptorMidTurnTheGuideFindsTheRingAgain)
 // (Up let go). The seeds: 201 to 212, chosen before any round was flown on
 // them. README.md's dogfight steps say where it is in most rounds; the
 // figures land in docs/figures.md ("Flying a round, for a newcomer").
+// Next, from each start the game can pick: seeds 1201 upward in order, each
+// round counted for the start the game drew, until every start has six (a
+// round whose start is already full is not flown). Chosen before any round
+// was flown on them.
 TEST_F(GuideRace, WhereTheDogfightRivalIsAfterTheTakeOff)
 {
     std::vector<float> metres;
