@@ -100,7 +100,6 @@ const float kUnevenSteps[] = {0.016f, 0.033f, 0.011f, 0.042f, 0.025f, 0.016f, 0.
 
 // Auto level on and a bank key held: what the bank does once it is let go.
 struct Levelled {
-    float atLetGo = 0.0f;     // degrees of bank as the key is let go
     float most = 0.0f;        // the most bank after it
     float levelAfter = -1.0f; // seconds from letting go until the wings lie within 2 degrees (-1: never in 10 s)
     bool throughBack = false; // came level by rolling on over the back, not back the way it went
@@ -131,7 +130,6 @@ protected:
         Hold({VerbRight});
         for (float held = 0.0f; held + 0.5f * steps[frame % steps.size()] < hold;) held += tick();
         Hold({});
-        out.atLetGo = std::fabs(FoldAngle180(m_plane->m_angles.z));
         const float from = m_plane->m_position.y;
         float turned = 0.0f, last = FoldAngle180(m_plane->m_angles.z);
         for (float since = 0.0f; since < 10.0f;) {
