@@ -998,13 +998,16 @@ TEST_F(GuideRace, AfterTheDisruptorMidTurnTheGuideFindsTheRingAgain)
 // A ring met 10 to 25 degrees off the nose 60 to 140 m out, either side:
 // step 4's pairs alone turn the nose a few degrees at a time and the ring
 // slips aside until it lies inside the turning circle; README.md's step 4
-// takes step 3's turn for a ring more than 10 degrees off, and the pairs
-// after it. Flown in air race practice (the rings in turn, no rival, no
-// clock) on the default plane at race speed, put level at the ring's
-// height on the course's line into it and that far off, at the window's
-// frame rates (25 to 90 frames a second, and uneven frames); the pass's
-// nearest to the ring's middle. The figures land in docs/figures.md
-// ("Flying the air race, step by step", "When things go wrong").
+// takes step 3's turn for a ring 10 to 25 degrees off from 60 m out (a
+// second's hold, a moment's rest, the other key a second once the ring is
+// nearly in the middle), and the pairs after it. Both are flown: the pairs
+// alone print what they take, the guide's way must take every ring. Flown
+// in air race practice (the rings in turn, no rival, no clock) on the
+// default plane at race speed, put level at the ring's height on the
+// course's line into it and that far off, at the window's frame rates (25
+// to 90 frames a second, and uneven frames); the pass's nearest to the
+// ring's middle. The figures land in docs/figures.md ("Flying the air
+// race, step by step").
 TEST_F(GuideRace, ARingMetTenToTwentyFiveDegreesOffIsTakenByTheGuidesTurn)
 {
     const Style pairsOnly = {0.0f, 25.0f, 10.0f, 0.3f, 6.0f, 0.6f};
@@ -1070,15 +1073,19 @@ TEST_F(GuideRace, ARingMetTenToTwentyFiveDegreesOffIsTakenByTheGuidesTurn)
 // Balloon drop part two: the way onto a board's north-south line from
 // anywhere, as README.md's balloon drop step 3 gives it by the compass
 // letters and the radar (N is the plane's heading 0, E 90; a radar pixel
-// is 120/65 m): too near the board along its line (under 80 m north or
-// south of it), fly north or south away from it first; then turn until E
-// or W tops the radar, the letter on the board's side; with its line less
-// than the turn's lead ahead, fly on past until it is 40 m behind and come
-// round to the other letter; fly on until the line is the lead ahead, and
-// turn toward the board until N or S tops the radar; on the run-in, a pair
-// toward the line while the board's square stands off it, the height set
-// 5 m over the board's top from 50 m out, and Space as the board's square
-// is a third over yours (6 m short).
+// is 120/65 m), the run-in flown from the meadow's middle: turns about 22 m
+// up; unless 80 m or more out on the middle's side of the board, north or
+// south toward the middle first (over the board if it lies that way); then
+// east or west, the letter on the board's side; with its line less than
+// the turn's lead (40 m) ahead, on past until it is 40 m behind and a half
+// turn toward the middle to the other letter; on until the line is the
+// lead ahead, and the turn toward the board until N or S tops the radar; on
+// the run-in, a pair of 0.3 s toward the board while its square stands a
+// pixel or more to a side of straight above yours, the horizon levelled
+// after each, the height brought to 5 m over the board's top, and Space as
+// the board's square is a third over yours (6 m short). Boards met from
+// every side, near and far, the boards of the layout in turn, in part two
+// of a balloon round against the easiest rival.
 namespace {
 struct BoardCase {
     float around;   // degrees round the board from its south face's line (90: east of it)
