@@ -19,8 +19,10 @@
 #include "game/YClientPhysics.h"
 #include "game/YControlVerbs.h"
 #include "game/YPowerUp.h"
+#include "game/YTarget.h"
 #include "game/YWaypoint.h"
 #include "world/SessionFixture.h"
+#include "world/YPlayerStart.h"
 
 namespace {
 
@@ -89,6 +91,128 @@ TEST_F(GuideFlight, AHoldBanksEveryPlaneAsTheGuideSaysAtEveryFrameRate)
             }
 }
 
+namespace {
+
+// Frame times as the window gives them under load (its frame-rate display
+// read 24 to 91 under Xvfb while other programs loaded the machine): a
+// pattern of 11 to 42 ms frames, repeated.
+const float kUnevenSteps[] = {0.016f, 0.033f, 0.011f, 0.042f, 0.025f, 0.016f, 0.038f, 0.020f};
+
+// Auto level on and a bank key held: what the bank does once it is let go.
+struct Levelled {
+    float most = 0.0f;        // the most bank after it
+    float levelAfter = -1.0f; // seconds from letting go until the wings lie within 2 degrees (-1: never in 10 s)
+    bool throughBack = false; // came level by rolling on over the back, not back the way it went
+    float sank = 0.0f;        // metres lost until then
+};
+
+class AutoLevelFlight : public GuideFlight {
+protected:
+    static constexpr int kAutoLevel = 57;  // "autolevel", L
+    // Level at 30 m, full throttle, auto level on; the key held that long
+    // (whole frames of the steps, the pattern repeated) and let go.
+    Levelled HoldWithAutoLevel(const char* key, const std::vector<float>& steps, float hold)
+    {
+        Levelled out;
+        Start("Meadow", key);
+        FlyNearStart();
+        Run(2.0f);
+        // L pressed.
+        Verb(kAutoLevel, 1);
+        Verb(kAutoLevel, 3);
+        EXPECT_EQ(1, m_plane->m_autoLevel);
+        size_t frame = 0;
+        auto tick = [&]() {
+            m_step = steps[frame++ % steps.size()];
+            Tick();
+            return m_step;
+        };
+        Hold({VerbRight});
+        for (float held = 0.0f; held + 0.5f * steps[frame % steps.size()] < hold;) held += tick();
+        Hold({});
+        const float from = m_plane->m_position.y;
+        float turned = 0.0f, last = FoldAngle180(m_plane->m_angles.z);
+        for (float since = 0.0f; since < 10.0f;) {
+            since += tick();
+            const float bank = FoldAngle180(m_plane->m_angles.z);
+            turned += FoldAngle180(bank - last);
+            last = bank;
+            out.most = std::max(out.most, std::fabs(turned) > 180.0f ? 180.0f : std::fabs(bank));
+            if (std::fabs(bank) < 2.0f && out.levelAfter < 0.0f) {
+                out.levelAfter = since;
+                out.throughBack = std::fabs(turned) > 180.0f;
+                out.sank = from - m_plane->m_position.y;
+            }
+        }
+        m_step = kStep;
+        TearDown();
+        return out;
+    }
+};
+
+}  // namespace
+
+// Auto level on and a bank key held too long: the wings come level by
+// themselves once the key is let go, rolling back the way they went at 50
+// degrees a second after a moment's pause, from any bank the hold gave; but
+// the longer the hold, the further over the plane goes first. Held up to a
+// second and a half the bank stays under 75 degrees and the wings are flat
+// within 2 s; held 2 s the plane reaches the vertical, 2.5 s it is well past
+// it on every plane, and 3 s nearly on its back (up to 150 degrees), over
+// 3 s to come level. On every sample plane and at every frame rate the
+// window gives (200 frames a second down to 10, and uneven frames):
+// README.md's auto level line.
+TEST_F(AutoLevelFlight, WithAutoLevelOnAHeldBankKeyLevelsItselfButLongHoldsRollThePlaneOver)
+{
+    std::vector<std::vector<float>> rates;
+    for (const float step : kFrameSteps) rates.push_back({step});
+    rates.push_back(std::vector<float>(std::begin(kUnevenSteps), std::end(kUnevenSteps)));
+    struct Row {
+        float hold;
+        float most;       // the bank stays under this on every plane and frame rate (0: not said)
+        float least;      // and goes past this on some (0: not said)
+        float allPast;    // on all (0: not said)
+        float levelWithin;  // seconds after letting go
+    } rows[] = {
+        {0.5f, 25.0f, 0.0f, 0.0f, 1.0f},  {1.0f, 50.0f, 0.0f, 0.0f, 1.5f},  {1.5f, 75.0f, 0.0f, 0.0f, 2.0f},
+        {2.0f, 0.0f, 90.0f, 0.0f, 2.5f},  {2.5f, 0.0f, 0.0f, 100.0f, 3.0f}, {3.0f, 0.0f, 0.0f, 130.0f, 3.5f},
+    };
+    for (const Row& row : rows) {
+        float most = 0.0f, least = 360.0f, slowest = 0.0f, sank = 0.0f;
+        int back = 0;
+        for (const char* key : kPlanes)
+            for (const std::vector<float>& steps : rates) {
+                SCOPED_TRACE(testing::Message() << key << ": held " << row.hold << " s at " << steps.front()
+                                                << (steps.size() > 1 ? " s and uneven frames" : " s a frame"));
+                const Levelled l = HoldWithAutoLevel(key, steps, row.hold);
+                ASSERT_GE(l.levelAfter, 0.0f) << "never level";
+                EXPECT_FALSE(l.throughBack) << "levelled over its back";
+                // Within the pause, the roll back at 50 degrees a second and
+                // a few frames.
+                EXPECT_LE(l.levelAfter, 0.5f + l.most / 50.0f + 3.0f * steps.front());
+                EXPECT_LE(l.levelAfter, row.levelWithin);
+                most = std::max(most, l.most);
+                least = std::min(least, l.most);
+                slowest = std::max(slowest, l.levelAfter);
+                sank = std::max(sank, l.sank);
+                back += l.throughBack ? 1 : 0;
+            }
+        printf("[ auto level ] held %.1f s: the bank at most %.0f to %.0f degrees after letting go, level again "
+               "within %.1f s, %.1f m lower at most; over the back in %d of %zu (README.md, \"Flying a round\", "
+               "auto level)\n",
+               row.hold, least, most, slowest, sank, back, std::size(kPlanes) * rates.size());
+        if (row.most > 0.0f) {
+            EXPECT_LT(most, row.most) << "held " << row.hold << " s";
+        }
+        if (row.least > 0.0f) {
+            EXPECT_GE(most, row.least) << "held " << row.hold << " s";
+        }
+        if (row.allPast > 0.0f) {
+            EXPECT_GE(least, row.allPast) << "held " << row.hold << " s";
+        }
+    }
+}
+
 #if defined(RCV_DATA_DIR)
 namespace {
 
@@ -109,6 +233,7 @@ protected:
         float turnOver;    // degrees off the nose beyond which a ring is turned to
         float nearlyTop;   // degrees off the nose at which the bank is let go
         float shortHold, longerOver, longHold;  // seconds of a line-up hold, and beyond how many degrees the longer
+        float rest = 0.0f;  // seconds at least between letting the turn's key go and the other key
     };
     struct Leg {
         float levelledAt = -1.0f;  // metres to the ring once the wings are level
@@ -123,7 +248,7 @@ protected:
     // sample layout of the level (-1: one of the first two, as the game
     // picks for the easiest rival), without its power-ups unless asked.
     void Begin(const char* plane, const std::string& type = "airrace", int typeIndex = 2, int level = 0,
-               bool powerUps = false)
+               bool powerUps = false, bool practice = false)
     {
         m_held.clear();
         m_pitchHold = m_pull = m_pullFrames = m_sincePull = 0;
@@ -146,7 +271,7 @@ protected:
         m_config.m_plane = plane;
         m_config.m_gameLevel = level < 0 ? YGameConfig::NotFixed : level;
         m_config.m_levelIndex = 0;
-        e->StartGame(typeIndex, 0, 0);
+        e->StartGame(typeIndex, 0, practice ? 1 : 0);
     }
     YPlane* Player() const { return e->m_localClient ? e->m_localClient->m_plane : nullptr; }
     YWaypoint* NextRing() const { return e->m_rules ? e->m_rules->m_currentWaypoint : nullptr; }
@@ -171,8 +296,9 @@ protected:
         DispatchControlVerb(verb, e->m_gameClock, e->m_frameTime, e->m_localClient, "", phase);
         held = down;
     }
-    // One 20 ms frame with the bank key (0 none) and the pitch keys.
-    void Frame(int bank)
+    // One frame (20 ms unless said) with the bank key (0 none) and the pitch
+    // keys; its milliseconds.
+    int Frame(int bank)
     {
         YPlane* p = Player();
         for (int verb : {Left, Right}) Press(verb, verb == bank);
@@ -185,7 +311,11 @@ protected:
             // to the rings' height.
             if (m_pull == 0 && ++m_sincePull >= 25) {
                 m_sincePull = 0;
-                const float want = std::max(-5.0f, std::min(5.0f, 0.4f * (m_ringHeight - p->m_position.y)));
+                float height = m_ringHeight;
+                if (m_floor > 0.0f && e->m_world)
+                    height = std::max(height, e->m_world->TerrainHeightAt(p->m_position.x, p->m_position.z) + m_floor);
+                const float want =
+                    std::max(-m_steepest, std::min(m_steepest, m_heightGain * (height - p->m_position.y)));
                 const float pitch = FoldAngle180(p->m_angles.x);
                 if (pitch < want - 1.5f) m_pull = NoseUp;
                 if (pitch > want + 1.5f) m_pull = NoseDown;
@@ -198,12 +328,52 @@ protected:
             Press(NoseUp, false);
             Press(NoseDown, false);
         }
-        platform::Clock::Advance(m_frameMs);
+        const int ms = m_unevenMs.empty() ? m_frameMs : m_unevenMs[m_unevenAt++ % m_unevenMs.size()];
+        platform::Clock::Advance(ms);
         m_session.Tick();
+        if (m_watching && Player()) m_nearest = std::min(m_nearest, (Player()->m_position - m_watched).Length());
+        return ms;
     }
     // Whole frames: a key is down for as many frames as the window draws.
     int Frames(float seconds) const { return static_cast<int>(seconds * 1000.0f / m_frameMs + 0.5f); }
-    void Fly(float seconds, int bank = 0) { FlyFrames(Frames(seconds), bank); }
+    void Fly(float seconds, int bank = 0)
+    {
+        if (m_unevenMs.empty()) return FlyFrames(Frames(seconds), bank);
+        // Uneven frames: whole frames until the time has passed, as near as
+        // the frames fall; one at least.
+        const int want = static_cast<int>(seconds * 1000.0f + 0.5f);
+        int ms = 0;
+        do
+            ms += Frame(bank);
+        while (e->m_rules && ms + m_unevenMs[m_unevenAt % m_unevenMs.size()] / 2 < want);
+    }
+    // The window's frame rate (frames a second; 0: the uneven frames of a
+    // loaded machine).
+    void FrameRate(int fps)
+    {
+        m_unevenMs.clear();
+        if (fps > 0) m_frameMs = (1000 + fps / 2) / fps;
+        else
+            for (const float step : kUnevenSteps) m_unevenMs.push_back(static_cast<int>(step * 1000.0f + 0.5f));
+        m_unevenAt = 0;
+    }
+    // The plane put level at its speed, heading so, at the point (its
+    // height as given), its keys let go.
+    void PutPlane(const YVector& at, float heading)
+    {
+        YPlane* p = Player();
+        const float speed = p->GetSpeed();
+        for (int verb : {Left, Right, NoseUp, NoseDown}) Press(verb, false);
+        m_pull = m_pullFrames = 0;
+        e->m_world->UnplaceActor(p);
+        p->m_position = p->m_previousPosition = at;
+        p->m_angles = YVector(0.0f, WrapAngle360(heading), 0.0f);
+        p->m_forward = p->m_angles.FromAngles();
+        p->m_up = YVector(0.0f, 1.0f, 0.0f);
+        p->m_velocity = p->m_forward * speed;
+        p->m_rollInput = p->m_pitchInput = p->m_rollRate = p->m_pitchRate = 0.0f;
+        e->m_world->PlaceActor(p, &at);
+    }
     void FlyFrames(int frames, int bank = 0)
     {
         for (int i = 0; i < frames && e->m_rules; ++i) Frame(bank);
@@ -265,7 +435,8 @@ protected:
             if (std::fabs(off) > style.turnOver && (first || d > 30.0f)) {
                 const float from = time;
                 Fly(1.0f, key);
-                time += 1.0f;
+                Fly(style.rest);
+                time += 1.0f + style.rest;
                 while (std::fabs(Off(ring->m_position)) > style.nearlyTop && time < limit) {
                     Fly(0.02f);
                     time += 0.02f;
@@ -301,7 +472,15 @@ protected:
     int m_pitchHold = 0;
     int m_pull = 0, m_pullFrames = 0, m_sincePull = 0;
     float m_ringHeight = 0.0f;
+    float m_steepest = 5.0f;  // degrees of climb or dive the height is kept by
+    float m_heightGain = 0.4f;  // degrees of climb or dive a metre off the height
+    float m_floor = 0.0f;  // when set, the height kept at least this over the ground under the plane
     int m_frameMs = 20;
+    std::vector<int> m_unevenMs;  // when set, the frames' milliseconds in turn
+    size_t m_unevenAt = 0;
+    bool m_watching = false;      // the nearest the plane comes to m_watched
+    YVector m_watched;
+    float m_nearest = 1.0e9f;
 };
 
 }  // namespace
@@ -816,47 +995,459 @@ TEST_F(GuideRace, AfterTheDisruptorMidTurnTheGuideFindsTheRingAgain)
     EXPECT_GE(taken, legs - 2);
 }
 
-// The dogfight's opening, against the easiest rival on the sample layouts
-// the game picks for it: where the rival is as the guide's take-off ends
-// (Up let go). The seeds: 201 to 212, chosen before any round was flown on
-// them. README.md's dogfight steps say where it is in most rounds; the
-// figures land in docs/figures.md ("Flying a round, for a newcomer").
+// A ring met 10 to 25 degrees off the nose 60 to 140 m out, either side:
+// step 4's pairs alone turn the nose a few degrees at a time and the ring
+// slips aside until it lies inside the turning circle; README.md's step 4
+// takes step 3's turn for a ring 10 to 25 degrees off from 60 m out (a
+// second's hold, a moment's rest, the other key a second once the ring is
+// nearly in the middle), and the pairs after it. Both are flown: the pairs
+// alone print what they take, the guide's way must take every ring. Flown
+// in air race practice (the rings in turn, no rival, no clock) on the
+// default plane at race speed, put level at the ring's height on the
+// course's line into it and that far off, at the window's frame rates (25
+// to 90 frames a second, and uneven frames); the pass's nearest to the
+// ring's middle. The figures land in docs/figures.md ("Flying the air
+// race, step by step").
+TEST_F(GuideRace, ARingMetTenToTwentyFiveDegreesOffIsTakenByTheGuidesTurn)
+{
+    const Style pairsOnly = {0.0f, 25.0f, 10.0f, 0.3f, 6.0f, 0.6f};
+    const Style guide = {0.0f, 9.5f, 10.0f, 0.3f, 6.0f, 0.6f, 0.3f};
+    struct Rate {
+        int fps;  // 0: uneven
+        const Style* style;
+        const char* what;
+    } rates[] = {{50, &pairsOnly, "pairs only"}, {25, &guide, "the guide"}, {40, &guide, "the guide"},
+                 {60, &guide, "the guide"},      {90, &guide, "the guide"},  {0, &guide, "the guide"}};
+    for (const Rate& rate : rates) {
+        if (e->m_rules) TearDown(), SetUp();
+        m_frameMs = 20;
+        m_unevenMs.clear();
+        Begin("p40plane", "airrace", 2, 0, false, true);
+        ASSERT_TRUE(TakeOff());
+        Fly(2.0f);
+        FrameRate(rate.fps);
+        int taken = 0, cases = 0;
+        float worst = 0.0f;
+        for (const float metres : {60.0f, 80.0f, 100.0f, 120.0f, 140.0f})
+            for (const float degrees : {10.0f, 14.0f, 18.0f, 22.0f, 25.0f})
+                for (const float side : {1.0f, -1.0f}) {
+                    const float off = degrees * side;
+                    SCOPED_TRACE(testing::Message() << rate.what << " at " << rate.fps << " frames a second: " << off
+                                                    << " degrees off at " << metres << " m");
+                    YWaypoint* ring = NextRing();
+                    ASSERT_TRUE(ring && e->m_rules);
+                    // The course's line into the ring.
+                    YVector before = ring->m_position;
+                    for (POSITION at = e->m_waypoints->GetHeadPosition(); at;) {
+                        YWaypoint* w = e->m_waypoints->GetNext(at);
+                        if (w && w->m_index == (ring->m_index + 4) % 5) before = w->m_position;
+                    }
+                    const float heading = std::atan2(ring->m_position.x - before.x, ring->m_position.z - before.z);
+                    const float bearing = heading + off / 57.29578f;
+                    const YVector at = ring->m_position - YVector(std::sin(bearing), 0.0f, std::cos(bearing)) * metres;
+                    PutPlane(at, heading * 57.29578f);
+                    m_watching = true;
+                    m_watched = ring->m_position;
+                    m_nearest = 1.0e9f;
+                    const Leg leg = FlyLeg(*rate.style, 40.0f);
+                    m_watching = false;
+                    printf("[ ring off ] %s, %d frames a second: %+.0f degrees at %.0f m: %s, nearest %.1f m to its "
+                           "middle\n",
+                           rate.what, rate.fps, off, metres, leg.taken ? "taken" : "missed", m_nearest);
+                    ++cases;
+                    taken += leg.taken ? 1 : 0;
+                    if (leg.taken) worst = std::max(worst, m_nearest);
+                    if (rate.style == &guide) {
+                        EXPECT_TRUE(leg.taken) << "passed " << leg.missSide << " m to the side, " << leg.missHeight
+                                               << " m above; nearest " << m_nearest;
+                    }
+                    // Clear of the ring before the next case.
+                    Fly(1.0f);
+                }
+        printf("[ ring off ] %s, %d frames a second: %d rings of %d taken, the farthest pass taken %.1f m from the "
+               "middle\n",
+               rate.what, rate.fps, taken, cases, worst);
+    }
+}
+
+// Balloon drop part two: the way onto a board's north-south line from
+// anywhere, as README.md's balloon drop step 3 gives it by the compass
+// letters and the radar (N is the plane's heading 0, E 90; a radar pixel
+// is 120/65 m), the run-in flown from the meadow's middle: turns about 22 m
+// up; unless 80 m or more out on the middle's side of the board, north or
+// south toward the middle first (over the board if it lies that way); then
+// east or west, the letter on the board's side; with its line less than
+// the turn's lead (40 m) ahead, on past until it is 40 m behind and a half
+// turn toward the middle to the other letter; on until the line is the
+// lead ahead, and the turn toward the board until N or S tops the radar; on
+// the run-in, a pair of 0.3 s toward the board while its square stands a
+// pixel or more to a side of straight above yours, the horizon levelled
+// after each, the height brought to 5 m over the board's top, and Space as
+// the board's square is a third over yours (6 m short). Boards met from
+// every side, near and far, the boards of the layout in turn, in part two
+// of a balloon round against the easiest rival.
+namespace {
+struct BoardCase {
+    float around;   // degrees round the board from its south face's line (90: east of it)
+    float metres;   // from the board
+    float heading;  // the plane's heading, degrees from the bearing to the board (0: flying at it)
+};
+}  // namespace
+
+class GuideBalloon : public GuideRace {
+protected:
+    static constexpr float kPixel = 120.0f / 65.0f;
+    static constexpr float kAlong = 80.0f;  // metres north or south of the board the line is met at least
+    static constexpr float kBack = 40.0f;   // flown past the line before coming round
+    static constexpr float kLead = 40.0f;   // the line this far ahead, the turn onto it begins
+    float Heading() const { return Player()->m_angles.y; }
+    // Step 3's turn to the heading: a bank key held a second (toward the
+    // shorter side unless said), the bank kept on until the heading is
+    // within 10 degrees, the other key a second, a moment's rest.
+    void TurnTo(float heading, int key = 0)
+    {
+        float off = FoldAngle180(heading - Heading());
+        if (std::fabs(off) < 5.0f) return;
+        if (!key) key = off > 0.0f ? Right : Left;
+        const int other = key == Right ? Left : Right;
+        Fly(1.0f, key);
+        for (float t = 0.0f; t < 40.0f && Flying(); t += 0.02f) {
+            off = FoldAngle180(heading - Heading());
+            if (std::fabs(off) <= 10.0f) break;
+            Fly(0.02f);
+        }
+        Fly(1.0f, other);
+        Fly(0.5f);
+        LevelWings();
+    }
+    bool Flying() const
+    {
+        return e->m_rules && Player()->m_crashState == YPlane::CrashNone && !Player()->IsOnGround();
+    }
+    // The horizon flat again: the key against the lean tapped (a frame) and
+    // a look, until the bank is within 2 degrees (a Right bank reads
+    // negative).
+    void LevelWings()
+    {
+        for (int i = 0; i < 20 && Flying(); ++i) {
+            const float bank = FoldAngle180(Player()->m_angles.z);
+            if (std::fabs(bank) <= 2.0f) return;
+            FlyFrames(1, bank < 0.0f ? Left : Right);
+            Fly(0.3f);
+        }
+    }
+    // Metres east and north from the plane to the point.
+    YVector To(const YVector& at) const { return at - Player()->m_position; }
+    struct Run {
+        bool struck = false, crashed = false, dropped = false;
+        float aside = 0.0f;  // metres east (+) or west of the board's middle as the plane passes it
+        float over = 0.0f;   // metres over its top then
+        float seconds = 0.0f;
+    };
+    // From where the plane is, onto the board's line and the drop.
+    Run FlyToBoard(YTarget* board, float top, float lead)
+    {
+        Run run;
+        YPlane* p = Player();
+        const float start = e->m_gameClock * 0.001f;
+        auto height = [&](float over) { m_ringHeight = board->m_position.y + top + over; };
+        // Turns well above the boards (the big one's top is 16 m up).
+        height(std::max(8.0f, 22.0f - top));
+        // Over the ground's rises too (the hill in the south-east): climbed
+        // to as they come, as the view shows them.
+        m_floor = 12.0f;
+        m_steepest = 10.0f;
+        m_heightGain = 1.0f;
+        // The run-in comes from the meadow's middle: first 80 m out on that
+        // side of the board, north or south toward the middle (over the
+        // board, well above it, when it lies that way).
+        const float side = e->m_world->MapHeight() * 0.5f > board->m_position.z ? 1.0f : -1.0f;  // 1: the middle north
+        auto out = [&]() { return -To(board->m_position).z * side; };
+        if (out() < kAlong) {
+            TurnTo(side > 0.0f ? 0.0f : 180.0f);
+            for (float t = 0.0f; t < 60.0f && out() < kAlong && Flying(); t += 0.1f) Fly(0.1f);
+        }
+        // East or west, toward the line.
+        float toward = To(board->m_position).x > 0.0f ? 90.0f : 270.0f;
+        TurnTo(toward);
+        auto ahead = [&]() { return To(board->m_position).x * (toward == 90.0f ? 1.0f : -1.0f); };
+        if (ahead() < lead) {
+            // Too near to turn onto it: on past, then round to the other letter
+            // by the middle's side: flying east with the middle north, left.
+            for (float t = 0.0f; t < 40.0f && ahead() > -kBack && Flying(); t += 0.1f) Fly(0.1f);
+            const float back = toward == 90.0f ? 270.0f : 90.0f;
+            const int key = ((toward == 90.0f) == (side > 0.0f)) ? Left : Right;
+            TurnTo(back, key);
+            toward = back;
+        }
+        for (float t = 0.0f; t < 60.0f && ahead() > lead && Flying(); t += 0.1f) Fly(0.1f);
+        const bool north = To(board->m_position).z > 0.0f;
+        const float runIn = north ? 0.0f : 180.0f;
+        TurnTo(runIn);
+        // The run-in: the board's square kept on the line by gentle pairs,
+        // the height set from 50 m out, the drop by the radar.
+        auto along = [&]() { return To(board->m_position).z * (north ? 1.0f : -1.0f); };
+        // Metres the board lies right of the nose's line: its square to the
+        // right of straight above yours.
+        auto across = [&]() {
+            const YVector d = To(board->m_position);
+            const float h = Heading() / 57.29578f;
+            return d.x * std::cos(h) - d.z * std::sin(h);
+        };
+        float passAside = 0.0f, passOver = 0.0f;
+        bool passed = false;
+        m_floor = 0.0f;
+        m_steepest = 10.0f;
+        m_heightGain = 1.0f;
+        height(5.0f);
+        for (float t = 0.0f; t < 60.0f && Flying(); t += 0.1f) {
+            if (!run.dropped && along() <= 6.0f) {
+                p->OnCommand(41, "", 1);  // Space
+                p->OnCommand(41, "", 3);
+                run.dropped = true;
+
+            }
+            if (along() < 0.0f && !passed) {
+                passed = true;
+                passAside = -across() * (north ? 1.0f : -1.0f);
+                passOver = p->m_position.y - (board->m_position.y + top);
+            }
+            if (along() < -30.0f) break;
+            if (!run.dropped && along() > 40.0f && std::fabs(across()) > kPixel) {
+                const int key = across() > 0.0f ? Right : Left, other = key == Right ? Left : Right;
+                // A pair toward it: 0.3 s, a second's wait, the other key as
+                // long, a moment's rest.
+                Fly(0.3f, key);
+                Fly(1.0f);
+                Fly(0.3f, other);
+                Fly(0.5f);
+                LevelWings();
+                continue;
+            }
+            Fly(0.1f);
+        }
+        m_steepest = 5.0f;
+        m_heightGain = 0.4f;
+        Fly(2.0f);
+        run.crashed = p->m_crashState != YPlane::CrashNone || p->IsOnGround();
+
+        run.struck = board->m_hitByPlayer != 0;
+        run.aside = passAside;
+        run.over = passOver;
+        run.seconds = e->m_gameClock * 0.001f - start;
+        return run;
+    }
+    // A balloon round on the default plane taken off by the guide and put
+    // into part two, with balloons to drop.
+    bool PartTwo()
+    {
+        if (e->m_rules) TearDown(), SetUp();
+        m_unevenMs.clear();
+        m_frameMs = 20;
+        Begin("p40plane", "balloon", 0, 0);
+        if (!TakeOff()) return false;
+        e->m_rules->ModeEvent();
+        e->m_rules->m_phaseLength = 3600;
+        return e->m_rules->m_state == YGameRules::StateSecondRun;
+    }
+};
+
+TEST_F(GuideBalloon, OntoABoardsLineFromAnywhereAndTheDropStrikes)
+{
+    // Met from every side, near and far: flying at the board, and across its
+    // line, away from it and 45 degrees off.
+    std::vector<BoardCase> cases;
+    for (const float around : {0.0f, 45.0f, 90.0f, 135.0f, 180.0f, 225.0f, 270.0f, 315.0f})
+        for (const float metres : {60.0f, 100.0f, 140.0f}) cases.push_back({around, metres, 0.0f});
+    for (const BoardCase& c : {BoardCase{0.0f, 100.0f, 45.0f}, BoardCase{0.0f, 60.0f, 180.0f},
+                               BoardCase{90.0f, 80.0f, 90.0f}, BoardCase{300.0f, 120.0f, -90.0f},
+                               BoardCase{160.0f, 80.0f, 180.0f}, BoardCase{30.0f, 140.0f, 135.0f},
+                               BoardCase{180.0f, 100.0f, 45.0f}, BoardCase{225.0f, 80.0f, -45.0f}})
+        cases.push_back(c);
+    for (const int fps : {25, 40, 60, 90, 0}) {
+        ASSERT_TRUE(PartTwo());
+        FrameRate(fps);
+        int struck = 0, n = 0, which = 0, onLine = 0;
+        float widest = 0.0f, highest = 0.0f, lowest = 1.0e9f;
+        for (const BoardCase& c : cases) {
+            SCOPED_TRACE(testing::Message() << fps << " frames a second: " << c.around << " degrees round, "
+                                            << c.metres << " m, heading " << c.heading);
+            if (!Flying()) {
+                ASSERT_TRUE(PartTwo());
+                FrameRate(fps);
+            }
+            // The boards in turn.
+            std::vector<YTarget*> boards;
+            for (POSITION at = e->m_targets->GetHeadPosition(); at;)
+                if (YTarget* t = e->m_targets->GetNext(at)) boards.push_back(t);
+            ASSERT_FALSE(boards.empty());
+            YTarget* board = boards[which++ % boards.size()];
+            board->m_hitByPlayer = 0;
+            YPlane* p = Player();
+            p->m_balloons = 5;
+            p->m_dropTimer = 0;
+            const float top = 3.5f * board->m_scale;
+            const float a = c.around / 57.29578f;
+            // Round from south of the board (-z) toward the east.
+            YVector at = board->m_position + YVector(std::sin(a), 0.0f, -std::cos(a)) * c.metres;
+            at.y = board->m_position.y + std::max(top + 8.0f, 22.0f);
+            const float bearing = std::atan2(board->m_position.x - at.x, board->m_position.z - at.z) * 57.29578f;
+            PutPlane(at, bearing + c.heading);
+            const Run run = FlyToBoard(board, top, kLead);
+            printf("[ board line ] %d frames a second: from %.0f degrees round the board, %.0f m, heading %+.0f off "
+                   "it: %s, %.1f m %s of its middle, %.1f m over its top (the board %.1f m across), %.0f s\n",
+                   fps, c.around, c.metres, c.heading,
+                   run.crashed ? "crashed" : run.struck ? "struck" : run.dropped ? "missed" : "not dropped",
+                   std::fabs(run.aside), run.aside > 0.0f ? "east" : "west", run.over, 3.0f * board->m_scale,
+                   run.seconds);
+            EXPECT_FALSE(run.crashed);
+            EXPECT_TRUE(run.dropped);
+            // Over its top, a few metres.
+            EXPECT_GE(run.over, 2.0f);
+            EXPECT_LE(run.over, 10.0f);
+            ++n;
+            struck += run.struck ? 1 : 0;
+            // Onto the line: the pass within 3 m of the board's middle.
+            onLine += std::fabs(run.aside) <= 3.0f ? 1 : 0;
+            widest = std::max(widest, std::fabs(run.aside));
+            highest = std::max(highest, run.over);
+            lowest = std::min(lowest, run.over);
+        }
+        printf("[ board line ] %d frames a second: %d of %d struck; %d passed within 3 m of the board's middle, all "
+               "within %.1f m, %.1f to %.1f m over its top (README.md, balloon drop step 3; docs/figures.md)\n",
+               fps, struck, n, onLine, widest, lowest, highest);
+        // Struck 29 to 32 of these 32 at each rate; 21 to 24 of 24 met 20
+        // degrees further round at 70 and 125 m (tried once, not kept). The
+        // misses are the small board's.
+        EXPECT_GE(5 * struck, 4 * n) << "four in five struck";
+        EXPECT_GE(10 * onLine, 9 * n) << "nine in ten passed within 3 m of the board's middle";
+    }
+}
+
+// The dogfight's opening from each start the game can pick, against the
+// easiest rival on the sample layouts the game picks for it: where the
+// rival is as the guide's take-off ends (Up let go) and after 15 s of
+// straight and level flight. The game draws the start (one of Meadow's
+// four) and puts the rival 75 m east of it. The seeds, chosen before any
+// round was flown on them: 1201 upward in order, each round counted for the
+// start the game drew, until every start has six (a round whose start is
+// already full is not flown). README.md's dogfight step 2 says where the
+// rival is from each start, by the compass letters about the top of the
+// radar at the start; the figures land in docs/figures.md ("Flying a
+// round, for a newcomer").
 TEST_F(GuideRace, WhereTheDogfightRivalIsAfterTheTakeOff)
 {
-    std::vector<float> metres;
-    int behind = 0, ahead = 0, rounds = 0;
-    for (int seed = 201; seed <= 212; ++seed) {
+    // The README's words for each start, as the plane faces at the start:
+    // where the rival is as the take-off ends (degrees off the nose, + right;
+    // metres off; metres above) and 15 s later (behind, that far).
+    struct Said {
+        const char* facing;
+        float fromDegrees, toDegrees;
+        float nearest, furthest;
+        float lowest, highest;
+        float laterNearest, laterFurthest;
+    } said[4] = {
+        // Ahead to the right, near, about your height; then behind you.
+        {"north-east", 25.0f, 75.0f, 20.0f, 45.0f, -3.0f, 7.0f, 15.0f, 50.0f},
+        // Abeam on the left, about your height; then on your tail.
+        {"south-east", -115.0f, -60.0f, 35.0f, 70.0f, -3.0f, 7.0f, 10.0f, 40.0f},
+        // Behind, a little to the left, higher; and it stays there.
+        {"south-west", -175.0f, -135.0f, 75.0f, 110.0f, 8.0f, 18.0f, 70.0f, 110.0f},
+        // Behind to the right, higher; and it stays there.
+        {"north-west", 120.0f, 165.0f, 65.0f, 100.0f, 3.0f, 13.0f, 55.0f, 95.0f},
+    };
+    const int kEach = 6;
+    struct Seen {
+        int rounds = 0;
+        double x = 0.0, z = 0.0, up = 0.0, d = 0.0;  // sums: metres right and ahead, above, off
+        double laterX = 0.0, laterZ = 0.0;
+        int within = 0, laterBehind = 0;
+    } seen[4];
+    int seed = 1201;
+    for (; seed < 1201 + 80; ++seed) {
+        bool full = true;
+        for (const Seen& s : seen) full = full && s.rounds >= kEach;
+        if (full) break;
         SCOPED_TRACE(testing::Message() << "seed " << seed);
         if (e->m_rules) TearDown(), SetUp();
         platform::Seed::Fix(seed);
         Begin("p40plane", "dogfight", 1, -1, true);
+        YPlane* p = Player();
+        ASSERT_TRUE(p && e->m_gameServer);
+        ASSERT_EQ(4, e->m_gameServer->m_starts.GetCount());
+        // The start the game drew: the one the plane stands on.
+        int start = -1;
+        float nearest = 1.0e9f;
+        int index = 0;
+        for (POSITION at = e->m_gameServer->m_starts.GetHeadPosition(); at; ++index) {
+            const YPlayerStart* s = e->m_gameServer->m_starts.GetNext(at);
+            YVector d = s->m_position - p->m_startPosition;
+            d.y = 0.0f;
+            if (d.Length() < nearest) nearest = d.Length(), start = index;
+        }
+        ASSERT_LT(nearest, 1.0f);
+        if (seen[start].rounds >= kEach) continue;
         ASSERT_TRUE(TakeOff());
         YPlane* rival = e->m_opponentPlane;
         ASSERT_TRUE(rival);
         const float off = Off(rival->m_position), d = Distance(rival->m_position);
-        const float up = rival->m_position.y - Player()->m_position.y;
-        printf("[ dogfight opening ] seed %d: the rival %.0f m off, %.0f degrees off the nose, %+.0f m above", seed, d,
-               off, up);
+        const float up = rival->m_position.y - p->m_position.y;
+        Seen& s = seen[start];
+        ++s.rounds;
+        s.x += d * std::sin(off / 57.29578f);
+        s.z += d * std::cos(off / 57.29578f);
+        s.up += up;
+        s.d += d;
+        s.within += off >= said[start].fromDegrees && off <= said[start].toDegrees ? 1 : 0;
+        printf("[ dogfight opening ] start %d (facing %s), seed %d: the rival %.0f m off, %.0f degrees off the nose "
+               "(+ right), %+.0f m above",
+               start + 1, said[start].facing, seed, d, off, up);
         // Then flown on straight and level: where it goes.
-        m_ringHeight = Player()->m_position.y;
+        m_ringHeight = p->m_position.y;
         for (int later = 5; later <= 15; later += 5) {
             Fly(5.0f);
             ASSERT_TRUE(e->m_rules);
             printf("; %d s later %.0f m, %.0f degrees", later, Distance(rival->m_position), Off(rival->m_position));
         }
         printf("\n");
-        metres.push_back(d);
-        behind += std::fabs(off) > 120.0f ? 1 : 0;
-        ahead += std::fabs(off) < 60.0f ? 1 : 0;
-        ++rounds;
+        const float laterOff = Off(rival->m_position), laterD = Distance(rival->m_position);
+        s.laterBehind += std::fabs(laterOff) > 120.0f ? 1 : 0;
+        s.laterX += laterD * std::sin(laterOff / 57.29578f);
+        s.laterZ += laterD * std::cos(laterOff / 57.29578f);
     }
-    std::sort(metres.begin(), metres.end());
-    printf("[ dogfight opening ] behind (over 120 degrees off the nose) in %d rounds of %d, ahead (within 60) in %d; "
-           "%.0f to %.0f m off, median %.0f (docs/figures.md, \"Flying a round, for a newcomer\", dogfight)\n",
-           behind, rounds, ahead, metres.front(), metres.back(), metres[metres.size() / 2]);
-    EXPECT_GT(2 * behind, rounds) << "behind in most rounds";
-    EXPECT_GE(metres[metres.size() / 2], 60.0f);
-    EXPECT_LE(metres[metres.size() / 2], 120.0f);
+    // The radar: 65 pixels to its rim, 150 m in a dogfight.
+    const float kPixels = 65.0f / 150.0f;
+    for (int start = 0; start < 4; ++start) {
+        SCOPED_TRACE(testing::Message() << "start " << start + 1 << ", facing " << said[start].facing);
+        const Seen& s = seen[start];
+        ASSERT_EQ(kEach, s.rounds) << "every start drawn six times in 80 seeds";
+        const float x = static_cast<float>(s.x / s.rounds), z = static_cast<float>(s.z / s.rounds);
+        const float up = static_cast<float>(s.up / s.rounds), d = std::sqrt(x * x + z * z);
+        const float off = std::atan2(x, z) * 57.29578f;
+        const float laterX = static_cast<float>(s.laterX / s.rounds), laterZ = static_cast<float>(s.laterZ / s.rounds);
+        printf("[ dogfight opening ] start %d (facing %s): the rival on average %.0f m %s and %.0f m %s (%.0f m, %.0f "
+               "degrees off the nose), %+.0f m above; as said in %d of %d, behind 15 s later in %d; its cross %.0f pixels %s and "
+               "%.0f %s of your square; 15 s later %.0f m %s, %.0f m %s (docs/figures.md, \"Flying a round, for a "
+               "newcomer\", dogfight)\n",
+               start + 1, said[start].facing, std::fabs(z), z < 0.0f ? "behind" : "ahead", std::fabs(x),
+               x < 0.0f ? "left" : "right", d, off, up, s.within, s.rounds, s.laterBehind, std::fabs(z) * kPixels,
+               z < 0.0f ? "below" : "above", std::fabs(x) * kPixels, x < 0.0f ? "left" : "right", std::fabs(laterZ),
+               laterZ < 0.0f ? "behind" : "ahead", std::fabs(laterX), laterX < 0.0f ? "left" : "right");
+        // The README's sentence for this start, by the means.
+        EXPECT_GE(off, said[start].fromDegrees);
+        EXPECT_LE(off, said[start].toDegrees);
+        EXPECT_GE(d, said[start].nearest);
+        EXPECT_LE(d, said[start].furthest);
+        EXPECT_GE(up, said[start].lowest);
+        EXPECT_LE(up, said[start].highest);
+        const float laterD = std::sqrt(laterX * laterX + laterZ * laterZ);
+        EXPECT_LT(laterZ, 0.0f) << "behind 15 s later";
+        EXPECT_GE(laterD, said[start].laterNearest);
+        EXPECT_LE(laterD, said[start].laterFurthest);
+        // And in most rounds, not only on average.
+        EXPECT_GT(2 * s.within, s.rounds);
+        EXPECT_GT(2 * s.laterBehind, s.rounds);
+    }
 }
 #endif
 
