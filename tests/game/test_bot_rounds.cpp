@@ -812,7 +812,10 @@ const int kSweepCandidates = 200;
 const int kSweepStarts = 4;
 
 // Seeds that BOT_SWEEP_SEEDS names ("900001, 907002 ..."), each played from
-// all four starts instead of the rule's; none without it.
+// all four starts instead of the rule's; none without it. The seeds that
+// check the pull-out's mend, by a rule written here before any round was
+// played on them (no seed of it had been used): 900001 + 7001 k, k = 0..4,
+// that is BOT_SWEEP_SEEDS="900001 907002 914003 921004 928005", 600 rounds.
 std::vector<unsigned> NamedSweepSeeds()
 {
     std::vector<unsigned> seeds;
