@@ -45,7 +45,10 @@ def sanitized_entries(san):
             continue
         args = shlex.split(m.group(2))
         filt = next((a.split("=", 1)[1] for a in args if a.startswith("--gtest_filter=")), None)
-        entries.append((os.path.basename(m.group(1)), filt))
+        entry = (os.path.basename(m.group(1)), filt)
+        # The shards of an entry run its whole filter once here.
+        if entry not in entries:
+            entries.append(entry)
     return entries
 
 
