@@ -37,9 +37,9 @@ const float kTurnAroundCloseSq = 900.0f;  // 30 m
 const float kChaseClearance = 1.5f;  // metres over the ground, within a paint ball's reach of a plane on it
 const float kAttackSlope = 1.0f / 3.0f;  // a dive on a plane on the ground: a metre down in three, no steeper
 const float kPullOutPitch = 30.0f;  // degrees the nose comes up to, wings level, out of that dive
-const float kPullOutSeconds = 2.5f;  // at most, as long as an evasive turn
+const float kPullOutSeconds = 2.5f;  // of evasion a pull-out starts with, as an evasive turn (it goes on to its end)
 const float kPullOutBank = 45.0f;  // degrees of bank within which the pull-out pulls: more, it would turn
-const float kPullOutKeepSide = 30.0f;  // degrees either side of the back where the pull-out keeps its roll's side
+const float kLevelBank = 5.0f;  // degrees of bank within which the wings count as level
 const float kOverflight = 30.0f;  // degrees off the nose of a plane on the ground that it flies on over
 const float kRunOutShare = 1.25f;  // out past the attack line by a quarter of the way to it, for the turn back
 const float kPullBand = 15.0f;  // degrees either side of a vertical bank
@@ -510,8 +510,10 @@ void YBotAI::Think(float dt)
     m_targetDistSq = target && target != m_plane ? m_plane->m_position.DistanceSquared(m_plane->m_vectorA) : kNoTarget;
     if (RulesState() == YGameRules::StateSecondRun) m_releaseNow = ReleaseTest() ? 1 : 0;
     if (plane) {
+        // No plane chased (nor itself, letting the player go): the player's
+        // plane near or not; else the look-ahead went blind in a break-away.
         float near = m_targetDistSq;
-        if (!IsPlaneActor(target)) {
+        if (!IsPlaneActor(target) || target == m_plane) {
             YPlane* local = YActorServices::LocalPlane();
             near = local && local != plane ? plane->m_position.DistanceSquared(local->m_position) : kNoTarget;
         }
@@ -776,17 +778,24 @@ void YBotAI::Steer(int turn, int climb)
     SetThrottle();
     // A pull-out goes on to its end whatever the target and the gate: the
     // grass is still ahead.
-    if (m_pullingOut && (m_evadeWanted || m_evading)) {
+    if (m_pullingOut) {
         PullOut(angles);
         return;
     }
-    m_pullingOut = 0;
-    if ((m_evadeWanted || m_evading) && !flashed && m_manoeuvreAllowed) {
-        // Low and diving steeply, or on its back, a turn would bank it into the
-        // grass: it pulls out instead.
-        const bool diving = (angles.x < -kPullOutPitch && m_altitude < kSafeHeight) || std::fabs(angles.z) > 90.0f;
-        if (AttacksGroundedPlane() || diving) PullOut(angles);
-        else EvasiveTurn(angles);
+    // Low and diving steeply it pulls out, whatever its look-ahead saw (the
+    // probe ends at a target on the grass) and at once (waiting for the gate
+    // it dived on for up to half a second): a turn would bank it into the
+    // grass. Low by its height now: the target update's, up to half a second
+    // old, is metres higher in a steep dive. With the grass ahead it pulls out
+    // of a dive on a plane on the ground, and from its back.
+    const bool evading = m_evadeWanted || m_evading;
+    const bool diving = angles.x < -kPullOutPitch && HeightAboveGround(m_plane) < kSafeHeight;
+    if (!flashed && (diving || (evading && (AttacksGroundedPlane() || std::fabs(angles.z) > 90.0f)))) {
+        PullOut(angles);
+        return;
+    }
+    if (evading && !flashed && m_manoeuvreAllowed) {
+        EvasiveTurn(angles);
         return;
     }
     if (m_turnAroundWanted && m_manoeuvreAllowed) {
@@ -807,13 +816,14 @@ void YBotAI::Steer(int turn, int climb)
 
 void YBotAI::PullOut(const YVector& angles)
 {
-    // Out of a dive on a plane on the ground: the wings roll level the
-    // shorter way and the nose comes up (banked, a pull only turns the
-    // plane), until the grass has left the probe and the nose is over the
-    // horizon. Near the back the side taken is kept: rolled a little past
-    // it, the other way round is hardly shorter, and swapping sides there
-    // held the plane on its back.
-    if (!m_evading) {
+    // Out of a dive: the wings roll level and the nose comes up (banked, a
+    // pull only turns the plane), until the grass has left the probe and the
+    // nose is over the horizon. The roll's side is taken once, the shorter
+    // way from the bank it starts at, and kept until the wings are level:
+    // taken again from the bank's sign, a bank carried past the back turned
+    // the roll about there again and again, and held the plane on its back
+    // down into the grass.
+    if (!m_pullingOut) {
         m_evading = 1;
         m_evadeTime = kPullOutSeconds;
         m_pullOutSide = 0;
@@ -821,13 +831,15 @@ void YBotAI::PullOut(const YVector& angles)
     m_pullingOut = 1;
     m_manoeuvreSide = -1;
     const float r = angles.z;
-    if (std::fabs(r) < kHalfCircle - kPullOutKeepSide || !m_pullOutSide) m_pullOutSide = r < 0.0f ? -1 : 1;
-    if (std::fabs(r) > 5.0f) {
+    if (std::fabs(r) > kLevelBank) {
+        if (!m_pullOutSide) m_pullOutSide = r < 0.0f ? -1 : 1;
         if (m_pullOutSide > 0) m_maneuvers->TRight(m_frameTime);
         else m_maneuvers->TLeft(m_frameTime);
+    } else {
+        m_pullOutSide = 0;
     }
     if (std::fabs(r) < kPullOutBank) PitchUpTo(kPullOutPitch, angles);
-    if (m_obstacles == 0 && angles.x > 0.0f && std::fabs(r) < kPullOutBank) {
+    if (m_obstacles == 0 && angles.x > 0.0f && std::fabs(r) <= kLevelBank) {
         m_evadeWanted = 0;
         m_evading = 0;
         m_pullingOut = 0;
@@ -940,6 +952,8 @@ void YBotAI::TakeOff()
     }
     if (m_altitude > 5.0f) {
         m_takingOff = 0;
+        m_pullingOut = 0;
+        m_pullOutSide = 0;
         ++m_takeOffs;
         if (m_task != TaskAirRace) SetTarget(nullptr);
     }

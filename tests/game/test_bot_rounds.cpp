@@ -37,7 +37,9 @@
 #include "game/YWaypoint.h"
 #include "world/SessionFixture.h"
 #include "world/YDogFightRules.h"
+#include "world/YGameCommands.h"
 #include "world/YGameServer.h"
+#include "world/YPlayerStart.h"
 #include "world/YRoundDigest.h"
 
 #if defined(RCV_DATA_DIR)
@@ -207,6 +209,37 @@ protected:
         bot->m_velocity = bot->m_angles.FromAngles() * speed;
         bot->m_vectorB = YVector();
     }
+    // Before the start signal, moves both planes onto the map's start
+    // (from 0) as the game puts them on the start it draws: the player's
+    // plane on a clear spot of it, heading its way, with it as its start; the
+    // rival 75 m along x from that spot, the spot its start. False without
+    // that start.
+    bool MoveOntoStart(int start)
+    {
+        YPlane* player = LocalPlane();
+        YBotPlane* bot = Bot();
+        const YGameServer* server = e->m_gameServer;
+        if (!player || !bot || !server || start < 0 || start >= static_cast<int>(server->m_starts.GetCount()))
+            return false;
+        const YPlayerStart* chosen = server->m_starts.GetAt(server->m_starts.FindIndex(start));
+        YVector spot = chosen->m_position;
+        e->m_gameCommands->FindClearStart(spot);
+        player->m_startPosition = chosen->m_position;
+        player->m_startPosition.y = e->m_world->TerrainHeightAt(chosen->m_position.x, chosen->m_position.z) + kStartHeight;
+        player->m_startAngles = chosen->m_angles;
+        player->m_angles = chosen->m_angles;
+        player->m_position = spot;
+        e->m_world->MoveActor(player, spot);
+        const YVector beside(spot.x + kRivalOffset, spot.y, spot.z);
+        bot->m_startPosition = spot;
+        bot->m_position = beside;
+        e->m_world->MoveActor(bot, beside);
+        return PlayerStart() == start;
+    }
+    // Metres over the ground of a start, and along x from the player's spot
+    // to the rival's, as the game places them.
+    static constexpr float kStartHeight = 2.0f;
+    static constexpr float kRivalOffset = 75.0f;
 };
 
 // Metres from a board's foot within which a crash is one into the board
@@ -230,13 +263,15 @@ std::string SamplePlane()
     return std::string();
 }
 
-// Whole numbers from the environment variable, each within [low, high];
-// none without it.
+// Whole numbers from the environment variable, apart by commas or spaces,
+// each within [low, high]; none without it.
 std::vector<int> NumbersFrom(const char* name, int low, int high)
 {
     std::vector<int> numbers;
     if (const char* text = getenv(name)) {
-        std::istringstream words(text);
+        std::string list(text);
+        std::replace(list.begin(), list.end(), ',', ' ');
+        std::istringstream words(list);
         for (int n; words >> n;)
             if (n >= low && n <= high) numbers.push_back(n);
     }
@@ -609,51 +644,112 @@ TEST_F(BotRound, DogfightBotsCloseOnAPlayerInTheAirAndFire)
         m_session.Action(YGameSession::ActionEnd);
     }
 }
-// Diving on a parked player with the grass ahead, from any bank (on its back
-// too) a rival pulls out: its wings roll level the shorter way, never
-// pressing back the other way (rolled past the back it keeps its side), and
-// then the nose comes up over the horizon, clear of the grass. The hardest
-// and the easiest, each from every bank, nose 40 degrees down, 8 m up,
-// 14 m short of the player.
+// Diving on a player with the grass ahead, from any bank (on its back too)
+// a rival pulls out: its wings roll level one way, the shorter way, and
+// never back (past the back too it keeps the side it took), and then the
+// nose comes up over the horizon, clear of the grass. Every level, from each
+// bank of the table either way, nose 40, 50 and 60 degrees down, 8, 10 and
+// 12 m up, 14 m short of the player: a player parked on the grass (a plane
+// on the ground, dived on by the attack), and one held 3 m up (a plane in
+// the air, which only the dive itself tells it to pull out from). The
+// round's clock, the player's hits and the rival's paint balls are set back
+// before each dive, so that one round flies a level's table. A failing dive
+// prints its frames.
 TEST_F(BotRound, ARivalPullsOutOfItsDiveFromAnyBankTheShorterWay)
 {
     const float kRolls[] = {0.0f, 30.0f, -30.0f, 60.0f, -60.0f, 90.0f, -90.0f, 120.0f, -120.0f,
                             150.0f, -150.0f, 170.0f, -170.0f, 179.0f, -179.0f, 180.0f};
-    for (int level : {0, 8}) {
-        ASSERT_TRUE(AfterTheParkedPlayer(level, 11));
-        for (float roll : kRolls) {
-            SCOPED_TRACE("level " + std::to_string(level) + ", bank " + std::to_string(roll));
-            PlaceBot(14.0f, 90.0f, 8.0f, -40.0f, roll);
-            YBotPlane* bot = Bot();
-            // A fresh look ahead from the new place.
-            bot->GetBrain()->m_nextLookAhead = 0;
-            bool pulling = false, levelled = false, climbing = false, crashed = false;
-            float bank = std::fabs(FoldAngle180(bot->m_angles.z)), lowest = 1e9f, grew = 0.0f;
-            for (int i = 0; i < 4 * 50 && e->m_rules && Bot(); ++i) {
-                platform::Clock::Advance(20);
-                m_session.Tick();
-                bot = Bot();
-                if (!bot || !e->m_rules) break;
-                const YBotAI* brain = bot->GetBrain();
-                pulling = pulling || brain->m_evading || brain->m_evadeWanted;
-                crashed = crashed || (bot->m_crashState != YPlane::CrashNone && bot->m_crashState != YPlane::CrashStall);
-                const float h = bot->m_position.y - e->m_world->TerrainHeightAt(bot->m_position.x, bot->m_position.z);
-                lowest = std::min(lowest, h);
-                const float now = std::fabs(FoldAngle180(bot->m_angles.z));
-                if (!levelled) grew = std::max(grew, now - bank);
-                levelled = levelled || now < 5.0f;
-                climbing = climbing || (levelled && FoldAngle180(bot->m_angles.x) > 0.0f && now < 45.0f);
-                bank = now;
-            }
-            EXPECT_TRUE(pulling) << "the grass ahead starts a pull-out";
-            EXPECT_LT(grew, 0.5f) << "degrees the bank grew before the wings came level: it rolled the longer way";
-            EXPECT_TRUE(levelled) << "the wings come level";
-            EXPECT_TRUE(climbing) << "and the nose comes up over the horizon";
-            EXPECT_FALSE(crashed);
-            EXPECT_GT(lowest, 1.0f) << "metres over the grass at the lowest";
+    const float kDives[] = {40.0f, 50.0f, 60.0f};
+    const float kHeights[] = {8.0f, 10.0f, 12.0f};
+    const float kHeldUp = 3.0f;
+    // The lowest over the grass of each dive and height, over the banks and levels.
+    float lowestOf[3][3] = {{1e9f, 1e9f, 1e9f}, {1e9f, 1e9f, 1e9f}, {1e9f, 1e9f, 1e9f}};
+    for (bool held : {false, true})
+        for (int level = 0; level <= 9; ++level) {
+            ASSERT_TRUE(AfterTheParkedPlayer(level, 11));
+            YPlane* player = LocalPlane();
+            const YVector parked = player->m_position;
+            const int ammo = Bot()->m_ammo;
+            for (int d = 0; d < 3; ++d)
+                for (int up = 0; up < 3; ++up)
+                    for (float roll : kRolls) {
+                        const float dive = kDives[d], height = kHeights[up];
+                        char name[128];
+                        snprintf(name, sizeof name, "level %d, player %s, dive %.0f, %.0f m up, bank %.0f", level,
+                                 held ? "held up" : "parked", dive, height, roll);
+                        SCOPED_TRACE(name);
+                        ASSERT_TRUE(e->m_rules && Bot() && e->m_rules->m_state == YGameRules::StateRun);
+                        e->m_rules->m_phaseStart = e->m_gameClock;
+                        player->m_hitCount = 0;
+                        Bot()->m_ammo = ammo;
+                        auto hold = [&] {
+                            if (!held) return;
+                            player->m_position = parked + YVector(0.0f, kHeldUp, 0.0f);
+                            player->m_velocity = YVector();
+                        };
+                        hold();
+                        PlaceBot(14.0f, 90.0f, height, -dive, roll);
+                        YBotPlane* bot = Bot();
+                        // A fresh look ahead from the new place.
+                        bot->GetBrain()->m_nextLookAhead = 0;
+                        bool pulling = false, levelled = false, climbing = false, crashed = false;
+                        // Degrees rolled from the placed bank (either way round), the way
+                        // it first rolled (+1 the bank growing, -1 shrinking, 0 not yet),
+                        // the furthest that way, and how far it came back from there
+                        // before the wings were level.
+                        float last = FoldAngle180(bot->m_angles.z), rolled = 0.0f, furthest = 0.0f, back = 0.0f;
+                        int way = 0;
+                        float lowest = 1e9f;
+                        int climbed = 0;
+                        std::ostringstream frames;
+                        for (int i = 0; i < 4 * 50 && e->m_rules && Bot() && !(climbed >= 25 && !Bot()->GetBrain()->m_pullingOut);
+                             ++i) {
+                            platform::Clock::Advance(20);
+                            hold();
+                            m_session.Tick();
+                            bot = Bot();
+                            if (!bot || !e->m_rules) break;
+                            const YBotAI* brain = bot->GetBrain();
+                            pulling = pulling || brain->m_pullingOut;
+                            crashed = crashed ||
+                                      (bot->m_crashState != YPlane::CrashNone && bot->m_crashState != YPlane::CrashStall);
+                            const float h = bot->m_position.y - e->m_world->TerrainHeightAt(bot->m_position.x, bot->m_position.z);
+                            lowest = std::min(lowest, h);
+                            const float now = FoldAngle180(bot->m_angles.z), pitch = FoldAngle180(bot->m_angles.x);
+                            rolled += FoldAngle180(now - last);
+                            last = now;
+                            if (!levelled && !way && std::fabs(rolled) > 1.0f) way = rolled > 0.0f ? 1 : -1;
+                            if (!levelled && way) {
+                                furthest = std::max(furthest, way * rolled);
+                                back = std::max(back, furthest - way * rolled);
+                            }
+                            levelled = levelled || std::fabs(now) < 5.0f;
+                            climbing = climbing || (levelled && pitch > 0.0f && std::fabs(now) < 45.0f);
+                            climbed += climbing;
+                            frames << std::fixed << std::setprecision(1) << i * 0.02f << " s: " << h << " m up, pitch "
+                                   << pitch << ", bank " << now << (brain->m_pullingOut ? ", pulling out" : "") << "\n";
+                        }
+                        lowestOf[d][up] = std::min(lowestOf[d][up], lowest);
+                        EXPECT_TRUE(pulling) << "the dive starts a pull-out";
+                        EXPECT_LT(back, 0.5f) << "degrees the roll went back before the wings came level";
+                        // Short of the back, the shorter way shrinks the bank.
+                        if (std::fabs(roll) >= 5.0f && std::fabs(roll) < 180.0f) {
+                            EXPECT_EQ(way * (roll > 0.0f ? 1 : -1), -1) << "it rolls level the shorter way";
+                        }
+                        EXPECT_TRUE(levelled) << "the wings come level";
+                        EXPECT_TRUE(climbing) << "and the nose comes up over the horizon";
+                        EXPECT_FALSE(crashed);
+                        EXPECT_GT(lowest, 1.0f) << "metres over the grass at the lowest";
+                        if (HasFailure()) {
+                            printf("%s:\n%s", name, frames.str().c_str());
+                            return;
+                        }
+                    }
+            m_session.Action(YGameSession::ActionEnd);
         }
-        m_session.Action(YGameSession::ActionEnd);
-    }
+    for (int d = 0; d < 3; ++d)
+        printf("dive %.0f from 8, 10, 12 m: at the lowest %.1f, %.1f, %.1f m over the grass\n", kDives[d],
+               lowestOf[d][0], lowestOf[d][1], lowestOf[d][2]);
 }
 // A bot flown into the ground crashes, restarts, takes off again and flies on
 // after its target.
@@ -706,8 +802,8 @@ TEST_F(BotRound, ACrashedBotRestartsAndCarriesOn)
 }
 namespace {
 
-// The sweep's seeds: for each level, player and start, the first n = 1, 2,
-// ... of 200003 + 1009 n that puts the player on the start. The rule was
+// The sweep's own seeds: for each level, player and start, the first n = 1,
+// 2, ... of 200003 + 1009 n that puts the player on the start. The rule was
 // fixed here before any round was played on it; a seed is never skipped for
 // its outcome. BOT_SWEEP_SEEDS_A_START plays more of them (the first N a
 // start) on top.
@@ -715,24 +811,86 @@ unsigned SweepSeed(int n) { return 200003u + 1009u * static_cast<unsigned>(n); }
 const int kSweepCandidates = 200;
 const int kSweepStarts = 4;
 
+// Seeds that BOT_SWEEP_SEEDS names ("900001, 907002 ..."), each played from
+// all four starts instead of the rule's; none without it. The seeds that
+// check the pull-out's mend, by a rule written here before any round was
+// played on them (no seed of it had been used): 900001 + 7001 k, k = 0..4,
+// that is BOT_SWEEP_SEEDS="900001 907002 914003 921004 928005", 600 rounds.
+std::vector<unsigned> NamedSweepSeeds()
+{
+    std::vector<unsigned> seeds;
+    for (int seed : NumbersFrom("BOT_SWEEP_SEEDS", 0, 1 << 30)) seeds.push_back(static_cast<unsigned>(seed));
+    return seeds;
+}
+
 }  // namespace
 
 // No level flies into the ground through its own flying: every level, from
 // each of Meadow's four starts, against a player parked at its start, flying
 // straight legs and circling, plays its two-minute dogfight without a crash
 // of the rival (a crash while the player was down, after the round, does not
-// happen either: the rounds end at their result).
+// happen either: the rounds end at their result). Its own seeds put the
+// player on each start; seeds from BOT_SWEEP_SEEDS are each played from all
+// four, both planes moved onto the start before the start signal, and
+// BOT_SWEEP_LEVELS ("0 1 2") plays only those levels, so that the sweep can
+// run in pieces side by side.
 TEST_F(BotRound, NoLevelFliesIntoTheGroundFromAnyStartAgainstAnyPlayer)
 {
     int seedsAStart = 1;
     if (const char* more = getenv("BOT_SWEEP_SEEDS_A_START")) seedsAStart = std::max(1, atoi(more));
+    const std::vector<unsigned> named = NamedSweepSeeds();
+    std::vector<int> levels = NumbersFrom("BOT_SWEEP_LEVELS", 0, 9);
+    if (levels.empty())
+        for (int level = 0; level <= 9; ++level) levels.push_back(level);
     const struct {
         const char* name;
         int flight;  // -1 parked
     } players[] = {{"parked", -1}, {"straight", PlayerFlight::Straight}, {"circling", PlayerFlight::Circle}};
     int rounds = 0, crashes = 0;
-    for (int level = 0; level <= 9; ++level)
+    // Plays the begun round at the level from the start; its rival's crashes.
+    auto play = [&](int level, const char* name, int flightKind, unsigned seed, int start) {
+        ++rounds;
+        SCOPED_TRACE(std::string("level ") + std::to_string(level) + ", player " + name + ", seed " +
+                     std::to_string(seed) + ", start " + std::to_string(start));
+        std::unique_ptr<PlayerFlight> flight;
+        if (flightKind >= 0) flight.reset(new PlayerFlight(e, static_cast<PlayerFlight::Kind>(flightKind)));
+        bool was = false;
+        int crashed = 0;
+        float at = -1.0f;
+        for (int i = 0; i < (120 + 60) * 50 && e->m_rules && Bot(); ++i) {
+            platform::Clock::Advance(20);
+            if (flight) flight->Step();
+            m_session.Tick();
+            YBotPlane* bot = Bot();
+            if (!bot || !e->m_rules) break;
+            if (e->m_rules->m_state >= YGameRules::StateOver || e->m_celebrating) break;
+            const bool crashing = bot->m_crashState != YPlane::CrashNone && bot->m_crashState != YPlane::CrashStall;
+            if (crashing && !was) {
+                ++crashed;
+                if (at < 0.0f) at = i * 0.02f;
+            }
+            was = crashing;
+        }
+        flight.reset();
+        m_session.Action(YGameSession::ActionEnd);
+        if (crashed)
+            printf("sweep: level %d, player %s, seed %u, start %d: %d crashes, the first after %.1f s\n", level, name,
+                   seed, start, crashed, at);
+        crashes += crashed;
+        EXPECT_EQ(crashed, 0) << "the rival flew into the ground";
+    };
+    for (int level : levels)
         for (const auto& player : players) {
+            if (!named.empty()) {
+                for (unsigned seed : named)
+                    for (int start = 0; start < kSweepStarts; ++start) {
+                        platform::Seed::Fix(seed);
+                        Begin(1, "dogfight", level);
+                        ASSERT_TRUE(MoveOntoStart(start)) << "seed " << seed << ", start " << start;
+                        play(level, player.name, player.flight, seed, start);
+                    }
+                continue;
+            }
             int filled[kSweepStarts] = {0, 0, 0, 0};
             for (int n = 1; n <= kSweepCandidates &&
                             std::count(filled, filled + kSweepStarts, seedsAStart) < kSweepStarts;
@@ -746,40 +904,14 @@ TEST_F(BotRound, NoLevelFliesIntoTheGroundFromAnyStartAgainstAnyPlayer)
                     continue;
                 }
                 ++filled[start];
-                ++rounds;
-                SCOPED_TRACE(std::string("level ") + std::to_string(level) + ", player " + player.name + ", seed " +
-                             std::to_string(seed) + ", start " + std::to_string(start));
-                std::unique_ptr<PlayerFlight> flight;
-                if (player.flight >= 0) flight.reset(new PlayerFlight(e, static_cast<PlayerFlight::Kind>(player.flight)));
-                bool was = false;
-                int crashed = 0;
-                float at = -1.0f;
-                for (int i = 0; i < (120 + 60) * 50 && e->m_rules && Bot(); ++i) {
-                    platform::Clock::Advance(20);
-                    if (flight) flight->Step();
-                    m_session.Tick();
-                    YBotPlane* bot = Bot();
-                    if (!bot || !e->m_rules) break;
-                    if (e->m_rules->m_state >= YGameRules::StateOver || e->m_celebrating) break;
-                    const bool crashing = bot->m_crashState != YPlane::CrashNone && bot->m_crashState != YPlane::CrashStall;
-                    if (crashing && !was) {
-                        ++crashed;
-                        if (at < 0.0f) at = i * 0.02f;
-                    }
-                    was = crashing;
-                }
-                flight.reset();
-                m_session.Action(YGameSession::ActionEnd);
-                if (crashed) printf("sweep: level %d, player %s, seed %u, start %d: %d crashes, the first after %.1f s\n",
-                                    level, player.name, seed, start, crashed, at);
-                crashes += crashed;
-                EXPECT_EQ(crashed, 0) << "the rival flew into the ground";
+                play(level, player.name, player.flight, seed, start);
             }
             EXPECT_EQ(std::count(filled, filled + kSweepStarts, seedsAStart), kSweepStarts) << "a seed for each start";
         }
     // The count lands in docs/rival.md, "Single moves, measured".
     printf("sweep: %d rounds, %d crashes of the rival (docs/rival.md, single moves)\n", rounds, crashes);
-    EXPECT_GE(rounds, 10 * 3 * kSweepStarts * seedsAStart);
+    const int aLevel = 3 * kSweepStarts * (named.empty() ? seedsAStart : static_cast<int>(named.size()));
+    EXPECT_EQ(rounds, static_cast<int>(levels.size()) * aLevel);
 }
 
 // A stronger pilot rolls out of a turn nearer its aim: put 150 m from its

@@ -512,6 +512,43 @@ TEST_F(Bots, EvasivePitchUpWithWingsVerticalAndNoseLowRollsTowardLevel)
     }
 }
 
+// A pull-out rolls its wings level by the side it took at its start, the
+// shorter way, and keeps that side until the wings are level: a bank carried
+// past the back meanwhile (the nose passing the vertical turns the bank half
+// round) is rolled on round, not turned about there. Level, a new bank is
+// rolled off the shorter way again. The roll verb pressed at each bank,
+// 8 "tright" (the bank shrinking), 9 "tleft", 0 none.
+TEST_F(Bots, APullOutKeepsTheSideOfItsRollUntilTheWingsAreLevel)
+{
+    const struct {
+        std::vector<float> banks;
+        std::vector<int> rolls;
+    } rows[] = {
+        {{170.0f, 179.0f, -179.0f, -170.0f, -150.0f}, {8, 8, 8, 8, 8}},
+        {{-170.0f, -179.0f, 179.0f, 120.0f}, {9, 9, 9, 9}},
+        {{38.0f, 111.0f, -163.0f, -120.0f, -60.0f}, {8, 8, 8, 8, 8}},
+        {{30.0f, 3.0f, -30.0f}, {8, 0, 9}},
+        {{-90.0f, 0.0f, 150.0f}, {9, 0, 8}},
+    };
+    for (const auto& row : rows) {
+        YBotPlane* bot = Bot(YBotAI::TaskDogfight);
+        YBotAI* brain = bot->GetBrain();
+        brain->m_frameTime = 0.02f;
+        brain->m_obstacles = YBotAI::ObstacleAhead;  // the grass ahead throughout
+        std::vector<int> rolls;
+        for (float bank : row.banks) {
+            g_presses.clear();
+            brain->PullOut(YVector(-40.0f, 0.0f, bank));
+            int roll = 0;
+            for (int verb : Verbs())
+                if (verb == 8 || verb == 9) roll = verb;
+            rolls.push_back(roll);
+        }
+        EXPECT_EQ(rolls, row.rolls) << ::testing::PrintToString(row.banks);
+        EXPECT_EQ(brain->m_pullingOut, 1) << "the grass still ahead, it goes on pulling out";
+    }
+}
+
 // The manoeuvre gate closes on a change of roll direction, not when the
 // wings come level (no side) or leave level flight.
 TEST_F(Bots, ManoeuvreGateClosesOnAChangeOfRollDirectionOnly)
