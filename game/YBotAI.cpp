@@ -371,10 +371,11 @@ bool YBotAI::AttacksGroundedPlane() const
 
 YVector YBotAI::AttackLine(const YActor* target, YVector aim) const
 {
-    // A plane on the ground is dived on along a shallow line: from above
-    // that line the bot first flies down it (the aim no steeper below it),
-    // so that it comes into reach with the grass well below its nose.
-    if (!(target->m_flagsB & YActor::FlagOnGround)) return aim;
+    // A plane on the ground, or low over it, is dived on along a shallow
+    // line: from above that line the bot first flies down it (the aim no
+    // steeper below it), so that it comes into reach with the grass well
+    // below its nose (steeper, low over the grass, it only pulled out).
+    if (!(target->m_flagsB & YActor::FlagOnGround) && HeightAboveGround(target) >= kSafeHeight) return aim;
     const YVector from = m_plane->m_position;
     const float dx = aim.x - from.x, dz = aim.z - from.z;
     aim.y = std::max(aim.y, from.y - kAttackSlope * std::sqrt(dx * dx + dz * dz));
@@ -776,8 +777,8 @@ void YBotAI::Steer(int turn, int climb)
         if (m_takingOff) return;
     }
     SetThrottle();
-    // A pull-out goes on to its end whatever the target and the gate: the
-    // grass is still ahead.
+    // A pull-out goes on to its end (wings level, the nose over the horizon)
+    // whatever the target, the gate and the time of its evasion.
     if (m_pullingOut) {
         PullOut(angles);
         return;
@@ -787,10 +788,12 @@ void YBotAI::Steer(int turn, int climb)
     // it dived on for up to half a second): a turn would bank it into the
     // grass. Low by its height now: the target update's, up to half a second
     // old, is metres higher in a steep dive. With the grass ahead it pulls out
-    // of a dive on a plane on the ground, and from its back.
+    // of a dive on a plane on the ground, and low, from its back (higher up
+    // a turn clears what lies ahead).
     const bool evading = m_evadeWanted || m_evading;
-    const bool diving = angles.x < -kPullOutPitch && HeightAboveGround(m_plane) < kSafeHeight;
-    if (!flashed && (diving || (evading && (AttacksGroundedPlane() || std::fabs(angles.z) > 90.0f)))) {
+    const bool low = HeightAboveGround(m_plane) < kSafeHeight;
+    const bool diving = angles.x < -kPullOutPitch && low;
+    if (!flashed && (diving || (evading && (AttacksGroundedPlane() || (low && std::fabs(angles.z) > 90.0f))))) {
         PullOut(angles);
         return;
     }
@@ -816,13 +819,12 @@ void YBotAI::Steer(int turn, int climb)
 
 void YBotAI::PullOut(const YVector& angles)
 {
-    // Out of a dive: the wings roll level and the nose comes up (banked, a
-    // pull only turns the plane), until the grass has left the probe and the
-    // nose is over the horizon. The roll's side is taken once, the shorter
-    // way from the bank it starts at, and kept until the wings are level:
-    // taken again from the bank's sign, a bank carried past the back turned
-    // the roll about there again and again, and held the plane on its back
-    // down into the grass.
+    // Out of a dive: the wings roll level and the nose comes up over the
+    // horizon (banked, a pull only turns the plane). The roll's side is
+    // taken once, the shorter way from the bank it starts at, and kept until
+    // the wings are level: taken again from the bank's sign, a bank carried
+    // past the back turned the roll about there again and again, and held
+    // the plane on its back down into the grass.
     if (!m_pullingOut) {
         m_evading = 1;
         m_evadeTime = kPullOutSeconds;
@@ -839,8 +841,11 @@ void YBotAI::PullOut(const YVector& angles)
         m_pullOutSide = 0;
     }
     if (std::fabs(r) < kPullOutBank) PitchUpTo(kPullOutPitch, angles);
-    if (m_obstacles == 0 && angles.x > 0.0f && std::fabs(r) <= kLevelBank) {
-        m_evadeWanted = 0;
+    // Out once the wings are level and the nose over the horizon: what still
+    // lies ahead then (a tree, a roof, a hill) is turned from, not climbed
+    // straight at.
+    if (angles.x > 0.0f && std::fabs(r) <= kLevelBank) {
+        if (m_obstacles == 0) m_evadeWanted = 0;
         m_evading = 0;
         m_pullingOut = 0;
         m_pullOutSide = 0;

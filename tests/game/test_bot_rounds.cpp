@@ -228,13 +228,14 @@ protected:
         player->m_startPosition.y = e->m_world->TerrainHeightAt(chosen->m_position.x, chosen->m_position.z) + kStartHeight;
         player->m_startAngles = chosen->m_angles;
         player->m_angles = chosen->m_angles;
-        player->m_position = spot;
-        e->m_world->MoveActor(player, spot);
-        const YVector beside(spot.x + kRivalOffset, spot.y, spot.z);
+        // Put there, not flown there through whatever lies between.
+        YVector beside(spot.x + kRivalOffset, spot.y, spot.z);
+        e->m_world->UnplaceActor(player);
+        e->m_world->PlaceActor(player, &spot);
         bot->m_startPosition = spot;
-        bot->m_position = beside;
-        e->m_world->MoveActor(bot, beside);
-        return PlayerStart() == start;
+        e->m_world->UnplaceActor(bot);
+        e->m_world->PlaceActor(bot, &beside);
+        return PlayerStart() == start && player->m_inGrid && bot->m_inGrid;
     }
     // Metres over the ground of a start, and along x from the player's spot
     // to the rival's, as the game places them.
