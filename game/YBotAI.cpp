@@ -511,10 +511,8 @@ void YBotAI::Think(float dt)
     m_targetDistSq = target && target != m_plane ? m_plane->m_position.DistanceSquared(m_plane->m_vectorA) : kNoTarget;
     if (RulesState() == YGameRules::StateSecondRun) m_releaseNow = ReleaseTest() ? 1 : 0;
     if (plane) {
-        // No plane chased (nor itself, letting the player go): the player's
-        // plane near or not; else the look-ahead went blind in a break-away.
         float near = m_targetDistSq;
-        if (!IsPlaneActor(target) || target == m_plane) {
+        if (!IsPlaneActor(target)) {
             YPlane* local = YActorServices::LocalPlane();
             near = local && local != plane ? plane->m_position.DistanceSquared(local->m_position) : kNoTarget;
         }
