@@ -1490,9 +1490,9 @@ TEST_P(RivalGrowth, TheRivalGrowsStrongerWithItsLevel)
     // table, after a step had passed kFightStep; it rests on six sets of
     // seeds fixed after it and before any round was played on them, ten
     // rounds a skill each (docs/rival.md, the rival's figures, names them): of
-    // their 96 steps in hits, three passed kFightStep (0.44 to 0.46, against
-    // a player at full throttle), and of the 96 in the first hit one (0.46),
-    // none by more than a third of its allowance.
+    // their 96 steps in hits, two passed kFightStep (0.42 and 0.46), and of
+    // the 96 in the first hit one (0.46), none by more than a third of its
+    // allowance.
     for (int skill = 1; fight && skill <= 4; ++skill) {
         if (!SkillRounds(rows, skill) || !SkillRounds(rows, skill - 1)) continue;
         SCOPED_TRACE("skill " + std::to_string(skill) + " against skill " + std::to_string(skill - 1));
