@@ -963,6 +963,8 @@ void YBotAI::TakeOff()
 }
 
 // ---------------------------------------------------------------- the base manoeuvres
+// Every skill class replaces these bodies with its own; like those, they read
+// the pilot's row of the skill table.
 
 int YBotAI::RandomSide()
 {
@@ -984,8 +986,7 @@ void YBotAI::RandomManoeuvre(const YVector& angles)
 {
     if (m_turning) return;
     const int side = RandomSide();
-    // The spread grows three degrees a skill.
-    const float v = 75.0f + static_cast<float>(Draw() % (3 * Row().skill + 1));
+    const float v = 75.0f + static_cast<float>(Draw() % Row().randomSpread);
     if (side == 0) RollTo(v, angles);
     else RollToNegative(v, angles);
     PitchUpTo(15.0f + static_cast<float>(Draw() % 30), angles);
@@ -1023,7 +1024,7 @@ void YBotAI::SetThrottle()
     YPlane* plane = FlownPlane();
     if (!plane || m_takingOff || plane->m_tornado || plane->m_disrupted) return;
     if (m_manoeuvreSide != -1) plane->SetEngineLevel(kCruiseLevel);
-    else plane->SetEngineLevel(Row().skill >= 3 ? kFullLevel : kCruiseLevel);  // from skill 3 up flat out
+    else plane->SetEngineLevel(Row().throttle);
 }
 
 // ---------------------------------------------------------------- the skill classes' bodies

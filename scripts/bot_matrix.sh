@@ -22,7 +22,8 @@
 # shortest gap between two hits, the seconds fought, the hits a minute, the
 # bot's crashes while after the player and its lowest height meanwhile),
 # then its means a round by skill and the dogfight's steps between neighbouring
-# skills.
+# skills. The figures of docs/rival.md are one run a set of seeds, with
+# BOT_MATRIX_SEEDS naming the set's five.
 #
 # With --program it plays every competitive type at each level on each seed
 # in the real program instead (headless, fixed step), with an idle player

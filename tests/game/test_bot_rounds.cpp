@@ -281,8 +281,8 @@ std::vector<int> NumbersFrom(const char* name, int low, int high)
 
 // The seeds BOT_MATRIX_SEEDS names ("11 23 ..."), played at every level
 // instead of the rule's; none without it. Beside the rule's own seeds the
-// growth is checked on the seeds of six more rules, each fixed before any
-// round was played on it (docs/rival.md names them).
+// growth is checked on the seeds of more rules, each fixed before any round
+// was played on it (docs/rival.md names them).
 std::vector<unsigned> MatrixSeeds()
 {
     std::vector<unsigned> seeds;
@@ -1486,8 +1486,13 @@ TEST_P(RivalGrowth, TheRivalGrowsStrongerWithItsLevel)
     // counts as the whole round). A step is measured on a handful of rounds
     // a skill, so it is too large only when it passes kFightStep by more
     // than kStepErrors of its standard error, taken from the rounds' own
-    // spread: on six sets of seeds, ten rounds a skill, the step from
-    // skill 2 to 3 against a circling player ran from 0.15 to 0.44.
+    // spread. That allowance came in together with a change of the skill
+    // table, after a step had passed kFightStep; it rests on six sets of
+    // seeds fixed after it and before any round was played on them, ten
+    // rounds a skill each (docs/rival.md, the rival's figures, names them): of
+    // their 96 steps in hits, two passed kFightStep (0.42 and 0.46), and of
+    // the 96 in the first hit one (0.46), none by more than a third of its
+    // allowance.
     for (int skill = 1; fight && skill <= 4; ++skill) {
         if (!SkillRounds(rows, skill) || !SkillRounds(rows, skill - 1)) continue;
         SCOPED_TRACE("skill " + std::to_string(skill) + " against skill " + std::to_string(skill - 1));
