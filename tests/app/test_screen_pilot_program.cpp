@@ -287,7 +287,8 @@ TEST_F(ScreenPilotProgram, WinsTheDogfightBySight)
         seen.push_back(FirstRivalMetres(round.log, "plane"));
         if (!round.won) continue;
         const std::pair<int, int> hits = LastCount(round.run.trace, "hits");
-        EXPECT_EQ(5, hits.second) << "hits on the rival\n" << round.run.trace << Tail(round.log);
+        // The fifth hit knocks the rival out; gliding down it can take more.
+        EXPECT_GE(hits.second, 5) << "hits on the rival\n" << round.run.trace << Tail(round.log);
         EXPECT_LT(hits.first, 5) << round.run.trace;
         ExpectRoundOverWon(round.run, 1);
         const std::smatch box = Match(round.run.trace, "roundover kept you ([0-9]+) opponent");
