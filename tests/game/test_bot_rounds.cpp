@@ -817,6 +817,11 @@ const int kSweepStarts = 4;
 // check the pull-out's mend, by a rule written here before any round was
 // played on them (no seed of it had been used): 900001 + 7001 k, k = 0..4,
 // that is BOT_SWEEP_SEEDS="900001 907002 914003 921004 928005", 600 rounds.
+// One of them (914003) was used to find the mend of the evasive turn beside
+// a tall object; the seeds that check that mend, by a rule written here
+// before any round was played on them (no seed of it had been used):
+// 960011 + 6007 k, k = 0..4, that is
+// BOT_SWEEP_SEEDS="960011 966018 972025 978032 984039", 600 rounds.
 std::vector<unsigned> NamedSweepSeeds()
 {
     std::vector<unsigned> seeds;
