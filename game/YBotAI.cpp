@@ -1054,17 +1054,22 @@ void YBotAI::SkillEvasiveTurn(const YVector& angles)
         m_evading = 1;
         m_evadeTime = 2.5f;
     }
-    float bonus = 0.0f;
     if (m_manoeuvreSide == -1) {
         if (m_yawToAim < -1.0f) m_manoeuvreSide = 0;
         else if (m_yawToAim > 1.0f) m_manoeuvreSide = 1;
         else if (m_obstacles & ObstacleBelow) m_manoeuvreSide = 0;
         else if (m_obstacles & ObstacleAbove) m_manoeuvreSide = 1;
-        if (m_obstacles & (ObstacleBelow | ObstacleAbove)) bonus = 30.0f;
     }
+    // With something below or above the nose it climbs steeply for as long
+    // as the look-ahead sees it, not only as the turn starts: at 15 degrees
+    // a slow plane beside a tall object turned into it before it rose clear.
+    const float bonus = (m_obstacles & (ObstacleBelow | ObstacleAbove)) ? 30.0f : 0.0f;
     if (m_manoeuvreSide == 0) RollTo(Row().manoeuvreRoll, angles);
     else RollToNegative(Row().manoeuvreRoll, angles);
-    EvasivePitchUp(15.0f + bonus, angles);
+    // Banked the other way it only rolls: pulled, it would swing its nose
+    // toward what it evades.
+    const bool bankedAway = m_manoeuvreSide == 0 ? angles.z < -kLevelBank : angles.z > kLevelBank;
+    if (!bankedAway) EvasivePitchUp(15.0f + bonus, angles);
 }
 
 void YBotAI::SkillTryFire()
@@ -1300,7 +1305,9 @@ uint32_t YBotAI::TerrainLookAhead()
             m_evadeWanted = 1;
             switch (probe) {
             case 1: bits |= ObstacleBelow; break;
-            case 2: bits = (bits & ObstacleBelow) | ObstacleAbove; break;
+            // Above too, the block ahead stays: a tall object's top out of
+            // reach of the probe does not clear the way through it.
+            case 2: bits |= ObstacleAbove; break;
             case 3: bits |= ObstacleLeft; break;
             default: bits |= ObstacleBelow | ObstacleAbove | ObstacleRight; break;
             }

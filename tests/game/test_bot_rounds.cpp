@@ -752,6 +752,122 @@ TEST_F(BotRound, ARivalPullsOutOfItsDiveFromAnyBankTheShorterWay)
         printf("dive %.0f from 8, 10, 12 m: at the lowest %.1f, %.1f, %.1f m over the grass\n", kDives[d],
                lowestOf[d][0], lowestOf[d][1], lowestOf[d][2]);
 }
+// Chasing a player beyond a tall board, at the board's own height, a rival
+// turns and evades without striking it (a slow rival turned back into one
+// beside it, its wing struck): every level, put 30, 40 or 50 m before the
+// board of the round whose top stands highest, 3 m under that top, at its
+// own speed, heading for the player held 3 m up 60 m beyond the board,
+// straight or 30 degrees either side, wings level or banked 90 degrees
+// either way, flies 15 s. Each level comes within the look-ahead's reach of
+// the board.
+// A failing placement prints its frames.
+TEST_F(BotRound, ARivalChasingBeyondATallBoardDoesNotStrikeIt)
+{
+    const float kAways[] = {30.0f, 40.0f, 50.0f};
+    const float kAsides[] = {0.0f, 30.0f, -30.0f};
+    const float kBanks[] = {0.0f, 90.0f, -90.0f};
+    const float kBeyond = 60.0f, kHeldUp = 3.0f, kUnderTop = 3.0f;
+    const DWORD kFaceTraces = 0x28;  // the faces of model actors
+    const float kNear = YBotAI::kProbeLength;  // metres from the board's foot: within the look-ahead's reach
+    for (int level = 0; level <= 9; ++level) {
+        ASSERT_TRUE(AfterTheParkedPlayer(level, 11));
+        // The tallest board: the highest level trace across its face that
+        // meets it.
+        const YTarget* board = nullptr;
+        float top = 0.0f;
+        for (POSITION at = e->m_targets ? e->m_targets->GetHeadPosition() : nullptr; at;) {
+            const YTarget* target = e->m_targets->GetNext(at);
+            if (!target) continue;
+            const YVector across = YBotAI::BoardNormal(target) * 30.0f;
+            for (float up = 40.0f; up > 0.0f; up -= 0.5f) {
+                const YVector middle = target->m_position + YVector(0.0f, up, 0.0f);
+                YVector from = middle - across;
+                if (e->m_world->LineTrace(nullptr, from, middle + across, 0.0f, 0.0f, kFaceTraces, false)) continue;
+                const YTraceResult* hit = e->m_world->GetTraceHit();
+                if (!hit || hit->m_hitObject != target) continue;
+                const float height = middle.y - e->m_world->TerrainHeightAt(middle.x, middle.z);
+                if (height > top) {
+                    top = height;
+                    board = target;
+                }
+                break;
+            }
+        }
+        ASSERT_NE(board, nullptr) << "Meadow has boards";
+        ASSERT_GT(top, 10.0f) << "a tall one";
+        const YVector normal = YBotAI::BoardNormal(board);
+        YPlane* player = LocalPlane();
+        const int ammo = Bot()->m_ammo;
+        // The player beyond the board, held in the air.
+        YVector beyond = board->m_position - normal * kBeyond;
+        beyond.y = e->m_world->TerrainHeightAt(beyond.x, beyond.z) + kHeldUp;
+        float nearestOfLevel = 1e9f;
+        int evasions = 0;
+        for (float away : kAways)
+            for (float aside : kAsides)
+                for (float bank : kBanks) {
+                    char name[128];
+                    snprintf(name, sizeof name, "level %d, %.0f m before the board, %.0f degrees aside, bank %.0f",
+                             level, away, aside, bank);
+                    SCOPED_TRACE(name);
+                    ASSERT_TRUE(e->m_rules && Bot() && e->m_rules->m_state == YGameRules::StateRun);
+                    e->m_rules->m_phaseStart = e->m_gameClock;
+                    player->m_hitCount = 0;
+                    auto hold = [&] {
+                        player->m_position = beyond;
+                        player->m_velocity = YVector();
+                        player->m_flagsB &= ~YActor::FlagOnGround;
+                    };
+                    hold();
+                    YBotPlane* bot = Bot();
+                    bot->m_ammo = ammo;
+                    YVector at = board->m_position + normal * away;
+                    at.y = e->m_world->TerrainHeightAt(board->m_position.x, board->m_position.z) + top - kUnderTop;
+                    const YVector toPlayer = YBotAI::AimAngles(at, YVector(), beyond);
+                    const float speed = bot->GetSpeed();
+                    // Put there, not flown there through whatever lies between.
+                    e->m_world->UnplaceActor(bot);
+                    bot->m_position = bot->m_previousPosition = at;
+                    e->m_world->PlaceActor(bot, &bot->m_position);
+                    bot->m_angles = YVector(0.0f, WrapAngle360(toPlayer.y + aside), WrapAngle360(bank));
+                    bot->m_velocity = bot->m_angles.FromAngles() * speed;
+                    bot->m_vectorB = YVector();
+                    bot->GetBrain()->m_nextLookAhead = 0;
+                    bool struck = false, evading = false;
+                    float nearest = 1e9f;
+                    std::ostringstream frames;
+                    for (int i = 0; i < 15 * 50 && e->m_rules && Bot(); ++i) {
+                        platform::Clock::Advance(20);
+                        hold();
+                        m_session.Tick();
+                        bot = Bot();
+                        if (!bot || !e->m_rules) break;
+                        struck = struck ||
+                                 (bot->m_crashState != YPlane::CrashNone && bot->m_crashState != YPlane::CrashStall);
+                        const YVector d = bot->m_position - board->m_position;
+                        nearest = std::min(nearest, std::sqrt(d.x * d.x + d.z * d.z));
+                        evading = evading || bot->GetBrain()->m_evading;
+                        frames << std::fixed << std::setprecision(1) << i * 0.02f << " s: " << d.Dot(normal)
+                               << " m before the board, " << bot->m_position.y - board->m_position.y
+                               << " m over its foot, heading " << bot->m_angles.y << ", pitch "
+                               << FoldAngle180(bot->m_angles.x) << ", bank " << FoldAngle180(bot->m_angles.z)
+                               << (bot->GetBrain()->m_evading ? ", evading" : "") << "\n";
+                        if (struck) break;
+                    }
+                    EXPECT_FALSE(struck) << "the rival struck the board (" << nearest << " m from its foot at the nearest)";
+                    if (HasFailure()) {
+                        printf("%s:\n%s", name, frames.str().c_str());
+                        return;
+                    }
+                    nearestOfLevel = std::min(nearestOfLevel, nearest);
+                    evasions += evading;
+                }
+        printf("level %d: board top %.1f m up, nearest %.1f m from its foot, evading in %d of 27\n", level, top,
+               nearestOfLevel, evasions);
+        EXPECT_LT(nearestOfLevel, kNear) << "level " << level << " came near the board";
+        m_session.Action(YGameSession::ActionEnd);
+    }
+}
 // A bot flown into the ground crashes, restarts, takes off again and flies on
 // after its target.
 TEST_F(BotRound, ACrashedBotRestartsAndCarriesOn)
