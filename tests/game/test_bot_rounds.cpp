@@ -938,6 +938,11 @@ const int kSweepStarts = 4;
 // before any round was played on them (no seed of it had been used):
 // 960011 + 6007 k, k = 0..4, that is
 // BOT_SWEEP_SEEDS="960011 966018 972025 978032 984039", 600 rounds.
+// One of them (978032) was used to find the mends of the take-off toward a
+// board and of the tight turn beside one; the seeds that check those mends,
+// by a rule written here before any round was played on them (no seed of it
+// had been used): 1100009 + 4003 k, k = 0..4, that is
+// BOT_SWEEP_SEEDS="1100009 1104012 1108015 1112018 1116021", 600 rounds.
 std::vector<unsigned> NamedSweepSeeds()
 {
     std::vector<unsigned> seeds;
