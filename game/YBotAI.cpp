@@ -49,6 +49,9 @@ const float kRollOutBand = 10.0f;  // degrees off the aim where a turn rolls out
 const float kBreakTurn = 170.0f;  // degrees off the player's heading a bot breaking away turns onto
 const float kBreakLead = 75.0f;  // degrees its aim leads that turn
 const float kBreakReach = 300.0f;  // metres out to that aim
+const float kLiftOffPitch = 45.0f;  // degrees of the climb it lifts off on
+const float kTaxiSpeed = 0.9f;  // share of the least speed it steers by that it taxis round at
+const float kTaxiTurn = 180.0f;  // degrees at most it taxis round from a way blocked ahead
 const float kSafeHeight = 15.0f;  // metres over the ground below which a turn away or a run out climbs
 const float kClimbOut = 0.5f;  // the slope of its aim then
 const float kCircled = 720.0f;  // degrees of heading turned one way after one target: circling it
@@ -613,8 +616,11 @@ bool YBotAI::Choose(int& turn, int& climb, bool dogfight)
 {
     const uint32_t flags = m_plane->m_flagsB;
     if (!m_takingOff && !m_recovering && (flags & YActor::FlagOnGround) &&
-        !(flags & (YPlane::FlagCrashing | YPlane::FlagDown)))
+        !(flags & (YPlane::FlagCrashing | YPlane::FlagDown))) {
         m_takingOff = 1;
+        m_taxiSide = 0;
+        m_taxiTurned = 0.0f;
+    }
     if (m_takingOff || m_recovering) return true;
     turn = TurnNone;
     climb = ClimbNone;
@@ -946,9 +952,13 @@ void YBotAI::TakeOff()
     }
     if (RulesState() >= YGameRules::StateRun) {
         plane->SetEngineLevel(YPlane::kMaxEngineLevel);
-        if (plane->GetSpeed() >= plane->GetHandling()->m_minControlSpeed) {
+        if (TaxiRound(plane)) {
+            // Taxiing, short of the speed it lifts off at.
+            if (plane->GetSpeed() >= kTaxiSpeed * plane->GetHandling()->m_minControlSpeed) plane->SetEngineLevel(0);
+            plane->m_flagsB &= ~YPlane::FlagLiftOffReady;
+        } else if (plane->GetSpeed() >= plane->GetHandling()->m_minControlSpeed) {
             plane->m_flagsB |= YPlane::FlagLiftOffReady;
-            PitchUpTo(45.0f, WrappedAngles(plane->m_angles));
+            PitchUpTo(kLiftOffPitch, WrappedAngles(plane->m_angles));
         } else {
             plane->m_flagsB &= ~YPlane::FlagLiftOffReady;
         }
@@ -957,9 +967,33 @@ void YBotAI::TakeOff()
         m_takingOff = 0;
         m_pullingOut = 0;
         m_pullOutSide = 0;
+        m_taxiSide = 0;
+        m_taxiTurned = 0.0f;
         ++m_takeOffs;
         if (m_task != TaskAirRace) SetTarget(nullptr);
     }
+}
+
+bool YBotAI::TaxiRound(YPlane* plane)
+{
+    // On the grass with something close ahead (a board, a roof, a tree short
+    // of the climb's reach) it does not lift off at it: it taxis round toward
+    // the open side until the way is clear, ahead and on the side it turns
+    // from (a board wider than the nose's line), at most a half turn.
+    if (!plane->IsOnGround()) return false;
+    const uint32_t from = m_taxiSide > 0 ? uint32_t(ObstacleLeft) : m_taxiSide < 0 ? uint32_t(ObstacleRight) : 0u;
+    if (!(m_obstacles & (ObstacleAhead | from))) return false;
+    if (!m_taxiSide) {
+        const bool left = (m_obstacles & ObstacleLeft) != 0, right = (m_obstacles & ObstacleRight) != 0;
+        m_taxiSide = right && !left ? -1 : left && !right ? 1 : (Draw() % 2 ? 1 : -1);
+        m_taxiHeading = plane->m_angles.y;
+    }
+    m_taxiTurned += std::fabs(FoldAngle180(plane->m_angles.y - m_taxiHeading));
+    m_taxiHeading = plane->m_angles.y;
+    if (m_taxiTurned >= kTaxiTurn) return false;
+    if (m_taxiSide > 0) m_maneuvers->TRight(m_frameTime);
+    else m_maneuvers->TLeft(m_frameTime);
+    return true;
 }
 
 // ---------------------------------------------------------------- the base manoeuvres
@@ -1298,10 +1332,26 @@ uint32_t YBotAI::TerrainLookAhead()
             break;
         }
     }
+    // On the grass before the lift-off, the line of the climb it lifts off
+    // on as well: a board standing higher than the nose is met up there.
+    if (m_takingOff && plane->IsOnGround() && !(bits & ObstacleAhead)) {
+        bool stopped = false;
+        if (blocked(plane->m_position, YVector(kLiftOffPitch, a.y, a.z).FromAngles(), stopped)) {
+            bits |= ObstacleAhead;
+            m_evadeWanted = 1;
+        }
+    }
     if (m_evadeWanted) {
+        const bool lifting = m_takingOff && plane->IsOnGround();
         for (int probe = 1; probe <= 4; ++probe) {
             bool stopped = false;
-            if (!blocked(plane->m_position, directions[probe], stopped)) continue;
+            // Before the lift-off, to each side along the climb as well.
+            const float side = probe == 3 ? -45.0f : 45.0f;
+            if (!blocked(plane->m_position, directions[probe], stopped) &&
+                !(lifting && probe >= 3 &&
+                  blocked(plane->m_position,
+                          YVector(kLiftOffPitch, WrapAngle360(a.y + side), a.z).FromAngles(), stopped)))
+                continue;
             m_evadeWanted = 1;
             switch (probe) {
             case 1: bits |= ObstacleBelow; break;

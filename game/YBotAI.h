@@ -140,6 +140,8 @@ public:
     void SteerClimb(int climb, const YVector& angles);
     void RollToward(int turn, float v, const YVector& angles);  // +v for a right turn, -v for a left
     void TakeOff();
+    // True while it taxis round from a way blocked ahead.
+    bool TaxiRound(YPlane* plane);
     void RollTo(float v, const YVector& angles);  // +v
     void RollToNegative(float v, const YVector& angles);  // -v
     void PitchUpTo(float v, const YVector& angles);
@@ -332,6 +334,12 @@ public:
     // wings roll level by (+1 "tright", -1 "tleft", 0 none yet).
     uint8_t m_pullingOut = 0;
     int32_t m_pullOutSide = 0;
+    // Taxiing round from a way blocked ahead before it lifts off: the side
+    // (+1 "tright", -1 "tleft", 0 none yet), the degrees turned and the
+    // heading last seen.
+    int32_t m_taxiSide = 0;
+    float m_taxiTurned = 0.0f;
+    float m_taxiHeading = 0.0f;
 
     // The row of the bot's skill.
     const YBotSkill& Row() const;

@@ -868,6 +868,105 @@ TEST_F(BotRound, ARivalChasingBeyondATallBoardDoesNotStrikeIt)
         m_session.Action(YGameSession::ActionEnd);
     }
 }
+// A rival that takes off with a board close ahead does not lift off into it:
+// at every level, put on the grass before the start signal 8 or 12 m before
+// the face of each of Meadow's boards, heading at it, straight on and 5 m
+// to either side of its middle, it takes off, and neither the take-off nor
+// the climb away from it strikes the board. It starts within the
+// look-ahead's reach of each.
+TEST_F(BotRound, ARivalTakingOffTowardABoardCloseAheadDoesNotStrikeIt)
+{
+    const float kAways[] = {8.0f, 12.0f};
+    const float kAsides[] = {0.0f, 5.0f, -5.0f};
+    const float kFlown = 25.0f;  // seconds after the start signal
+    const float kClimbAway = 3.0f;  // seconds after the take-off
+    int laterCrashes = 0, cases = 0;
+    for (int level = 0; level <= 9; ++level) {
+        platform::Seed::Fix(kFixedSeed);
+        Begin(1, "dogfight", level);
+        std::vector<const YTarget*> boards;
+        for (POSITION at = e->m_targets ? e->m_targets->GetHeadPosition() : nullptr; at;)
+            if (const YTarget* target = e->m_targets->GetNext(at)) boards.push_back(target);
+        m_session.Action(YGameSession::ActionEnd);
+        ASSERT_FALSE(boards.empty()) << "Meadow has boards";
+        for (size_t b = 0; b < boards.size(); ++b)
+            for (float away : kAways)
+                for (float aside : kAsides) {
+                    char name[128];
+                    snprintf(name, sizeof name, "level %d, board %d, %.0f m before it, %.0f m aside", level,
+                             static_cast<int>(b), away, aside);
+                    SCOPED_TRACE(name);
+                    platform::Seed::Fix(kFixedSeed);
+                    Begin(1, "dogfight", level);
+                    const YTarget* board = nullptr;
+                    size_t k = 0;
+                    for (POSITION at = e->m_targets ? e->m_targets->GetHeadPosition() : nullptr; at; ++k) {
+                        const YTarget* target = e->m_targets->GetNext(at);
+                        if (k == b) board = target;
+                    }
+                    YBotPlane* bot = Bot();
+                    ASSERT_TRUE(board && bot && e->m_rules && e->m_rules->m_state < YGameRules::StateRun);
+                    const YVector normal = YBotAI::BoardNormal(board);
+                    const YVector along(-normal.z, 0.0f, normal.x);
+                    YVector at = board->m_position + normal * away + along * aside;
+                    const float sits = bot->m_position.y - e->m_world->TerrainHeightAt(bot->m_position.x, bot->m_position.z);
+                    at.y = e->m_world->TerrainHeightAt(at.x, at.z) + sits;
+                    const YVector toBoard = YBotAI::AimAngles(at, YVector(), board->m_position + along * aside);
+                    // Put there, not flown there through whatever lies between.
+                    e->m_world->UnplaceActor(bot);
+                    bot->m_position = bot->m_previousPosition = at;
+                    e->m_world->PlaceActor(bot, &bot->m_position);
+                    bot->m_angles = YVector(0.0f, toBoard.y, 0.0f);
+                    bot->m_groundYaw = FoldAngle180(toBoard.y);
+                    bot->m_startPosition = at;
+                    bool struck = false, later = false;
+                    int airborneAt = -1;
+                    float highest = 0.0f, nearest = 1e9f;
+                    std::ostringstream frames;
+                    for (int i = 0; i < 60 * 50 && e->m_rules && Bot(); ++i) {
+                        platform::Clock::Advance(20);
+                        m_session.Tick();
+                        bot = Bot();
+                        if (!bot || !e->m_rules) break;
+                        if (e->m_rules->m_state >= YGameRules::StateRun &&
+                            e->m_gameClock - e->m_rules->m_phaseStart > static_cast<uint32_t>(kFlown * 1000.0f))
+                            break;
+                        const bool crashing =
+                            bot->m_crashState != YPlane::CrashNone && bot->m_crashState != YPlane::CrashStall;
+                        if (bot->GetBrain()->m_takeOffs >= 1 && airborneAt < 0) airborneAt = i;
+                        // The take-off and the climb away from it; what it
+                        // flies after is the chase's.
+                        if (airborneAt >= 0 && i - airborneAt > kClimbAway * 50) {
+                            later = later || crashing;
+                            if (crashing) break;
+                            continue;
+                        }
+                        struck = crashing;
+                        const YVector d = bot->m_position - board->m_position;
+                        nearest = std::min(nearest, std::sqrt(d.x * d.x + d.z * d.z));
+                        highest = std::max(highest, bot->m_position.y - e->m_world->TerrainHeightAt(
+                                                                            bot->m_position.x, bot->m_position.z));
+                        if (i % 10 == 0)
+                            frames << std::fixed << std::setprecision(1) << i * 0.02f << " s: " << d.Dot(normal)
+                                   << " m before the board, " << bot->m_position.y - board->m_position.y
+                                   << " m over its foot, heading " << bot->m_angles.y << ", pitch "
+                                   << FoldAngle180(bot->m_angles.x) << "\n";
+                        if (struck) break;
+                    }
+                    EXPECT_FALSE(struck) << "the rival struck the board (" << nearest << " m from it at the nearest)";
+                    EXPECT_GT(highest, 5.0f) << "it took off";
+                    EXPECT_LT(nearest, YBotAI::kProbeLength) << "it started within the look-ahead's reach";
+                    ++cases;
+                    laterCrashes += later;
+                    m_session.Action(YGameSession::ActionEnd);
+                    if (HasFailure()) {
+                        printf("%s:\n%s", name, frames.str().c_str());
+                        return;
+                    }
+                }
+    }
+    printf("take-offs toward a board: %d, crashes in the chase after them: %d\n", cases, laterCrashes);
+}
 // A bot flown into the ground crashes, restarts, takes off again and flies on
 // after its target.
 TEST_F(BotRound, ACrashedBotRestartsAndCarriesOn)
@@ -1719,4 +1818,5 @@ INSTANTIATE_TEST_SUITE_P(Types, RivalGrowth,
                          ::testing::Values(GrowBalloon, GrowRace, GrowTunnix, GrowFightStraight, GrowFightCircle,
                                            GrowFightFull, GrowFightParked),
                          GrowthName);
+
 #endif
