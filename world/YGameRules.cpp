@@ -247,8 +247,8 @@ void YGameRules::PublishResult()
     store->SetInt(ResultWord, m_outcome);
     store->SetInt(ReasonWord, m_reason);
     store->SetInt(EpisodeWord, Episode());
-    store->SetInt(ScoreWord, PilotScore(LocalPlane()));
-    store->SetInt(OpponentScoreWord, PilotScore(Opponent()));
+    store->SetInt(ScoreWord, m_judged ? m_judgedPlayer : PilotScore(LocalPlane()));
+    store->SetInt(OpponentScoreWord, m_judged ? m_judgedBot : PilotScore(Opponent()));
 }
 
 void YGameRules::EnterRoundOver()
@@ -272,6 +272,7 @@ void YGameRules::CommonPre(const char* screen)
     // A new round has no result yet, and no tie left from the last one.
     m_outcome = OutcomeNone;
     m_reason = ReasonNone;
+    m_judged = false;
     if (YGameObjects* engine = Engine()) engine->m_tie = 0;
     PublishResult();
     SetOverlay(0.0f, 0.0f);
@@ -309,6 +310,9 @@ void YGameRules::CommonPostScreen(const char* screen)
 
 void YGameRules::UpdateHighScores(int table, int botScore, int playerScore)
 {
+    m_judged = true;
+    m_judgedPlayer = playerScore;
+    m_judgedBot = botScore;
     YGameObjects* engine = Engine();
     if (!engine) return;
     engine->m_newEntryPlace = 0;

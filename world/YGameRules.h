@@ -109,6 +109,12 @@ public:
     int32_t m_timesUpPending = 0;
     int32_t m_outcome = OutcomeNone;
     int32_t m_reason = ReasonNone;
+    // The scores the round was judged on, once it has been: a ball banked
+    // or a board struck after the time ran out changes neither the table
+    // nor the round-over box.
+    bool m_judged = false;
+    int32_t m_judgedPlayer = 0;
+    int32_t m_judgedBot = 0;
 
     // The layout store's words for the last round's end: "roundresult" (an
     // Outcome), "roundreason" (a Reason), "roundscore", "roundoppscore" and

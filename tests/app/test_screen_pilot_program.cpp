@@ -249,8 +249,8 @@ TEST_F(ScreenPilotProgram, WinsTheBalloonDropBySight)
 // height, the pilot gathers balls (the HUD's row of circles top left fills)
 // and, loaded or late, flies through the goal nearest on the radar (a white
 // blip; a green frame in the view) to bank them. It wins most declared
-// seeds: the round-over box says so and the high-score table takes its
-// name.
+// seeds: the round-over box says so with the score that stood when the
+// time ran out, and the high-score table takes that score.
 TEST_F(ScreenPilotProgram, BanksTunnixBallsBySightAndWins)
 {
     const std::vector<Round> rounds = FlyEachSeed("tunnix", "score");
@@ -260,9 +260,15 @@ TEST_F(ScreenPilotProgram, BanksTunnixBallsBySightAndWins)
         ExpectAPersonsPace(round.log);
         EXPECT_GT(MostLocal(round.run.trace, "carried"), 0) << round.run.trace << Tail(round.log);
         if (!round.won) continue;
-        EXPECT_GT(LastCount(round.run.trace, "score").first, 0) << "balls banked\n" << round.run.trace;
+        // Judged when the time ran out: a ball banked in the seconds after
+        // counts for neither the box nor the table.
+        const std::string judged = round.run.trace.substr(0, round.run.trace.find("outcome won"));
+        EXPECT_GT(LastCount(judged, "score").first, 0) << "balls banked\n" << round.run.trace;
         ExpectRoundOverWon(round.run, 3);
-        EXPECT_EQ(std::to_string(LastCount(round.run.trace, "score").first), PilotsTableValue(round.run.config, 3));
+        const std::smatch box = Match(round.run.trace, "roundover kept you ([0-9]+) opponent");
+        ASSERT_FALSE(box.empty()) << round.run.trace;
+        EXPECT_EQ(std::to_string(LastCount(judged, "score").first), box[1].str()) << round.run.trace;
+        EXPECT_EQ(box[1].str(), PilotsTableValue(round.run.config, 3));
     }
 }
 

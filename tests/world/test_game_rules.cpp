@@ -466,6 +466,62 @@ TEST_F(RulesFixture, TunnixEnds)
     }
 }
 
+// The round is judged when its time runs out; a plane still flies for the
+// three seconds after, and what it scores then (a ball banked at a goal, a
+// balloon in flight striking a board) reaches neither the high-score table
+// nor the round-over box, which show the scores the round was judged on.
+TEST_F(RulesFixture, WhatIsScoredAfterTheTimeRanOutChangesNeitherTheBoxNorTheTable)
+{
+    const struct {
+        const char* type;
+        int player, bot, late;
+        int outcome;
+    } cases[] = {
+        {"tunnix", 225, 25, 130, YGameRules::OutcomeWon},
+        {"tunnix", 225, 250, 130, YGameRules::OutcomeLost},  // the late ball would turn it
+        {"balloon", 250, 110, 170, YGameRules::OutcomeWon},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + std::to_string(c.player) + " to " + std::to_string(c.bot));
+        Fresh();
+        YTunnix ball;
+        YTarget target;
+        e->m_tunnixes->AddTail(&ball);
+        e->m_targets->AddTail(&target);
+        Start(c.type, 30);
+        if (std::string(c.type) == "balloon") {
+            L().m_balloons = 2;
+            Run(3000 + 3000, 100, YGameRules::StateMid);
+            Run(3000, 100, YGameRules::StateSecondRun);
+            ASSERT_EQ(YGameRules::StateSecondRun, e->m_rules->m_state);
+            L().m_balloons = 0;
+            O().m_balloons = 0;
+        }
+        L().m_score = c.player;
+        O().m_score = c.bot;
+        Run(60000, 100, YGameRules::StatePost);
+        ASSERT_EQ(YGameRules::StatePost, e->m_rules->m_state);
+        L().m_score += c.late;
+        Run(10000, 100, YGameRules::StateOver);
+        ASSERT_EQ(YGameRules::StateOver, e->m_rules->m_state);
+        EXPECT_EQ(c.outcome, e->m_layoutValues->GetInt(YGameRules::ResultWord));
+        EXPECT_EQ(c.player, e->m_layoutValues->GetInt(YGameRules::ScoreWord)) << "the box";
+        EXPECT_EQ(c.bot, e->m_layoutValues->GetInt(YGameRules::OpponentScoreWord));
+        bool listed = false;
+        for (int i = 0; i < YGameConfig::ScoreRows; ++i) {
+            YHighScore row;
+            m_config.GetHighScore(e->m_rules->m_mode == YGameRules::ModeTunnix ? YGameRules::TableTunnix
+                                                                                 : YGameRules::TableBalloonDrop,
+                                  i, row);
+            EXPECT_NE(c.player + c.late, atoi(row.m_value)) << "row " << i;
+            listed = listed || atoi(row.m_value) == c.player;
+        }
+        EXPECT_TRUE(listed) << "the judged score in the table";
+        e->m_tunnixes->RemoveAll();
+        e->m_targets->RemoveAll();
+    }
+}
+
 namespace {
 // Counts the balloons let go at the end of the first run.
 class CountingBalloonDrop : public YBalloonDropRules {
