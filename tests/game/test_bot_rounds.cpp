@@ -1042,6 +1042,10 @@ const int kSweepStarts = 4;
 // by a rule written here before any round was played on them (no seed of it
 // had been used): 1100009 + 4003 k, k = 0..4, that is
 // BOT_SWEEP_SEEDS="1100009 1104012 1108015 1112018 1116021", 600 rounds.
+// The seeds that check the mend of the tight diving turn beside a board, by
+// a rule written here before any round was played on them (no seed of it
+// had been used): 1250003 + 5011 k, k = 0..4, that is
+// BOT_SWEEP_SEEDS="1250003 1255014 1260025 1265036 1270047", 600 rounds.
 std::vector<unsigned> NamedSweepSeeds()
 {
     std::vector<unsigned> seeds;
