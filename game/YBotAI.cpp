@@ -1387,11 +1387,12 @@ uint32_t YBotAI::TerrainLookAhead()
     }
     // Low and banked, it looks where its turn carries the nose as well, to
     // the side the bank swings it: a board beside it is met there, not
-    // ahead (a tight turn low beside a board turned its wing into it).
+    // ahead (a tight turn low beside a board turned its wing into it). Only
+    // an object counts there: the grass is the probe ahead's.
     if (!(bits & ObstacleAhead) && !m_takingOff && HeightAboveGround(plane) < kSafeHeight) {
         const int swing = BankSwing(a);
         bool stopped = false;
-        if (swing && blocked(plane->m_position, directions[swing < 0 ? 3 : 4], stopped)) {
+        if (swing && blocked(plane->m_position, directions[swing < 0 ? 3 : 4], stopped) && named) {
             bits |= ObstacleAhead;
             m_evadeWanted = 1;
             m_objectAhead = named ? 1 : 0;
