@@ -204,6 +204,9 @@ void YBotAI::Init(YActor* plane, int task, YManeuvers* maneuvers)
     m_runOutUntil = 0;
     m_pullingOut = 0;
     m_pullOutSide = 0;
+    m_objectAhead = m_objectLess = m_objectMore = 0;
+    m_swingBlocked = 0;
+    m_pulledOut = 0;
 }
 
 void YBotAI::SeedDraws(uint32_t sessionDraw, int level)
@@ -632,6 +635,9 @@ bool YBotAI::Choose(int& turn, int& climb, bool dogfight)
     const float y = m_yawToAim;
     const float roll = m_plane->m_angles.z;
     const bool rollLevel = roll < 5.0f || roll > 355.0f;
+    // An evasive turn rolls from level flight: its wings are not set level
+    // under it (they never left the band the roll is set level within).
+    const bool evading = m_evading != 0;
     // The roll-out of a turn begins where the bank, rolled level, brings the
     // nose onto the aim; its wings come level (no turn code). A stronger
     // pilot judges more of that lead; one that judges none rolls out by a
@@ -653,12 +659,18 @@ bool YBotAI::Choose(int& turn, int& climb, bool dogfight)
         m_turnSide = 0;
     } else if (y > 3.0f && y < 90.0f && m_turnSide == 1) {
         m_turning = 1;
-        if (rollLevel) m_plane->m_angles.z = 0.0f;
-        else turn = TurnRight;
+        if (rollLevel) {
+            if (!evading) m_plane->m_angles.z = 0.0f;
+        } else {
+            turn = TurnRight;
+        }
     } else if (y > -90.0f && y < -3.0f && m_turnSide == 0) {
         m_turning = 1;
-        if (rollLevel) m_plane->m_angles.z = 0.0f;
-        else turn = TurnLeft;
+        if (rollLevel) {
+            if (!evading) m_plane->m_angles.z = 0.0f;
+        } else {
+            turn = TurnLeft;
+        }
     } else if (std::fabs(y) >= 135.0f && m_targetDistSq < kTurnAroundCloseSq) {
         m_turning = 0;
         m_turnSide = -1;
@@ -735,6 +747,21 @@ float YBotAI::TurnRoll() const { return Row().turnRoll; }
 
 float YBotAI::TurnAboutSeconds() const { return kHalfCircle / (YBotPlane::kBankYaw * TurnRoll()); }
 
+int YBotAI::BankSwing(const YVector& angles)
+{
+    // The way the bank swings the heading, as the bot's flight step swings
+    // it: -1 toward less yaw, +1 toward more, 0 with the wings level (or
+    // upright on its back). Rolled past the vertical, the swing turns about.
+    const float r = Wrapped(WrapAngle360(angles.z));
+    const float bank = std::fabs(r);
+    if (bank <= kLevelBank || bank >= kHalfCircle - kLevelBank) return 0;
+    const float pitch = std::fabs(Wrapped(WrapAngle360(angles.x)));
+    // Nose near the vertical, the bank hardly swings it.
+    if (pitch > 81.0f && pitch < 99.0f) return 0;
+    const int swing = r > 0.0f ? -1 : 1;
+    return bank > 90.0f || pitch > 90.0f ? -swing : swing;
+}
+
 bool YBotAI::Banked(float v, const YVector& angles) const
 {
     // A turn pulls once the wings have most of its bank: a pull slows the
@@ -793,11 +820,16 @@ void YBotAI::Steer(int turn, int climb)
     // grass. Low by its height now: the target update's, up to half a second
     // old, is metres higher in a steep dive. With the grass ahead it pulls out
     // of a dive on a plane on the ground, and low, from its back (higher up
-    // a turn clears what lies ahead).
+    // a turn clears what lies ahead; on its back is beyond the vertical bank
+    // a manoeuvre holds to within its roll's band). A board ahead is turned
+    // from: pulled straight up at, a tall one was met before the nose
+    // cleared its top.
     const bool evading = m_evadeWanted || m_evading;
     const bool low = HeightAboveGround(m_plane) < kSafeHeight;
     const bool diving = angles.x < -kPullOutPitch && low;
-    if (!flashed && (diving || (evading && (AttacksGroundedPlane() || (low && std::fabs(angles.z) > 90.0f))))) {
+    const bool grassAhead = AttacksGroundedPlane() && !m_objectAhead;
+    const bool onBack = std::fabs(angles.z) > 90.0f + kLevelBank;
+    if (!flashed && (diving || (evading && (grassAhead || (low && onBack))))) {
         PullOut(angles);
         return;
     }
@@ -813,7 +845,12 @@ void YBotAI::Steer(int turn, int climb)
         RandomManoeuvre(angles);
         return;
     }
-    m_manoeuvreSide = -1;
+    // An evasion held by the gate keeps its side: chosen again from the aim
+    // once re-armed, it turned back toward what it had turned from.
+    if (!evading || flashed) {
+        m_manoeuvreSide = -1;
+        m_pulledOut = 0;
+    }
     m_lastRandomSide = -1;
     if (turn == TurnNone) LevelOut(climb, angles);
     if (!m_manoeuvreAllowed) return;
@@ -853,6 +890,7 @@ void YBotAI::PullOut(const YVector& angles)
         m_evading = 0;
         m_pullingOut = 0;
         m_pullOutSide = 0;
+        m_pulledOut = 1;
     }
 }
 
@@ -1093,6 +1131,15 @@ void YBotAI::SkillEvasiveTurn(const YVector& angles)
         else if (m_yawToAim > 1.0f) m_manoeuvreSide = 1;
         else if (m_obstacles & ObstacleBelow) m_manoeuvreSide = 0;
         else if (m_obstacles & ObstacleAbove) m_manoeuvreSide = 1;
+        // It looks where it turns: seen where its turn carries the nose, or,
+        // just out of a pull-out, a board (an object, not the grass) on the
+        // side it would turn to and none on the other, it turns the other way.
+        const bool pulledOut = m_pulledOut != 0;
+        if (m_swingBlocked < 0 || (pulledOut && m_manoeuvreSide == 0 && m_objectLess && !m_objectMore))
+            m_manoeuvreSide = 1;
+        else if (m_swingBlocked > 0 || (pulledOut && m_manoeuvreSide == 1 && m_objectMore && !m_objectLess))
+            m_manoeuvreSide = 0;
+        m_pulledOut = 0;
     }
     // With something below or above the nose it climbs steeply for as long
     // as the look-ahead sees it, not only as the turn starts: at 15 degrees
@@ -1291,7 +1338,9 @@ uint32_t YBotAI::TerrainLookAhead()
         YVector(a.x, WrapAngle360(a.y - 45.0f), a.z).FromAngles(),
         YVector(a.x, WrapAngle360(a.y + 45.0f), a.z).FromAngles(),
     };
+    bool named = false;  // the last block met named an object
     auto blocked = [&](const YVector& start, const YVector& direction, bool& stopped, float length = kProbeLength) {
+        named = false;
         YVector from = start;
         const YVector to = start + direction * length;
         stopped = world->LineTrace(plane, from, to, 0.0f, 0.0f, kProbeFlags) == 0;
@@ -1308,9 +1357,12 @@ uint32_t YBotAI::TerrainLookAhead()
             const YActor* actor = static_cast<const YActor*>(hit->m_hitObject);
             if (world->IndexOf(actor) >= 0 && (actor->m_flagsA & YActor::FlagSpriteActor)) return false;
         }
+        named = hit && hit->m_hitObject;
         return true;
     };
     uint32_t bits = 0;
+    m_objectAhead = m_objectLess = m_objectMore = 0;
+    m_swingBlocked = 0;
     // Probe 0: from the plane, then from each wing point above 1 m while clear.
     {
         YVector starts[3] = {plane->m_position};
@@ -1328,8 +1380,23 @@ uint32_t YBotAI::TerrainLookAhead()
             if (block) {
                 bits |= ObstacleAhead;
                 m_evadeWanted = 1;
+                m_objectAhead = named ? 1 : 0;
             }
             break;
+        }
+    }
+    // Low and banked, it looks where its turn carries the nose as well, to
+    // the side the bank swings it: a board beside it is met there, not
+    // ahead (a tight turn low beside a board turned its wing into it). Only
+    // an object counts there: the grass is the probe ahead's.
+    if (!(bits & ObstacleAhead) && !m_takingOff && HeightAboveGround(plane) < kSafeHeight) {
+        const int swing = BankSwing(a);
+        bool stopped = false;
+        if (swing && blocked(plane->m_position, directions[swing < 0 ? 3 : 4], stopped) && named) {
+            bits |= ObstacleAhead;
+            m_evadeWanted = 1;
+            m_objectAhead = named ? 1 : 0;
+            m_swingBlocked = swing;
         }
     }
     // On the grass before the lift-off, the line of the climb it lifts off
@@ -1353,6 +1420,8 @@ uint32_t YBotAI::TerrainLookAhead()
                           YVector(kLiftOffPitch, WrapAngle360(a.y + side), a.z).FromAngles(), stopped)))
                 continue;
             m_evadeWanted = 1;
+            if (probe == 3) m_objectLess = named ? 1 : 0;
+            if (probe == 4) m_objectMore = named ? 1 : 0;
             switch (probe) {
             case 1: bits |= ObstacleBelow; break;
             // Above too, the block ahead stays: a tall object's top out of

@@ -145,6 +145,8 @@ public:
     void RollTo(float v, const YVector& angles);  // +v
     void RollToNegative(float v, const YVector& angles);  // -v
     void PitchUpTo(float v, const YVector& angles);
+    // The way the bank swings the heading: -1 toward less yaw, +1 more, 0 none.
+    static int BankSwing(const YVector& angles);
     // The wings have most of the bank v (negative: the other side) that a
     // turn wants: its pull may start.
     bool Banked(float v, const YVector& angles) const;
@@ -334,6 +336,18 @@ public:
     // wings roll level by (+1 "tright", -1 "tleft", 0 none yet).
     uint8_t m_pullingOut = 0;
     int32_t m_pullOutSide = 0;
+    // The last look-ahead's block ahead named an object (a board, a roof),
+    // not the grass.
+    uint8_t m_objectAhead = 0;
+    // The swing of the turn (-1, +1) whose way the last look-ahead found
+    // blocked beside the nose; 0 none.
+    int32_t m_swingBlocked = 0;
+    // Its blocks to either side (toward less yaw, toward more) named an
+    // object.
+    uint8_t m_objectLess = 0;
+    uint8_t m_objectMore = 0;
+    // Just out of a pull-out, no evasive side chosen since.
+    uint8_t m_pulledOut = 0;
     // Taxiing round from a way blocked ahead before it lifts off: the side
     // (+1 "tright", -1 "tleft", 0 none yet), the degrees turned and the
     // heading last seen.

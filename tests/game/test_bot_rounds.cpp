@@ -967,6 +967,145 @@ TEST_F(BotRound, ARivalTakingOffTowardABoardCloseAheadDoesNotStrikeIt)
     }
     printf("take-offs toward a board: %d, crashes in the chase after them: %d\n", cases, laterCrashes);
 }
+// A rival diving in a tight turn low beside a board, turning toward it,
+// does not strike it: at every level, beside one board of each kind, in
+// front of its face or behind its back, 5 or 7 m out from it, abreast its
+// near end and heading along it at its own speed, 11 or 14 m up, nose 10
+// or 20 degrees down, banked 60 or 90 degrees toward it, chasing a player
+// held 40 m beyond the board's other side, it flies 8 s without a crash
+// (960 placements). A failing placement prints its frames.
+TEST_F(BotRound, ARivalInALowDivingTurnBesideABoardDoesNotStrikeIt)
+{
+    const float kGaps[] = {5.0f, 7.0f};
+    const float kHeights[] = {11.0f, 14.0f};
+    const float kDives[] = {10.0f, 20.0f};
+    const float kBanks[] = {60.0f, 90.0f};
+    const float kBeyond = 40.0f, kHeldUp = 3.0f, kFlown = 8.0f;
+    const float kStep = 0.25f;  // metres between two traces across the board
+    int cases = 0;
+    for (int level = 0; level <= 9; ++level) {
+        ASSERT_TRUE(AfterTheParkedPlayer(level, 11));
+        // One board of each kind (its size, and so its points), the first the
+        // round lists.
+        std::vector<const YTarget*> boards;
+        for (POSITION at = e->m_targets ? e->m_targets->GetHeadPosition() : nullptr; at;) {
+            const YTarget* target = e->m_targets->GetNext(at);
+            if (!target) continue;
+            bool seen = false;
+            for (const YTarget* board : boards) seen = seen || board->m_points == target->m_points;
+            if (!seen) boards.push_back(target);
+        }
+        ASSERT_GE(boards.size(), 2u) << "Meadow has boards of more than one kind";
+        YPlane* player = LocalPlane();
+        const int ammo = Bot()->m_ammo;
+        for (const YTarget* board : boards) {
+            const YVector normal = YBotAI::BoardNormal(board);
+            const YVector along(-normal.z, 0.0f, normal.x);
+            const float foot = e->m_world->TerrainHeightAt(board->m_position.x, board->m_position.z);
+            // The board's extent: metres before its place that traces across
+            // it from either side meet, along it and up.
+            auto across = [&](float a, float up, float& front, float& back) {
+                const YVector middle(board->m_position.x + along.x * a, foot + up, board->m_position.z + along.z * a);
+                bool met = false;
+                for (float side : {1.0f, -1.0f}) {
+                    YVector from = middle + normal * (side * 30.0f);
+                    if (e->m_world->LineTrace(nullptr, from, middle - normal * (side * 30.0f), 0.0f, 0.0f, 0x15C))
+                        continue;
+                    const YTraceResult* hit = e->m_world->GetTraceHit();
+                    if (!hit || hit->m_hitObject != board) continue;
+                    const YVector point(hit->m_hitPoint[0], hit->m_hitPoint[1], hit->m_hitPoint[2]);
+                    const float before = (point * YActorWorld::kMetresPerUnit - board->m_position).Dot(normal);
+                    front = std::max(front, before);
+                    back = std::min(back, before);
+                    met = true;
+                }
+                return met;
+            };
+            float front = -1e9f, back = 1e9f, top = 0.0f, end = 0.0f;
+            for (float up = kStep; up < 60.0f; up += kStep)
+                if (across(0.0f, up, front, back)) top = up;
+            for (float a = kStep; a < 40.0f; a += kStep)
+                if (across(-a, 0.5f * top, front, back)) end = a;
+            ASSERT_GT(top, 3.0f) << "the board of " << board->m_points << " points stands up";
+            ASSERT_GT(end, 1.0f) << "the board of " << board->m_points << " points has width";
+            for (float side : {1.0f, -1.0f})
+                for (float gap : kGaps)
+                    for (float height : kHeights)
+                        for (float dive : kDives)
+                            for (float bank : kBanks) {
+                                char name[160];
+                                snprintf(name, sizeof name,
+                                         "level %d, board of %d points, %s, %.0f m out, %.0f m up, dive %.0f, bank %.0f",
+                                         level, board->m_points, side > 0.0f ? "before its face" : "behind it",
+                                         gap, height, dive, bank);
+                                SCOPED_TRACE(name);
+                                ASSERT_TRUE(e->m_rules && Bot() && e->m_rules->m_state == YGameRules::StateRun);
+                                e->m_rules->m_phaseStart = e->m_gameClock;
+                                player->m_hitCount = 0;
+                                YVector beyond = board->m_position - normal * (side * kBeyond);
+                                beyond.y = e->m_world->TerrainHeightAt(beyond.x, beyond.z) + kHeldUp;
+                                auto hold = [&] {
+                                    player->m_position = beyond;
+                                    player->m_velocity = YVector();
+                                    player->m_flagsB &= ~YActor::FlagOnGround;
+                                };
+                                hold();
+                                YBotPlane* bot = Bot();
+                                bot->m_ammo = ammo;
+                                const float out = side > 0.0f ? front + gap : back - gap;
+                                YVector at = board->m_position + normal * out - along * end;
+                                at.y = foot + height;
+                                const float heading = YBotAI::AimAngles(at, YVector(), at + along).y;
+                                // Banked toward the board: the bank that swings the nose its way.
+                                const float toBoard = YBotAI::AimAngles(at, YVector(0.0f, heading, 0.0f), board->m_position).y;
+                                const float roll = toBoard > 0.0f ? -bank : bank;
+                                const float speed = bot->GetSpeed();
+                                // Put there, not flown there through whatever lies between.
+                                e->m_world->UnplaceActor(bot);
+                                bot->m_position = bot->m_previousPosition = at;
+                                e->m_world->PlaceActor(bot, &bot->m_position);
+                                bot->m_angles = YVector(WrapAngle360(-dive), WrapAngle360(heading), WrapAngle360(roll));
+                                bot->m_velocity = bot->m_angles.FromAngles() * speed;
+                                bot->m_vectorB = YVector();
+                                // A fresh look ahead from the new place, no manoeuvre under way.
+                                YBotAI* brain = bot->GetBrain();
+                                brain->m_nextLookAhead = 0;
+                                brain->m_manoeuvreSide = -1;
+                                brain->m_evading = brain->m_evadeWanted = brain->m_pullingOut = 0;
+                                bool crashed = false;
+                                float nearest = 1e9f;
+                                std::ostringstream frames;
+                                for (int i = 0; i < static_cast<int>(kFlown * 50.0f) && e->m_rules && Bot(); ++i) {
+                                    platform::Clock::Advance(20);
+                                    hold();
+                                    m_session.Tick();
+                                    bot = Bot();
+                                    if (!bot || !e->m_rules) break;
+                                    crashed = bot->m_crashState != YPlane::CrashNone &&
+                                              bot->m_crashState != YPlane::CrashStall;
+                                    const YVector d = bot->m_position - board->m_position;
+                                    nearest = std::min(nearest, std::sqrt(d.x * d.x + d.z * d.z));
+                                    frames << std::fixed << std::setprecision(2) << i * 0.02f << " s: " << d.Dot(normal)
+                                           << " m before the board, " << d.Dot(along) << " along, "
+                                           << bot->m_position.y - foot << " m up, heading " << bot->m_angles.y
+                                           << ", pitch " << FoldAngle180(bot->m_angles.x) << ", bank "
+                                           << FoldAngle180(bot->m_angles.z)
+                                           << (bot->GetBrain()->m_pullingOut ? ", pulling out" : "")
+                                           << (bot->GetBrain()->m_evading ? ", evading" : "") << "\n";
+                                    if (crashed) break;
+                                }
+                                ++cases;
+                                EXPECT_FALSE(crashed) << "the rival crashed (" << nearest << " m from the board's place at the nearest)";
+                                if (HasFailure()) {
+                                    printf("%s:\n%s", name, frames.str().c_str());
+                                    return;
+                                }
+                            }
+        }
+        m_session.Action(YGameSession::ActionEnd);
+    }
+    printf("low diving turns toward a board: %d, none crashed\n", cases);
+}
 // A bot flown into the ground crashes, restarts, takes off again and flies on
 // after its target.
 TEST_F(BotRound, ACrashedBotRestartsAndCarriesOn)
@@ -1042,6 +1181,10 @@ const int kSweepStarts = 4;
 // by a rule written here before any round was played on them (no seed of it
 // had been used): 1100009 + 4003 k, k = 0..4, that is
 // BOT_SWEEP_SEEDS="1100009 1104012 1108015 1112018 1116021", 600 rounds.
+// The seeds that check the mend of the tight diving turn beside a board, by
+// a rule written here before any round was played on them (no seed of it
+// had been used): 1250003 + 5011 k, k = 0..4, that is
+// BOT_SWEEP_SEEDS="1250003 1255014 1260025 1265036 1270047", 600 rounds.
 std::vector<unsigned> NamedSweepSeeds()
 {
     std::vector<unsigned> seeds;
