@@ -1395,7 +1395,7 @@ uint32_t YBotAI::TerrainLookAhead()
         if (swing && blocked(plane->m_position, directions[swing < 0 ? 3 : 4], stopped) && named) {
             bits |= ObstacleAhead;
             m_evadeWanted = 1;
-            m_objectAhead = named ? 1 : 0;
+            m_objectAhead = 1;
             m_swingBlocked = swing;
         }
     }

@@ -967,6 +967,7 @@ TEST_F(BotRound, ARivalTakingOffTowardABoardCloseAheadDoesNotStrikeIt)
     }
     printf("take-offs toward a board: %d, crashes in the chase after them: %d\n", cases, laterCrashes);
 }
+
 // A rival diving in a tight turn low beside a board, turning toward it,
 // does not strike it: at every level, beside one board of each kind, in
 // front of its face or behind its back, 5 or 7 m out from it, abreast its
