@@ -7,8 +7,11 @@
 
 // The original passes CString objects straight to printf-style "..."
 // arguments; here that would pass a hidden reference and print garbage.
-// Make every such call a warning, so that it gets its (LPCTSTR) cast.
+// Make every such call a warning, so that it gets its (LPCTSTR) cast
+// (clang refuses such a call outright, and knows no such warning).
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic warning "-Wconditionally-supported"
+#endif
 
 class CString {
 public:
