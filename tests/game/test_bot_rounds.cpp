@@ -872,7 +872,9 @@ TEST_F(BotRound, ARivalChasingBeyondATallBoardDoesNotStrikeIt)
 // at every level, put on the grass before the start signal 8 or 12 m before
 // the face of each of Meadow's boards, heading at it, straight on and 5 m
 // to either side of its middle, it takes off, and neither the take-off nor
-// the climb away from it strikes the board. It starts within the
+// the climb away from it strikes the board; nor does it crash in its attack
+// on the player sitting at its start, up to 25 s after the start signal (a
+// board ahead is turned from, not pulled up at). It starts within the
 // look-ahead's reach of each.
 TEST_F(BotRound, ARivalTakingOffTowardABoardCloseAheadDoesNotStrikeIt)
 {
@@ -880,7 +882,7 @@ TEST_F(BotRound, ARivalTakingOffTowardABoardCloseAheadDoesNotStrikeIt)
     const float kAsides[] = {0.0f, 5.0f, -5.0f};
     const float kFlown = 25.0f;  // seconds after the start signal
     const float kClimbAway = 3.0f;  // seconds after the take-off
-    int laterCrashes = 0, cases = 0;
+    int cases = 0;
     for (int level = 0; level <= 9; ++level) {
         platform::Seed::Fix(kFixedSeed);
         Begin(1, "dogfight", level);
@@ -954,10 +956,10 @@ TEST_F(BotRound, ARivalTakingOffTowardABoardCloseAheadDoesNotStrikeIt)
                         if (struck) break;
                     }
                     EXPECT_FALSE(struck) << "the rival struck the board (" << nearest << " m from it at the nearest)";
+                    EXPECT_FALSE(later) << "the rival crashed in its attack after the take-off";
                     EXPECT_GT(highest, 5.0f) << "it took off";
                     EXPECT_LT(nearest, YBotAI::kProbeLength) << "it started within the look-ahead's reach";
                     ++cases;
-                    laterCrashes += later;
                     m_session.Action(YGameSession::ActionEnd);
                     if (HasFailure()) {
                         printf("%s:\n%s", name, frames.str().c_str());
@@ -965,7 +967,7 @@ TEST_F(BotRound, ARivalTakingOffTowardABoardCloseAheadDoesNotStrikeIt)
                     }
                 }
     }
-    printf("take-offs toward a board: %d, crashes in the chase after them: %d\n", cases, laterCrashes);
+    printf("take-offs toward a board: %d, none struck it nor crashed in the attack after\n", cases);
 }
 
 // A rival diving in a tight turn low beside a board, turning toward it,
