@@ -72,6 +72,36 @@ struct Outcome {
 
 class BotRound : public LevelRound {
 protected:
+    // A chase begins anew: the phase's clock restarted, the player unhit, the
+    // rival's ammunition as given.
+    void FreshChase(int ammo)
+    {
+        e->m_rules->m_phaseStart = e->m_gameClock;
+        LocalPlane()->m_hitCount = 0;
+        Bot()->m_ammo = ammo;
+    }
+    // The player held still in the air at `at`; called each frame.
+    void HoldPlayer(const YVector& at)
+    {
+        YPlane* player = LocalPlane();
+        player->m_position = at;
+        player->m_velocity = YVector();
+        player->m_flagsB &= ~YActor::FlagOnGround;
+    }
+    // The rival put at `at`, not flown there through whatever lies between,
+    // flying along `angles` at its speed, its look ahead due at once.
+    void PutRival(const YVector& at, const YVector& angles)
+    {
+        YBotPlane* bot = Bot();
+        const float speed = bot->GetSpeed();
+        e->m_world->UnplaceActor(bot);
+        bot->m_position = bot->m_previousPosition = at;
+        e->m_world->PlaceActor(bot, &bot->m_position);
+        bot->m_angles = angles;
+        bot->m_velocity = angles.FromAngles() * speed;
+        bot->m_vectorB = YVector();
+        bot->GetBrain()->m_nextLookAhead = 0;
+    }
     // The round time in seconds: the script's header line.
     static float RoundSeconds(const std::string& script)
     {
@@ -680,9 +710,7 @@ TEST_F(BotRound, ARivalPullsOutOfItsDiveFromAnyBankTheShorterWay)
                                  held ? "held up" : "parked", dive, height, roll);
                         SCOPED_TRACE(name);
                         ASSERT_TRUE(e->m_rules && Bot() && e->m_rules->m_state == YGameRules::StateRun);
-                        e->m_rules->m_phaseStart = e->m_gameClock;
-                        player->m_hitCount = 0;
-                        Bot()->m_ammo = ammo;
+                        FreshChase(ammo);
                         auto hold = [&] {
                             if (!held) return;
                             player->m_position = parked + YVector(0.0f, kHeldUp, 0.0f);
@@ -796,7 +824,6 @@ TEST_F(BotRound, ARivalChasingBeyondATallBoardDoesNotStrikeIt)
         ASSERT_NE(board, nullptr) << "Meadow has boards";
         ASSERT_GT(top, 10.0f) << "a tall one";
         const YVector normal = YBotAI::BoardNormal(board);
-        YPlane* player = LocalPlane();
         const int ammo = Bot()->m_ammo;
         // The player beyond the board, held in the air.
         YVector beyond = board->m_position - normal * kBeyond;
@@ -811,34 +838,19 @@ TEST_F(BotRound, ARivalChasingBeyondATallBoardDoesNotStrikeIt)
                              level, away, aside, bank);
                     SCOPED_TRACE(name);
                     ASSERT_TRUE(e->m_rules && Bot() && e->m_rules->m_state == YGameRules::StateRun);
-                    e->m_rules->m_phaseStart = e->m_gameClock;
-                    player->m_hitCount = 0;
-                    auto hold = [&] {
-                        player->m_position = beyond;
-                        player->m_velocity = YVector();
-                        player->m_flagsB &= ~YActor::FlagOnGround;
-                    };
-                    hold();
-                    YBotPlane* bot = Bot();
-                    bot->m_ammo = ammo;
+                    FreshChase(ammo);
+                    HoldPlayer(beyond);
                     YVector at = board->m_position + normal * away;
                     at.y = e->m_world->TerrainHeightAt(board->m_position.x, board->m_position.z) + top - kUnderTop;
                     const YVector toPlayer = YBotAI::AimAngles(at, YVector(), beyond);
-                    const float speed = bot->GetSpeed();
-                    // Put there, not flown there through whatever lies between.
-                    e->m_world->UnplaceActor(bot);
-                    bot->m_position = bot->m_previousPosition = at;
-                    e->m_world->PlaceActor(bot, &bot->m_position);
-                    bot->m_angles = YVector(0.0f, WrapAngle360(toPlayer.y + aside), WrapAngle360(bank));
-                    bot->m_velocity = bot->m_angles.FromAngles() * speed;
-                    bot->m_vectorB = YVector();
-                    bot->GetBrain()->m_nextLookAhead = 0;
+                    PutRival(at, YVector(0.0f, WrapAngle360(toPlayer.y + aside), WrapAngle360(bank)));
+                    YBotPlane* bot = Bot();
                     bool struck = false, evading = false;
                     float nearest = 1e9f;
                     std::ostringstream frames;
                     for (int i = 0; i < 15 * 50 && e->m_rules && Bot(); ++i) {
                         platform::Clock::Advance(20);
-                        hold();
+                        HoldPlayer(beyond);
                         m_session.Tick();
                         bot = Bot();
                         if (!bot || !e->m_rules) break;
@@ -999,7 +1011,6 @@ TEST_F(BotRound, ARivalInALowDivingTurnBesideABoardDoesNotStrikeIt)
             if (!seen) boards.push_back(target);
         }
         ASSERT_GE(boards.size(), 2u) << "Meadow has boards of more than one kind";
-        YPlane* player = LocalPlane();
         const int ammo = Bot()->m_ammo;
         for (const YTarget* board : boards) {
             const YVector normal = YBotAI::BoardNormal(board);
@@ -1043,18 +1054,10 @@ TEST_F(BotRound, ARivalInALowDivingTurnBesideABoardDoesNotStrikeIt)
                                          gap, height, dive, bank);
                                 SCOPED_TRACE(name);
                                 ASSERT_TRUE(e->m_rules && Bot() && e->m_rules->m_state == YGameRules::StateRun);
-                                e->m_rules->m_phaseStart = e->m_gameClock;
-                                player->m_hitCount = 0;
+                                FreshChase(ammo);
                                 YVector beyond = board->m_position - normal * (side * kBeyond);
                                 beyond.y = e->m_world->TerrainHeightAt(beyond.x, beyond.z) + kHeldUp;
-                                auto hold = [&] {
-                                    player->m_position = beyond;
-                                    player->m_velocity = YVector();
-                                    player->m_flagsB &= ~YActor::FlagOnGround;
-                                };
-                                hold();
-                                YBotPlane* bot = Bot();
-                                bot->m_ammo = ammo;
+                                HoldPlayer(beyond);
                                 const float out = side > 0.0f ? front + gap : back - gap;
                                 YVector at = board->m_position + normal * out - along * end;
                                 at.y = foot + height;
@@ -1062,17 +1065,10 @@ TEST_F(BotRound, ARivalInALowDivingTurnBesideABoardDoesNotStrikeIt)
                                 // Banked toward the board: the bank that swings the nose its way.
                                 const float toBoard = YBotAI::AimAngles(at, YVector(0.0f, heading, 0.0f), board->m_position).y;
                                 const float roll = toBoard > 0.0f ? -bank : bank;
-                                const float speed = bot->GetSpeed();
-                                // Put there, not flown there through whatever lies between.
-                                e->m_world->UnplaceActor(bot);
-                                bot->m_position = bot->m_previousPosition = at;
-                                e->m_world->PlaceActor(bot, &bot->m_position);
-                                bot->m_angles = YVector(WrapAngle360(-dive), WrapAngle360(heading), WrapAngle360(roll));
-                                bot->m_velocity = bot->m_angles.FromAngles() * speed;
-                                bot->m_vectorB = YVector();
-                                // A fresh look ahead from the new place, no manoeuvre under way.
+                                PutRival(at, YVector(WrapAngle360(-dive), WrapAngle360(heading), WrapAngle360(roll)));
+                                YBotPlane* bot = Bot();
+                                // No manoeuvre under way.
                                 YBotAI* brain = bot->GetBrain();
-                                brain->m_nextLookAhead = 0;
                                 brain->m_manoeuvreSide = -1;
                                 brain->m_evading = brain->m_evadeWanted = brain->m_pullingOut = 0;
                                 bool crashed = false;
@@ -1080,7 +1076,7 @@ TEST_F(BotRound, ARivalInALowDivingTurnBesideABoardDoesNotStrikeIt)
                                 std::ostringstream frames;
                                 for (int i = 0; i < static_cast<int>(kFlown * 50.0f) && e->m_rules && Bot(); ++i) {
                                     platform::Clock::Advance(20);
-                                    hold();
+                                    HoldPlayer(beyond);
                                     m_session.Tick();
                                     bot = Bot();
                                     if (!bot || !e->m_rules) break;
