@@ -63,6 +63,12 @@ def read(path):
                 continue
             row = dict(zip(header, words))
             rows[kind].append(row)
+    # A cut or foreign file would print figures of nothing as if measured.
+    for kind in KINDS.values():
+        skills = {int(r["skill"]) for r in rows[kind]}
+        if skills != set(range(5)):
+            raise ValueError(f"{path}: the {kind} table lacks rounds of skills "
+                             f"{sorted(set(range(5)) - skills)}; not a whole bot_matrix.sh output")
     return rows, steps
 
 
@@ -240,6 +246,14 @@ def diff(old, new):
 
 
 def main():
+    try:
+        return run()
+    except (OSError, ValueError, KeyError, IndexError) as error:
+        print(f"rival_figures: {error}", file=sys.stderr)
+        return 2
+
+
+def run():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("sets", nargs="*")
     ap.add_argument("--check")
