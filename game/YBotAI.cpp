@@ -207,6 +207,7 @@ void YBotAI::Init(YActor* plane, int task, YManeuvers* maneuvers)
     m_objectAhead = m_objectLess = m_objectMore = 0;
     m_swingBlocked = 0;
     m_pulledOut = 0;
+    m_fromBoard = 0;
 }
 
 void YBotAI::SeedDraws(uint32_t sessionDraw, int level)
@@ -850,6 +851,7 @@ void YBotAI::Steer(int turn, int climb)
     if (!evading || flashed) {
         m_manoeuvreSide = -1;
         m_pulledOut = 0;
+        m_fromBoard = 0;
     }
     m_lastRandomSide = -1;
     if (turn == TurnNone) LevelOut(climb, angles);
@@ -1122,29 +1124,39 @@ void YBotAI::SkillRandomManoeuvre(const YVector& angles)
 
 void YBotAI::SkillEvasiveTurn(const YVector& angles)
 {
-    if (!m_evading) {
+    const bool starting = !m_evading;
+    if (starting) {
         m_evading = 1;
         m_evadeTime = 2.5f;
     }
-    if (m_manoeuvreSide == -1) {
+    const bool choosing = m_manoeuvreSide == -1;
+    if (choosing) {
         if (m_yawToAim < -1.0f) m_manoeuvreSide = 0;
         else if (m_yawToAim > 1.0f) m_manoeuvreSide = 1;
         else if (m_obstacles & ObstacleBelow) m_manoeuvreSide = 0;
         else if (m_obstacles & ObstacleAbove) m_manoeuvreSide = 1;
-        // It looks where it turns: seen where its turn carries the nose, or,
-        // just out of a pull-out, a board (an object, not the grass) on the
-        // side it would turn to and none on the other, it turns the other way.
-        const bool pulledOut = m_pulledOut != 0;
-        if (m_swingBlocked < 0 || (pulledOut && m_manoeuvreSide == 0 && m_objectLess && !m_objectMore))
-            m_manoeuvreSide = 1;
-        else if (m_swingBlocked > 0 || (pulledOut && m_manoeuvreSide == 1 && m_objectMore && !m_objectLess))
-            m_manoeuvreSide = 0;
+    }
+    // It looks where it turns, also as it evades from within a turn about
+    // (whose side it keeps): seen where its turn carries the nose, it turns
+    // the other way; a board (an object, not the grass) on the side it would
+    // turn to and none on the other turns it the other way as well, just out
+    // of a pull-out or with its aim behind it (the long way round, clear of
+    // the board, rather than the short one across it).
+    if (choosing || starting) {
+        const bool away = m_pulledOut != 0 || std::fabs(m_yawToAim) > 90.0f;
+        const bool fromLess = away && m_manoeuvreSide == 0 && m_objectLess && !m_objectMore;
+        const bool fromMore = away && m_manoeuvreSide == 1 && m_objectMore && !m_objectLess;
+        if (m_swingBlocked < 0 || fromLess) m_manoeuvreSide = 1;
+        else if (m_swingBlocked > 0 || fromMore) m_manoeuvreSide = 0;
+        m_fromBoard = fromLess || fromMore ? 1 : 0;
         m_pulledOut = 0;
     }
     // With something below or above the nose it climbs steeply for as long
     // as the look-ahead sees it, not only as the turn starts: at 15 degrees
     // a slow plane beside a tall object turned into it before it rose clear.
-    const float bonus = (m_obstacles & (ObstacleBelow | ObstacleAbove)) ? 30.0f : 0.0f;
+    // Not while it turns from a board beside it: climbing steeply, a slow
+    // plane turned too wide to come clear of it.
+    const float bonus = (m_obstacles & (ObstacleBelow | ObstacleAbove)) && !m_fromBoard ? 30.0f : 0.0f;
     if (m_manoeuvreSide == 0) RollTo(Row().manoeuvreRoll, angles);
     else RollToNegative(Row().manoeuvreRoll, angles);
     // Banked the other way it only rolls: pulled, it would swing its nose
@@ -1385,11 +1397,12 @@ uint32_t YBotAI::TerrainLookAhead()
             break;
         }
     }
-    // Low and banked, it looks where its turn carries the nose as well, to
-    // the side the bank swings it: a board beside it is met there, not
-    // ahead (a tight turn low beside a board turned its wing into it). Only
-    // an object counts there: the grass is the probe ahead's.
-    if (!(bits & ObstacleAhead) && !m_takingOff && HeightAboveGround(plane) < kSafeHeight) {
+    // Banked, it looks where its turn carries the nose as well, to the side
+    // the bank swings it: a board beside it is met there, not ahead (a tight
+    // turn low beside a board turned its wing into it, and so did a slow turn
+    // about above the 15 m it once looked only under, up a tall board's
+    // side). Only an object counts there: the grass is the probe ahead's.
+    if (!(bits & ObstacleAhead) && !m_takingOff) {
         const int swing = BankSwing(a);
         bool stopped = false;
         if (swing && blocked(plane->m_position, directions[swing < 0 ? 3 : 4], stopped) && named) {

@@ -348,6 +348,8 @@ public:
     uint8_t m_objectMore = 0;
     // Just out of a pull-out, no evasive side chosen since.
     uint8_t m_pulledOut = 0;
+    // The evasion under way turns from a board beside the nose.
+    uint8_t m_fromBoard = 0;
     // Taxiing round from a way blocked ahead before it lifts off: the side
     // (+1 "tright", -1 "tleft", 0 none yet), the degrees turned and the
     // heading last seen.

@@ -267,6 +267,85 @@ protected:
         e->m_world->PlaceActor(bot, &beside);
         return PlayerStart() == start && player->m_inGrid && bot->m_inGrid;
     }
+    // One board of each kind (its size, and so its points), the first the
+    // round lists.
+    std::vector<const YTarget*> BoardsOfEachKind() const
+    {
+        std::vector<const YTarget*> boards;
+        for (POSITION at = e->m_targets ? e->m_targets->GetHeadPosition() : nullptr; at;) {
+            const YTarget* target = e->m_targets->GetNext(at);
+            if (!target) continue;
+            bool seen = false;
+            for (const YTarget* board : boards) seen = seen || board->m_points == target->m_points;
+            if (!seen) boards.push_back(target);
+        }
+        return boards;
+    }
+    // A board's extent, by traces across it from either side a step apart:
+    // metres before its place of its face and of its back, metres up from its
+    // foot to its top, and metres along it from its place to its end (toward
+    // less of `along`).
+    struct Extent {
+        float front = -1e9f, back = 1e9f, top = 0.0f, end = 0.0f;
+    };
+    Extent BoardExtent(const YTarget* board) const
+    {
+        const float kStep = 0.25f;
+        const YVector normal = YBotAI::BoardNormal(board);
+        const YVector along(-normal.z, 0.0f, normal.x);
+        const float foot = e->m_world->TerrainHeightAt(board->m_position.x, board->m_position.z);
+        Extent extent;
+        auto across = [&](float a, float up) {
+            const YVector middle(board->m_position.x + along.x * a, foot + up, board->m_position.z + along.z * a);
+            bool met = false;
+            for (float side : {1.0f, -1.0f}) {
+                YVector from = middle + normal * (side * 30.0f);
+                if (e->m_world->LineTrace(nullptr, from, middle - normal * (side * 30.0f), 0.0f, 0.0f, 0x15C)) continue;
+                const YTraceResult* hit = e->m_world->GetTraceHit();
+                if (!hit || hit->m_hitObject != board) continue;
+                const YVector point(hit->m_hitPoint[0], hit->m_hitPoint[1], hit->m_hitPoint[2]);
+                const float before = (point * YActorWorld::kMetresPerUnit - board->m_position).Dot(normal);
+                extent.front = std::max(extent.front, before);
+                extent.back = std::min(extent.back, before);
+                met = true;
+            }
+            return met;
+        };
+        for (float up = kStep; up < 60.0f; up += kStep)
+            if (across(0.0f, up)) extent.top = up;
+        for (float a = kStep; a < 40.0f; a += kStep)
+            if (across(-a, 0.5f * extent.top)) extent.end = a;
+        return extent;
+    }
+    // From no manoeuvre under way, the rival put beside the board flies
+    // `seconds` after the player held at `hold`: whether it crashed, its
+    // nearest metres from the board's place, and its frames.
+    void FlyFreshBesideBoard(const YTarget* board, const YVector& hold, float seconds, bool& crashed, float& nearest,
+                             std::ostringstream& frames)
+    {
+        const YVector normal = YBotAI::BoardNormal(board);
+        const YVector along(-normal.z, 0.0f, normal.x);
+        const float foot = e->m_world->TerrainHeightAt(board->m_position.x, board->m_position.z);
+        YBotAI* brain = Bot()->GetBrain();
+        brain->m_manoeuvreSide = -1;
+        brain->m_evading = brain->m_evadeWanted = brain->m_pullingOut = 0;
+        for (int i = 0; i < static_cast<int>(seconds * 50.0f) && e->m_rules && Bot(); ++i) {
+            platform::Clock::Advance(20);
+            HoldPlayer(hold);
+            m_session.Tick();
+            YBotPlane* bot = Bot();
+            if (!bot || !e->m_rules) break;
+            crashed = bot->m_crashState != YPlane::CrashNone && bot->m_crashState != YPlane::CrashStall;
+            const YVector d = bot->m_position - board->m_position;
+            nearest = std::min(nearest, std::sqrt(d.x * d.x + d.z * d.z));
+            frames << std::fixed << std::setprecision(2) << i * 0.02f << " s: " << d.Dot(normal)
+                   << " m before the board, " << d.Dot(along) << " along, " << bot->m_position.y - foot
+                   << " m up, heading " << bot->m_angles.y << ", pitch " << FoldAngle180(bot->m_angles.x) << ", bank "
+                   << FoldAngle180(bot->m_angles.z) << (bot->GetBrain()->m_pullingOut ? ", pulling out" : "")
+                   << (bot->GetBrain()->m_evading ? ", evading" : "") << "\n";
+            if (crashed) break;
+        }
+    }
     // Metres over the ground of a start, and along x from the player's spot
     // to the rival's, as the game places them.
     static constexpr float kStartHeight = 2.0f;
@@ -996,50 +1075,18 @@ TEST_F(BotRound, ARivalInALowDivingTurnBesideABoardDoesNotStrikeIt)
     const float kDives[] = {10.0f, 20.0f};
     const float kBanks[] = {60.0f, 90.0f};
     const float kBeyond = 40.0f, kHeldUp = 3.0f, kFlown = 8.0f;
-    const float kStep = 0.25f;  // metres between two traces across the board
     int cases = 0;
     for (int level = 0; level <= 9; ++level) {
         ASSERT_TRUE(AfterTheParkedPlayer(level, 11));
-        // One board of each kind (its size, and so its points), the first the
-        // round lists.
-        std::vector<const YTarget*> boards;
-        for (POSITION at = e->m_targets ? e->m_targets->GetHeadPosition() : nullptr; at;) {
-            const YTarget* target = e->m_targets->GetNext(at);
-            if (!target) continue;
-            bool seen = false;
-            for (const YTarget* board : boards) seen = seen || board->m_points == target->m_points;
-            if (!seen) boards.push_back(target);
-        }
+        const std::vector<const YTarget*> boards = BoardsOfEachKind();
         ASSERT_GE(boards.size(), 2u) << "Meadow has boards of more than one kind";
         const int ammo = Bot()->m_ammo;
         for (const YTarget* board : boards) {
             const YVector normal = YBotAI::BoardNormal(board);
             const YVector along(-normal.z, 0.0f, normal.x);
             const float foot = e->m_world->TerrainHeightAt(board->m_position.x, board->m_position.z);
-            // The board's extent: metres before its place that traces across
-            // it from either side meet, along it and up.
-            auto across = [&](float a, float up, float& front, float& back) {
-                const YVector middle(board->m_position.x + along.x * a, foot + up, board->m_position.z + along.z * a);
-                bool met = false;
-                for (float side : {1.0f, -1.0f}) {
-                    YVector from = middle + normal * (side * 30.0f);
-                    if (e->m_world->LineTrace(nullptr, from, middle - normal * (side * 30.0f), 0.0f, 0.0f, 0x15C))
-                        continue;
-                    const YTraceResult* hit = e->m_world->GetTraceHit();
-                    if (!hit || hit->m_hitObject != board) continue;
-                    const YVector point(hit->m_hitPoint[0], hit->m_hitPoint[1], hit->m_hitPoint[2]);
-                    const float before = (point * YActorWorld::kMetresPerUnit - board->m_position).Dot(normal);
-                    front = std::max(front, before);
-                    back = std::min(back, before);
-                    met = true;
-                }
-                return met;
-            };
-            float front = -1e9f, back = 1e9f, top = 0.0f, end = 0.0f;
-            for (float up = kStep; up < 60.0f; up += kStep)
-                if (across(0.0f, up, front, back)) top = up;
-            for (float a = kStep; a < 40.0f; a += kStep)
-                if (across(-a, 0.5f * top, front, back)) end = a;
+            const Extent extent = BoardExtent(board);
+            const float front = extent.front, back = extent.back, top = extent.top, end = extent.end;
             ASSERT_GT(top, 3.0f) << "the board of " << board->m_points << " points stands up";
             ASSERT_GT(end, 1.0f) << "the board of " << board->m_points << " points has width";
             for (float side : {1.0f, -1.0f})
@@ -1066,33 +1113,10 @@ TEST_F(BotRound, ARivalInALowDivingTurnBesideABoardDoesNotStrikeIt)
                                 const float toBoard = YBotAI::AimAngles(at, YVector(0.0f, heading, 0.0f), board->m_position).y;
                                 const float roll = toBoard > 0.0f ? -bank : bank;
                                 PutRival(at, YVector(WrapAngle360(-dive), WrapAngle360(heading), WrapAngle360(roll)));
-                                YBotPlane* bot = Bot();
-                                // No manoeuvre under way.
-                                YBotAI* brain = bot->GetBrain();
-                                brain->m_manoeuvreSide = -1;
-                                brain->m_evading = brain->m_evadeWanted = brain->m_pullingOut = 0;
                                 bool crashed = false;
                                 float nearest = 1e9f;
                                 std::ostringstream frames;
-                                for (int i = 0; i < static_cast<int>(kFlown * 50.0f) && e->m_rules && Bot(); ++i) {
-                                    platform::Clock::Advance(20);
-                                    HoldPlayer(beyond);
-                                    m_session.Tick();
-                                    bot = Bot();
-                                    if (!bot || !e->m_rules) break;
-                                    crashed = bot->m_crashState != YPlane::CrashNone &&
-                                              bot->m_crashState != YPlane::CrashStall;
-                                    const YVector d = bot->m_position - board->m_position;
-                                    nearest = std::min(nearest, std::sqrt(d.x * d.x + d.z * d.z));
-                                    frames << std::fixed << std::setprecision(2) << i * 0.02f << " s: " << d.Dot(normal)
-                                           << " m before the board, " << d.Dot(along) << " along, "
-                                           << bot->m_position.y - foot << " m up, heading " << bot->m_angles.y
-                                           << ", pitch " << FoldAngle180(bot->m_angles.x) << ", bank "
-                                           << FoldAngle180(bot->m_angles.z)
-                                           << (bot->GetBrain()->m_pullingOut ? ", pulling out" : "")
-                                           << (bot->GetBrain()->m_evading ? ", evading" : "") << "\n";
-                                    if (crashed) break;
-                                }
+                                FlyFreshBesideBoard(board, beyond, kFlown, crashed, nearest, frames);
                                 ++cases;
                                 EXPECT_FALSE(crashed) << "the rival crashed (" << nearest << " m from the board's place at the nearest)";
                                 if (HasFailure()) {
@@ -1104,6 +1128,81 @@ TEST_F(BotRound, ARivalInALowDivingTurnBesideABoardDoesNotStrikeIt)
         m_session.Action(YGameSession::ActionEnd);
     }
     printf("low diving turns toward a board: %d, none crashed\n", cases);
+}
+// A rival climbing in a slow turn beside a board, its aim behind it on the
+// board's side, turns from the board, not across it: at every level, beside
+// one board of each kind, before its face or behind its back, 5 or 6 m out,
+// abreast its near end and heading along it or 10 or 20 degrees toward it at
+// its own speed, 3 or 6 m under its top, nose 15 or 30 degrees up, banked 60
+// or 75 degrees toward it, chasing a player held 30 m back and 10 m beyond
+// the board, it flies 8 s without a crash. A failing placement prints its
+// frames.
+TEST_F(BotRound, ARivalClimbingBesideABoardWithItsAimBehindTurnsFromIt)
+{
+    struct Placement {
+        float side, gap, under, toward, bank, climb;
+    };
+    std::vector<Placement> placements;
+    for (float side : {1.0f, -1.0f})
+        for (float gap : {5.0f, 6.0f})
+            for (float under : {3.0f, 6.0f})
+                for (float toward : {0.0f, 10.0f, 20.0f})
+                    for (float bank : {60.0f, 75.0f})
+                        for (float climb : {15.0f, 30.0f}) placements.push_back({side, gap, under, toward, bank, climb});
+    const float kBack = 30.0f, kBeyond = 10.0f, kHeldUp = 3.0f, kFlown = 8.0f;
+    int cases = 0, boardsPlaced = 0;
+    for (int level = 0; level <= 9; ++level) {
+        ASSERT_TRUE(AfterTheParkedPlayer(level, 11));
+        const std::vector<const YTarget*> boards = BoardsOfEachKind();
+        ASSERT_GE(boards.size(), 2u) << "Meadow has boards of more than one kind";
+        const int ammo = Bot()->m_ammo;
+        for (const YTarget* board : boards) {
+            const YVector normal = YBotAI::BoardNormal(board);
+            const YVector along(-normal.z, 0.0f, normal.x);
+            const float foot = e->m_world->TerrainHeightAt(board->m_position.x, board->m_position.z);
+            const Extent extent = BoardExtent(board);
+            ASSERT_GT(extent.top, 3.0f) << "the board of " << board->m_points << " points stands up";
+            ++boardsPlaced;
+            for (const Placement& p : placements) {
+                char name[192];
+                snprintf(name, sizeof name,
+                         "level %d, board of %d points, %s, %.0f m out, %.0f m under its top, %.0f degrees toward it, "
+                         "bank %.0f, climb %.0f",
+                         level, board->m_points, p.side > 0.0f ? "before its face" : "behind it", p.gap, p.under,
+                         p.toward, p.bank, p.climb);
+                SCOPED_TRACE(name);
+                ASSERT_TRUE(e->m_rules && Bot() && e->m_rules->m_state == YGameRules::StateRun);
+                const float height = extent.top - p.under;
+                if (height < 5.0f) continue;
+                FreshChase(ammo);
+                const float out = p.side > 0.0f ? extent.front + p.gap : extent.back - p.gap;
+                YVector at = board->m_position + normal * out - along * extent.end;
+                at.y = foot + height;
+                const float ahead = YBotAI::AimAngles(at, YVector(), at + along).y;
+                // Turned toward the board, and banked so that the bank swings the nose its way.
+                const float toBoard = YBotAI::AimAngles(at, YVector(0.0f, ahead, 0.0f), board->m_position).y;
+                const float heading = ahead + (toBoard > 0.0f ? p.toward : -p.toward);
+                const float roll = toBoard > 0.0f ? -p.bank : p.bank;
+                YVector behind = at - along * kBack - normal * (p.side * (p.gap + kBeyond));
+                behind.y = e->m_world->TerrainHeightAt(behind.x, behind.z) + kHeldUp;
+                HoldPlayer(behind);
+                PutRival(at, YVector(WrapAngle360(p.climb), WrapAngle360(heading), WrapAngle360(roll)));
+                bool crashed = false;
+                float nearest = 1e9f;
+                std::ostringstream frames;
+                FlyFreshBesideBoard(board, behind, kFlown, crashed, nearest, frames);
+                ++cases;
+                EXPECT_FALSE(crashed) << "the rival crashed (" << nearest << " m from the board's place at the nearest)";
+                if (HasFailure()) {
+                    printf("%s:\n%s", name, frames.str().c_str());
+                    return;
+                }
+            }
+        }
+        m_session.Action(YGameSession::ActionEnd);
+    }
+    printf("slow climbing turns beside a board, the aim behind: %d, none crashed\n", cases);
+    EXPECT_GT(2 * cases, static_cast<int>(placements.size()) * boardsPlaced) << "most stand under the board's top";
 }
 // A bot flown into the ground crashes, restarts, takes off again and flies on
 // after its target.
@@ -1184,6 +1283,12 @@ const int kSweepStarts = 4;
 // a rule written here before any round was played on them (no seed of it
 // had been used): 1250003 + 5011 k, k = 0..4, that is
 // BOT_SWEEP_SEEDS="1250003 1255014 1260025 1265036 1270047", 600 rounds.
+// One of them (1255014) was used to find the mend of the evasion beside a
+// board with the aim behind (and of the look where a turn swings, at any
+// height); the seeds that check it, by a rule written here before any round
+// was played on them (no seed of it had been used): 1500007 + 7013 k,
+// k = 0..4, that is
+// BOT_SWEEP_SEEDS="1500007 1507020 1514033 1521046 1528059", 600 rounds.
 std::vector<unsigned> NamedSweepSeeds()
 {
     std::vector<unsigned> seeds;
@@ -1280,6 +1385,34 @@ TEST_F(BotRound, NoLevelFliesIntoTheGroundFromAnyStartAgainstAnyPlayer)
     printf("sweep: %d rounds, %d crashes of the rival (docs/rival.md, single moves)\n", rounds, crashes);
     const int aLevel = 3 * kSweepStarts * (named.empty() ? seedsAStart : static_cast<int>(named.size()));
     EXPECT_EQ(rounds, static_cast<int>(levels.size()) * aLevel);
+}
+
+// The round in which a rival climbing in a tight turn beside a board,
+// banked past the vertical, evaded toward the board and struck it with its
+// wing (level 4 against the circling player, seed 1255014 from start 2, 91.8
+// s in), plays to its result without a crash of the rival. Turning from the
+// board it struck it all the same while it climbed at 45 degrees, a slow
+// turn too wide to come clear.
+TEST_F(BotRound, TheRoundOfTheSteepEvasionBesideABoardPlaysWithoutACrash)
+{
+    platform::Seed::Fix(1255014u);
+    Begin(1, "dogfight", 4);
+    ASSERT_TRUE(MoveOntoStart(2));
+    PlayerFlight flight(e, PlayerFlight::Circle);
+    bool crashed = false, over = false;
+    for (int i = 0; i < (120 + 60) * 50 && e->m_rules && Bot() && !crashed; ++i) {
+        platform::Clock::Advance(20);
+        flight.Step();
+        m_session.Tick();
+        YBotPlane* bot = Bot();
+        if (!bot || !e->m_rules) break;
+        over = e->m_rules->m_state >= YGameRules::StateOver || e->m_celebrating;
+        if (over) break;
+        crashed = bot->m_crashState != YPlane::CrashNone && bot->m_crashState != YPlane::CrashStall;
+    }
+    EXPECT_FALSE(crashed) << "the rival flew into the board";
+    EXPECT_TRUE(over) << "the round played to its result";
+    m_session.Action(YGameSession::ActionEnd);
 }
 
 // A stronger pilot rolls out of a turn nearer its aim: put 150 m from its
