@@ -318,14 +318,16 @@ protected:
         return extent;
     }
     // From no manoeuvre under way, the rival put beside the board flies
-    // `seconds` after the player held at `hold`: whether it crashed, its
-    // nearest metres from the board's place, and its frames.
-    void FlyFreshBesideBoard(const YTarget* board, const YVector& hold, float seconds, bool& crashed, float& nearest,
-                             std::ostringstream& frames)
+    // `seconds` after the player held at `hold` without a crash; a crash
+    // fails the test named `name` and prints the frames.
+    bool FliesClearBesideBoard(const YTarget* board, const YVector& hold, float seconds, const char* name)
     {
         const YVector normal = YBotAI::BoardNormal(board);
         const YVector along(-normal.z, 0.0f, normal.x);
         const float foot = e->m_world->TerrainHeightAt(board->m_position.x, board->m_position.z);
+        bool crashed = false;
+        float nearest = 1e9f;
+        std::ostringstream frames;
         YBotAI* brain = Bot()->GetBrain();
         brain->m_manoeuvreSide = -1;
         brain->m_evading = brain->m_evadeWanted = brain->m_pullingOut = 0;
@@ -345,6 +347,42 @@ protected:
                    << (bot->GetBrain()->m_evading ? ", evading" : "") << "\n";
             if (crashed) break;
         }
+        EXPECT_FALSE(crashed) << "the rival crashed (" << nearest << " m from the board's place at the nearest)";
+        if (crashed) printf("%s:\n%s", name, frames.str().c_str());
+        return !crashed;
+    }
+    // A board of each kind as the placed rival sees it.
+    struct BoardFrame {
+        const YTarget* board;
+        YVector normal, along;
+        float foot;
+        Extent extent;
+    };
+    // At every level, after the parked player, `place` for each board of each
+    // kind of the round, with the rival's ammunition; it returns false to stop
+    // (a failure). The placements of all: the count.
+    int PlaceBesideEachKindOfBoard(const std::function<bool(int, const BoardFrame&, int, int&)>& place)
+    {
+        int cases = 0;
+        for (int level = 0; level <= 9; ++level) {
+            if (!AfterTheParkedPlayer(level, 11)) {
+                ADD_FAILURE() << "level " << level << " never came for the parked player";
+                return cases;
+            }
+            const std::vector<const YTarget*> boards = BoardsOfEachKind();
+            EXPECT_GE(boards.size(), 2u) << "Meadow has boards of more than one kind";
+            const int ammo = Bot()->m_ammo;
+            for (const YTarget* board : boards) {
+                BoardFrame frame{board, YBotAI::BoardNormal(board), YVector(), 0.0f, BoardExtent(board)};
+                frame.along = YVector(-frame.normal.z, 0.0f, frame.normal.x);
+                frame.foot = e->m_world->TerrainHeightAt(board->m_position.x, board->m_position.z);
+                EXPECT_GT(frame.extent.top, 3.0f) << "the board of " << board->m_points << " points stands up";
+                EXPECT_GT(frame.extent.end, 1.0f) << "the board of " << board->m_points << " points has width";
+                if (HasFailure() || !place(level, frame, ammo, cases)) return cases;
+            }
+            m_session.Action(YGameSession::ActionEnd);
+        }
+        return cases;
     }
     // Metres over the ground of a start, and along x from the player's spot
     // to the rival's, as the game places them.
@@ -1075,58 +1113,40 @@ TEST_F(BotRound, ARivalInALowDivingTurnBesideABoardDoesNotStrikeIt)
     const float kDives[] = {10.0f, 20.0f};
     const float kBanks[] = {60.0f, 90.0f};
     const float kBeyond = 40.0f, kHeldUp = 3.0f, kFlown = 8.0f;
-    int cases = 0;
-    for (int level = 0; level <= 9; ++level) {
-        ASSERT_TRUE(AfterTheParkedPlayer(level, 11));
-        const std::vector<const YTarget*> boards = BoardsOfEachKind();
-        ASSERT_GE(boards.size(), 2u) << "Meadow has boards of more than one kind";
-        const int ammo = Bot()->m_ammo;
-        for (const YTarget* board : boards) {
-            const YVector normal = YBotAI::BoardNormal(board);
-            const YVector along(-normal.z, 0.0f, normal.x);
-            const float foot = e->m_world->TerrainHeightAt(board->m_position.x, board->m_position.z);
-            const Extent extent = BoardExtent(board);
-            const float front = extent.front, back = extent.back, top = extent.top, end = extent.end;
-            ASSERT_GT(top, 3.0f) << "the board of " << board->m_points << " points stands up";
-            ASSERT_GT(end, 1.0f) << "the board of " << board->m_points << " points has width";
-            for (float side : {1.0f, -1.0f})
-                for (float gap : kGaps)
-                    for (float height : kHeights)
-                        for (float dive : kDives)
-                            for (float bank : kBanks) {
-                                char name[160];
-                                snprintf(name, sizeof name,
-                                         "level %d, board of %d points, %s, %.0f m out, %.0f m up, dive %.0f, bank %.0f",
-                                         level, board->m_points, side > 0.0f ? "before its face" : "behind it",
-                                         gap, height, dive, bank);
-                                SCOPED_TRACE(name);
-                                ASSERT_TRUE(e->m_rules && Bot() && e->m_rules->m_state == YGameRules::StateRun);
-                                FreshChase(ammo);
-                                YVector beyond = board->m_position - normal * (side * kBeyond);
-                                beyond.y = e->m_world->TerrainHeightAt(beyond.x, beyond.z) + kHeldUp;
-                                HoldPlayer(beyond);
-                                const float out = side > 0.0f ? front + gap : back - gap;
-                                YVector at = board->m_position + normal * out - along * end;
-                                at.y = foot + height;
-                                const float heading = YBotAI::AimAngles(at, YVector(), at + along).y;
-                                // Banked toward the board: the bank that swings the nose its way.
-                                const float toBoard = YBotAI::AimAngles(at, YVector(0.0f, heading, 0.0f), board->m_position).y;
-                                const float roll = toBoard > 0.0f ? -bank : bank;
-                                PutRival(at, YVector(WrapAngle360(-dive), WrapAngle360(heading), WrapAngle360(roll)));
-                                bool crashed = false;
-                                float nearest = 1e9f;
-                                std::ostringstream frames;
-                                FlyFreshBesideBoard(board, beyond, kFlown, crashed, nearest, frames);
-                                ++cases;
-                                EXPECT_FALSE(crashed) << "the rival crashed (" << nearest << " m from the board's place at the nearest)";
-                                if (HasFailure()) {
-                                    printf("%s:\n%s", name, frames.str().c_str());
-                                    return;
-                                }
+    const int cases = PlaceBesideEachKindOfBoard([&](int level, const BoardFrame& f, int ammo, int& placed) {
+        for (float side : {1.0f, -1.0f})
+            for (float gap : kGaps)
+                for (float height : kHeights)
+                    for (float dive : kDives)
+                        for (float bank : kBanks) {
+                            char name[160];
+                            snprintf(name, sizeof name,
+                                     "level %d, board of %d points, %s, %.0f m out, %.0f m up, dive %.0f, bank %.0f",
+                                     level, f.board->m_points, side > 0.0f ? "before its face" : "behind it", gap,
+                                     height, dive, bank);
+                            SCOPED_TRACE(name);
+                            if (!(e->m_rules && Bot() && e->m_rules->m_state == YGameRules::StateRun)) {
+                                ADD_FAILURE() << "the round runs";
+                                return false;
                             }
-        }
-        m_session.Action(YGameSession::ActionEnd);
-    }
+                            FreshChase(ammo);
+                            YVector beyond = f.board->m_position - f.normal * (side * kBeyond);
+                            beyond.y = e->m_world->TerrainHeightAt(beyond.x, beyond.z) + kHeldUp;
+                            HoldPlayer(beyond);
+                            const float out = side > 0.0f ? f.extent.front + gap : f.extent.back - gap;
+                            YVector at = f.board->m_position + f.normal * out - f.along * f.extent.end;
+                            at.y = f.foot + height;
+                            const float heading = YBotAI::AimAngles(at, YVector(), at + f.along).y;
+                            // Banked toward the board: the bank that swings the nose its way.
+                            const float toBoard =
+                                YBotAI::AimAngles(at, YVector(0.0f, heading, 0.0f), f.board->m_position).y;
+                            const float roll = toBoard > 0.0f ? -bank : bank;
+                            PutRival(at, YVector(WrapAngle360(-dive), WrapAngle360(heading), WrapAngle360(roll)));
+                            ++placed;
+                            if (!FliesClearBesideBoard(f.board, beyond, kFlown, name)) return false;
+                        }
+        return true;
+    });
     printf("low diving turns toward a board: %d, none crashed\n", cases);
 }
 // A rival climbing in a slow turn beside a board, its aim behind it on the
@@ -1150,59 +1170,43 @@ TEST_F(BotRound, ARivalClimbingBesideABoardWithItsAimBehindTurnsFromIt)
                     for (float bank : {60.0f, 75.0f})
                         for (float climb : {15.0f, 30.0f}) placements.push_back({side, gap, under, toward, bank, climb});
     const float kBack = 30.0f, kBeyond = 10.0f, kHeldUp = 3.0f, kFlown = 8.0f;
-    int cases = 0, boardsPlaced = 0;
-    for (int level = 0; level <= 9; ++level) {
-        ASSERT_TRUE(AfterTheParkedPlayer(level, 11));
-        const std::vector<const YTarget*> boards = BoardsOfEachKind();
-        ASSERT_GE(boards.size(), 2u) << "Meadow has boards of more than one kind";
-        const int ammo = Bot()->m_ammo;
-        for (const YTarget* board : boards) {
-            const YVector normal = YBotAI::BoardNormal(board);
-            const YVector along(-normal.z, 0.0f, normal.x);
-            const float foot = e->m_world->TerrainHeightAt(board->m_position.x, board->m_position.z);
-            const Extent extent = BoardExtent(board);
-            ASSERT_GT(extent.top, 3.0f) << "the board of " << board->m_points << " points stands up";
-            ++boardsPlaced;
-            for (const Placement& p : placements) {
-                char name[192];
-                snprintf(name, sizeof name,
-                         "level %d, board of %d points, %s, %.0f m out, %.0f m under its top, %.0f degrees toward it, "
-                         "bank %.0f, climb %.0f",
-                         level, board->m_points, p.side > 0.0f ? "before its face" : "behind it", p.gap, p.under,
-                         p.toward, p.bank, p.climb);
-                SCOPED_TRACE(name);
-                ASSERT_TRUE(e->m_rules && Bot() && e->m_rules->m_state == YGameRules::StateRun);
-                const float height = extent.top - p.under;
-                if (height < 5.0f) continue;
-                FreshChase(ammo);
-                const float out = p.side > 0.0f ? extent.front + p.gap : extent.back - p.gap;
-                YVector at = board->m_position + normal * out - along * extent.end;
-                at.y = foot + height;
-                const float ahead = YBotAI::AimAngles(at, YVector(), at + along).y;
-                // Turned toward the board, and banked so that the bank swings the nose its way.
-                const float toBoard = YBotAI::AimAngles(at, YVector(0.0f, ahead, 0.0f), board->m_position).y;
-                const float heading = ahead + (toBoard > 0.0f ? p.toward : -p.toward);
-                const float roll = toBoard > 0.0f ? -p.bank : p.bank;
-                YVector behind = at - along * kBack - normal * (p.side * (p.gap + kBeyond));
-                behind.y = e->m_world->TerrainHeightAt(behind.x, behind.z) + kHeldUp;
-                HoldPlayer(behind);
-                PutRival(at, YVector(WrapAngle360(p.climb), WrapAngle360(heading), WrapAngle360(roll)));
-                bool crashed = false;
-                float nearest = 1e9f;
-                std::ostringstream frames;
-                FlyFreshBesideBoard(board, behind, kFlown, crashed, nearest, frames);
-                ++cases;
-                EXPECT_FALSE(crashed) << "the rival crashed (" << nearest << " m from the board's place at the nearest)";
-                if (HasFailure()) {
-                    printf("%s:\n%s", name, frames.str().c_str());
-                    return;
-                }
+    int boards = 0;
+    const int cases = PlaceBesideEachKindOfBoard([&](int level, const BoardFrame& f, int ammo, int& placed) {
+        ++boards;
+        for (const Placement& p : placements) {
+            char name[192];
+            snprintf(name, sizeof name,
+                     "level %d, board of %d points, %s, %.0f m out, %.0f m under its top, %.0f degrees toward it, "
+                     "bank %.0f, climb %.0f",
+                     level, f.board->m_points, p.side > 0.0f ? "before its face" : "behind it", p.gap, p.under,
+                     p.toward, p.bank, p.climb);
+            SCOPED_TRACE(name);
+            if (!(e->m_rules && Bot() && e->m_rules->m_state == YGameRules::StateRun)) {
+                ADD_FAILURE() << "the round runs";
+                return false;
             }
+            const float height = f.extent.top - p.under;
+            if (height < 5.0f) continue;
+            FreshChase(ammo);
+            const float out = p.side > 0.0f ? f.extent.front + p.gap : f.extent.back - p.gap;
+            YVector at = f.board->m_position + f.normal * out - f.along * f.extent.end;
+            at.y = f.foot + height;
+            const float ahead = YBotAI::AimAngles(at, YVector(), at + f.along).y;
+            // Turned toward the board, and banked so that the bank swings the nose its way.
+            const float toBoard = YBotAI::AimAngles(at, YVector(0.0f, ahead, 0.0f), f.board->m_position).y;
+            const float heading = ahead + (toBoard > 0.0f ? p.toward : -p.toward);
+            const float roll = toBoard > 0.0f ? -p.bank : p.bank;
+            YVector behind = at - f.along * kBack - f.normal * (p.side * (p.gap + kBeyond));
+            behind.y = e->m_world->TerrainHeightAt(behind.x, behind.z) + kHeldUp;
+            HoldPlayer(behind);
+            PutRival(at, YVector(WrapAngle360(p.climb), WrapAngle360(heading), WrapAngle360(roll)));
+            ++placed;
+            if (!FliesClearBesideBoard(f.board, behind, kFlown, name)) return false;
         }
-        m_session.Action(YGameSession::ActionEnd);
-    }
+        return true;
+    });
     printf("slow climbing turns beside a board, the aim behind: %d, none crashed\n", cases);
-    EXPECT_GT(2 * cases, static_cast<int>(placements.size()) * boardsPlaced) << "most stand under the board's top";
+    EXPECT_GT(2 * cases, static_cast<int>(placements.size()) * boards) << "most stand under the board's top";
 }
 // A bot flown into the ground crashes, restarts, takes off again and flies on
 // after its target.
