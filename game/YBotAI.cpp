@@ -1136,12 +1136,13 @@ void YBotAI::SkillEvasiveTurn(const YVector& angles)
         else if (m_obstacles & ObstacleBelow) m_manoeuvreSide = 0;
         else if (m_obstacles & ObstacleAbove) m_manoeuvreSide = 1;
     }
-    // It looks where it turns, also as it evades from within a turn about
-    // (whose side it keeps): seen where its turn carries the nose, it turns
-    // the other way; a board (an object, not the grass) on the side it would
-    // turn to and none on the other turns it the other way as well, just out
-    // of a pull-out or with its aim behind it (the long way round, clear of
-    // the board, rather than the short one across it).
+    // It looks where it turns, also as it evades from within a turn about or
+    // renews an evasion held on (either keeps its side): seen where its turn
+    // carries the nose, it turns the other way; a board (an object, not the
+    // grass) on the side it would turn to and none on the other turns it the
+    // other way as well, just out of a pull-out or with its aim behind it
+    // (the long way round, clear of the board, rather than the short one
+    // across it).
     if (choosing || starting) {
         const bool away = m_pulledOut != 0 || std::fabs(m_yawToAim) > 90.0f;
         const bool fromLess = away && m_manoeuvreSide == 0 && m_objectLess && !m_objectMore;
