@@ -1269,30 +1269,10 @@ const int kSweepCandidates = 200;
 const int kSweepStarts = 4;
 
 // Seeds that BOT_SWEEP_SEEDS names ("900001, 907002 ..."), each played from
-// all four starts instead of the rule's; none without it. The seeds that
-// check the pull-out's mend, by a rule written here before any round was
-// played on them (no seed of it had been used): 900001 + 7001 k, k = 0..4,
-// that is BOT_SWEEP_SEEDS="900001 907002 914003 921004 928005", 600 rounds.
-// One of them (914003) was used to find the mend of the evasive turn beside
-// a tall object; the seeds that check that mend, by a rule written here
-// before any round was played on them (no seed of it had been used):
-// 960011 + 6007 k, k = 0..4, that is
-// BOT_SWEEP_SEEDS="960011 966018 972025 978032 984039", 600 rounds.
-// One of them (978032) was used to find the mends of the take-off toward a
-// board and of the tight turn beside one; the seeds that check those mends,
-// by a rule written here before any round was played on them (no seed of it
-// had been used): 1100009 + 4003 k, k = 0..4, that is
-// BOT_SWEEP_SEEDS="1100009 1104012 1108015 1112018 1116021", 600 rounds.
-// The seeds that check the mend of the tight diving turn beside a board, by
-// a rule written here before any round was played on them (no seed of it
-// had been used): 1250003 + 5011 k, k = 0..4, that is
-// BOT_SWEEP_SEEDS="1250003 1255014 1260025 1265036 1270047", 600 rounds.
-// One of them (1255014) was used to find the mend of the evasion beside a
-// board with the aim behind (and of the look where a turn swings, at any
-// height); the seeds that check it, by a rule written here before any round
-// was played on them (no seed of it had been used): 1500007 + 7013 k,
-// k = 0..4, that is
-// BOT_SWEEP_SEEDS="1500007 1507020 1514033 1521046 1528059", 600 rounds.
+// all four starts instead of the rule's; none without it. The rules such
+// seeds are drawn by, each written before any round is played on it, and
+// what each sweep found: docs/rival.md, "Seeds fixed before any round is
+// played on them".
 std::vector<unsigned> NamedSweepSeeds()
 {
     std::vector<unsigned> seeds;
