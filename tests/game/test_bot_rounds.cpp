@@ -1998,8 +1998,8 @@ TEST_P(RivalGrowth, TheRivalGrowsStrongerWithItsLevel)
             const double step = sign * (Mean(rows, skill, m.value) - Mean(rows, skill - 1, m.value));
             const double error = PairedStepError(rows, skill, m.value);
             const double bound = m.strict ? std::max(m.marginARound, 1e-6) : 0.0;
-            printf("skill %d over skill %d: %s %+.2f better (error %.2f), bound %.2f\n", skill, skill - 1, m.name, step,
-                   error, bound);
+            printf("step of %s, skill %d over %d: %+.2f better (error %.2f), bound %.2f\n", m.name, skill, skill - 1,
+                   step, error, bound);
             EXPECT_GE(step + kShortfallErrors * error, bound)
                 << m.name << (m.strict ? (m.fewer ? " fall" : " rise") : " are no worse") << " with the skill: "
                 << step << " better, error " << error;
