@@ -276,7 +276,9 @@ TEST_F(ScreenPilotProgram, BanksTunnixBallsBySightAndWins)
 // view, the pilot turns onto the computer pilot of the lowest level, aims
 // from the horizon and the reticle and fires only when the shot would pass
 // near enough to hit; five hits bring the rival down before it downs the
-// pilot, within the round's two minutes, on most declared seeds. The
+// pilot, within the round's two minutes, on most declared seeds: the trace
+// shows the rival knocked out as the fifth hit lands (with the count the HUD
+// shows at that moment), gliding down and the round won once it is down. The
 // round-over box tells the win and the dogfight's high-score table takes
 // the score the box shows. The first pass is the one the guide teaches: once
 // the climb is over the rival is 40 to 100 m off, and it first shows in the
@@ -292,10 +294,20 @@ TEST_F(ScreenPilotProgram, WinsTheDogfightBySight)
         afterClimb.push_back(FirstRivalMetres(round.log, ""));
         seen.push_back(FirstRivalMetres(round.log, "plane"));
         if (!round.won) continue;
-        const std::pair<int, int> hits = LastCount(round.run.trace, "hits");
-        // The fifth hit knocks the rival out; gliding down it can take more.
-        EXPECT_GE(hits.second, 5) << "hits on the rival\n" << round.run.trace << Tail(round.log);
-        EXPECT_LT(hits.first, 5) << round.run.trace;
+        // The fifth hit knocks the rival out, no earlier and no later one
+        // (gliding down it may take more); the round is won once it is down.
+        const std::string& trace = round.run.trace;
+        const std::smatch out = Match(trace, "knockout local [0-9] bot 1");
+        const std::smatch down = Match(trace, "knockout local [0-9] bot 2");
+        const size_t won = trace.find("outcome won 1 tie 0");
+        ASSERT_FALSE(out.empty()) << "the rival knocked out\n" << trace << Tail(round.log);
+        ASSERT_FALSE(down.empty()) << "and down\n" << trace;
+        EXPECT_LT(out.position(0), down.position(0));
+        EXPECT_LT(static_cast<size_t>(down.position(0)), won) << "the round is won once the rival is down";
+        EXPECT_EQ(std::string::npos, trace.find("knockout local 1")) << "the pilot is never knocked out";
+        const std::pair<int, int> atKnockOut = LastCount(trace.substr(0, out.position(0)), "hits");
+        EXPECT_EQ(5, atKnockOut.second) << "hits on the rival at its knock-out\n" << trace << Tail(round.log);
+        EXPECT_LT(atKnockOut.first, 5) << trace;
         ExpectRoundOverWon(round.run, 1);
         const std::smatch box = Match(round.run.trace, "roundover kept you ([0-9]+) opponent");
         ASSERT_FALSE(box.empty()) << round.run.trace;

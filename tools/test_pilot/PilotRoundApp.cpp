@@ -27,6 +27,9 @@ const char* Who(YGameObjects* engine, const YPlane* plane)
     return "local";
 }
 
+// 0 flying on, 1 knocked out, 2 knocked out and landed (down).
+int KnockOut(const YPlane* plane) { return plane->m_pendingRestart ? (plane->m_restartReady ? 2 : 1) : 0; }
+
 void Count(const char* what, int local, int bot, std::pair<int, int>& last)
 {
     if (last.first == local && last.second == bot) return;
@@ -114,6 +117,7 @@ void PilotRoundApp::Counts(YGameObjects* engine)
     Count("hits", local->m_hitCount, bot->m_hitCount, m_hits);
     Count("carried", local->m_tunnixCount, bot->m_tunnixCount, m_carried);
     Count("fired", local->m_paintballsFired, bot->m_paintballsFired, m_fired);
+    Count("knockout", KnockOut(local), KnockOut(bot), m_knockout);
 }
 
 // The round-over box as drawn is kept, with the scores it writes; then Setup.

@@ -7,6 +7,8 @@
 //   screen NAME clock MS            the "screen" layer shows a new screen
 //   state N clock MS                the rules' phase
 //   score|laps|pops|hits|carried|fired local N bot M   a count the HUD shows changed
+//   knockout local N bot M          a plane's knock-out changed: 0 none, 1 knocked
+//                                   out (engine dead, gliding down), 2 down on the ground
 //   outcome won W tie T winner local|bot|none
 //   roundover kept you N opponent M the round-over box as drawn, in "roundover.bmp", with the two scores it writes
 #pragma once
@@ -59,5 +61,5 @@ private:
     const TypeButton* m_type = nullptr;
     int m_roundOverWait = 0;
     std::pair<int, int> m_score{-1, -1}, m_laps{-1, -1}, m_pops{-1, -1}, m_hits{-1, -1}, m_carried{-1, -1};
-    std::pair<int, int> m_fired{-1, -1};
+    std::pair<int, int> m_fired{-1, -1}, m_knockout{-1, -1};
 };

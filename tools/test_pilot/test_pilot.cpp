@@ -22,6 +22,7 @@
 //   state N clock MS                the rules' phase
 //   score|laps|pops|hits|carried|banked local N bot M   a count the HUD shows changed
 //   fired local N bot M             paint balls fired by each plane
+//   knockout local N bot M          each plane's knock-out: 0 none, 1 knocked out, 2 down
 //   took KIND / used KIND / stole N a power-up taken, used; balls stolen
 //   outcome won W tie T winner local|bot|none   T is 1 on level scores, even where the rules count them as won
 //   roundover kept you N opponent M the round-over box as drawn, in "roundover.bmp", with the two scores it writes
