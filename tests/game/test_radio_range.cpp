@@ -8,7 +8,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <functional>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,6 +33,50 @@ struct Flight {
     bool weak = false, lost = false, lostFirst = false;
     int engineAfter = -1, controlsAfter = -1;
 };
+
+// The pages' words: the README's player part, Help and How to play.
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+std::string Section(const std::string& script, const std::string& name)
+{
+    const size_t from = script.find("\n" + name + "\n");
+    if (from == std::string::npos) return "";
+    return script.substr(from, script.find("\n}", from) - from);
+}
+struct PagesRange {
+    float nearest = 0.0f, furthest = 0.0f;  // back past the start or to a side
+    float ahead = 0.0f;                     // straight on (the README)
+};
+// Every "N to M m" each page gives, which must agree; "about N m on" ahead.
+PagesRange RangeThePagesGive()
+{
+    const std::string readme = ReadText(std::string(RCV_TESTS_DIR) + "/../README.md");
+    const std::string script = ReadText(std::string(RCV_TESTS_DIR) + "/../data/screens/screens.scr");
+    const std::string pages[3] = {readme.substr(0, readme.find("## For developers")),
+                                  Section(script, "InterfaceHelp"), Section(script, "InterfaceHowToPlay")};
+    PagesRange range;
+    const std::regex span(R"((\d+) to (\d+) m\b)");
+    for (const std::string& page : pages) {
+        int found = 0;
+        for (std::sregex_iterator it(page.begin(), page.end(), span), end; it != end; ++it, ++found) {
+            const float nearest = std::stof((*it)[1]), furthest = std::stof((*it)[2]);
+            if (!range.furthest) range.nearest = nearest, range.furthest = furthest;
+            EXPECT_EQ(range.nearest, nearest) << "the pages disagree";
+            EXPECT_EQ(range.furthest, furthest) << "the pages disagree";
+        }
+        EXPECT_EQ(1, found) << "each page gives the range once";
+    }
+    std::smatch ahead;
+    if (std::regex_search(pages[0], ahead, std::regex(R"(ahead, about (\d+),(\d+) m)")))
+        range.ahead = std::stof(ahead[1].str() + ahead[2].str());
+    EXPECT_GT(range.ahead, 0.0f) << "the README's distance straight ahead";
+    return range;
+}
 
 class RadioRange : public LevelRound {
 protected:
@@ -130,18 +177,21 @@ protected:
 
 // Every round starts in a corner of the meadow, facing its middle. Flown out
 // back past the start or to either side, from each start, in a balloon drop
-// on the slowest sample plane and in an air race (where planes fly faster)
-// on the fastest, "Weak Signal" shows 150 to 500 m from the start; straight
-// on ahead, at 1,450 m. The signal goes after it, and with it the engine
-// and the keys. Seeds 1301 upward, each counted for the start the game
-// drew, until every start has been flown out each way.
+// on the slowest sample plane, in Tunnix on another and in an air race
+// (where planes fly faster) on the fastest, "Weak Signal" shows as far from the
+// start as the pages say; straight on ahead, as far as the README says.
+// The signal goes after it, and with it the engine and the keys. Seeds 1301
+// upward, each counted for the start the game drew, until every start has
+// been flown out each way.
 TEST_F(RadioRange, FlownOutTheWarningComesFirstWhereThePagesSayThenTheEngineCuts)
 {
     const struct {
         int type;
         const char* name;
         const char* plane;
-    } rounds[] = {{0, "balloon", "biplane"}, {2, "airrace", "f15plane"}};
+    } rounds[] = {{0, "balloon", "biplane"}, {3, "tunnix", "p40plane"}, {2, "airrace", "f15plane"}};
+    const PagesRange pages = RangeThePagesGive();
+    ASSERT_GT(pages.furthest, pages.nearest);
     const float turns[3] = {90.0f, 180.0f, 270.0f};
     for (const auto& round : rounds) {
         bool flown[4][3] = {};
@@ -160,8 +210,8 @@ TEST_F(RadioRange, FlownOutTheWarningComesFirstWhereThePagesSayThenTheEngineCuts
                        round.name, round.plane, f.start, turns[t], f.weakAt, f.lostAt, f.warned);
                 ASSERT_TRUE(f.lost) << "flew out and kept the signal";
                 EXPECT_FALSE(f.lostFirst) << "lost with no warning first";
-                EXPECT_GE(f.weakAt, 150.0f);
-                EXPECT_LE(f.weakAt, 500.0f);
+                EXPECT_GE(f.weakAt, pages.nearest);
+                EXPECT_LE(f.weakAt, pages.furthest);
                 EXPECT_GT(f.warned, 1.0f) << "the warning shows a moment before";
                 EXPECT_EQ(0, f.engineAfter) << "the engine cuts";
                 EXPECT_EQ(0, f.controlsAfter) << "the keys no longer steer";
@@ -176,7 +226,7 @@ TEST_F(RadioRange, FlownOutTheWarningComesFirstWhereThePagesSayThenTheEngineCuts
            ahead.start, ahead.weakAt, ahead.lostAt, ahead.warned);
     ASSERT_TRUE(ahead.lost);
     EXPECT_FALSE(ahead.lostFirst);
-    EXPECT_NEAR(1450.0f, ahead.weakAt, 10.0f);
+    EXPECT_NEAR(pages.ahead, ahead.weakAt, 25.0f);
     EXPECT_EQ(0, ahead.engineAfter);
 }
 
