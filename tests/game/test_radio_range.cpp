@@ -42,25 +42,33 @@ std::string ReadText(const std::string& path)
     text << in.rdbuf();
     return text.str();
 }
-std::string Section(const std::string& script, const std::string& name)
+// A screen's words: its quoted texts, one after another.
+std::string ScreenWords(const std::string& script, const std::string& name)
 {
     const size_t from = script.find("\n" + name + "\n");
     if (from == std::string::npos) return "";
-    return script.substr(from, script.find("\n}", from) - from);
+    const std::string section = script.substr(from, script.find("\n}", from) - from);
+    std::string words;
+    const std::regex quoted("\"([^\"]*)\"");
+    for (std::sregex_iterator it(section.begin(), section.end(), quoted), end; it != end; ++it)
+        words += (*it)[1].str() + " ";
+    return words;
 }
 struct PagesRange {
     float nearest = 0.0f, furthest = 0.0f;  // back past the start or to a side
     float ahead = 0.0f;                     // straight on (the README)
 };
-// Every "N to M m" each page gives, which must agree; "about N m on" ahead.
+// The "N to M m" each page gives with "Weak Signal", which must agree;
+// the README's "ahead, about N,NNN m" straight on.
 PagesRange RangeThePagesGive()
 {
-    const std::string readme = ReadText(std::string(RCV_TESTS_DIR) + "/../README.md");
+    std::string readme = ReadText(std::string(RCV_TESTS_DIR) + "/../README.md");
+    readme = std::regex_replace(readme.substr(0, readme.find("## For developers")), std::regex("\\s+"), " ");
     const std::string script = ReadText(std::string(RCV_TESTS_DIR) + "/../data/screens/screens.scr");
-    const std::string pages[3] = {readme.substr(0, readme.find("## For developers")),
-                                  Section(script, "InterfaceHelp"), Section(script, "InterfaceHowToPlay")};
+    const std::string pages[3] = {readme, ScreenWords(script, "InterfaceHelp"),
+                                  ScreenWords(script, "InterfaceHowToPlay")};
     PagesRange range;
-    const std::regex span(R"((\d+) to (\d+) m\b)");
+    const std::regex span(R"(Weak Signal.{0,80}?(\d+) to (\d+) m\b)");
     for (const std::string& page : pages) {
         int found = 0;
         for (std::sregex_iterator it(page.begin(), page.end(), span), end; it != end; ++it, ++found) {
@@ -69,7 +77,7 @@ PagesRange RangeThePagesGive()
             EXPECT_EQ(range.nearest, nearest) << "the pages disagree";
             EXPECT_EQ(range.furthest, furthest) << "the pages disagree";
         }
-        EXPECT_EQ(1, found) << "each page gives the range once";
+        EXPECT_EQ(1, found) << "each page gives the range once, with the warning";
     }
     std::smatch ahead;
     if (std::regex_search(pages[0], ahead, std::regex(R"(ahead, about (\d+),(\d+) m)")))
