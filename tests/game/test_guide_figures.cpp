@@ -637,7 +637,7 @@ TEST_F(GuideRace, TheGuidesTakeOffAndSteadyTurnInTunnix)
 }
 #endif
 #if defined(RCV_DATA_DIR)
-// The air race's steps in the README, their figures (docs/figures.md,
+// The air race's steps in docs/guide.md, their figures (docs/figures.md,
 // "Flying the air race, step by step") flown on the default
 // plane at race speed (20 s after the guide's take-off, still at the height
 // it levels the plane at, on the way to the first ring): a turn
@@ -747,7 +747,7 @@ TEST_F(GuideRace, TheRaceStepsTurnAndTapFigures)
 // speed, level, the bank key held 0.3 s or 0.6 s, a second's wait, then the
 // other key: held for as many frames the wings are level a second after the
 // pair; a frame more or fewer, as a hand's hold may come out, leaves a
-// couple of degrees, the more the fewer frames a second. README.md's step
+// couple of degrees, the more the fewer frames a second. docs/guide.md's step
 // 4 says so; the figures land in docs/figures.md ("Flying the air race,
 // step by step").
 TEST_F(GuideRace, TheLineUpPairsLeaveTheWingsLevelAtTheWindowsFrameRates)
@@ -816,7 +816,7 @@ int CourseLength(YGameObjects* e) { return e->m_waypoints ? static_cast<int>(e->
 // stands straight on from the fifth ring, the last leg's length beyond it;
 // a plane on its third lap that has taken the fifth ring has it as its next
 // waypoint, and a pass ends the race when it goes within a few metres of the
-// flag's middle, whatever side it passes on. README.md's step 6 quotes
+// flag's middle, whatever side it passes on. docs/guide.md's step 6 quotes
 // these figures; they land in docs/figures.md ("Flying the air race, step
 // by step").
 TEST_F(GuideRace, TheFinishBannerCountsAPassNearTheFlag)
@@ -910,7 +910,7 @@ TEST_F(GuideRace, TheFinishBannerCountsAPassNearTheFlag)
 // "You've Been Disrupted!" in the middle of step 3's turn: the rival's
 // disruptor takes the keys for 15 s and the plane turns on in the bank it
 // had, far past the ring. When the keys come back, the guide's way back
-// (README.md, "When things go wrong"; the figures in docs/figures.md):
+// (docs/guide.md, "When things go wrong"; the figures in docs/figures.md):
 // level the wings (the other key held as long as the bank key was, unless
 // the keys went before it was pressed); a ring to a side or behind within 80 m is flown away
 // from, straight, until it is that far; then step 3 from the start. Struck 0 to 6 s into the turn toward each
@@ -997,7 +997,7 @@ TEST_F(GuideRace, AfterTheDisruptorMidTurnTheGuideFindsTheRingAgain)
 
 // A ring met 10 to 25 degrees off the nose 60 to 140 m out, either side:
 // step 4's pairs alone turn the nose a few degrees at a time and the ring
-// slips aside until it lies inside the turning circle; README.md's step 4
+// slips aside until it lies inside the turning circle; docs/guide.md's step 4
 // takes step 3's turn for a ring 10 to 25 degrees off from 60 m out (a
 // second's hold, a moment's rest, the other key a second once the ring is
 // nearly in the middle), and the pairs after it. Both are flown: the pairs
@@ -1071,7 +1071,7 @@ TEST_F(GuideRace, ARingMetTenToTwentyFiveDegreesOffIsTakenByTheGuidesTurn)
 }
 
 // Balloon drop part two: the way onto a board's north-south line from
-// anywhere, as README.md's balloon drop step 3 gives it by the compass
+// anywhere, as docs/guide.md's balloon drop step 3 gives it by the compass
 // letters and the radar (N is the plane's heading 0, E 90; a radar pixel
 // is 120/65 m), the run-in flown from the meadow's middle: turns about 22 m
 // up; unless 80 m or more out on the middle's side of the board, north or
@@ -1314,7 +1314,7 @@ TEST_F(GuideBalloon, OntoABoardsLineFromAnywhereAndTheDropStrikes)
             lowest = std::min(lowest, run.over);
         }
         printf("[ board line ] %d frames a second: %d of %d struck; %d passed within 3 m of the board's middle, all "
-               "within %.1f m, %.1f to %.1f m over its top (README.md, balloon drop step 3; docs/figures.md)\n",
+               "within %.1f m, %.1f to %.1f m over its top (docs/guide.md, balloon drop step 3; docs/figures.md)\n",
                fps, struck, n, onLine, widest, lowest, highest);
         // Struck 29 to 32 of these 32 at each rate; 21 to 24 of 24 met 20
         // degrees further round at 70 and 125 m (tried once, not kept). The
@@ -1331,13 +1331,13 @@ TEST_F(GuideBalloon, OntoABoardsLineFromAnywhereAndTheDropStrikes)
 // four) and puts the rival 75 m east of it. The seeds, chosen before any
 // round was flown on them: 1201 upward in order, each round counted for the
 // start the game drew, until every start has six (a round whose start is
-// already full is not flown). README.md's dogfight step 2 says where the
+// already full is not flown). docs/guide.md's dogfight step 2 says where the
 // rival is from each start, by the compass letters about the top of the
 // radar at the start; the figures land in docs/figures.md ("Flying a
 // round, for a newcomer").
 TEST_F(GuideRace, WhereTheDogfightRivalIsAfterTheTakeOff)
 {
-    // The README's words for each start, as the plane faces at the start:
+    // The guide's words for each start, as the plane faces at the start:
     // where the rival is as the take-off ends (degrees off the nose, + right;
     // metres off; metres above) and 15 s later (behind, that far).
     struct Said {
@@ -1433,7 +1433,7 @@ TEST_F(GuideRace, WhereTheDogfightRivalIsAfterTheTakeOff)
                x < 0.0f ? "left" : "right", d, off, up, s.within, s.rounds, s.laterBehind, std::fabs(z) * kPixels,
                z < 0.0f ? "below" : "above", std::fabs(x) * kPixels, x < 0.0f ? "left" : "right", std::fabs(laterZ),
                laterZ < 0.0f ? "behind" : "ahead", std::fabs(laterX), laterX < 0.0f ? "left" : "right");
-        // The README's sentence for this start, by the means.
+        // The guide's sentence for this start, by the means.
         EXPECT_GE(off, said[start].fromDegrees);
         EXPECT_LE(off, said[start].toDegrees);
         EXPECT_GE(d, said[start].nearest);
@@ -1456,7 +1456,7 @@ TEST_F(GuideRace, WhereTheDogfightRivalIsAfterTheTakeOff)
 // course: the first ring, three laps, then the finish banner taken as a
 // ring is (step 3's turn toward its flashing square, step 4's line-up, into
 // the flag). Where the banner lies as the last ring is passed, and the
-// clock at each lap and at the finish. README.md's step 6 quotes these;
+// clock at each lap and at the finish. docs/guide.md's step 6 quotes these;
 // they land in docs/figures.md ("Flying the air race, step by step").
 TEST_F(GuideRace, TheWholeRaceByTheGuideEndsAtTheFinishAtTheFirstApproach)
 {
