@@ -40,6 +40,9 @@ if [ "${1:-}" = "--sanitize" ] && [ -f "$build/CMakeCache.txt" ] &&
 fi
 cmake -S "$root" -B "$build" -G Ninja "${extra[@]}"
 cmake --build "$build" -j "$jobs"
+# Every entry carries a time limit of its own (a hang fails there, whatever
+# ctest's default): one without fails the run, named.
+python3 "$root/scripts/ctest_timeouts.py" "$build"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 cd "$build"
