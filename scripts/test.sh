@@ -7,16 +7,15 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 build="$root/build"
-# Every warning is an error in the plain tree, and so in CI: the build stays
-# free of them.
+# Every warning is an error in both trees, and so in CI: gcc's and clang's
+# builds stay free of them.
 extra=(-DRCV_WERROR=ON)
 if [ "${1:-}" = "--sanitize" ]; then
   bash "$root/scripts/deps.sh" clang libclang-rt-14-dev
   build="$root/build-asan"
   export CC=clang CXX=clang++
   # Light optimisation: the program runs in the tests take most of the time.
-  # clang warns of other things than gcc: the plain tree keeps the warnings out.
-  extra=(-DRCV_WERROR=OFF -DRCV_SANITIZE=ON -DRCV_FUZZ=ON -DRCV_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+  extra=(-DRCV_WERROR=ON -DRCV_SANITIZE=ON -DRCV_FUZZ=ON -DRCV_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
          "-DCMAKE_CXX_FLAGS_DEBUG=-g1 -O1" "-DCMAKE_C_FLAGS_DEBUG=-g1 -O1")
 else
   bash "$root/scripts/deps.sh"
