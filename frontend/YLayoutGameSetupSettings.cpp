@@ -66,7 +66,7 @@ int MessageKeyCode(LPARAM lParam)
 YWinFontButton* YLayoutGameSetup::SettingsButton(int id)
 {
     for (int i = 0; i < m_settingsButtons.GetSize(); ++i)
-        if (m_settingsButtons[i]->GetId() == id) return m_settingsButtons[i];
+        if (m_settingsButtons[i]->GetWindowId() == id) return m_settingsButtons[i];
     return nullptr;
 }
 

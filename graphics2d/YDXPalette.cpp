@@ -16,7 +16,7 @@ const BYTE kHighSystemColours[10][3] = {{255, 251, 240}, {160, 160, 164}, {128, 
                                         {0, 255, 255},   {255, 255, 255}};
 }  // namespace
 
-YDXPalette::YDXPalette() : m_palette(nullptr), m_unused(0), m_lastResult(0)
+YDXPalette::YDXPalette() : m_palette(nullptr), m_lastResult(0)
 {
     memset(m_entries, 0, sizeof m_entries);
     m_errorText[0] = '\0';

@@ -26,7 +26,6 @@ public:
 private:
     IDirectDrawPalette* m_palette;
     PALETTEENTRY m_entries[256];
-    uint32_t m_unused;
     HRESULT m_lastResult;
     char m_errorText[YDX_ERROR_TEXT];
     char m_method[YDX_METHOD_TEXT];

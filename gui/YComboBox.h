@@ -39,6 +39,7 @@ public:
     int OnChar(int ch, int repeat, int keyFlags) override;
     void DrawBackground(YDC* dc) override;
 
+    using YWindow::Create;
     int Create(int style, const RECT* rect, YWindow* parent, int id);
     // Opens or closes the list; the combo's rectangle covers the open list.
     // True when the state changed.

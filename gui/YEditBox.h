@@ -23,6 +23,7 @@ public:
     int LoadFromFile(const CStringArray& directories, int flag) override;
     int LoadFromCatalog(const char* directory, int flag) override;
     int Accept(YResourceVisitor* visitor) override;
+    using YWindow::Create;
     int Create(int style, const RECT* rect, YWindow* parent, int id);
     int Draw(YDC* dc) override;
     void GetName(CString& out) override;

@@ -16,7 +16,7 @@ const char kRowSample[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ1
 }  // namespace
 
 YListBox::YListBox()
-    : m_selection(-1), m_topIndex(0), m_noBackground(0), m_textInset(0), m_reserved(0), m_rowHeight(16)
+    : m_selection(-1), m_topIndex(0), m_noBackground(0), m_textInset(0), m_rowHeight(16)
 {
 }
 

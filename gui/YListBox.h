@@ -16,6 +16,7 @@ public:
     int LoadFromFile(const CStringArray& directories, int flag) override;
     int LoadFromCatalog(const char* directory, int flag) override;
     int Accept(YResourceVisitor* visitor) override;
+    using YWindow::Create;
     int Create(int style, const RECT* rect, YWindow* parent, int id);
     // Also measures the row height with the new font.
     YFont* SetFont(YFont* font) override;
@@ -62,6 +63,5 @@ private:
     int32_t m_topIndex;
     int32_t m_noBackground;
     int32_t m_textInset;
-    int32_t m_reserved;
     int32_t m_rowHeight;
 };

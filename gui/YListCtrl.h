@@ -18,6 +18,7 @@ public:
     // The window, then the columns as objects.
     void Serialize(CArchive& ar) override;
     int Accept(YResourceVisitor* visitor) override;
+    using YWindow::Create;
     int Create(int style, const RECT* rect, YWindow* parent, int id);
     int Draw(YDC* dc) override;
     void OnLButtonDown(int flags, int x, int y) override;

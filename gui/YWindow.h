@@ -125,7 +125,8 @@ public:
     YWindow* GetChild(int index) const;
     const RECT& Rect() const { return m_rect; }
     void SetForeColor(COLORREF colour) { m_foreColour = colour; }
-    int GetId() const { return m_windowId; }
+    // The control id its notifications carry (GetId is the resource's id).
+    int GetWindowId() const { return m_windowId; }
     void SetWindowId(int id) { m_windowId = id; }
     bool IsCreated() const { return m_created != 0; }
     bool ResourcesLoaded() const { return m_resourcesLoaded != 0; }

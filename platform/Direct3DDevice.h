@@ -101,7 +101,6 @@ private:
     DWORD m_stageStates[kStages][kStageStates];
     DirectDrawSurface* m_textures[kStages] = {};
     bool m_inScene = false;
-    bool m_pixelsDirty = true;
     Direct3DPixelPipeline m_pixels;
     Direct3DRasterizer m_rasterizer;
     Direct3DVertexPipeline m_vertices;

@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           zlib1g-dev libjpeg62-turbo-dev libfreetype-dev libsdl2-dev fonts-liberation fonts-dejavu-core
-          libosmesa6-dev dpkg-dev strace lld valgrind "$@")
+          libosmesa6-dev dpkg-dev strace lld valgrind python3 "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

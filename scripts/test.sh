@@ -7,16 +7,15 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 build="$root/build"
-# Every warning is an error in the plain tree, and so in CI: the build stays
-# free of them.
+# Every warning is an error in both trees, and so in CI: gcc's and clang's
+# builds stay free of them.
 extra=(-DRCV_WERROR=ON)
 if [ "${1:-}" = "--sanitize" ]; then
   bash "$root/scripts/deps.sh" clang libclang-rt-14-dev
   build="$root/build-asan"
   export CC=clang CXX=clang++
   # Light optimisation: the program runs in the tests take most of the time.
-  # clang warns of other things than gcc: the plain tree keeps the warnings out.
-  extra=(-DRCV_WERROR=OFF -DRCV_SANITIZE=ON -DRCV_FUZZ=ON -DRCV_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+  extra=(-DRCV_WERROR=ON -DRCV_SANITIZE=ON -DRCV_FUZZ=ON -DRCV_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
          "-DCMAKE_CXX_FLAGS_DEBUG=-g1 -O1" "-DCMAKE_C_FLAGS_DEBUG=-g1 -O1")
 else
   bash "$root/scripts/deps.sh"
@@ -40,6 +39,9 @@ if [ "${1:-}" = "--sanitize" ] && [ -f "$build/CMakeCache.txt" ] &&
 fi
 cmake -S "$root" -B "$build" -G Ninja "${extra[@]}"
 cmake --build "$build" -j "$jobs"
+# Every entry carries a time limit of its own (a hang fails there, whatever
+# ctest's default): one without fails the run, named.
+python3 "$root/scripts/ctest_timeouts.py" "$build"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 cd "$build"

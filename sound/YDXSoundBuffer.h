@@ -33,6 +33,9 @@ public:
     int CopyWaveTo(YDXSoundBuffer* target);
 
     int Play(DWORD flags);
+    // A lost DirectSound buffer, restored and filled again; the resource's
+    // Restore(display) stays as it is.
+    using YWave::Restore;
     int Restore();
     int SetVolume(LONG volume);
     int GetVolume(LONG* volume);

@@ -42,7 +42,7 @@ struct Bump {
 
 class HeightField {
 public:
-    HeightField(const YSampleMaps::Shape& shape, float size) : m_size(size)
+    HeightField(const YSampleMaps::Shape& shape, float size)
     {
         std::mt19937 random(shape.seed);
         std::uniform_real_distribution<float> unit(0.0f, 1.0f);
@@ -105,7 +105,6 @@ private:
         float s = std::cos(d * 3.14159265f) * 0.5f + 0.5f;
         return s;
     }
-    float m_size;
     float m_plain = 0.0f;
     bool m_ramps = false;
     std::vector<Bump> m_bumps;

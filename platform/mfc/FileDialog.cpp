@@ -79,8 +79,8 @@ void DrawPrompt(std::vector<uint32_t>& frame, const std::string& prompt, const s
 }
 }  // namespace
 
-CFileDialog::CFileDialog(BOOL openFileDialog, LPCTSTR, LPCTSTR fileName, DWORD flags, LPCTSTR filter, CWnd*)
-    : m_open(openFileDialog), m_flags(flags), m_filter(filter ? filter : ""), m_path(fileName ? fileName : "")
+CFileDialog::CFileDialog(BOOL openFileDialog, LPCTSTR, LPCTSTR fileName, DWORD, LPCTSTR filter, CWnd*)
+    : m_open(openFileDialog), m_filter(filter ? filter : ""), m_path(fileName ? fileName : "")
 {
 }
 

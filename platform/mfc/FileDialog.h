@@ -26,6 +26,8 @@ class Backend;
 
 class CFileDialog : public CObject {
 public:
+    // The flags change nothing: there is no read-only box to hide and no
+    // prompt but the typed line.
     CFileDialog(BOOL openFileDialog, LPCTSTR defaultExtension = nullptr, LPCTSTR fileName = nullptr,
                 DWORD flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, LPCTSTR filter = nullptr,
                 CWnd* parent = nullptr);
@@ -51,7 +53,6 @@ public:
 
 private:
     BOOL m_open;
-    DWORD m_flags;
     CString m_filter;
     CString m_path;
 };

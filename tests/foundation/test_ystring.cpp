@@ -40,7 +40,8 @@ TEST(YString, CopiesAreDeep)
     b.SetAt(0, 'j');
     EXPECT_STREQ(a, "hello");
     EXPECT_STREQ(b, "jello");
-    a = a;  // self-assignment keeps the text
+    const YString& same = a;
+    a = same;  // self-assignment keeps the text
     EXPECT_STREQ(a, "hello");
     a = a.GetBuffer();  // its own buffer changes nothing
     EXPECT_STREQ(a, "hello");

@@ -96,7 +96,7 @@ TEST(AppLayoutKeyboard, BindingsStopWhileAnEditIsOpenAndComeBackAfter)
             // The box tells the layout while the key's message is handled.
             scripted::Play(std::string("0 key down ") + c.key + "\n");
             DropMessages();
-            layout.OnNotify(box->GetId(), YLayout::kNotifyEditBox);
+            layout.OnNotify(box->GetWindowId(), YLayout::kNotifyEditBox);
             scripted::Play(std::string("0 key up ") + c.key + "\n");
             DropMessages();
             EXPECT_EQ(std::vector<std::string>{c.ran}, layout.m_ran);

@@ -518,7 +518,7 @@ TEST_F(GameScreens, ResetToDefaultsRunsTheDefaultsFile)
     EXPECT_EQ(-1, e->m_jukebox->GetCurrentTrack()) << "music off stops the jukebox";
     for (int i = 0; i < setup.m_settingsButtons.GetSize(); ++i) {
         YWinFontButton* button = setup.m_settingsButtons[i];
-        if (button->GetId() != 550) continue;
+        if (button->GetWindowId() != 550) continue;
         CString text;
         button->GetName(text);
         EXPECT_STREQ(YInputObj::KeyCodeToName(DIK_Q), text) << "the key button follows";

@@ -347,7 +347,7 @@ TEST_F(GameSetup, DriverRowsCycleBothWaysAndNeedMatchingLists)
     Open(setup);
     YWinFontButton* driver = nullptr;
     for (int i = 0; i < setup.m_settingsButtons.GetSize(); ++i)
-        if (setup.m_settingsButtons[i]->GetId() == 540) driver = setup.m_settingsButtons[i];
+        if (setup.m_settingsButtons[i]->GetWindowId() == 540) driver = setup.m_settingsButtons[i];
     ASSERT_NE(nullptr, driver);
     CString name;
     setup.m_selectedDriver = 0;
@@ -440,7 +440,7 @@ TEST_F(GameSetup, BindingTakesTheKeyOfTheKeyMessage)
     // The button shows the key's name.
     for (int i = 0; i < setup.m_settingsButtons.GetSize(); ++i) {
         YWinFontButton* button = setup.m_settingsButtons[i];
-        if (button->GetId() != 550) continue;
+        if (button->GetWindowId() != 550) continue;
         CString text;
         button->GetName(text);
         EXPECT_STREQ(YInputObj::KeyCodeToName(DIK_W), text);

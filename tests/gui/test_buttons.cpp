@@ -458,7 +458,7 @@ TEST_F(ButtonTest, CopiesKeepTheButtonPartAndRefuseOtherClasses)
     EXPECT_TRUE(copy->IsChecked());
     EXPECT_EQ(&font, copy->GetCaptionFont(YButton::kHoverFont));
     EXPECT_EQ(DT_RIGHT, copy->GetCaptionFormat());
-    EXPECT_EQ(12, copy->GetId());
+    EXPECT_EQ(12, copy->GetWindowId());
 
     YFontButton fontButton;
     std::unique_ptr<YResource> fontCopy(fontButton.CopyTo(nullptr));
@@ -486,7 +486,7 @@ TEST_F(ButtonTest, TheGroupFollowsTheWindowInTheArchive)
     YButton* copy = dynamic_cast<YButton*>(loaded.get());
     ASSERT_NE(nullptr, copy);
     EXPECT_EQ(0x01020304, copy->GetGroup());
-    EXPECT_EQ(3, copy->GetId());
+    EXPECT_EQ(3, copy->GetWindowId());
     // Cut short, the group is missing and the load fails.
     bytes.pop_back();
     EXPECT_EQ(nullptr, LoadOrNull(bytes));

@@ -234,7 +234,7 @@ TEST(LayoutResourceSet, PurgeNumbersTheControlsKept)
         for (POSITION at = set.m_controls[0].GetHeadPosition(); at;) {
             YLayoutRes* record = static_cast<YLayoutRes*>(set.m_controls[0].GetNext(at));
             contexts.push_back(record->m_owner->m_context);
-            ids.push_back(static_cast<YWindow*>(record->m_resource)->GetId());
+            ids.push_back(static_cast<YWindow*>(record->m_resource)->GetWindowId());
             // The layout finds the control's item from the id it notifies.
             EXPECT_EQ(record->m_owner->m_context, set.ContextOf(ids.back())) << c.name;
         }

@@ -411,7 +411,7 @@ TEST(Layout, ScriptFromAFileRoutesAClickToTheControlOnTop)
         root.HandleMessage(WM_LBUTTONUP, 0, MAKELPARAM(c.x, c.y));
         YWindow* focus = YWindow::GetFocusWindow();
         ASSERT_NE(nullptr, focus);
-        EXPECT_EQ(c.focus, focus == layout ? -1 : focus->GetId());
+        EXPECT_EQ(c.focus, focus == layout ? -1 : focus->GetWindowId());
         EXPECT_EQ(std::string(c.command).empty() ? std::vector<std::string>{}
                                                  : std::vector<std::string>{c.command},
                   layout->m_commands);

@@ -302,7 +302,7 @@ TEST(ListCtrlArchive, ColumnsRoundTripWithoutTheirFormat)
     std::unique_ptr<CObject> loaded(Load(bytes));
     YListCtrl* copy = dynamic_cast<YListCtrl*>(loaded.get());
     ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(copy->GetId(), 12);
+    EXPECT_EQ(copy->GetWindowId(), 12);
     ASSERT_EQ(copy->GetColumnCount(), 2);
     EXPECT_EQ(copy->GetRowCount(), 2);
     CString text;

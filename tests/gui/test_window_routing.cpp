@@ -296,7 +296,7 @@ TEST(WindowArchive, EveryWindowClassRoundTripsInBothVersions)
             if (runtime != RUNTIME_CLASS(YComboBox)) {
                 EXPECT_STREQ("caption text", text);
             }
-            EXPECT_EQ(0x12345678, copy->GetId());
+            EXPECT_EQ(0x12345678, copy->GetWindowId());
             EXPECT_TRUE(copy->IsCreated());
             // Version 3 has no private-source word: the byte stays as made.
             EXPECT_EQ(version > 3, copy->GetPrivateSource());
@@ -306,7 +306,7 @@ TEST(WindowArchive, EveryWindowClassRoundTripsInBothVersions)
             EXPECT_STREQ("pics\\glow.bmp", copy->GetResourceNames().GetTail());
             ASSERT_EQ(1, copy->GetChildCount());
             EXPECT_EQ(copy, copy->GetChild(0)->GetParent());
-            EXPECT_EQ(7, copy->GetChild(0)->GetId());
+            EXPECT_EQ(7, copy->GetChild(0)->GetWindowId());
             EXPECT_STREQ("YButton", copy->GetChild(0)->GetRuntimeClass()->m_lpszClassName);
             // Written again, the copy gives the same bytes as a version-4 original.
             Versioned::SetVersion(window.get(), 4);
@@ -473,7 +473,7 @@ TEST(WindowCopy, CopiesItsDescriptionAndRefusesNonWindows)
     ASSERT_NE(nullptr, window);
     EXPECT_TRUE(EqualRect(&original->Rect(), &window->Rect()));
     EXPECT_EQ(0x10, window->GetStyle());
-    EXPECT_EQ(5, window->GetId());
+    EXPECT_EQ(5, window->GetWindowId());
     EXPECT_EQ(0, window->m_clickSound);
     EXPECT_EQ(nullptr, window->GetParent());
     YResource plain;
