@@ -487,7 +487,6 @@ void YGameObjects::LoadConfig()
     m_configKept.Empty();
     // A file there that does not read is said once, below.
     if (!m_interpreter->ExecFile("config.cfg", &output, false, nullptr)) KeepUnreadConfig("config.cfg");
-    m_saveCount = platform::SaveCountOf("config.cfg");
     if (m_gameConfig) {
         m_gameConfig->TidyHighScores();
         m_gameConfig->m_gameType = "balloon";
@@ -559,8 +558,9 @@ void YGameObjects::SaveConfig(YConfigObject* object, const char* fileName)
         // Written whole beside the old file, which it replaces only once
         // complete and synced (a linked file where the link leads); a
         // failure keeps the old file and leaves nothing beside it.
-        // Its count, past the file's at start and the file's now (another
-        // game's save since), orders it among saves without a clock.
+        // Its count, past the file's now (another game's save since this
+        // one's start included) and this run's last, orders it among saves
+        // without a clock.
         const uint64_t count = std::min(std::max(m_saveCount, platform::SaveCountOf(fileName)) + 1,
                                         platform::kLastSaveCount);
         CStdioFile file(fileName, CFile::modeCreate | CFile::modeWrite | CFile::typeText);

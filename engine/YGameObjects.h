@@ -243,8 +243,8 @@ public:
     // and the save.  The file is not saved over while it waits.
     YString m_pendingFor;
     YString m_pendingKept;
-    // The count of the settings file read at start (0: it carries none):
-    // each save carries a count past it and past the file's then.
+    // The count this run's last save carried (0: none yet): each save
+    // carries a count past it and past the file's it replaces.
     uint64_t m_saveCount = 0;
     // The last save's failure as said: the same failure again (the quit
     // screen saves, then the shutdown) is not said twice.

@@ -643,9 +643,10 @@ uint64_t ReadSaveCount(const char* bytes, size_t size)
     if (!bytes || size <= tag || memcmp(bytes, kSaveCountTag, tag) != 0) return 0;
     uint64_t count = 0;
     size_t at = tag;
+    // At most 18 digits: the line fits the first bytes read of a file.
     for (; at < size && bytes[at] >= '0' && bytes[at] <= '9'; ++at) {
+        if (at - tag == 18) return 0;
         count = count * 10 + uint64_t(bytes[at] - '0');
-        if (count > kLastSaveCount) return 0;
     }
     if (at == tag || at >= size) return 0;
     // The line ends there: LF, or CR LF.

@@ -370,6 +370,16 @@ TEST_F(FileRefusalProgram, AWholeSaveIsSyncedBeforeAndAfterItsRename)
         const std::string line = calls.substr(*at, calls.find('\n', *at) - *at);
         return line.substr(line.rfind("= ") + 2);
     };
+    // The same for the temporary file a save made, a name of its own
+    // ("<file>.tmp.XXXXXX"), and that name.
+    auto made = [&](const std::string& file, std::string* name, size_t* at) {
+        *at = calls.find(", \"" + file + ".tmp.");
+        if (*at == std::string::npos) return std::string("?");
+        const std::string line = calls.substr(*at, calls.find('\n', *at) - *at);
+        const size_t start = line.find('"') + 1;
+        *name = line.substr(start, line.find('"', start) - start);
+        return line.substr(line.rfind("= ") + 2);
+    };
     const struct {
         const char* file;
         const char* folder;
@@ -377,10 +387,11 @@ TEST_F(FileRefusalProgram, AWholeSaveIsSyncedBeforeAndAfterItsRename)
     for (const auto& save : saves) {
         SCOPED_TRACE(save.file);
         size_t open = 0, folderOpen = 0;
-        const std::string fd = opened(std::string(save.file) + ".tmp", 0, &open);
+        std::string temporary;
+        const std::string fd = made(save.file, &temporary, &open);
         ASSERT_NE("?", fd) << calls;
         const size_t sync = calls.find("fsync(" + fd + ") ", open);
-        const size_t rename = calls.find(std::string("rename(\"") + save.file + ".tmp\", \"" + save.file + "\") = 0", open);
+        const size_t rename = calls.find("rename(\"" + temporary + "\", \"" + save.file + "\") = 0", open);
         const std::string folder = opened(save.folder, rename, &folderOpen);
         const size_t folderSync = calls.find("fsync(" + folder + ") ", folderOpen);
         EXPECT_LT(sync, rename) << calls;

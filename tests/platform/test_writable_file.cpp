@@ -604,6 +604,8 @@ TEST(SaveCount, TheFirstLineCarriesTheCountAndNothingElseDoes)
         {" -- Save 7\n", 0},
         {"-- Save 1000000000000000000\n", 0},  // past the largest count
         {"-- Save 99999999999999999999999\n", 0},
+        {"-- Save 0000000000000000007\n", 0},  // 19 digits
+        {"-- Save 000000000000000007\n", 7},
         {"bind a \"x\"\n-- Save 7\n", 0},
         {"-- Save 7\r\r\n", 0},
         {"", 0},
