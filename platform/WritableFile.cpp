@@ -706,7 +706,9 @@ std::vector<std::string> LeftoverWords(const std::vector<Leftover>& notes)
             words.push_back(note.host + ", a save that never finished, is taken up, but " + note.why + ".");
             continue;
         }
-        const char* fate = note.fate == Leftover::Kept ? "kept" : note.fate == Leftover::Left ? "left" : "removed";
+        const char* fate = note.fate == Leftover::Kept   ? "kept as it is"
+                           : note.fate == Leftover::Left ? "left as it is"
+                                                         : "removed";
         std::string why = note.why;
         if (note.anothers && group.owners.size() > 1) {
             why = "belongs to another user (uids";
@@ -715,11 +717,11 @@ std::vector<std::string> LeftoverWords(const std::vector<Leftover>& notes)
             why += group.owners.size() > 4 ? ", ...)" : ")";
         }
         if (group.count == 1) {
-            words.push_back(note.host + ", a save that never finished, " + why + ": it is " + fate + " as it is.");
+            words.push_back(note.host + ", a save that never finished, " + why + ": it is " + fate + ".");
             continue;
         }
         words.push_back(note.host + " and " + std::to_string(group.count - 1) +
-                        " more saves that never finished: each " + why + ", and is " + fate + " as it is.");
+                        " more saves that never finished: each " + why + ", and is " + fate + ".");
     }
     return words;
 }

@@ -500,8 +500,9 @@ TEST_F(SaveTogetherProgram, APendingSaveOutlivesAStartThatCannotLockTheFolder)
 TEST_F(SaveTogetherProgram, AnotherUsersLeftoverIsLeftAloneAndSaid)
 {
     if (geteuid() != 0)
-        GTEST_SKIP() << "not root: no file of another user can be made here (chown needs root), so another "
-                        "user's leftover was not tried; LeftoverFateTable holds the owner rule";
+        GTEST_SKIP() << "not root: no file of another user can be made here (chown needs root), so a real one "
+                        "was not tried; ThreeHundredLeftoversOfAnotherUserAreSaidInOneLine tries files made to look "
+                        "another user's";
     Write("config.cfg", Read("config.cfg") + "set sys_map Theirs\n");
     ASSERT_EQ(0, RunWith("", 3).exitCode);
     const std::string theirs = Read("config.cfg");

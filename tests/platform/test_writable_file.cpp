@@ -746,3 +746,25 @@ TEST_F(WritableFileTest, ALimitMetIsSaidAsWhatItIs)
               said);
     EXPECT_EQ("half", m_scratch.Read("save.txt.tmp.Ab12Cd"));
 }
+
+// What a save meets on the way is said: a leftover too large for a whole
+// save of its file (past the limit described for it) goes, once said.
+TEST_F(WritableFileTest, ALeftoverASaveRemovesForItsSizeIsSaid)
+{
+    const std::string name = m_scratch / "sized.txt";
+    platform::WholeSave rule;
+    rule.limit = 100;
+    rule.end = "-- End\n";
+    platform::DescribeWholeSaves(name.c_str(), rule);
+    m_scratch.Write("sized.txt", "old");
+    m_scratch.Write("sized.txt.tmp.Big001", std::string(200, 'x'));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(0, platform::WriteWholeFile(name.c_str(), "new", 3));
+    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string words = m_scratch / "sized.txt.tmp.Big001" +
+                              ", a save that never finished, is too large (200 bytes, at most 100): it is removed.\n";
+    EXPECT_NE(std::string::npos, said.find(words)) << said;
+    EXPECT_EQ(said.find("a save that never finished"), said.rfind("a save that never finished")) << said;
+    EXPECT_EQ("new", m_scratch.Read("sized.txt"));
+    EXPECT_EQ("", Others({"sized.txt"}));
+}
