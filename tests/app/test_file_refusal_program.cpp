@@ -118,7 +118,7 @@ TEST_F(FileRefusalProgram, EveryReaderRefusesPipesAndDevicesAndTheGameGoesOn)
         EXPECT_EQ(rows[i][0], Setting(config, "hs_nam_e0_s" + std::to_string(i)));
         EXPECT_EQ(rows[i][1], Setting(config, "hs_val_e0_s" + std::to_string(i)));
     }
-    EXPECT_FALSE(fs::exists(m_dir / "config.cfg.tmp"));
+    EXPECT_EQ("", SavesLeftBeside(m_dir, "config.cfg"));
 }
 
 // A catalog that never ends, is far too large, ends early or goes on past
@@ -223,7 +223,7 @@ TEST_F(FileRefusalProgram, ASaveLargerThanTheGameReadsBackIsRefused)
                                            "kept."))
         << result.err.substr(0, 2000);
     EXPECT_TRUE(before == Read("config.cfg"));
-    EXPECT_FALSE(fs::exists(m_dir / "config.cfg.tmp"));
+    EXPECT_EQ("", SavesLeftBeside(m_dir, "config.cfg"));
 }
 
 // The disk fills during each write, the sync or the close of each file
@@ -255,7 +255,7 @@ TEST_F(FileRefusalProgram, AWriteThatFailsIsSaidAndKeepsWhatWasThere)
             << result.err;
         EXPECT_TRUE(before == Read("config.cfg"));
         EXPECT_EQ("", Shots());
-        EXPECT_FALSE(fs::exists(m_dir / "config.cfg.tmp"));
+        EXPECT_EQ("", SavesLeftBeside(m_dir, "config.cfg"));
         if (std::string(row.force) == "nospace") {
             // Written in place, the log is not synced: only the full disk reaches it.
             EXPECT_EQ(1u, Occurrences(result.err, "Could not write to Debug.log" + words)) << result.err;
@@ -305,7 +305,7 @@ TEST_F(FileRefusalProgram, ALeftoverTemporaryFileAndAStrictUmaskStopNoSave)
         EXPECT_EQ(std::string::npos, result.err.find("Could not save")) << result.err;
         EXPECT_NE(std::string::npos, Read("config.cfg").find(std::string("bind ") + key + " \"lup\""));
         EXPECT_EQ(fs::perms(0644), fs::status(m_dir / "config.cfg").permissions());
-        EXPECT_FALSE(fs::exists(m_dir / "config.cfg.tmp"));
+        EXPECT_EQ("", SavesLeftBeside(m_dir, "config.cfg"));
     }
 }
 
@@ -439,5 +439,5 @@ TEST_F(FileRefusalProgram, AFullDiskKeepsTheLastSave)
     EXPECT_EQ(1u, Occurrences(result.err, "Could not save to config.cfg: the disk is full.")) << result.err;
     EXPECT_EQ(std::string::npos, result.err.find("terminate")) << result.err;
     EXPECT_EQ(before, Read("config.cfg"));
-    EXPECT_FALSE(fs::exists(full / "config.cfg.tmp"));
+    EXPECT_EQ("", SavesLeftBeside(full, "config.cfg"));
 }

@@ -42,7 +42,7 @@ TEST_F(Program, RunsFramesClosesAndWritesTheSettingsInForce)
     EXPECT_NE(config.find("set sys_game_type \"balloon\""), std::string::npos);
     EXPECT_NE(config.find("-- Input settings"), std::string::npos);
     EXPECT_NE(config.find("-- Sound settings"), std::string::npos);
-    EXPECT_FALSE(fs::exists(m_dir / "config.cfg.tmp"));
+    EXPECT_EQ("", SavesLeftBeside(m_dir, "config.cfg"));
 }
 
 namespace {
