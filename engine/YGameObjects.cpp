@@ -1,5 +1,6 @@
 #include "engine/YGameObjects.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -510,7 +511,8 @@ bool YGameObjects::RecoverConfig(const char* fileName)
     // A save is written beside the old file and moved over it in one step:
     // a temporary file its writer left is a save that never finished.  A
     // whole one of the player's own (ending with the save's last line),
-    // newer than the file or with none there, is taken up; one that cannot
+    // saved after the file (by the counts they carry) or with none there,
+    // is taken up; one that cannot
     // be read is kept, said, and, when it may be newer than the file, no
     // save of this run replaces the file; another user's is left, said;
     // anything else goes (see platform::DecideLeftover).
@@ -518,21 +520,19 @@ bool YGameObjects::RecoverConfig(const char* fileName)
     bool taken = false;
     m_pendingFor.Empty();
     m_pendingKept.Empty();
-    for (const platform::Leftover& left :
-         platform::TakeUpLeftovers(fileName, kSettingsLimit, std::string(kSaveEndOnDisk, kSaveEndLength))) {
+    platform::WholeSave whole;
+    whole.limit = kSettingsLimit;
+    whole.end.assign(kSaveEndOnDisk, kSaveEndLength);
+    platform::DescribeWholeSaves(fileName, whole);
+    const std::vector<platform::Leftover> notes = platform::TakeUpLeftovers(fileName, whole);
+    for (const platform::Leftover& left : notes) {
         taken = taken || left.fate == platform::Leftover::TakenUp;
         if (left.pending && m_pendingKept.IsEmpty()) {
             m_pendingFor = fileName;
             m_pendingKept = left.host.c_str();
         }
-        if (left.why.empty()) continue;
-        const char* fate = left.fate == platform::Leftover::Kept   ? "kept as it is"
-                           : left.fate == platform::Leftover::Left ? "left as it is"
-                                                                   : "removed";
-        YString message;
-        message.Format("%s, a save that never finished, %s: it is %s.", left.host.c_str(), left.why.c_str(), fate);
-        platform::SayOnce((const char*)message);
     }
+    for (const std::string& words : platform::LeftoverWords(notes)) platform::SayOnce(words);
     return taken;
 }
 
@@ -558,7 +558,13 @@ void YGameObjects::SaveConfig(YConfigObject* object, const char* fileName)
         // Written whole beside the old file, which it replaces only once
         // complete and synced (a linked file where the link leads); a
         // failure keeps the old file and leaves nothing beside it.
+        // Its count, past the file's now (another game's save since this
+        // one's start included) and this run's last, orders it among saves
+        // without a clock.
+        const uint64_t count = std::min(std::max(m_saveCount, platform::SaveCountOf(fileName)) + 1,
+                                        platform::kLastSaveCount);
         CStdioFile file(fileName, CFile::modeCreate | CFile::modeWrite | CFile::typeText);
+        file.WriteString(platform::SaveCountLine(count).c_str());
         object->Save(file);
         if (object == m_configData) WriteFileSettings(file);
         file.WriteString(kSaveEnd);
@@ -572,6 +578,7 @@ void YGameObjects::SaveConfig(YConfigObject* object, const char* fileName)
             return refuse(why);
         }
         file.Close();
+        m_saveCount = count;
         m_saveRefused.Empty();
     } catch (CException* e) {
         const bool fileError = e->IsKindOf(RUNTIME_CLASS(CFileException));

@@ -8,6 +8,7 @@
 #include "game/YGameActors.h"
 #include "platform/mfc.h"
 
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -242,6 +243,9 @@ public:
     // and the save.  The file is not saved over while it waits.
     YString m_pendingFor;
     YString m_pendingKept;
+    // The count this run's last save carried (0: none yet): each save
+    // carries a count past it and past the file's it replaces.
+    uint64_t m_saveCount = 0;
     // The last save's failure as said: the same failure again (the quit
     // screen saves, then the shutdown) is not said twice.
     YString m_saveRefused;

@@ -198,6 +198,15 @@ for leftover in '' '\n' 'set sys_plane "biplane"\r\n'; do
     fail "the settings were lost to a config.cfg.tmp of '$leftover': $binds binds, $(grep sys_plane "$folder/config.cfg")"
   [ ! -e "$folder/config.cfg.tmp" ] || fail "the config.cfg.tmp of '$leftover' stayed"
 done
+# A whole save under a name no game makes, "config.cfg.tmp.ABC-EF", is none
+# the game takes up: the launcher copies the sample all the same, and the
+# game leaves the file.
+mv "$folder/config.cfg" "$folder/config.cfg.tmp.ABC-EF"
+play 6b
+has_sample_binds "$folder/config.cfg" ||
+  fail "a file only like a save's name kept the sample settings away: $(grep -c '^bind ' "$folder/config.cfg") binds"
+[ -e "$folder/config.cfg.tmp.ABC-EF" ] || fail "the file only like a save's name was taken"
+rm "$folder/config.cfg.tmp.ABC-EF"
 
 # A config.cfg of the player's linked to a file not there yet stays a link:
 # the sample goes where it leads, and the game's save follows it.
@@ -241,7 +250,7 @@ if [ -n "$tracer" ]; then
     fail "the sample's copy was not synced before it was renamed: $(cat "$tracer")"
   # The folder is synced after the rename, by the launcher (not only by the
   # game's own save at its exit).
-  game=$({ grep -E 'rename\("([^"]*/)?config\.cfg\.tmp", ' "$tracer" || true; } | head -1 | awk '{ print $1 }')
+  game=$({ grep -E 'rename\("([^"]*/)?config\.cfg\.tmp\.[A-Za-z0-9]{6}", ' "$tracer" || true; } | head -1 | awk '{ print $1 }')
   [ -n "$game" ] && [ -n "$({ grep "fsync([0-9]*<$folder>)" "$tracer" || true; } | awk -v game="$game" '$1 != game')" ] ||
     fail "the folder was not synced after the sample's copy was renamed: $(cat "$tracer")"
 fi

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 
+#include "platform/WritableFile.h"
+
 IMPLEMENT_DYNAMIC(CException, CObject)
 IMPLEMENT_DYNAMIC(CMemoryException, CException)
 IMPLEMENT_DYNAMIC(CNotSupportedException, CException)
@@ -132,6 +134,7 @@ LONG CFileException::ErrnoToOsError(int nErrno)
     case EDQUOT: return 112;
     case ENOTEMPTY: return 145;
     case ENOMEM: return 8;
+    case platform::kRemovedMeanwhile: return ERROR_FILE_INVALID;
     default: return 31;  // ERROR_GEN_FAILURE
     }
 }

@@ -5,6 +5,7 @@
 
 #include "BuiltPrograms.h"
 #include "ScratchFolder.h"
+#include "platform/WritableFile.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +33,18 @@ inline std::string Setting(const std::string& config, const std::string& key)
     if (at == std::string::npos) return "?";
     const size_t start = at + tag.size();
     return config.substr(start, config.find('"', start) - start);
+}
+
+// The saves of the file left unfinished in the folder, whatever names of
+// their own they have: empty when none is there.
+inline std::string SavesLeftBeside(const std::filesystem::path& folder, const std::string& file)
+{
+    std::string names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (platform::IsLeftoverName(name, file)) names += name + " ";
+    }
+    return names;
 }
 
 class ProgramTest : public ::testing::Test {

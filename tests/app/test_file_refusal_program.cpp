@@ -118,7 +118,7 @@ TEST_F(FileRefusalProgram, EveryReaderRefusesPipesAndDevicesAndTheGameGoesOn)
         EXPECT_EQ(rows[i][0], Setting(config, "hs_nam_e0_s" + std::to_string(i)));
         EXPECT_EQ(rows[i][1], Setting(config, "hs_val_e0_s" + std::to_string(i)));
     }
-    EXPECT_FALSE(fs::exists(m_dir / "config.cfg.tmp"));
+    EXPECT_EQ("", SavesLeftBeside(m_dir, "config.cfg"));
 }
 
 // A catalog that never ends, is far too large, ends early or goes on past
@@ -223,7 +223,7 @@ TEST_F(FileRefusalProgram, ASaveLargerThanTheGameReadsBackIsRefused)
                                            "kept."))
         << result.err.substr(0, 2000);
     EXPECT_TRUE(before == Read("config.cfg"));
-    EXPECT_FALSE(fs::exists(m_dir / "config.cfg.tmp"));
+    EXPECT_EQ("", SavesLeftBeside(m_dir, "config.cfg"));
 }
 
 // The disk fills during each write, the sync or the close of each file
@@ -255,7 +255,7 @@ TEST_F(FileRefusalProgram, AWriteThatFailsIsSaidAndKeepsWhatWasThere)
             << result.err;
         EXPECT_TRUE(before == Read("config.cfg"));
         EXPECT_EQ("", Shots());
-        EXPECT_FALSE(fs::exists(m_dir / "config.cfg.tmp"));
+        EXPECT_EQ("", SavesLeftBeside(m_dir, "config.cfg"));
         if (std::string(row.force) == "nospace") {
             // Written in place, the log is not synced: only the full disk reaches it.
             EXPECT_EQ(1u, Occurrences(result.err, "Could not write to Debug.log" + words)) << result.err;
@@ -305,7 +305,7 @@ TEST_F(FileRefusalProgram, ALeftoverTemporaryFileAndAStrictUmaskStopNoSave)
         EXPECT_EQ(std::string::npos, result.err.find("Could not save")) << result.err;
         EXPECT_NE(std::string::npos, Read("config.cfg").find(std::string("bind ") + key + " \"lup\""));
         EXPECT_EQ(fs::perms(0644), fs::status(m_dir / "config.cfg").permissions());
-        EXPECT_FALSE(fs::exists(m_dir / "config.cfg.tmp"));
+        EXPECT_EQ("", SavesLeftBeside(m_dir, "config.cfg"));
     }
 }
 
@@ -370,6 +370,16 @@ TEST_F(FileRefusalProgram, AWholeSaveIsSyncedBeforeAndAfterItsRename)
         const std::string line = calls.substr(*at, calls.find('\n', *at) - *at);
         return line.substr(line.rfind("= ") + 2);
     };
+    // The same for the temporary file a save made, a name of its own
+    // ("<file>.tmp.XXXXXX"), and that name.
+    auto made = [&](const std::string& file, std::string* name, size_t* at) {
+        *at = calls.find(", \"" + file + ".tmp.");
+        if (*at == std::string::npos) return std::string("?");
+        const std::string line = calls.substr(*at, calls.find('\n', *at) - *at);
+        const size_t start = line.find('"') + 1;
+        *name = line.substr(start, line.find('"', start) - start);
+        return line.substr(line.rfind("= ") + 2);
+    };
     const struct {
         const char* file;
         const char* folder;
@@ -377,10 +387,11 @@ TEST_F(FileRefusalProgram, AWholeSaveIsSyncedBeforeAndAfterItsRename)
     for (const auto& save : saves) {
         SCOPED_TRACE(save.file);
         size_t open = 0, folderOpen = 0;
-        const std::string fd = opened(std::string(save.file) + ".tmp", 0, &open);
+        std::string temporary;
+        const std::string fd = made(save.file, &temporary, &open);
         ASSERT_NE("?", fd) << calls;
         const size_t sync = calls.find("fsync(" + fd + ") ", open);
-        const size_t rename = calls.find(std::string("rename(\"") + save.file + ".tmp\", \"" + save.file + "\") = 0", open);
+        const size_t rename = calls.find("rename(\"" + temporary + "\", \"" + save.file + "\") = 0", open);
         const std::string folder = opened(save.folder, rename, &folderOpen);
         const size_t folderSync = calls.find("fsync(" + folder + ") ", folderOpen);
         EXPECT_LT(sync, rename) << calls;
@@ -428,5 +439,5 @@ TEST_F(FileRefusalProgram, AFullDiskKeepsTheLastSave)
     EXPECT_EQ(1u, Occurrences(result.err, "Could not save to config.cfg: the disk is full.")) << result.err;
     EXPECT_EQ(std::string::npos, result.err.find("terminate")) << result.err;
     EXPECT_EQ(before, Read("config.cfg"));
-    EXPECT_FALSE(fs::exists(full / "config.cfg.tmp"));
+    EXPECT_EQ("", SavesLeftBeside(full, "config.cfg"));
 }

@@ -42,7 +42,7 @@ TEST_F(Program, RunsFramesClosesAndWritesTheSettingsInForce)
     EXPECT_NE(config.find("set sys_game_type \"balloon\""), std::string::npos);
     EXPECT_NE(config.find("-- Input settings"), std::string::npos);
     EXPECT_NE(config.find("-- Sound settings"), std::string::npos);
-    EXPECT_FALSE(fs::exists(m_dir / "config.cfg.tmp"));
+    EXPECT_EQ("", SavesLeftBeside(m_dir, "config.cfg"));
 }
 
 namespace {
@@ -125,13 +125,17 @@ TEST_F(Program, ReachesTheSetupScreenInFewSystemCalls)
     EXPECT_LT(calls.count, 600) << calls.lines;
     // Each file is opened once: a sound registered and then made into a
     // buffer, the cursor and the two fonts of one picture read it once.
-    for (const auto& opened : calls.opens)
+    for (const auto& opened : calls.opens) {
+        if (opened.first == "config.cfg") continue;
         EXPECT_EQ(1, opened.second) << opened.first << " is opened " << opened.second << " times:\n" << calls.lines;
+    }
     // Once a start: each layout command finds its sections and includes in
     // the text read before, while the file stays the same.
     EXPECT_EQ(1, calls.opens.count("screens.scr") ? calls.opens.at("screens.scr") : 0) << calls.lines;
     EXPECT_EQ(1, calls.opens.count("common.scr") ? calls.opens.at("common.scr") : 0) << calls.lines;
-    EXPECT_EQ(1, calls.opens.count("config.cfg") ? calls.opens.at("config.cfg") : 0) << calls.lines;
+    // The settings: read at the start, and their first line (the count
+    // saves are ordered by) read by the save that replaces them.
+    EXPECT_EQ(2, calls.opens.count("config.cfg") ? calls.opens.at("config.cfg") : 0) << calls.lines;
 }
 
 TEST_F(Program, StartsWithoutASettingsFileAndWritesOne)

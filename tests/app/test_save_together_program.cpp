@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/WritableFile.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -34,6 +36,14 @@ std::string Typed(int frame, const std::string& text)
 }
 
 const char kEnd[] = "\n-- End of settings\r\n";
+// A save as one saved before counts began: without its first line's count.
+std::string Uncounted(const std::string& save)
+{
+    if (save.compare(0, sizeof platform::kSaveCountTag - 1, platform::kSaveCountTag) != 0) return save;
+    return save.substr(save.find('\n') + 1);
+}
+
+uint64_t CountOf(const std::string& save) { return platform::ReadSaveCount(save.data(), save.size()); }
 
 class SaveTogetherProgram : public ProgramTest {
 protected:
@@ -101,6 +111,38 @@ protected:
         if (pid > 0) kill(pid, SIGSTOP);
         return pid;
     }
+    // A game started in the background with the environment; its messages
+    // go to the file named.
+    pid_t Started(const std::string& environment, int frames, const std::string& messages)
+    {
+        const std::string program = built_programs::Path("RCVOLARO_BIN", RCVOLARO_BIN);
+        const std::string command = "exec env RCV_BACKEND=headless RCV_FIXED_STEP_MS=20 RCV_MAX_FRAMES=" +
+                                    std::to_string(frames) + " " + environment + " " + m_wrapper + " '" + program +
+                                    "' > /dev/null 2> " + messages;
+        const pid_t pid = fork();
+        if (pid == 0) {
+            if (chdir(m_dir.c_str()) == 0) execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        return pid;
+    }
+    // Waits until the condition holds (true), or a minute (scaled) passes.
+    static bool WaitFor(const std::function<bool()>& condition)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60 * kProgramTimeScale);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            usleep(20000);
+        }
+        return true;
+    }
+    // The exit status of a game, -1 when it did not end normally.
+    static int Ended(pid_t pid)
+    {
+        int status = 0;
+        if (waitpid(pid, &status, 0) != pid) return -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
     // A game killed between the sync of its save and the rename: the name of
     // the whole save it left, empty when none came.
     std::string KilledBeforeItsRename(const std::string& environment, int frames)
@@ -150,9 +192,12 @@ TEST_F(SaveTogetherProgram, TwoGamesExitingTogetherEachSaveWhole)
         const std::string said = Read("a.txt") + Read("b.txt");
         if (said.find("Could not save") != std::string::npos) ++lost;
         EXPECT_EQ(std::string::npos, said.find("Could not save")) << said;
-        const std::string config = Read("config.cfg");
-        if (config != saves[0] && config != saves[1]) ++broken;
-        EXPECT_TRUE(config == saves[0] || config == saves[1]) << config.size() << " bytes";
+        // Either game's session, with a count of its own.
+        const std::string config = Uncounted(Read("config.cfg"));
+        const bool one = config == Uncounted(saves[0]) || config == Uncounted(saves[1]);
+        if (!one || CountOf(Read("config.cfg")) == 0) ++broken;
+        EXPECT_TRUE(one) << config.size() << " bytes";
+        EXPECT_GT(CountOf(Read("config.cfg")), 0u);
         EXPECT_EQ("config.cfg ", Named("config.cfg"));
     }
     std::cout << "Two games exiting together, 20 runs: " << lost << " said they could not save, " << broken
@@ -455,8 +500,9 @@ TEST_F(SaveTogetherProgram, APendingSaveOutlivesAStartThatCannotLockTheFolder)
 TEST_F(SaveTogetherProgram, AnotherUsersLeftoverIsLeftAloneAndSaid)
 {
     if (geteuid() != 0)
-        GTEST_SKIP() << "not root: no file of another user can be made here (chown needs root), so another "
-                        "user's leftover was not tried; LeftoverFateTable holds the owner rule";
+        GTEST_SKIP() << "not root: no file of another user can be made here (chown needs root), so a real one "
+                        "was not tried; ThreeHundredLeftoversOfAnotherUserAreSaidInOneLine tries files made to look "
+                        "another user's";
     Write("config.cfg", Read("config.cfg") + "set sys_map Theirs\n");
     ASSERT_EQ(0, RunWith("", 3).exitCode);
     const std::string theirs = Read("config.cfg");
@@ -525,4 +571,186 @@ TEST_F(SaveTogetherProgram, WithoutLocksASaveTakenUpBeforeItsRenameHasLanded)
     EXPECT_EQ(save, Read("config.cfg"));
     EXPECT_EQ("Alpha", Setting(Read("config.cfg"), "sys_map"));
     EXPECT_EQ("config.cfg ", Named("config.cfg"));
+}
+
+// Without locks: a game stopped between its save's sync and its rename; a
+// second game starts meanwhile, takes that whole save up, and stops at its
+// own exit with its own save's file just made. The first game's rename
+// moves nothing of the second's over "config.cfg": it finds its save in
+// place and says nothing. Once the second is killed, "config.cfg" holds the
+// first one's whole session, and the next start saves it again.
+TEST_F(SaveTogetherProgram, WithoutLocksARenameMovesOnlyItsOwnSave)
+{
+    Write("alpha.txt", "3 key down F2\n3 key up F2\n" + Typed(4, "set sys_map Alpha"));
+    const std::string stub = std::string("LD_PRELOAD=") + FLOCK_STUB_LIB + " RCV_FLOCK_STUB=ENOLCK";
+    std::string left;
+    const pid_t first = StoppedBeforeItsRename(stub + " RCV_INPUT_SCRIPT=alpha.txt", 10, 3000 * kProgramTimeScale, &left);
+    ASSERT_GT(first, 0);
+    if (left.empty()) {
+        kill(first, SIGKILL);
+        waitpid(first, nullptr, 0);
+        FAIL() << "the game made no whole save to stop it at: " << Read("paused.txt");
+    }
+    const std::string save = Read(left.c_str());
+    const pid_t second = Started(stub + " RCV_WRITE_PAUSE=made:" + std::to_string(120000), 3, "second.txt");
+    ASSERT_GT(second, 0);
+    const bool waiting = WaitFor([&] {
+        return Read("config.cfg") == save && Named("config.cfg.tmp.").size() > 0 && !fs::exists(m_dir / left);
+    });
+    EXPECT_TRUE(waiting) << "the second game did not take the save up and make its own: " << Named("config.cfg");
+    kill(first, SIGCONT);
+    EXPECT_EQ(0, Ended(first));
+    EXPECT_EQ("", Read("paused.txt"));
+    EXPECT_EQ(save, Read("config.cfg"));
+    kill(second, SIGKILL);
+    waitpid(second, nullptr, 0);
+    EXPECT_EQ("", Read("second.txt"));
+    EXPECT_EQ(save, Read("config.cfg"));
+    EXPECT_EQ("Alpha", Setting(Read("config.cfg"), "sys_map"));
+    const ProgramResult next = RunWith("", 3);
+    EXPECT_EQ(0, next.exitCode) << next.err;
+    EXPECT_EQ("", next.err);
+    EXPECT_TRUE(EndsWhole(Read("config.cfg")));
+    EXPECT_EQ("Alpha", Setting(Read("config.cfg"), "sys_map"));
+    EXPECT_EQ("config.cfg ", Named("config.cfg"));
+}
+
+
+// A whole save a game left, and "config.cfg", each from one of two sessions
+// one after the other, their times set as a clock step leaves them: the
+// newer session wins each time, with locks and without, and nothing is
+// said. Saves carry a count: a file saved before counts began (without the
+// count line) is older than one with it; between two such files the times
+// still decide, and a clock step can still mislead them (the last row).
+TEST_F(SaveTogetherProgram, TheNewerSessionWinsWhateverTheClocksSay)
+{
+    Write("config.cfg", Read("config.cfg") + "set sys_map Older\n");
+    ASSERT_EQ(0, RunWith("", 3).exitCode);
+    const std::string older = Read("config.cfg");
+    Write("config.cfg", older + "set sys_map Newer\n");
+    ASSERT_EQ(0, RunWith("", 3).exitCode);
+    const std::string newer = Read("config.cfg");
+    ASSERT_EQ("Older", Setting(older, "sys_map"));
+    ASSERT_EQ("Newer", Setting(newer, "sys_map"));
+    ASSERT_GT(CountOf(older), 0u);
+    ASSERT_EQ(CountOf(older) + 1, CountOf(newer));
+    const long hour = 3600;
+    const struct {
+        const char* what;
+        std::string file;
+        long fileAge;  // seconds before now; negative: ahead
+        std::string left;
+        long leftAge;
+        const char* wins;
+    } rows[] = {
+        {"the clock set back an hour before the killed save", older, 0, newer, hour, "Newer"},
+        {"the clock set back an hour before config.cfg was saved", newer, hour, older, 0, "Newer"},
+        {"config.cfg dated five hours ahead", older, -5 * hour, newer, 0, "Newer"},
+        {"config.cfg saved before counts, dated five hours ahead", Uncounted(older), -5 * hour, newer, 0, "Newer"},
+        {"both saved before counts: the times decide, a clock set back an hour misleads them", Uncounted(older), 0,
+         Uncounted(newer), hour, "Older"},
+    };
+    const std::string stub = std::string("LD_PRELOAD=") + FLOCK_STUB_LIB + " RCV_FLOCK_STUB=ENOLCK";
+    for (const std::string locks : {"", "without locks"}) {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(row.what) + " " + locks);
+            const auto now = fs::file_time_type::clock::now();
+            Write("config.cfg", row.file);
+            fs::last_write_time(m_dir / "config.cfg", now - std::chrono::seconds(row.fileAge));
+            Write("config.cfg.tmp.Ab12Cd", row.left);
+            fs::last_write_time(m_dir / "config.cfg.tmp.Ab12Cd", now - std::chrono::seconds(row.leftAge));
+            const ProgramResult result = RunWith(locks.empty() ? "" : stub, 3);
+            EXPECT_EQ(0, result.exitCode) << result.err;
+            EXPECT_EQ("", result.err);
+            const std::string config = Read("config.cfg");
+            EXPECT_TRUE(EndsWhole(config));
+            EXPECT_EQ(row.wins, Setting(config, "sys_map"));
+            EXPECT_GT(CountOf(config), std::max(CountOf(row.file), CountOf(row.left)));
+            fs::remove(m_dir / "config.cfg.tmp.Ab12Cd");
+        }
+    }
+}
+
+// 300 saves another user's games left in a shared folder (the files made to
+// look theirs, so that any user can run this): one line at each start,
+// with their number; each stays byte for byte, and the player's session is
+// saved.
+TEST_F(SaveTogetherProgram, ThreeHundredLeftoversOfAnotherUserAreSaidInOneLine)
+{
+    const std::string theirs = Read("config.cfg").substr(0, 200);
+    for (int i = 1; i <= 300; ++i) {
+        char name[32];
+        snprintf(name, sizeof name, "config.cfg.tmp.Q%05d", i);
+        Write(name, theirs);
+    }
+    Write("keys.txt", "3 key down F2\n3 key up F2\n" + Typed(4, "set sys_game_level 5"));
+    const std::string said = "config.cfg.tmp.Q00001 and 299 more saves that never finished: each belongs to another "
+                             "user (uid 4242), and is left as it is.";
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        const ProgramResult result = RunWith(std::string("LD_PRELOAD=") + OWNER_STUB_LIB +
+                                                 " RCV_OWNER_STUB=config.cfg.tmp.Q:4242 RCV_INPUT_SCRIPT=keys.txt", 8);
+        EXPECT_EQ(0, result.exitCode) << result.err;
+        EXPECT_EQ(said + "\n", result.err);
+        const std::string config = Read("config.cfg");
+        EXPECT_TRUE(EndsWhole(config));
+        EXPECT_EQ("5", Setting(config, "sys_game_level"));
+        int kept = 0;
+        for (const auto& entry : fs::directory_iterator(m_dir)) {
+            const std::string name = entry.path().filename().string();
+            if (name.compare(0, 16, "config.cfg.tmp.Q") == 0 && Read(name.c_str()) == theirs) ++kept;
+        }
+        EXPECT_EQ(300, kept);
+    }
+}
+
+// 1,100 saves cut short, with 1,024 descriptors for the game: each is looked
+// at and closed before the next, none is taken for one that cannot be read,
+// and the session is saved.
+TEST_F(SaveTogetherProgram, ElevenHundredLeftoversWithAThousandDescriptorsLoseNoSession)
+{
+    const std::string sample = Read("config.cfg");
+    for (int i = 0; i < 1100; ++i) {
+        char name[32];
+        snprintf(name, sizeof name, "config.cfg.tmp.C%05d", i);
+        Write(name, sample.substr(0, sample.size() / 2));
+    }
+    Write("keys.txt", "3 key down F2\n3 key up F2\n" + Typed(4, "set sys_map Many"));
+    m_wrapper = "prlimit --nofile=1024:1024 " + m_wrapper;
+    const ProgramResult result = RunWith("RCV_INPUT_SCRIPT=keys.txt", 8);
+    EXPECT_EQ(0, result.exitCode) << result.err;
+    EXPECT_EQ("", result.err);
+    EXPECT_TRUE(EndsWhole(Read("config.cfg")));
+    EXPECT_EQ("Many", Setting(Read("config.cfg"), "sys_map"));
+    EXPECT_EQ("config.cfg ", Named("config.cfg"));
+}
+
+// Without locks, a save cut short goes once no write has changed it for ten
+// minutes by the folder's clock (the time of a file the save just made
+// there), whatever the machine's own clock says: set an hour ahead, a file
+// five minutes old stays (its writer may be at work on another machine);
+// set an hour behind, one twenty minutes old goes.
+TEST_F(SaveTogetherProgram, WithoutLocksALeftoversAgeIsTakenByTheFoldersClock)
+{
+    const std::string sample = Read("config.cfg");
+    const struct {
+        long ahead;
+        long age;
+        bool stays;
+    } rows[] = {{3600, 5 * 60, true}, {-3600, 20 * 60, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.ahead);
+        Write("config.cfg", sample);
+        Write("config.cfg.tmp.Ab12Cd", sample.substr(0, sample.size() / 2));
+        fs::last_write_time(m_dir / "config.cfg.tmp.Ab12Cd",
+                            fs::file_time_type::clock::now() - std::chrono::seconds(row.age));
+        const std::string stubs = std::string("LD_PRELOAD='") + FLOCK_STUB_LIB + " " + CLOCK_STUB_LIB +
+                                  "' RCV_FLOCK_STUB=ENOLCK RCV_CLOCK_AHEAD=" + std::to_string(row.ahead);
+        const ProgramResult result = RunWith(stubs, 3);
+        EXPECT_EQ(0, result.exitCode) << result.err;
+        EXPECT_EQ("", result.err);
+        EXPECT_TRUE(EndsWhole(Read("config.cfg")));
+        EXPECT_EQ(row.stays, fs::exists(m_dir / "config.cfg.tmp.Ab12Cd"));
+        fs::remove(m_dir / "config.cfg.tmp.Ab12Cd");
+    }
 }

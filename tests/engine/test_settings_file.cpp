@@ -9,6 +9,8 @@
 #include <iterator>
 #include <thread>
 
+#include "platform/WritableFile.h"
+
 namespace {
 class SettingsFileTest : public EngineTest {
 protected:
@@ -25,11 +27,20 @@ protected:
         return crlf;
     }
 
+    // A saved file without its first line, the count that orders saves
+    // (checked there).
+    static std::string Uncounted(const std::string& text)
+    {
+        EXPECT_GT(platform::ReadSaveCount(text.data(), text.size()), 0u) << text.substr(0, 40);
+        return text.substr(text.find('\n') + 1);
+    }
+
+    // What a save writes, but for its count.
     std::string Save(const char* name)
     {
         std::string path = PathOf(name);
         m_engine->SaveConfig(m_config, path.c_str());
-        return ReadFile(path);
+        return Uncounted(ReadFile(path));
     }
 };
 
@@ -98,7 +109,7 @@ TEST_F(SettingsFileTest, ChangedSettingsSurviveARoundTrip)
     delete config;
     delete game;
 
-    EXPECT_EQ(first, ReadFile(path));
+    EXPECT_EQ(first, Uncounted(ReadFile(path)));
     EXPECT_NE(std::string::npos, first.find("set sys_map \"Lake; Shore\"\r\n"));
     EXPECT_NE(std::string::npos, first.find("set gfx_res \"640 480\"\r\n"));
 }
@@ -147,7 +158,7 @@ TEST_F(SettingsFileTest, SaveReplacesTheOldFileOnlyWhenComplete)
 {
     std::string path = WriteFile("config.cfg", "old contents\n");
     m_engine->SaveConfig(m_config, path.c_str());
-    EXPECT_EQ(Golden(), ReadFile(path));
+    EXPECT_EQ(Golden(), Uncounted(ReadFile(path)));
     EXPECT_FALSE(std::filesystem::exists(path + YGameObjects::SaveSuffix));
 
     // An unwritable target leaves the old file as it was.
@@ -161,7 +172,7 @@ TEST_F(SettingsFileTest, SaveReplacesTheOldFileOnlyWhenComplete)
     EXPECT_FALSE(std::filesystem::exists(missing));
 
     m_engine->SaveConfig(nullptr, path.c_str());
-    EXPECT_EQ(Golden(), ReadFile(path));
+    EXPECT_EQ(Golden(), Uncounted(ReadFile(path)));
 }
 
 TEST_F(SettingsFileTest, LoadConfigRunsTheFileAndStartsWithBalloon)
@@ -229,7 +240,7 @@ TEST_F(SettingsFileTest, LoadConfigTakesAFinishedSaveThatWasNotMovedYet)
     WorkingFolder folder(m_dir);
     m_engine->LoadConfig();
     EXPECT_STREQ("Recovered", m_game->m_map);
-    EXPECT_EQ(saved, ReadFile((m_dir / "config.cfg").string()));
+    EXPECT_EQ(saved, Uncounted(ReadFile((m_dir / "config.cfg").string())));
 }
 
 TEST_F(SettingsFileTest, EverySaveLeavesAWholeFileInPlaceAtEveryMoment)
@@ -252,7 +263,10 @@ TEST_F(SettingsFileTest, EverySaveLeavesAWholeFileInPlaceAtEveryMoment)
             }
             std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
             ++reads;
-            if (text != first && text != second) ++broken;
+            // The first file, or a save with a count of its own on its first line.
+            const bool counted = text.compare(0, 8, "-- Save ") == 0;
+            const std::string saved = counted ? text.substr(text.find('\n') + 1) : text;
+            if (saved != first && saved != second) ++broken;
         }
     });
     for (int i = 0; i < 400; ++i) {
@@ -264,7 +278,7 @@ TEST_F(SettingsFileTest, EverySaveLeavesAWholeFileInPlaceAtEveryMoment)
     EXPECT_GT(reads.load(), 0);
     EXPECT_EQ(0, missing.load());
     EXPECT_EQ(0, broken.load());
-    EXPECT_EQ(first, ReadFile(path));
+    EXPECT_EQ(first, Uncounted(ReadFile(path)));
     EXPECT_FALSE(std::filesystem::exists(path + YGameObjects::SaveSuffix));
 }
 
@@ -291,7 +305,7 @@ TEST_F(SettingsFileTest, ALinkedFileIsWrittenWhereTheLinkLeads)
     std::filesystem::create_symlink(real, link);
     m_engine->SaveConfig(m_config, link.string().c_str());
     EXPECT_TRUE(std::filesystem::is_symlink(link));
-    EXPECT_EQ(Golden(), ReadFile(real));
+    EXPECT_EQ(Golden(), Uncounted(ReadFile(real)));
     EXPECT_FALSE(std::filesystem::exists(real + YGameObjects::SaveSuffix));
     EXPECT_FALSE(std::filesystem::exists(link.string() + YGameObjects::SaveSuffix));
 
@@ -389,7 +403,7 @@ TEST_F(SettingsFileTest, ASaveNeverWritesThroughWhatLiesWhereItsTemporaryFileGoe
         EXPECT_EQ("the player's own text\n", ReadFile(victim));
         EXPECT_FALSE(std::filesystem::exists(absent));
         EXPECT_FALSE(std::filesystem::is_symlink(path));
-        EXPECT_EQ(Golden(), ReadFile(path));
+        EXPECT_EQ(Golden(), Uncounted(ReadFile(path)));
         EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(pending)));
     }
 }

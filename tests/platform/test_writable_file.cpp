@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -20,7 +21,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 
 #include "ReturnsInTime.h"
@@ -397,10 +400,14 @@ TEST(LeftoverFateTable, EachLeftoverIsTakenUpKeptRemovedOrLeftByItsFacts)
         {"a whole save, a folder or pipe where the file goes", [](F& f) { f.beside = F::NoRegularFile; }, Fate::Leave},
         {"a whole save, a newer whole one beside it", [](F& f) { f.outdone = true; }, Fate::Remove},
         {"cut short", [](F& f) { f.whole = false; }, Fate::Remove},
-        {"another user's whole save", [](F& f) { f.ours = false; }, Fate::LeaveAnothers},
-        {"another user's, not readable", [](F& f) { f.ours = false, f.readable = false; }, Fate::LeaveAnothers},
-        {"another user's link", [](F& f) { f.ours = false, f.kind = F::Other; }, Fate::LeaveAnothers},
-        {"another user's, older than the file", [](F& f) { f.ours = false, f.beside = F::Older; }, Fate::LeaveAnothers},
+        {"another user's whole save", [](F& f) { f.ours = false; }, Fate::LeaveSaid},
+        {"another user's, not readable", [](F& f) { f.ours = false, f.readable = false; }, Fate::LeaveSaid},
+        {"another user's link", [](F& f) { f.ours = false, f.kind = F::Other; }, Fate::LeaveSaid},
+        {"another user's, older than the file", [](F& f) { f.ours = false, f.beside = F::Older; }, Fate::LeaveSaid},
+        {"with other names", [](F& f) { f.linked = true; }, Fate::LeaveSaid},
+        {"with other names, cut short, no locks, long unchanged",
+         [](F& f) { f.linked = true, f.whole = false, f.lock = F::NoLocks, f.recent = false; }, Fate::LeaveSaid},
+        {"not looked at (a limit met)", [](F& f) { f.examined = false, f.readable = false; }, Fate::LeaveSaid},
         {"not readable, newer than the file", [](F& f) { f.readable = false; }, Fate::Keep},
         {"not readable, older than the file", [](F& f) { f.readable = false, f.beside = F::Older; }, Fate::Keep},
         {"not readable, no locks here", [](F& f) { f.readable = false, f.lock = F::NoLocks; }, Fate::Keep},
@@ -494,11 +501,270 @@ TEST_F(WritableFileTest, ASaveTakenUpBeforeItsRenameHasLanded)
     EXPECT_EQ(0, platform::FinishWritable(file));
     EXPECT_EQ("whole", m_scratch.Read("save.txt"));
     EXPECT_EQ("", Others({"save.txt"}));
-    // A file of someone else's in its place is no landing.
+    // A file of someone else's in its place is no landing: the save was
+    // removed, and says so (not "its folder is missing").
     file = platform::OpenWritable(name.c_str(), true, O_WRONLY);
     ASSERT_GE(file.fd, 0) << strerror(file.error);
     ASSERT_EQ(3, platform::WriteSome(file.fd, "mine", 3));
     ASSERT_EQ(0, unlink(file.temporary.c_str()));
-    EXPECT_EQ(ENOENT, platform::FinishWritable(file));
+    EXPECT_EQ(platform::kRemovedMeanwhile, platform::FinishWritable(file));
+    EXPECT_EQ("another program removed it before it was in place",
+              platform::WriteFailureWords(CFileException::ErrnoToOsError(platform::kRemovedMeanwhile)));
     EXPECT_EQ("whole", m_scratch.Read("save.txt"));
+}
+
+namespace {
+// The table of leftover names: each row's verdict ("yes"/"no") and name.
+std::vector<std::pair<bool, std::string>> LeftoverNameTable()
+{
+    std::vector<std::pair<bool, std::string>> rows;
+    std::ifstream table(std::string(RCV_TESTS_DIR) + "/platform/data/leftover_names.txt");
+    std::string line;
+    while (std::getline(table, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        const size_t space = line.find(' ');
+        rows.emplace_back(line.substr(0, space) == "yes", line.substr(space + 1));
+    }
+    return rows;
+}
+
+// The launcher's verdict on each name, "yes" or "no" a line: its own rule,
+// taken from its source, run by the shell in the locale given.
+std::string LauncherVerdicts(const ScratchFolder& scratch, const std::vector<std::pair<bool, std::string>>& rows,
+                             const char* locale)
+{
+    std::ifstream source(std::string(RCV_TESTS_DIR) + "/../app/install/rcvolaro.in");
+    std::stringstream text;
+    text << source.rdbuf();
+    const std::string launcher = text.str();
+    const size_t from = launcher.find("\nan=");
+    const size_t to = launcher.find("\n}\n", launcher.find("leftover_name() {", from));
+    if (from == std::string::npos || to == std::string::npos) return "the launcher holds no leftover_name rule";
+    std::string names;
+    for (const auto& row : rows) names += row.second + "\n";
+    scratch.Write("names.txt", names);
+    scratch.Write("rule.sh", launcher.substr(from + 1, to + 3 - from - 1) +
+                                 "while IFS= read -r name; do\n"
+                                 "  if leftover_name \"$name\" config.cfg; then echo yes; else echo no; fi\n"
+                                 "done < \"$1\"\n");
+    const std::string command = std::string("LC_ALL=") + locale + " sh '" + (scratch / "rule.sh") + "' '" +
+                                (scratch / "names.txt") + "' 2>&1";
+    std::string out;
+    if (FILE* shell = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (fgets(buffer, sizeof buffer, shell)) out += buffer;
+        pclose(shell);
+    }
+    return out;
+}
+}  // namespace
+
+// One table of names beside "config.cfg": the game's rule and the
+// launcher's say of each whether it is a save left unfinished, as the table
+// does (in the C locale and in a UTF-8 one, where the launcher may run).
+TEST(LeftoverNames, TheLauncherAndTheGameAgreeOnEveryNameOfTheTable)
+{
+    const auto rows = LeftoverNameTable();
+    ASSERT_GE(rows.size(), 20u);
+    ScratchFolder scratch;
+    for (const char* locale : {"C", "C.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        std::istringstream launcher(LauncherVerdicts(scratch, rows, locale));
+        for (const auto& row : rows) {
+            SCOPED_TRACE(row.second);
+            EXPECT_EQ(row.first, platform::IsLeftoverName(row.second, "config.cfg"));
+            std::string verdict;
+            std::getline(launcher, verdict);
+            EXPECT_EQ(row.first ? "yes" : "no", verdict);
+        }
+    }
+}
+
+// The count a saved file carries on its first line: read back as written,
+// and nothing from a line that only looks like it.
+TEST(SaveCount, TheFirstLineCarriesTheCountAndNothingElseDoes)
+{
+    for (uint64_t count : {uint64_t(1), uint64_t(12), platform::kLastSaveCount}) {
+        const std::string line = platform::SaveCountLine(count);
+        EXPECT_EQ(count, platform::ReadSaveCount(line.data(), line.size()));
+        std::string crlf = line;
+        crlf.insert(crlf.size() - 1, "\r");
+        EXPECT_EQ(count, platform::ReadSaveCount((crlf + "bind a \"x\"\r\n").data(), crlf.size() + 13));
+    }
+    const struct {
+        const char* text;
+        uint64_t count;
+    } rows[] = {
+        {"-- Save 7\r\n", 7},
+        {"-- Save 7", 0},           // cut before its line end
+        {"-- Save \n", 0},
+        {"-- Save 7x\n", 0},
+        {"-- Save -7\n", 0},
+        {"-- save 7\n", 0},
+        {" -- Save 7\n", 0},
+        {"-- Save 1000000000000000000\n", 0},  // past the largest count
+        {"-- Save 99999999999999999999999\n", 0},
+        {"-- Save 0000000000000000007\n", 0},  // 19 digits
+        {"-- Save 000000000000000007\n", 7},
+        {"bind a \"x\"\n-- Save 7\n", 0},
+        {"-- Save 7\r\r\n", 0},
+        {"", 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(row.count, platform::ReadSaveCount(row.text, strlen(row.text)));
+    }
+}
+
+// Saves are ordered by their counts, whatever their times; one carrying a
+// count comes after one saved before counts began; times order two without.
+TEST(SaveCount, CountsOrderSavesWhateverTheirTimes)
+{
+    auto stamp = [](uint64_t count, time_t seconds) {
+        platform::SaveStamp s;
+        s.count = count;
+        s.time.tv_sec = seconds;
+        return s;
+    };
+    const struct {
+        const char* what;
+        platform::SaveStamp a, b;
+        bool after;
+    } rows[] = {
+        {"a higher count, an hour earlier", stamp(8, 1000), stamp(7, 4600), true},
+        {"a lower count, five hours later", stamp(7, 19000), stamp(8, 1000), false},
+        {"equal counts, by time", stamp(7, 2000), stamp(7, 1000), true},
+        {"a count beside none, earlier", stamp(1, 1000), stamp(0, 9000), true},
+        {"none beside a count, later", stamp(0, 9000), stamp(1, 1000), false},
+        {"neither, by time", stamp(0, 2000), stamp(0, 1000), true},
+        {"the same", stamp(3, 1000), stamp(3, 1000), false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(row.after, platform::SavedAfter(row.a, row.b));
+    }
+}
+
+// A leftover with another name (a hard link the player made, read-only): it
+// is left, said once, and the other file keeps its bytes and its mode.
+TEST_F(WritableFileTest, ALeftoverWithOtherNamesIsLeftAndSaid)
+{
+    const std::string whole = platform::SaveCountLine(9) + "set sys_map Linked\n-- End\n";
+    m_scratch.Write("save.txt", platform::SaveCountLine(3) + "old\n-- End\n");
+    m_scratch.Write("mine.txt", whole);
+    ASSERT_EQ(0, chmod((m_scratch / "mine.txt").c_str(), 0444));
+    ASSERT_EQ(0, link((m_scratch / "mine.txt").c_str(), (m_scratch / "save.txt.tmp.Ab12Cd").c_str()));
+    platform::WholeSave rule;
+    rule.end = "-- End\n";
+    const auto notes = platform::TakeUpLeftovers((m_scratch / "save.txt").c_str(), rule);
+    const auto words = platform::LeftoverWords(notes);
+    ASSERT_EQ(1u, words.size());
+    EXPECT_EQ(m_scratch / "save.txt.tmp.Ab12Cd" +
+                  ", a save that never finished, has other names (2 links to it): it is left as it is.",
+              words[0]);
+    // A save beside it leaves it too.
+    EXPECT_EQ(-1, Save("save.txt", "new"));
+    EXPECT_EQ("new", m_scratch.Read("save.txt"));
+    EXPECT_EQ(whole, m_scratch.Read("mine.txt"));
+    EXPECT_EQ(fs::perms(0444), fs::status(m_scratch / "mine.txt").permissions());
+    EXPECT_EQ(whole, m_scratch.Read("save.txt.tmp.Ab12Cd"));
+}
+
+// A writer still at work holds its temporary file's lock: a save beside it
+// leaves that file alone, even one no write has changed for twenty minutes,
+// and the writer's own save lands when it ends.
+TEST_F(WritableFileTest, ALiveWritersFileStaysHoweverLongItIsUnchanged)
+{
+    m_scratch.Write("save.txt", "old");
+    const std::string name = m_scratch / "save.txt";
+    platform::WritableFile slow = platform::OpenWritable(name.c_str(), true, O_WRONLY);
+    ASSERT_GE(slow.fd, 0) << strerror(slow.error);
+    ASSERT_EQ(4, platform::WriteSome(slow.fd, "slow", 4));
+    const struct timespec then[2] = {{time(nullptr) - 1200, 0}, {time(nullptr) - 1200, 0}};
+    ASSERT_EQ(0, futimens(slow.fd, then));
+    EXPECT_EQ(0, platform::WriteWholeFile(name.c_str(), "quick", 5));
+    EXPECT_EQ("quick", m_scratch.Read("save.txt"));
+    EXPECT_TRUE(fs::exists(slow.temporary)) << "a save removed the file of a writer still at work";
+    EXPECT_EQ(0, platform::FinishWritable(slow)) << "the slow writer's save";
+    EXPECT_EQ("slow", m_scratch.Read("save.txt"));
+    EXPECT_EQ("", Others({"save.txt"}));
+}
+
+// Each save writes a name of its own: never the fixed "<file>.tmp", nor one
+// another save made.
+TEST_F(WritableFileTest, EachSaveWritesANameOfItsOwn)
+{
+    const std::string name = m_scratch / "save.txt";
+    platform::WritableFile one = platform::OpenWritable(name.c_str(), true, O_WRONLY);
+    platform::WritableFile two = platform::OpenWritable(name.c_str(), true, O_WRONLY);
+    ASSERT_GE(one.fd, 0);
+    ASSERT_GE(two.fd, 0);
+    EXPECT_NE(one.temporary, two.temporary);
+    for (const std::string& made : {one.temporary, two.temporary}) {
+        EXPECT_TRUE(platform::IsLeftoverName(fs::path(made).filename().string(), "save.txt")) << made;
+        EXPECT_NE(name + ".tmp", made);
+    }
+    platform::DropWritable(one);
+    platform::DropWritable(two);
+    EXPECT_EQ("", Others({}));
+}
+
+// The process out of descriptors, one free: the folder cannot be listed,
+// and the start says so as the limit it is, leaving the leftover as it is.
+// (In a child: its limit is its own.)
+TEST_F(WritableFileTest, ALimitMetIsSaidAsWhatItIs)
+{
+    m_scratch.Write("save.txt", "old");
+    m_scratch.Write("save.txt.tmp.Ab12Cd", "half");
+    const std::string name = m_scratch / "save.txt";
+    int fds[2];
+    ASSERT_EQ(0, pipe(fds));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Descriptors 0 to 3 (the pipe), then one free.
+        if (dup2(fds[1], 3) != 3) _exit(1);
+        for (int fd = 4; fd < 1024; ++fd) close(fd);
+        const struct rlimit limit = {5, 5};
+        if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(2);
+        std::string said;
+        for (const std::string& words : platform::LeftoverWords(platform::TakeUpLeftovers(name.c_str(), {})))
+            said += words + "\n";
+        (void)!write(3, said.data(), said.size());
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string said;
+    char buffer[512];
+    for (ssize_t got; (got = read(fds[0], buffer, sizeof buffer)) > 0;) said.append(buffer, size_t(got));
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ("The saves that never finished in " + m_scratch.Path() +
+                  " could not be looked at (too many open files): they are left as they are.\n",
+              said);
+    EXPECT_EQ("half", m_scratch.Read("save.txt.tmp.Ab12Cd"));
+}
+
+// What a save meets on the way is said: a leftover too large for a whole
+// save of its file (past the limit described for it) goes, once said.
+TEST_F(WritableFileTest, ALeftoverASaveRemovesForItsSizeIsSaid)
+{
+    const std::string name = m_scratch / "sized.txt";
+    platform::WholeSave rule;
+    rule.limit = 100;
+    rule.end = "-- End\n";
+    platform::DescribeWholeSaves(name.c_str(), rule);
+    m_scratch.Write("sized.txt", "old");
+    m_scratch.Write("sized.txt.tmp.Big001", std::string(200, 'x'));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(0, platform::WriteWholeFile(name.c_str(), "new", 3));
+    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string words = m_scratch / "sized.txt.tmp.Big001" +
+                              ", a save that never finished, is too large (200 bytes, at most 100): it is removed.\n";
+    EXPECT_NE(std::string::npos, said.find(words)) << said;
+    EXPECT_EQ(said.find("a save that never finished"), said.rfind("a save that never finished")) << said;
+    EXPECT_EQ("new", m_scratch.Read("sized.txt"));
+    EXPECT_EQ("", Others({"sized.txt"}));
 }

@@ -294,6 +294,12 @@ void TextSeeds(const std::string& source)
     }
     Seed("config_recovery", "whole", std::string(1, '\0') + saved);
     Seed("config_recovery", "whole_linked", std::string(1, '\2') + saved);
+    // Saved files with their count, and lines only like it.
+    Seed("save_count", "counted", "-- Save 12\r\n" + saved);
+    Seed("save_count", "counted_lf", "-- Save 7\nset sys_map A\n-- End\n");
+    Seed("save_count", "largest", "-- Save 999999999999999999\r\n-- End\n");
+    Seed("save_count", "uncounted", saved);
+    Seed("save_count", "cut", "-- Save 12");
 
     // Waves of each kind the reader converts, a few hundred bytes each.
     using namespace wavebytes;
