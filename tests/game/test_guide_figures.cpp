@@ -251,7 +251,7 @@ protected:
                bool powerUps = false, bool practice = false)
     {
         m_held.clear();
-        m_pitchHold = m_pull = m_pullFrames = m_sincePull = 0;
+        m_pitchHold = m_pull = m_pullMs = m_sincePull = 0;
         m_ringHeight = 0.0f;
         // Without power-ups the rival's disruptor cannot take the keys away
         // in the middle of a leg.
@@ -309,7 +309,7 @@ protected:
         } else if (p && !p->IsOnGround() && m_ringHeight > 0.0f) {
             // Every half second a short pull toward the nose that brings it
             // to the rings' height.
-            if (m_pull == 0 && ++m_sincePull >= 25) {
+            if (m_pull == 0 && (m_sincePull += m_lastMs) >= 500) {
                 m_sincePull = 0;
                 float height = m_ringHeight;
                 if (m_floor > 0.0f && e->m_world)
@@ -319,11 +319,13 @@ protected:
                 const float pitch = FoldAngle180(p->m_angles.x);
                 if (pitch < want - 1.5f) m_pull = NoseUp;
                 if (pitch > want + 1.5f) m_pull = NoseDown;
-                m_pullFrames = 3;
+                // A touch: three frames of 20 ms, give or take a hand's
+                // jitter; a frame at least.
+                m_pullMs = m_pull ? static_cast<int>(Held(0.06f, m_touchAt) * 1000.0f + 0.5f) : 0;
             }
             Press(NoseUp, m_pull == NoseUp);
             Press(NoseDown, m_pull == NoseDown);
-            if (m_pull && --m_pullFrames <= 0) m_pull = 0;
+            m_pullDown = m_pull;
         } else {
             Press(NoseUp, false);
             Press(NoseDown, false);
@@ -331,8 +333,59 @@ protected:
         const int ms = m_unevenMs.empty() ? m_frameMs : m_unevenMs[m_unevenAt++ % m_unevenMs.size()];
         platform::Clock::Advance(ms);
         m_session.Tick();
+        m_lastMs = ms;
+        // The touch ends once its time has passed.
+        if (m_pullDown && m_pull == m_pullDown && (m_pullMs -= ms) <= 0) m_pull = 0;
+        m_pullDown = 0;
         if (m_watching && Player()) m_nearest = std::min(m_nearest, (Player()->m_position - m_watched).Length());
         return ms;
+    }
+    // A hand's hold of the written seconds: give or take the jitter's
+    // milliseconds in turn, when set.
+    float Held(float seconds) { return Held(seconds, m_jitterAt); }
+    // The pitch touches keep their own turn, so that a pair's two holds
+    // take the jitter's entries one after the other.
+    float Held(float seconds, size_t& at) const
+    {
+        if (m_jitterMs.empty()) return seconds;
+        return std::max(0.0f, seconds + 0.001f * m_jitterMs[at++ % m_jitterMs.size()]);
+    }
+    // The key held so (a frame at least); the seconds it was down.
+    float Hold(float seconds, int bank)
+    {
+        const float held = Held(seconds);
+        int ms = 0;
+        if (m_unevenMs.empty()) {
+            const int frames = std::max(1, Frames(held));
+            for (int i = 0; i < frames && e->m_rules; ++i) ms += Frame(bank);
+        } else {
+            const int want = static_cast<int>(held * 1000.0f + 0.5f);
+            do
+                ms += Frame(bank);
+            while (e->m_rules && ms + m_unevenMs[m_unevenAt % m_unevenMs.size()] / 2 < want);
+        }
+        return 0.001f * ms;
+    }
+    // The horizon flat again: a tap (a tenth of a second, as held) of the
+    // key against the lean and a half second's look, until the bank is
+    // within 2 degrees (a Right bank reads negative); the taps.
+    int LevelByTaps()
+    {
+        int taps = 0;
+        for (; taps < 20 && e->m_rules; ++taps) {
+            const float bank = FoldAngle180(Player()->m_angles.z);
+            if (std::fabs(bank) <= 2.0f) break;
+            Hold(0.1f, bank < 0.0f ? Left : Right);
+            Fly(0.5f);
+        }
+        return taps;
+    }
+    // Each hold that many milliseconds longer (or shorter) than written, in
+    // turn; none: as written.
+    void Jitter(std::vector<int> ms)
+    {
+        m_jitterMs = std::move(ms);
+        m_jitterAt = m_touchAt = 0;
     }
     // Whole frames: a key is down for as many frames as the window draws.
     int Frames(float seconds) const { return static_cast<int>(seconds * 1000.0f / m_frameMs + 0.5f); }
@@ -364,7 +417,7 @@ protected:
         YPlane* p = Player();
         const float speed = p->GetSpeed();
         for (int verb : {Left, Right, NoseUp, NoseDown}) Press(verb, false);
-        m_pull = m_pullFrames = 0;
+        m_pull = m_pullMs = 0;
         e->m_world->UnplaceActor(p);
         p->m_position = p->m_previousPosition = at;
         p->m_angles = YVector(0.0f, WrapAngle360(heading), 0.0f);
@@ -385,6 +438,7 @@ protected:
     {
         if (e->m_rules) TearDown(), SetUp();
         m_frameMs = 20;
+        m_unevenMs.clear();
         Begin("p40plane");
         if (!TakeOff()) return nullptr;
         Fly(on);
@@ -398,13 +452,16 @@ protected:
         if (!p || !e->m_rules) return false;
         p->OnCommand(17, "", 1);  // 4: throttle high
         Fly(6.0f);
+        // Down about a second, until the wheels leave; Up as long, each
+        // give or take a hand's jitter.
         m_pitchHold = NoseUp;
+        const float least = Held(1.0f);
         float held = 0.0f;
-        for (; held < 1.0f || (held < 3.0f && p->IsOnGround()); held += 0.02f) Frame(0);
+        while (e->m_rules && (held < least || (held < 3.0f && p->IsOnGround()))) held += 0.001f * Frame(0);
         m_pitchHold = 0;
         Fly(10.0f - held);
         m_pitchHold = NoseDown;
-        Fly(held);
+        Hold(held, 0);
         m_pitchHold = 0;
         return !p->IsOnGround() && p->m_crashState == YPlane::CrashNone;
     }
@@ -434,27 +491,27 @@ protected:
             const int key = off > 0.0f ? Right : Left, other = key == Right ? Left : Right;
             if (std::fabs(off) > style.turnOver && (first || d > 30.0f)) {
                 const float from = time;
-                Fly(1.0f, key);
+                time += Hold(1.0f, key);
                 Fly(style.rest);
-                time += 1.0f + style.rest;
+                time += style.rest;
                 while (std::fabs(Off(ring->m_position)) > style.nearlyTop && time < limit) {
                     Fly(0.02f);
                     time += 0.02f;
                 }
                 if (first) leg.banked = time - from;
-                Fly(1.0f, other);
+                time += Hold(1.0f, other);
                 Fly(0.5f);
-                time += 1.5f;
+                time += 0.5f + 0.6f * LevelByTaps();
             } else if (std::fabs(off) > 2.0f && d > 15.0f) {
                 // Lining up: a hold toward the ring, a second's wait, the
                 // other key as long, a moment's rest.
                 if (first) leg.levelledAt = d, leg.offAtLevel = off;
                 const float hold = std::fabs(off) > style.longerOver ? style.longHold : style.shortHold;
-                Fly(hold, key);
+                time += Hold(hold, key);
                 Fly(1.0f);
-                Fly(hold, other);
+                time += Hold(hold, other);
                 Fly(0.5f);
-                time += 1.5f + 2.0f * hold;
+                time += 1.5f + 0.6f * LevelByTaps();
             } else {
                 if (first) leg.levelledAt = d, leg.offAtLevel = off;
                 Fly(0.1f);
@@ -470,7 +527,7 @@ protected:
     ScratchFolder m_scratch{ScratchFolder::Enter};
     std::map<int, bool> m_held;
     int m_pitchHold = 0;
-    int m_pull = 0, m_pullFrames = 0, m_sincePull = 0;
+    int m_pull = 0, m_pullMs = 0, m_sincePull = 0;
     float m_ringHeight = 0.0f;
     float m_steepest = 5.0f;  // degrees of climb or dive the height is kept by
     float m_heightGain = 0.4f;  // degrees of climb or dive a metre off the height
@@ -478,6 +535,10 @@ protected:
     int m_frameMs = 20;
     std::vector<int> m_unevenMs;  // when set, the frames' milliseconds in turn
     size_t m_unevenAt = 0;
+    int m_lastMs = 20;             // the last frame's milliseconds
+    int m_pullDown = 0;            // the pull held in this frame
+    std::vector<int> m_jitterMs;  // when set, milliseconds added to each hold in turn
+    size_t m_jitterAt = 0, m_touchAt = 0;
     bool m_watching = false;      // the nearest the plane comes to m_watched
     YVector m_watched;
     float m_nearest = 1.0e9f;
@@ -737,57 +798,190 @@ TEST_F(GuideRace, TheRaceStepsTurnAndTapFigures)
         EXPECT_LE(change, row.most);
         EXPECT_LT(std::fabs(FoldAngle180(p->m_angles.x)), 1.0f) << "the nose level again";
     }
+
+    // The taps as a hand gives them in the window: frames of 11 to 42 ms,
+    // and each tap up to 50 ms longer or shorter than 0.1 s. A tap of Down
+    // (or Up), the other key "as long" 3 s later, then the horizon looked
+    // at every half second and brought back to the middle by touches (the
+    // key against the tilt as briefly as a hand can: a frame, or up to
+    // 50 ms) until the nose is within a degree of level. How far each tap
+    // tilts the nose, the tilt the pair leaves, the touches and the
+    // height it all moves the plane by.
+    YPlane* p = AtRaceSpeed();
+    ASSERT_TRUE(p);
+    m_ringHeight = 0.0f;
+    const YVector from = p->m_position + YVector(0.0f, 10.0f, 0.0f);
+    const float heading = p->m_angles.y;
+    FrameRate(0);
+    const int jitters[][2] = {{0, 0}, {50, -50}, {-50, 50}, {50, 50}, {-50, -50}};
+    float leastTilt = 90.0f, mostTilt = 0.0f, mostLeft = 0.0f, leastMoved = 90.0f, mostMoved = 0.0f;
+    int mostTouches = 0;
+    for (const int key : {NoseUp, NoseDown})
+        for (const auto& jitter : jitters) {
+            const char* name = key == NoseUp ? "Down" : "Up";
+            SCOPED_TRACE(testing::Message() << name << " first, " << jitter[0] << " and " << jitter[1] << " ms");
+            PutPlane(from, heading);
+            Fly(0.5f);
+            const float y0 = p->m_position.y;
+            Jitter({jitter[0], jitter[1]});
+            m_pitchHold = key;
+            Hold(0.1f, 0);
+            m_pitchHold = 0;
+            Fly(0.5f);
+            const float tilt = FoldAngle180(p->m_angles.x);
+            Fly(2.5f);
+            m_pitchHold = key == NoseUp ? NoseDown : NoseUp;
+            Hold(0.1f, 0);
+            m_pitchHold = 0;
+            Fly(0.5f);
+            const float left = FoldAngle180(p->m_angles.x);
+            // The horizon back on the middle: touches against the tilt.
+            Jitter({0, 50});
+            int touches = 0;
+            for (; touches < 20 && e->m_rules && std::fabs(FoldAngle180(p->m_angles.x)) > 1.0f; ++touches) {
+                m_pitchHold = FoldAngle180(p->m_angles.x) > 0.0f ? NoseDown : NoseUp;
+                Hold(0.0f, 0);
+                m_pitchHold = 0;
+                Fly(0.5f);
+            }
+            Jitter({});
+            Fly(5.0f);
+            ASSERT_TRUE(e->m_rules);
+            const float moved = std::fabs(p->m_position.y - y0), after = FoldAngle180(p->m_angles.x);
+            printf("[ race guide ] 4. Line up with uneven frames: %s 0.1 s %+d ms tilts the nose %.1f degrees; the other "
+                   "key %+d ms 3 s later leaves %.1f; %d touches, then %.1f; %.1f m %s 5 s later\n",
+                   name, jitter[0], std::fabs(tilt), jitter[1], left, touches, after, moved,
+                   (p->m_position.y > y0) == (key == NoseUp) ? "the tap's way" : "against it");
+            EXPECT_LE(std::fabs(after), 1.5f) << "the nose level after the touches";
+            EXPECT_LE(std::fabs(tilt), 6.5f);
+            EXPECT_LE(std::fabs(left), 6.0f);
+            EXPECT_LE(touches, 8);
+            leastTilt = std::min(leastTilt, std::fabs(tilt));
+            mostTilt = std::max(mostTilt, std::fabs(tilt));
+            mostLeft = std::max(mostLeft, std::fabs(left));
+            leastMoved = std::min(leastMoved, moved);
+            mostMoved = std::max(mostMoved, moved);
+            mostTouches = std::max(mostTouches, touches);
+        }
+    printf("[ race guide ] 4. Line up with uneven frames, each tap 0.1 s give or take 50 ms: a tap tilts the nose %.1f "
+           "to %.1f degrees, the pair leaves %.1f at most, %d touches level it; the plane %.1f to %.1f m higher or "
+           "lower (docs/figures.md, \"Flying the air race, step by step\", step 4)\n",
+           leastTilt, mostTilt, mostLeft, mostTouches, leastMoved, mostMoved);
 }
 #endif
 
 #if defined(RCV_DATA_DIR)
-// Step 4's pairs as the window presses them: a key is down for whole drawn
-// frames, and the window draws 25 to 90 frames a second (its frame-rate
-// display under Xvfb, while other programs loaded the machine). At race
-// speed, level, the bank key held 0.3 s or 0.6 s, a second's wait, then the
-// other key: held for as many frames the wings are level a second after the
-// pair; a frame more or fewer, as a hand's hold may come out, leaves a
-// couple of degrees, the more the fewer frames a second. docs/guide.md's step
-// 4 says so; the figures land in docs/figures.md ("Flying the air race,
-// step by step").
-TEST_F(GuideRace, TheLineUpPairsLeaveTheWingsLevelAtTheWindowsFrameRates)
+// Step 1's take-off as a hand holds it in the window: frames of 11 to 42
+// ms, and Down ("about a second, until the wheels leave") and Up ("as
+// long") each up to 50 ms longer or shorter than the other. Up let go, the
+// nose keeps what the two holds leave; the horizon brought back to the
+// middle by touches (as briefly as a hand can: a frame, or up to 50 ms)
+// levels it. The height then against the rings' (step 1: "the rings'
+// height").
+TEST_F(GuideRace, TheTakeOffAsAHandHoldsItLevelsAtTheRingsHeight)
 {
-    float worstEqual = 0.0f, worstOneOff = 0.0f;
-    for (const int fps : {25, 40, 60, 90}) {
-        for (const float first : {0.3f, 0.6f}) {
-            for (const int more : {0, -1, 1}) {
-                SCOPED_TRACE(testing::Message() << fps << " frames a second, " << first << " s, " << more
-                                                << " frames more of the other key");
-                YPlane* p = AtRaceSpeed();
-                ASSERT_TRUE(p);
-                m_ringHeight = 0.0f;  // no pitch key in the pair
-                m_frameMs = (1000 + fps / 2) / fps;
-                Fly(1.0f);
-                ASSERT_LT(std::fabs(FoldAngle180(p->m_angles.z)), 0.1f) << "level before the pair";
-                const int frames = Frames(first);
-                FlyFrames(frames, Right);
-                Fly(1.0f);
-                const float banked = FoldAngle180(p->m_angles.z);
-                FlyFrames(frames + more, Left);
+    const int jitters[][2] = {{0, 0}, {50, -50}, {-50, 50}, {50, 50}, {-50, -50}};
+    float lowest = 1.0e9f, highest = -1.0e9f, mostTilt = 0.0f;
+    for (const int fps : {25, 50, 90, 0})
+        for (const auto& jitter : jitters) {
+            SCOPED_TRACE(testing::Message() << fps << " frames a second (0: uneven), Down " << jitter[0] << " ms, Up "
+                                            << jitter[1] << " ms");
+            if (e->m_rules) TearDown(), SetUp();
+            Begin("p40plane");
+            FrameRate(fps);
+            Jitter({jitter[0], jitter[1]});
+            ASSERT_TRUE(TakeOff());
+            Jitter({});
+            YPlane* p = Player();
+            Fly(0.5f);
+            const float tilt = FoldAngle180(p->m_angles.x);
+            ASSERT_TRUE(NextRing());
+            const float ring = NextRing()->m_position.y, up = p->m_position.y - ring;
+            // Left alone 20 s, on the way to the first ring.
+            Fly(20.0f);
+            ASSERT_TRUE(e->m_rules);
+            const float later = p->m_position.y - ring;
+            printf("[ take-off ] %d frames a second (0: uneven), Down %+d ms, Up %+d ms: the nose %+.1f degrees as Up is "
+                   "let go, %+.1f m over the rings; 20 s later %+.1f m\n",
+                   fps, jitter[0], jitter[1], tilt, up, later);
+            EXPECT_LE(std::fabs(tilt), 2.0f) << "nearly level";
+            for (const float h : {up, later}) {
+                EXPECT_LE(std::fabs(h), 6.0f) << "about the rings' height";
+                lowest = std::min(lowest, h);
+                highest = std::max(highest, h);
+            }
+            mostTilt = std::max(mostTilt, std::fabs(tilt));
+        }
+    printf("[ take-off ] each hold give or take 50 ms: the nose within %.1f degrees of level as Up is let go; %+.1f to "
+           "%+.1f m over the rings then and 20 s later (docs/figures.md, \"Flying the air race, step by step\", step "
+           "1)\n",
+           mostTilt, lowest, highest);
+}
+#endif
+
+#if defined(RCV_DATA_DIR)
+// Step 4's pairs, and the roll out of step 3's turn, as a hand presses them
+// in the window: the window draws 25 to 90 frames a second, unevenly under
+// load (frames of 11 to 42 ms), and a hand's hold comes out up to 50 ms
+// longer or shorter than meant. At race speed, level, the bank key held
+// 0.3 s or 0.6 s, a second's wait, the other key "as long" (or a second's
+// hold, the bank kept on four seconds, the other key a second): the bank
+// the pair leaves a second later; then the guide's way to take it out, a
+// tap (a tenth of a second, give or take the same) of the key against the
+// lean and a half second's look, until the horizon lies flat. The
+// figures land in docs/figures.md ("Flying the air race, step by step").
+TEST_F(GuideRace, WhatBankALineUpPairLeavesAndTheTapsThatTakeItOut)
+{
+    struct Pair {
+        float hold, kept;  // seconds of each key, and from letting the first go to pressing the other
+    } pairs[] = {{0.3f, 1.0f}, {0.6f, 1.0f}, {1.0f, 4.0f}};
+    // The first key's jitter, then the other's: as written, each extreme.
+    const int jitters[][2] = {{0, 0}, {50, -50}, {-50, 50}, {50, 50}, {-50, -50}};
+    float mostLeft[3] = {0.0f, 0.0f, 0.0f};
+    int mostTaps = 0;
+    for (const int fps : {25, 90, 0}) {
+        SCOPED_TRACE(testing::Message() << (fps ? fps : 0) << " frames a second (0: uneven)");
+        YPlane* p = AtRaceSpeed();
+        ASSERT_TRUE(p);
+        m_ringHeight = 0.0f;  // no pitch key in the pair
+        const YVector from = p->m_position + YVector(0.0f, 4.0f, 0.0f);
+        const float heading = p->m_angles.y;
+        FrameRate(fps);
+        for (size_t row = 0; row < std::size(pairs); ++row) {
+            const Pair& pair = pairs[row];
+            for (const auto& jitter : jitters) {
+                SCOPED_TRACE(testing::Message() << pair.hold << " s, " << jitter[0] << " and " << jitter[1] << " ms");
+                PutPlane(from, heading);
+                Fly(0.5f);
+                ASSERT_TRUE(e->m_rules);
+                Jitter({jitter[0], jitter[1]});
+                const float first = Hold(pair.hold, Right);
+                Fly(pair.kept);
+                const float second = Hold(pair.hold, Left);
                 Fly(1.0f);
                 ASSERT_TRUE(e->m_rules);
                 const float left = FoldAngle180(p->m_angles.z);
-                printf("[ race guide ] 4. Line up at %d frames a second: %.1f s (%d frames), bank %.1f a second "
-                       "later; the other key %d frames: %.1f degrees a second after the pair\n",
-                       fps, first, frames, std::fabs(banked), frames + more, std::fabs(left));
-                if (more == 0) {
-                    EXPECT_LE(std::fabs(left), 0.5f);
-                    worstEqual = std::max(worstEqual, std::fabs(left));
-                } else {
-                    EXPECT_LE(std::fabs(left), 2.5f);
-                    worstOneOff = std::max(worstOneOff, std::fabs(left));
-                }
+                // Taken out: taps against the lean, give or take 50 ms each.
+                Jitter({50, -50});
+                const int taps = LevelByTaps();
+                Jitter({});
+                const float after = FoldAngle180(p->m_angles.z);
+                printf("[ race guide ] 4. Line up at %s: %.1f s (held %.2f s), %.0f s on, the other key %.2f s: "
+                       "%.1f degrees of bank a second later; %d taps against the lean leave %.1f\n",
+                       fps ? (std::to_string(fps) + " frames a second").c_str() : "uneven frames", pair.hold, first,
+                       pair.kept, second, std::fabs(left), taps, std::fabs(after));
+                EXPECT_LE(std::fabs(left), 6.5f);
+                EXPECT_LE(std::fabs(after), 2.0f) << "level after the taps";
+                EXPECT_LE(taps, 4);
+                mostLeft[row] = std::max(mostLeft[row], std::fabs(left));
+                mostTaps = std::max(mostTaps, taps);
             }
         }
     }
-    printf("[ race guide ] 4. Line up: the other key held as many frames leaves %.1f degrees at most; a frame more or "
-           "fewer %.1f (docs/figures.md, \"Flying the air race, step by step\", step 4)\n",
-           worstEqual, worstOneOff);
+    printf("[ race guide ] 4. Line up: a pair of 0.3 s leaves %.1f degrees of bank at most, of 0.6 s %.1f; the turn's "
+           "roll out %.1f; taken out by %d taps at most (docs/figures.md, \"Flying the air race, step by step\", step "
+           "4)\n",
+           mostLeft[0], mostLeft[1], mostLeft[2], mostTaps);
 }
 #endif
 
@@ -1016,19 +1210,26 @@ TEST_F(GuideRace, ARingMetTenToTwentyFiveDegreesOffIsTakenByTheGuidesTurn)
         int fps;  // 0: uneven
         const Style* style;
         const char* what;
-    } rates[] = {{50, &pairsOnly, "pairs only"}, {25, &guide, "the guide"}, {40, &guide, "the guide"},
-                 {60, &guide, "the guide"},      {90, &guide, "the guide"},  {0, &guide, "the guide"}};
+        std::vector<int> jitter;  // milliseconds added to each hold in turn
+    } rates[] = {{50, &pairsOnly, "pairs only", {}},
+                 {0, &guide, "the guide", {}},
+                 {0, &guide, "the guide, holds +50 and -50 ms in turn", {50, -50}},
+                 {0, &guide, "the guide, holds -50 and +50 ms in turn", {-50, 50}},
+                 {0, &guide, "the guide, every hold 50 ms long", {50}},
+                 {0, &guide, "the guide, every hold 50 ms short", {-50}}};
     for (const Rate& rate : rates) {
         if (e->m_rules) TearDown(), SetUp();
         m_frameMs = 20;
         m_unevenMs.clear();
+        Jitter({});
         Begin("p40plane", "airrace", 2, 0, false, true);
         ASSERT_TRUE(TakeOff());
         Fly(2.0f);
         FrameRate(rate.fps);
+        Jitter(rate.jitter);
         int taken = 0, cases = 0;
         float worst = 0.0f;
-        for (const float metres : {60.0f, 80.0f, 100.0f, 120.0f, 140.0f})
+        for (const float metres : {40.0f, 45.0f, 50.0f, 55.0f, 60.0f, 80.0f, 110.0f, 140.0f})
             for (const float degrees : {10.0f, 14.0f, 18.0f, 22.0f, 25.0f})
                 for (const float side : {1.0f, -1.0f}) {
                     const float off = degrees * side;
@@ -1044,16 +1245,43 @@ TEST_F(GuideRace, ARingMetTenToTwentyFiveDegreesOffIsTakenByTheGuidesTurn)
                     }
                     const float heading = std::atan2(ring->m_position.x - before.x, ring->m_position.z - before.z);
                     const float bearing = heading + off / 57.29578f;
-                    const YVector at = ring->m_position - YVector(std::sin(bearing), 0.0f, std::cos(bearing)) * metres;
+                    // Step 4: nearer than 50 m, a ring more than 20 degrees
+                    // off lies inside the turning circle: met so at tree
+                    // height (10 m under the rings), the plane flies on
+                    // straight, climbing back to the rings' height, five
+                    // seconds or more, then turns back by step 3.
+                    const bool inside = rate.style == &guide && metres < 50.0f && degrees > 20.0f;
+                    YVector at = ring->m_position - YVector(std::sin(bearing), 0.0f, std::cos(bearing)) * metres;
+                    if (inside) at.y -= 10.0f;
                     PutPlane(at, heading * 57.29578f);
                     m_watching = true;
                     m_watched = ring->m_position;
                     m_nearest = 1.0e9f;
-                    const Leg leg = FlyLeg(*rate.style, 40.0f);
+                    float lowest = 1.0e9f, straight = 0.0f;
+                    if (inside) {
+                        m_ringHeight = ring->m_position.y;
+                        for (; straight < 20.0f && e->m_rules &&
+                               (straight < 5.0f || Player()->m_position.y < m_ringHeight - 2.0f);
+                             straight += 0.1f) {
+                            Fly(0.1f);
+                            lowest = std::min(lowest, Player()->m_position.y -
+                                                          e->m_world->TerrainHeightAt(Player()->m_position.x,
+                                                                                      Player()->m_position.z));
+                        }
+                    }
+                    const Leg leg = FlyLeg(*rate.style, 60.0f);
                     m_watching = false;
-                    printf("[ ring off ] %s, %d frames a second: %+.0f degrees at %.0f m: %s, nearest %.1f m to its "
+                    printf("[ ring off ] %s, %d frames a second: %+.0f degrees at %.0f m%s: %s, nearest %.1f m to its "
                            "middle\n",
-                           rate.what, rate.fps, off, metres, leg.taken ? "taken" : "missed", m_nearest);
+                           rate.what, rate.fps, off, metres,
+                           inside ? (" (inside the circle, 10 m low: straight " + std::to_string(straight).substr(0, 4) +
+                                     " s, then the turn)")
+                                        .c_str()
+                                  : "",
+                           leg.taken ? "taken" : "missed", m_nearest);
+                    if (inside) {
+                        EXPECT_GE(lowest, 5.0f) << "well over the grass";
+                    }
                     ++cases;
                     taken += leg.taken ? 1 : 0;
                     if (leg.taken) worst = std::max(worst, m_nearest);
