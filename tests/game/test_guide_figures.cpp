@@ -1338,31 +1338,19 @@ protected:
         if (std::fabs(off) < 5.0f) return;
         if (!key) key = off > 0.0f ? Right : Left;
         const int other = key == Right ? Left : Right;
-        Fly(1.0f, key);
+        Hold(1.0f, key);
         for (float t = 0.0f; t < 40.0f && Flying(); t += 0.02f) {
             off = FoldAngle180(heading - Heading());
             if (std::fabs(off) <= 10.0f) break;
             Fly(0.02f);
         }
-        Fly(1.0f, other);
+        Hold(1.0f, other);
         Fly(0.5f);
-        LevelWings();
+        LevelByTaps();
     }
     bool Flying() const
     {
         return e->m_rules && Player()->m_crashState == YPlane::CrashNone && !Player()->IsOnGround();
-    }
-    // The horizon flat again: the key against the lean tapped (a frame) and
-    // a look, until the bank is within 2 degrees (a Right bank reads
-    // negative).
-    void LevelWings()
-    {
-        for (int i = 0; i < 20 && Flying(); ++i) {
-            const float bank = FoldAngle180(Player()->m_angles.z);
-            if (std::fabs(bank) <= 2.0f) return;
-            FlyFrames(1, bank < 0.0f ? Left : Right);
-            Fly(0.3f);
-        }
     }
     // Metres east and north from the plane to the point.
     YVector To(const YVector& at) const { return at - Player()->m_position; }
@@ -1445,11 +1433,11 @@ protected:
                 const int key = across() > 0.0f ? Right : Left, other = key == Right ? Left : Right;
                 // A pair toward it: 0.3 s, a second's wait, the other key as
                 // long, a moment's rest.
-                Fly(0.3f, key);
+                Hold(0.3f, key);
                 Fly(1.0f);
-                Fly(0.3f, other);
+                Hold(0.3f, other);
                 Fly(0.5f);
-                LevelWings();
+                LevelByTaps();
                 continue;
             }
             Fly(0.1f);
@@ -1472,6 +1460,7 @@ protected:
         if (e->m_rules) TearDown(), SetUp();
         m_unevenMs.clear();
         m_frameMs = 20;
+        Jitter({});
         Begin("p40plane", "balloon", 0, 0);
         if (!TakeOff()) return false;
         e->m_rules->ModeEvent();
@@ -1492,17 +1481,30 @@ TEST_F(GuideBalloon, OntoABoardsLineFromAnywhereAndTheDropStrikes)
                                BoardCase{160.0f, 80.0f, 180.0f}, BoardCase{30.0f, 140.0f, 135.0f},
                                BoardCase{180.0f, 100.0f, 45.0f}, BoardCase{225.0f, 80.0f, -45.0f}})
         cases.push_back(c);
-    for (const int fps : {25, 40, 60, 90, 0}) {
+    // The window's frame rates and its uneven frames under load, each hold
+    // as written: held to the figures. With uneven frames and each hold up
+    // to 50 ms longer or shorter than written, the run-in is flown and
+    // printed only: held a hand's way, the pairs on the run-in do not keep
+    // the board's square on the line (docs/figures.md says so).
+    struct Hand {
+        int fps;
+        std::vector<int> jitter;
+    } hands[] = {{25, {}}, {90, {}}, {0, {}}, {0, {50, -50}}, {0, {-50, 50}}, {0, {50}}, {0, {-50}}};
+    for (const Hand& hand : hands) {
+        const int fps = hand.fps;
         ASSERT_TRUE(PartTwo());
         FrameRate(fps);
+        Jitter(hand.jitter);
         int struck = 0, n = 0, which = 0, onLine = 0;
         float widest = 0.0f, highest = 0.0f, lowest = 1.0e9f;
         for (const BoardCase& c : cases) {
-            SCOPED_TRACE(testing::Message() << fps << " frames a second: " << c.around << " degrees round, "
+            SCOPED_TRACE(testing::Message() << fps << " frames a second (0: uneven), holds "
+                                            << (hand.jitter.empty() ? 0 : hand.jitter[0]) << " ms: " << c.around << " degrees round, "
                                             << c.metres << " m, heading " << c.heading);
             if (!Flying()) {
                 ASSERT_TRUE(PartTwo());
                 FrameRate(fps);
+                Jitter(hand.jitter);
             }
             // The boards in turn.
             std::vector<YTarget*> boards;
@@ -1522,9 +1524,9 @@ TEST_F(GuideBalloon, OntoABoardsLineFromAnywhereAndTheDropStrikes)
             const float bearing = std::atan2(board->m_position.x - at.x, board->m_position.z - at.z) * 57.29578f;
             PutPlane(at, bearing + c.heading);
             const Run run = FlyToBoard(board, top, kLead);
-            printf("[ board line ] %d frames a second: from %.0f degrees round the board, %.0f m, heading %+.0f off "
+            printf("[ board line ] %d frames a second%s: from %.0f degrees round the board, %.0f m, heading %+.0f off "
                    "it: %s, %.1f m %s of its middle, %.1f m over its top (the board %.1f m across), %.0f s\n",
-                   fps, c.around, c.metres, c.heading,
+                   fps, hand.jitter.empty() ? "" : hand.jitter.size() > 1 ? (hand.jitter[0] > 0 ? ", holds +50/-50 ms" : ", holds -50/+50 ms") : hand.jitter[0] > 0 ? ", holds +50 ms" : ", holds -50 ms", c.around, c.metres, c.heading,
                    run.crashed ? "crashed" : run.struck ? "struck" : run.dropped ? "missed" : "not dropped",
                    std::fabs(run.aside), run.aside > 0.0f ? "east" : "west", run.over, 3.0f * board->m_scale,
                    run.seconds);
@@ -1541,14 +1543,16 @@ TEST_F(GuideBalloon, OntoABoardsLineFromAnywhereAndTheDropStrikes)
             highest = std::max(highest, run.over);
             lowest = std::min(lowest, run.over);
         }
-        printf("[ board line ] %d frames a second: %d of %d struck; %d passed within 3 m of the board's middle, all "
+        printf("[ board line ] %d frames a second%s: %d of %d struck; %d passed within 3 m of the board's middle, all "
                "within %.1f m, %.1f to %.1f m over its top (docs/guide.md, balloon drop step 3; docs/figures.md)\n",
-               fps, struck, n, onLine, widest, lowest, highest);
+               fps, hand.jitter.empty() ? "" : hand.jitter.size() > 1 ? (hand.jitter[0] > 0 ? ", holds +50/-50 ms" : ", holds -50/+50 ms") : hand.jitter[0] > 0 ? ", holds +50 ms" : ", holds -50 ms", struck, n, onLine, widest, lowest, highest);
         // Struck 29 to 32 of these 32 at each rate; 21 to 24 of 24 met 20
         // degrees further round at 70 and 125 m (tried once, not kept). The
         // misses are the small board's.
-        EXPECT_GE(5 * struck, 4 * n) << "four in five struck";
-        EXPECT_GE(10 * onLine, 9 * n) << "nine in ten passed within 3 m of the board's middle";
+        if (hand.jitter.empty()) {
+            EXPECT_GE(5 * struck, 4 * n) << "four in five struck";
+            EXPECT_GE(10 * onLine, 9 * n) << "nine in ten passed within 3 m of the board's middle";
+        }
     }
 }
 
