@@ -1230,7 +1230,7 @@ TEST_F(GuideRace, ARingMetTenToTwentyFiveDegreesOffIsTakenByTheGuidesTurn)
         int taken = 0, cases = 0;
         float worst = 0.0f;
         for (const float metres : {40.0f, 45.0f, 50.0f, 55.0f, 60.0f, 80.0f, 110.0f, 140.0f})
-            for (const float degrees : {10.0f, 14.0f, 18.0f, 22.0f, 25.0f})
+            for (const float degrees : {10.0f, 14.0f, 18.0f, 22.0f, 25.0f, 35.0f})
                 for (const float side : {1.0f, -1.0f}) {
                     const float off = degrees * side;
                     SCOPED_TRACE(testing::Message() << rate.what << " at " << rate.fps << " frames a second: " << off
@@ -1245,12 +1245,13 @@ TEST_F(GuideRace, ARingMetTenToTwentyFiveDegreesOffIsTakenByTheGuidesTurn)
                     }
                     const float heading = std::atan2(ring->m_position.x - before.x, ring->m_position.z - before.z);
                     const float bearing = heading + off / 57.29578f;
-                    // Step 4: nearer than 50 m, a ring more than 20 degrees
-                    // off lies inside the turning circle: met so at tree
-                    // height (10 m under the rings), the plane flies on
-                    // straight, climbing back to the rings' height, five
-                    // seconds or more, then turns back by step 3.
-                    const bool inside = rate.style == &guide && metres < 50.0f && degrees > 20.0f;
+                    // A ring more than 20 degrees off within 50 m, or more than
+                    // 25 within 60 m, lies inside the turning circle ("When
+                    // things go wrong"): met so at tree height (10 m under
+                    // the rings), the plane flies on straight, climbing back
+                    // to the rings' height, five seconds or more, then turns
+                    // back by step 3.
+                    const bool inside = rate.style == &guide && ((metres < 50.0f && degrees > 20.0f) || (metres < 65.0f && degrees > 25.0f));
                     YVector at = ring->m_position - YVector(std::sin(bearing), 0.0f, std::cos(bearing)) * metres;
                     if (inside) at.y -= 10.0f;
                     PutPlane(at, heading * 57.29578f);
