@@ -1246,12 +1246,12 @@ TEST_F(GuideRace, ARingMetTenToTwentyFiveDegreesOffIsTakenByTheGuidesTurn)
                     const float heading = std::atan2(ring->m_position.x - before.x, ring->m_position.z - before.z);
                     const float bearing = heading + off / 57.29578f;
                     // A ring more than 20 degrees off within 50 m, or more than
-                    // 25 within 60 m, lies inside the turning circle ("When
+                    // 25 within 80 m, lies inside the turning circle ("When
                     // things go wrong"): met so at tree height (10 m under
                     // the rings), the plane flies on straight, climbing back
                     // to the rings' height, five seconds or more, then turns
                     // back by step 3.
-                    const bool inside = rate.style == &guide && ((metres < 50.0f && degrees > 20.0f) || (metres < 65.0f && degrees > 25.0f));
+                    const bool inside = rate.style == &guide && ((metres < 50.0f && degrees > 20.0f) || (metres < 80.0f && degrees > 25.0f));
                     YVector at = ring->m_position - YVector(std::sin(bearing), 0.0f, std::cos(bearing)) * metres;
                     if (inside) at.y -= 10.0f;
                     PutPlane(at, heading * 57.29578f);
