@@ -1229,7 +1229,7 @@ TEST_F(GuideRace, ARingMetTenToTwentyFiveDegreesOffIsTakenByTheGuidesTurn)
         Jitter(rate.jitter);
         int taken = 0, cases = 0;
         float worst = 0.0f;
-        for (const float metres : {40.0f, 45.0f, 50.0f, 55.0f, 60.0f, 80.0f, 110.0f, 140.0f})
+        for (const float metres : {30.0f, 40.0f, 45.0f, 50.0f, 55.0f, 60.0f, 80.0f, 110.0f, 140.0f})
             for (const float degrees : {10.0f, 14.0f, 18.0f, 22.0f, 25.0f, 35.0f})
                 for (const float side : {1.0f, -1.0f}) {
                     const float off = degrees * side;
