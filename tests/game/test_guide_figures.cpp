@@ -234,6 +234,7 @@ protected:
         float nearlyTop;   // degrees off the nose at which the bank is let go
         float shortHold, longerOver, longHold;  // seconds of a line-up hold, and beyond how many degrees the longer
         float rest = 0.0f;  // seconds at least between letting the turn's key go and the other key
+        bool inside = false;  // a ring inside the turning circle flown away from first ("When things go wrong")
     };
     struct Leg {
         float levelledAt = -1.0f;  // metres to the ring once the wings are level
@@ -489,6 +490,19 @@ protected:
                 break;
             }
             const int key = off > 0.0f ? Right : Left, other = key == Right ? Left : Right;
+            if (style.inside && ((d < 50.0f && std::fabs(off) > 20.0f) || (d < 80.0f && std::fabs(off) > 25.0f))) {
+                // Inside the turning circle: on straight five seconds, and
+                // until back at the rings' height; then from the start.
+                float straight = 0.0f;
+                for (; straight < 20.0f && e->m_rules &&
+                       (straight < 5.0f || p->m_position.y < m_ringHeight - 2.0f);
+                     straight += 0.1f)
+                    Fly(0.1f);
+                time += straight;
+                first = true;
+                leg.levelledAt = -1.0f;
+                continue;
+            }
             if (std::fabs(off) > style.turnOver && (first || d > 30.0f)) {
                 const float from = time;
                 time += Hold(1.0f, key);
@@ -554,11 +568,37 @@ protected:
 // the other one after it bring it onto the nose.
 TEST_F(GuideRace, TheGuidesTurnAndLineUpTakeEveryRing)
 {
-    const Style guide = {0.0f, 25.0f, 10.0f, 0.3f, 6.0f, 0.6f};
-    for (const char* key : {"biplane", "corsair_plane", "p40plane", "sigcap231plane"}) {
-        SCOPED_TRACE(key);
+    // Step 3's turn for a ring more than 10 degrees off from 30 m out, a
+    // ring inside the turning circle flown away from first, as the steps
+    // read.
+    const Style guide = {0.0f, 9.5f, 10.0f, 0.3f, 6.0f, 0.6f, 0.3f, true};
+    // Each plane at 50 frames a second, each hold as written; and the
+    // default plane with the window's uneven frames and each hold 50 ms
+    // longer or shorter than written.
+    struct Hand {
+        const char* key;
+        std::vector<int> jitter;
+        const char* what;
+    } hands[] = {{"biplane", {}, ""},
+                 {"corsair_plane", {}, ""},
+                 {"p40plane", {}, ""},
+                 {"sigcap231plane", {}, ""},
+                 {"p40plane", {50, -50}, ", uneven frames, holds +50 and -50 ms in turn"},
+                 {"p40plane", {-50, 50}, ", uneven frames, holds -50 and +50 ms in turn"},
+                 {"p40plane", {50}, ", uneven frames, every hold 50 ms long"},
+                 {"p40plane", {-50}, ", uneven frames, every hold 50 ms short"}};
+    for (const Hand& hand : hands) {
+        const char* key = hand.key;
+        SCOPED_TRACE(testing::Message() << key << hand.what);
         if (e->m_rules) TearDown(), SetUp();
+        m_frameMs = 20;
+        m_unevenMs.clear();
+        Jitter({});
         Begin(key);
+        if (!hand.jitter.empty()) {
+            FrameRate(0);
+            Jitter(hand.jitter);
+        }
         ASSERT_TRUE(TakeOff());
         // The rings, in course order.
         std::vector<YVector> rings(5);
@@ -581,14 +621,17 @@ TEST_F(GuideRace, TheGuidesTurnAndLineUpTakeEveryRing)
         ASSERT_TRUE(FlyLeg(guide, 150.0f).taken) << "the first ring";
         std::vector<float> room;
         for (int leg = 1; leg <= 10 && e->m_rules; ++leg) {
-            const Leg flown = FlyLeg(guide, 40.0f);
+            // A ring flown away from and come back to takes longer.
+            const Leg flown = FlyLeg(guide, 90.0f);
             EXPECT_TRUE(flown.taken) << "ring " << leg << ": passed " << flown.missSide << " m to the side, "
                                      << flown.missHeight << " m above";
             room.push_back(flown.levelledAt);
         }
         std::sort(room.begin(), room.end());
         ASSERT_FALSE(room.empty());
-        printf("[ lining up ] %s: %.0f to %.0f m, median %.0f\n", key, room.front(), room.back(), room[room.size() / 2]);
+        printf("[ lining up ] %s%s: %.0f to %.0f m, median %.0f\n", key, hand.what, room.front(), room.back(),
+               room[room.size() / 2]);
+        if (!hand.jitter.empty()) continue;
         EXPECT_GE(room.front(), 50.0f);
         EXPECT_LE(room.back(), 160.0f);
         EXPECT_GE(room[room.size() / 2], 75.0f);
@@ -1693,12 +1736,27 @@ TEST_F(GuideRace, WhereTheDogfightRivalIsAfterTheTakeOff)
 // they land in docs/figures.md ("Flying the air race, step by step").
 TEST_F(GuideRace, TheWholeRaceByTheGuideEndsAtTheFinishAtTheFirstApproach)
 {
-    const Style guide = {0.0f, 25.0f, 10.0f, 0.3f, 6.0f, 0.6f};
+    // As the steps read: step 3's turn for a ring more than 10 degrees off
+    // from 30 m out, one inside the turning circle flown away from first.
+    const Style guide = {0.0f, 9.5f, 10.0f, 0.3f, 6.0f, 0.6f, 0.3f, true};
     std::vector<float> offs, metres;
-    for (int level = 0; level <= 9; ++level) {
-        SCOPED_TRACE(testing::Message() << "airrace" << level);
+    int reached[2] = {0, 0}, finished[2] = {0, 0};
+    // Each course at 50 frames a second with every hold as written; then
+    // with the window's uneven frames and the holds 50 ms longer and shorter
+    // in turn.
+    for (int run = 0; run < 20; ++run) {
+        const int level = run % 10;
+        const bool hand = run >= 10;
+        SCOPED_TRACE(testing::Message() << "airrace" << level << (hand ? ", uneven frames, holds +50 and -50 ms" : ""));
         if (e->m_rules) TearDown(), SetUp();
+        m_frameMs = 20;
+        m_unevenMs.clear();
+        Jitter({});
         Begin("p40plane", "airrace", 2, level);
+        if (hand) {
+            FrameRate(0);
+            Jitter({50, -50});
+        }
         ASSERT_TRUE(TakeOff());
         YPlane* p = Player();
         YWaypoint* finish = FinishBanner(e);
@@ -1707,8 +1765,12 @@ TEST_F(GuideRace, TheWholeRaceByTheGuideEndsAtTheFinishAtTheFirstApproach)
         ASSERT_TRUE(FlyLeg(guide, 150.0f).taken) << "the first ring";
         bool every = true;
         for (int leg = 1; leg <= 14 && e->m_rules && every; ++leg) {
-            every = FlyLeg(guide, 60.0f).taken;
-            if (!every) printf("[ finish ] airrace%d: ring %d missed, the finish not reached\n", level, leg);
+            const Leg flown = FlyLeg(guide, 90.0f);
+            every = flown.taken;
+            if (!every)
+                printf("[ finish ] airrace%d%s: ring %d missed (passed %.0f m to the side, %.0f m above), the finish "
+                       "not reached\n",
+                       level, hand ? " (a hand's holds)" : "", leg, flown.missSide, flown.missHeight);
             // The first ring again: a lap done.
             if (leg % 5 == 0) clock += " lap " + std::to_string(leg / 5) + " done at " + std::to_string(e->m_rules->m_secondsLeft);
         }
@@ -1717,21 +1779,32 @@ TEST_F(GuideRace, TheWholeRaceByTheGuideEndsAtTheFinishAtTheFirstApproach)
         ASSERT_EQ(finish, NextRing()) << "the banner is the next waypoint after the last ring";
         ASSERT_EQ(3, p->m_lap);
         const float off = Off(finish->m_position), d = Distance(finish->m_position);
-        offs.push_back(off);
-        metres.push_back(d);
+        ++reached[hand ? 1 : 0];
+        if (!hand) offs.push_back(off), metres.push_back(d);
         // Step 5: turned to at once, as every ring after the last: the
         // bank key held a second and the bank kept on until the flag is
         // nearly dead ahead.
-        const Style finishing = {0.0f, 10.0f, 8.0f, 0.3f, 6.0f, 0.6f};
+        const Style finishing = {0.0f, 10.0f, 8.0f, 0.3f, 6.0f, 0.6f, 0.3f, true};
         const int left = e->m_rules->m_secondsLeft;
-        const Leg last = FlyLeg(finishing, 60.0f);
-        EXPECT_TRUE(last.taken) << "the finish: passed " << last.missSide << " m to the side, " << last.missHeight
-                                << " m above";
-        EXPECT_TRUE(p->m_raceEnded);
-        printf("[ finish ] airrace%d: after the last ring the banner %.0f degrees off the nose (+ right) at %.0f m; "
+        // "When things go wrong": the banner 30 degrees or more off within
+        // 80 m lies inside the turning circle: on straight ten seconds first.
+        if (std::fabs(off) >= 30.0f && d < 80.0f) Fly(10.0f);
+        const Leg last = FlyLeg(finishing, 90.0f);
+        // With a hand's holds the finish is printed, and counted below.
+        if (!hand) {
+            EXPECT_TRUE(last.taken) << "the finish: passed " << last.missSide << " m to the side, " << last.missHeight
+                                    << " m above";
+            EXPECT_TRUE(p->m_raceEnded);
+        }
+        finished[hand ? 1 : 0] += p->m_raceEnded ? 1 : 0;
+        printf("[ finish ] airrace%d%s: after the last ring the banner %.0f degrees off the nose (+ right) at %.0f m; "
                "clock%s; the finish %s at %d s left\n",
-               level, off, d, clock.c_str(), last.taken ? "passed" : "missed", static_cast<int>(left - last.seconds));
+               level, hand ? " (a hand's holds)" : "", off, d, clock.c_str(), last.taken ? "passed" : "missed", static_cast<int>(left - last.seconds));
     }
+    printf("[ finish ] the last ring passed on %d of 10 courses as written, %d of 10 with a hand's holds; the flag "
+           "passed on %d and %d\n",
+           reached[0], reached[1], finished[0], finished[1]);
+    EXPECT_GE(reached[1], 5) << "with a hand's holds, the race reached the finish on most courses";
     ASSERT_GE(offs.size(), 5u) << "the race reached the finish on most courses";
     std::sort(offs.begin(), offs.end());
     std::sort(metres.begin(), metres.end());
