@@ -1155,11 +1155,23 @@ TEST_F(GuideRace, TheFinishBannerCountsAPassNearTheFlag)
 TEST_F(GuideRace, AfterTheDisruptorMidTurnTheGuideFindsTheRingAgain)
 {
     const Style guide = {0.0f, 25.0f, 10.0f, 0.3f, 6.0f, 0.6f};
-    int taken = 0, legs = 0;
-    for (const float struck : {0.0f, 0.5f, 2.0f, 4.0f, 6.0f}) {
-        SCOPED_TRACE(testing::Message() << "struck " << struck << " s into the turn");
+    // At 50 frames a second with each hold as written; then with the
+    // window's uneven frames and each hold 50 ms longer and shorter in turn.
+    int taken = 0, legs = 0, handTaken = 0, handLegs = 0;
+    for (int run = 0; run < 10; ++run) {
+        const float struck = std::vector<float>{0.0f, 0.5f, 2.0f, 4.0f, 6.0f}[run % 5];
+        const bool hand = run >= 5;
+        SCOPED_TRACE(testing::Message() << "struck " << struck << " s into the turn"
+                                        << (hand ? ", uneven frames, holds +50 and -50 ms" : ""));
         if (e->m_rules) TearDown(), SetUp();
+        m_frameMs = 20;
+        m_unevenMs.clear();
+        Jitter({});
         Begin("p40plane");
+        if (hand) {
+            FrameRate(0);
+            Jitter({50, -50});
+        }
         ASSERT_TRUE(TakeOff());
         ASSERT_TRUE(FlyLeg(guide, 150.0f).taken) << "the first ring";
         YPlane* p = Player();
@@ -1175,7 +1187,7 @@ TEST_F(GuideRace, AfterTheDisruptorMidTurnTheGuideFindsTheRingAgain)
             // press.
             const int key = Off(next->m_position) > 0.0f ? Right : Left, other = key == Right ? Left : Right;
             const float hold = std::min(struck, 1.0f);
-            Fly(hold, key);
+            if (hold > 0.0f) Hold(hold, key);
             Fly(struck - hold);
             YPowerUp* disruptor = new YPowerUp(rival->m_position, YPowerUp::Disruptor, false);
             e->m_world->AddActor(disruptor);
@@ -1201,8 +1213,9 @@ TEST_F(GuideRace, AfterTheDisruptorMidTurnTheGuideFindsTheRingAgain)
             if (p->m_waypointsPassed == passed && struck > 0.0f) {
                 // As long as the bank key was held: a key down as the keys
                 // went banks on until it is let go.
-                Fly(1.0f, other);
+                Hold(1.0f, other);
                 Fly(0.5f);
+                LevelByTaps();
             }
             float straight = 0.0f;
             while (p->m_waypointsPassed == passed && Distance(next->m_position) < 80.0f &&
@@ -1212,24 +1225,25 @@ TEST_F(GuideRace, AfterTheDisruptorMidTurnTheGuideFindsTheRingAgain)
             }
             Leg leg;
             const bool took = p->m_waypointsPassed != passed || (leg = FlyLeg(guide, 90.0f)).taken;
-            printf("[ disrupted ] %.1f s into the turn to ring %d: the keys back at %.0f degrees of bank, the ring "
+            printf("[ disrupted ]%s %.1f s into the turn to ring %d: the keys back at %.0f degrees of bank, the ring "
                    "%.0f degrees off at %.0f m; flown on straight %.1f s: %s\n",
-                   struck, ring, bank, off, d, straight, took ? "taken" : "missed");
+                   hand ? " (a hand's holds)" : "", struck, ring, bank, off, d, straight, took ? "taken" : "missed");
             if (!took)
                 printf("[ disrupted ] missed: passed %.0f m to the side, %.0f m above; at the end %.0f m off, %.0f "
                        "degrees, %.0f m above it\n",
                        leg.missSide, leg.missHeight, Distance(next->m_position), Off(next->m_position),
                        p->m_position.y - next->m_position.y);
-            ++legs;
-            taken += took ? 1 : 0;
+            ++(hand ? handLegs : legs);
+            (hand ? handTaken : taken) += took ? 1 : 0;
             // On to the next ring by the guide: the disruptor once a leg.
             if (ring < 5 && e->m_rules && !FlyLeg(guide, 40.0f).taken) break;
         }
     }
-    printf("[ disrupted ] the way back took %d rings of %d (docs/figures.md, \"Flying the air race, step by "
-           "step\", \"When things go wrong\")\n",
-           taken, legs);
+    printf("[ disrupted ] the way back took %d rings of %d; with uneven frames and a hand's holds %d of %d "
+           "(docs/figures.md, \"Flying the air race, step by step\", \"When things go wrong\")\n",
+           taken, legs, handTaken, handLegs);
     EXPECT_GE(taken, legs - 2);
+    EXPECT_GE(handTaken, handLegs - 2);
 }
 
 // A ring met 10 to 25 degrees off the nose 60 to 140 m out, either side:
