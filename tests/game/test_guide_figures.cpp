@@ -1360,7 +1360,7 @@ TEST_F(GuideRace, ARingMetTenToTwentyFiveDegreesOffIsTakenByTheGuidesTurn)
 // anywhere, as docs/guide.md's balloon drop step 3 gives it, read only from
 // the radar (the board's square, the arrowhead past the rim; 65 pixels to
 // the rim, 120 m) and the compass letter atop it (N is the plane's heading
-// 0, E 90): turns about 22 m up; the turn toward the board's arrowhead or
+// 0, E 90): turns 12 m over the board's top; the turn toward the board's arrowhead or
 // square and on until the square is halfway to the rim; the turn to the
 // nearer of E and W and on until the square is a quarter of the way to the
 // rim behind (round to the other letter first when it is already further);
@@ -1442,8 +1442,9 @@ protected:
         YPlane* p = Player();
         const float start = e->m_gameClock * 0.001f;
         auto height = [&](float over) { m_ringHeight = board->m_position.y + top + over; };
-        // Turns well above the boards (the big one's top is 16 m up).
-        height(std::max(8.0f, 22.0f - top));
+        // Turns 12 m over the board's top, above the others' too when it is
+        // the big one (its top 16 m up).
+        height(12.0f);
         // Over the ground's rises too (the hill in the south-east): climbed
         // to as they come, as the view shows them.
         m_floor = 12.0f;
@@ -1638,14 +1639,14 @@ TEST_F(GuideBalloon, OntoABoardsLineFromAnywhereAndTheDropStrikes)
             handRuns += n;
         }
     }
-    // As written, 77 of 96 struck (24, 28 and 25; the misses mostly the
-    // small board's, passed high, and two starts that end on the ground in
-    // the half turn south of the south-west group's big board); with a
-    // hand's holds 65 of 128: each run-in pair whose two holds differ by
-    // 100 ms leaves a bank the taps do not quite take out.
-    EXPECT_GE(10 * writtenStruck, 7 * writtenRuns) << "seven in ten struck, each hold as written";
+    // As written, 89 of 96 struck (30, 29 and 30; the misses two starts that
+    // end on the ground in the half turn south of the south-west group's
+    // big board, and one pass over the middle board); with a hand's holds 85 of
+    // 128: each run-in pair whose two holds differ by 100 ms leaves a bank
+    // the taps do not quite take out.
+    EXPECT_GE(10 * writtenStruck, 8 * writtenRuns) << "eight in ten struck, each hold as written";
     EXPECT_GE(10 * writtenOnLine, 9 * writtenRuns) << "nine in ten passed within 3 m of the board's middle";
-    EXPECT_GE(10 * handStruck, 4 * handRuns) << "four in ten struck, the holds a hand's 50 ms off";
+    EXPECT_GE(2 * handStruck, handRuns) << "half struck, the holds a hand's 50 ms off";
     EXPECT_LE(10 * crashes, runs) << "one in ten crashed at most";
     EXPECT_LE(20 * blind, 3 * runs) << "the turns read by the board's square, not past the rim";
 }
