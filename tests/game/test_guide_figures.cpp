@@ -1365,7 +1365,8 @@ TEST_F(GuideRace, ARingMetTenToTwentyFiveDegreesOffIsTakenByTheGuidesTurn)
 // nearer of E and W and on until the square is a quarter of the way to the
 // rim behind (round to the other letter first when it is already further);
 // the turn to N or S, the one toward the board, and on past it until its
-// square is two thirds of the way to the rim behind; a half turn toward its
+// square is two thirds of the way to the rim behind (or "Weak Signal"
+// shows); a half turn toward its
 // side to the other letter; on the run-in, a pair of 0.3 s toward the board
 // while its square stands a pixel or more to a side of straight above
 // yours, the horizon levelled after each, the height brought to 5 m over
@@ -1433,6 +1434,7 @@ protected:
         return {d.Length() < 120.0f, (d.x * std::sin(h) + d.z * std::cos(h)) / kPixel,
                 (d.x * std::cos(h) - d.z * std::sin(h)) / kPixel};
     }
+    bool Weak() const { return Player()->m_signalState == 1; }
     // From where the plane is, onto the board's line and the drop, read by
     // the radar (the board's square, or the arrowhead past the rim) and the
     // compass letter atop it.
@@ -1470,7 +1472,9 @@ protected:
         // to the rim behind.
         const float pass = To(board->m_position).z > 0.0f ? 0.0f : 180.0f;
         TurnTo(pass);
-        for (float t = 0.0f; t < 60.0f && Radar(board).up > -2.0f / 3.0f * kRim && Flying(); t += 0.1f) Fly(0.1f);
+        // "Weak Signal" on the screen: the half turn at once.
+        for (float t = 0.0f; t < 60.0f && Radar(board).up > -2.0f / 3.0f * kRim && !Weak() && Flying(); t += 0.1f)
+            Fly(0.1f);
         m_blind += Radar(board).inside ? 0 : 1;
         // A half turn toward its side, to the other letter: the run-in.
         const bool north = pass == 180.0f;
@@ -1639,11 +1643,11 @@ TEST_F(GuideBalloon, OntoABoardsLineFromAnywhereAndTheDropStrikes)
             handRuns += n;
         }
     }
-    // As written, 89 of 96 struck (30, 29 and 30; the misses two starts that
-    // end on the ground in the half turn south of the south-west group's
-    // big board, and one pass over the middle board); with a hand's holds 85 of
-    // 128: each run-in pair whose two holds differ by 100 ms leaves a bank
-    // the taps do not quite take out.
+    // As written, 91 of 96 struck (31, 30 and 30; the misses a start 140 m
+    // south-east of the south-west group's big board, which loses the
+    // signal past the range from a far start, and two passes high); with a
+    // hand's holds 87 of 128: each run-in pair whose two holds differ by
+    // 100 ms leaves a bank the taps do not quite take out.
     EXPECT_GE(10 * writtenStruck, 8 * writtenRuns) << "eight in ten struck, each hold as written";
     EXPECT_GE(10 * writtenOnLine, 9 * writtenRuns) << "nine in ten passed within 3 m of the board's middle";
     EXPECT_GE(2 * handStruck, handRuns) << "half struck, the holds a hand's 50 ms off";
