@@ -1868,3 +1868,89 @@ TEST_F(GuideRace, TheWholeRaceByTheGuideEndsAtTheFinishAtTheFirstApproach)
            offs.front(), offs.back(), metres.front(), metres.back());
 }
 #endif
+
+// The dogfight's turn toward the rival (docs/guide.md, dogfight step 2) as
+// a hand holds it, from each start the game can pick against the easiest
+// rival: the bank key of the cross's side held a second and a half, then
+// Down in pulls of a third of a second (a half second's look after each)
+// until the cross comes between the radar's two view lines (45 degrees
+// either side of ahead), then the other key as long; where the rival is as
+// the wings are level. At the window's uneven frames, each hold as written
+// and up to 50 ms longer or shorter (the covering set). The seeds, chosen
+// before any round was flown on them: 1401 upward in order, each round
+// counted for the start the game drew, until every start has one for each
+// way of holding.
+TEST_F(GuideRace, TheDogfightsTurnTowardTheCrossAsAHandHoldsIt)
+{
+    const std::vector<std::vector<int>> hands = {{}, {50, -50}, {-50, 50}, {50}, {-50}};
+    int inView = 0, rounds = 0, near = 0;
+    double sumOff = 0.0, sumD = 0.0;
+    std::vector<int> flown(4 * hands.size(), 0);
+    for (int seed = 1401; seed < 1401 + 200 && rounds < static_cast<int>(flown.size()); ++seed) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        if (e->m_rules) TearDown(), SetUp();
+        platform::Seed::Fix(seed);
+        Begin("p40plane", "dogfight", 1, -1, true);
+        YPlane* p = Player();
+        ASSERT_TRUE(p && e->m_gameServer);
+        int start = -1, index = 0;
+        float nearest = 1.0e9f;
+        for (POSITION at = e->m_gameServer->m_starts.GetHeadPosition(); at; ++index) {
+            const YPlayerStart* s = e->m_gameServer->m_starts.GetNext(at);
+            YVector d = s->m_position - p->m_startPosition;
+            d.y = 0.0f;
+            if (d.Length() < nearest) nearest = d.Length(), start = index;
+        }
+        ASSERT_GE(start, 0);
+        // The next way of holding this start has not been flown with.
+        size_t hand = 0;
+        while (hand < hands.size() && flown[start * hands.size() + hand]) ++hand;
+        if (hand == hands.size()) continue;
+        flown[start * hands.size() + hand] = 1;
+        ++rounds;
+        FrameRate(0);
+        Jitter(hands[hand]);
+        ASSERT_TRUE(TakeOff());
+        YPlane* rival = e->m_opponentPlane;
+        ASSERT_TRUE(rival);
+        const int key = Off(rival->m_position) > 0.0f ? Right : Left, other = key == Right ? Left : Right;
+        Hold(1.5f, key);
+        float t = 0.0f;
+        while (t < 30.0f && e->m_rules && std::fabs(Off(rival->m_position)) > 45.0f) {
+            m_pitchHold = NoseUp;  // Down: the nose up
+            t += Hold(1.0f / 3.0f, 0);
+            m_pitchHold = 0;
+            Fly(0.5f);
+            t += 0.5f;
+        }
+        Hold(1.5f, other);
+        ASSERT_TRUE(e->m_rules);
+        const float off = Off(rival->m_position), d = Distance(rival->m_position);
+        const float bank = FoldAngle180(p->m_angles.z);
+        printf("[ dogfight turn ] start %d, seed %d, holds %s: %.1f s of pulls; levelled with the rival %.0f m off, "
+               "%.0f degrees off the nose, %+.0f m above, %.0f degrees of bank left\n",
+               start + 1, seed,
+               hands[hand].empty() ? "as written" : hands[hand].size() > 1 ? (hands[hand][0] > 0 ? "+50/-50 ms" : "-50/+50 ms") : hands[hand][0] > 0 ? "+50 ms" : "-50 ms",
+               t, d, off, rival->m_position.y - p->m_position.y, bank);
+        // The guide: the rival then shows in the view, 25 to 65 m off and
+        // within 30 degrees of the nose; from the start facing north-east it
+        // is by then beside you, 10 m off; a hand's holds leave up to 12
+        // degrees of bank.
+        if (start == 0) {
+            EXPECT_LE(d, 15.0f);
+        } else {
+            EXPECT_LE(std::fabs(off), 35.0f);
+            EXPECT_GE(d, 20.0f);
+            EXPECT_LE(d, 75.0f);
+        }
+        EXPECT_LE(std::fabs(bank), 15.0f);
+        inView += std::fabs(off) <= 35.0f ? 1 : 0;
+        near += d <= 100.0f ? 1 : 0;
+        sumOff += std::fabs(off);
+        sumD += d;
+    }
+    ASSERT_EQ(static_cast<int>(flown.size()), rounds) << "every start drawn for each way of holding in 200 seeds";
+    printf("[ dogfight turn ] %d rounds: the rival within 35 degrees of the nose in %d, within 100 m in %d; on average "
+           "%.0f degrees off, %.0f m (docs/guide.md, dogfight step 2; docs/figures.md)\n",
+           rounds, inView, near, sumOff / rounds, sumD / rounds);
+}
