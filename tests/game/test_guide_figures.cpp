@@ -1879,11 +1879,12 @@ TEST_F(GuideRace, TheWholeRaceByTheGuideEndsAtTheFinishAtTheFirstApproach)
 // and up to 50 ms longer or shorter (the covering set). The seeds, chosen
 // before any round was flown on them: 1401 upward in order, each round
 // counted for the start the game drew, until every start has one for each
-// way of holding.
+// way of holding. Then step 3's taps that set the rival on the reticle,
+// held so too.
 TEST_F(GuideRace, TheDogfightsTurnTowardTheCrossAsAHandHoldsIt)
 {
     const std::vector<std::vector<int>> hands = {{}, {50, -50}, {-50, 50}, {50}, {-50}};
-    int inView = 0, rounds = 0, near = 0;
+    int inView = 0, rounds = 0, near = 0, aimed = 0, tapsAll = 0;
     double sumOff = 0.0, sumD = 0.0;
     std::vector<int> flown(4 * hands.size(), 0);
     for (int seed = 1401; seed < 1401 + 200 && rounds < static_cast<int>(flown.size()); ++seed) {
@@ -1945,6 +1946,32 @@ TEST_F(GuideRace, TheDogfightsTurnTowardTheCrossAsAHandHoldsIt)
         }
         EXPECT_LE(std::fabs(bank), 15.0f);
         inView += std::fabs(off) <= 35.0f ? 1 : 0;
+        // Step 3: the bank taken out, then the rival set on the reticle by
+        // taps of Down or Up, a third of a second while it is far above or
+        // below (more than 8 degrees), a tenth once it is near, a look after
+        // each; on it within 3 degrees.
+        LevelByTaps();
+        auto above = [&]() {
+            const YVector d = rival->m_position - p->m_position;
+            return std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)) * 57.29578f - FoldAngle180(p->m_angles.x);
+        };
+        const float before = above();
+        int taps = 0;
+        for (; taps < 10 && e->m_rules && std::fabs(above()) > 3.0f; ++taps) {
+            const float a = above();
+            m_pitchHold = a > 0.0f ? NoseUp : NoseDown;
+            Hold(std::fabs(a) > 8.0f ? 1.0f / 3.0f : 0.1f, 0);
+            m_pitchHold = 0;
+            Fly(0.5f);
+        }
+        ASSERT_TRUE(e->m_rules);
+        const bool set = std::fabs(above()) <= 3.0f;
+        printf("[ dogfight aim ] start %d, seed %d: the rival %.0f degrees over the nose, %d taps: %.1f degrees, %s; "
+               "%.0f m off, %.0f degrees aside\n",
+               start + 1, seed, before, taps, above(), set ? "on the reticle" : "not set", Distance(rival->m_position),
+               Off(rival->m_position));
+        aimed += set ? 1 : 0;
+        tapsAll += taps;
         near += d <= 100.0f ? 1 : 0;
         sumOff += std::fabs(off);
         sumD += d;
@@ -1953,4 +1980,8 @@ TEST_F(GuideRace, TheDogfightsTurnTowardTheCrossAsAHandHoldsIt)
     printf("[ dogfight turn ] %d rounds: the rival within 35 degrees of the nose in %d, within 100 m in %d; on average "
            "%.0f degrees off, %.0f m (docs/guide.md, dogfight step 2; docs/figures.md)\n",
            rounds, inView, near, sumOff / rounds, sumD / rounds);
+    printf("[ dogfight aim ] %d rounds: the rival set on the reticle in %d, %d taps in all (docs/guide.md, dogfight "
+           "step 3)\n", rounds, aimed, tapsAll);
+    // Set in 20 of 20, 0 to 7 taps each.
+    EXPECT_GE(10 * aimed, 8 * rounds) << "eight in ten set on the reticle within ten taps";
 }
