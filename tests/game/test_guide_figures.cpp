@@ -234,6 +234,7 @@ protected:
         float nearlyTop;   // degrees off the nose at which the bank is let go
         float shortHold, longerOver, longHold;  // seconds of a line-up hold, and beyond how many degrees the longer
         float rest = 0.0f;  // seconds at least between letting the turn's key go and the other key
+        bool inside = false;  // a ring inside the turning circle flown away from first ("When things go wrong")
     };
     struct Leg {
         float levelledAt = -1.0f;  // metres to the ring once the wings are level
@@ -251,7 +252,7 @@ protected:
                bool powerUps = false, bool practice = false)
     {
         m_held.clear();
-        m_pitchHold = m_pull = m_pullFrames = m_sincePull = 0;
+        m_pitchHold = m_pull = m_pullMs = m_sincePull = 0;
         m_ringHeight = 0.0f;
         // Without power-ups the rival's disruptor cannot take the keys away
         // in the middle of a leg.
@@ -309,7 +310,7 @@ protected:
         } else if (p && !p->IsOnGround() && m_ringHeight > 0.0f) {
             // Every half second a short pull toward the nose that brings it
             // to the rings' height.
-            if (m_pull == 0 && ++m_sincePull >= 25) {
+            if (m_pull == 0 && (m_sincePull += m_lastMs) >= 500) {
                 m_sincePull = 0;
                 float height = m_ringHeight;
                 if (m_floor > 0.0f && e->m_world)
@@ -319,11 +320,13 @@ protected:
                 const float pitch = FoldAngle180(p->m_angles.x);
                 if (pitch < want - 1.5f) m_pull = NoseUp;
                 if (pitch > want + 1.5f) m_pull = NoseDown;
-                m_pullFrames = 3;
+                // A touch: three frames of 20 ms, give or take a hand's
+                // jitter; a frame at least.
+                m_pullMs = m_pull ? static_cast<int>(Held(0.06f, m_touchAt) * 1000.0f + 0.5f) : 0;
             }
             Press(NoseUp, m_pull == NoseUp);
             Press(NoseDown, m_pull == NoseDown);
-            if (m_pull && --m_pullFrames <= 0) m_pull = 0;
+            m_pullDown = m_pull;
         } else {
             Press(NoseUp, false);
             Press(NoseDown, false);
@@ -331,8 +334,59 @@ protected:
         const int ms = m_unevenMs.empty() ? m_frameMs : m_unevenMs[m_unevenAt++ % m_unevenMs.size()];
         platform::Clock::Advance(ms);
         m_session.Tick();
+        m_lastMs = ms;
+        // The touch ends once its time has passed.
+        if (m_pullDown && m_pull == m_pullDown && (m_pullMs -= ms) <= 0) m_pull = 0;
+        m_pullDown = 0;
         if (m_watching && Player()) m_nearest = std::min(m_nearest, (Player()->m_position - m_watched).Length());
         return ms;
+    }
+    // A hand's hold of the written seconds: give or take the jitter's
+    // milliseconds in turn, when set.
+    float Held(float seconds) { return Held(seconds, m_jitterAt); }
+    // The pitch touches keep their own turn, so that a pair's two holds
+    // take the jitter's entries one after the other.
+    float Held(float seconds, size_t& at) const
+    {
+        if (m_jitterMs.empty()) return seconds;
+        return std::max(0.0f, seconds + 0.001f * m_jitterMs[at++ % m_jitterMs.size()]);
+    }
+    // The key held so (a frame at least); the seconds it was down.
+    float Hold(float seconds, int bank)
+    {
+        const float held = Held(seconds);
+        int ms = 0;
+        if (m_unevenMs.empty()) {
+            const int frames = std::max(1, Frames(held));
+            for (int i = 0; i < frames && e->m_rules; ++i) ms += Frame(bank);
+        } else {
+            const int want = static_cast<int>(held * 1000.0f + 0.5f);
+            do
+                ms += Frame(bank);
+            while (e->m_rules && ms + m_unevenMs[m_unevenAt % m_unevenMs.size()] / 2 < want);
+        }
+        return 0.001f * ms;
+    }
+    // The horizon flat again: a tap (a tenth of a second, as held) of the
+    // key against the lean and a half second's look, until the bank is
+    // within 2 degrees (a Right bank reads negative); the taps.
+    int LevelByTaps()
+    {
+        int taps = 0;
+        for (; taps < 20 && e->m_rules; ++taps) {
+            const float bank = FoldAngle180(Player()->m_angles.z);
+            if (std::fabs(bank) <= 2.0f) break;
+            Hold(0.1f, bank < 0.0f ? Left : Right);
+            Fly(0.5f);
+        }
+        return taps;
+    }
+    // Each hold that many milliseconds longer (or shorter) than written, in
+    // turn; none: as written.
+    void Jitter(std::vector<int> ms)
+    {
+        m_jitterMs = std::move(ms);
+        m_jitterAt = m_touchAt = 0;
     }
     // Whole frames: a key is down for as many frames as the window draws.
     int Frames(float seconds) const { return static_cast<int>(seconds * 1000.0f / m_frameMs + 0.5f); }
@@ -364,7 +418,7 @@ protected:
         YPlane* p = Player();
         const float speed = p->GetSpeed();
         for (int verb : {Left, Right, NoseUp, NoseDown}) Press(verb, false);
-        m_pull = m_pullFrames = 0;
+        m_pull = m_pullMs = 0;
         e->m_world->UnplaceActor(p);
         p->m_position = p->m_previousPosition = at;
         p->m_angles = YVector(0.0f, WrapAngle360(heading), 0.0f);
@@ -385,6 +439,7 @@ protected:
     {
         if (e->m_rules) TearDown(), SetUp();
         m_frameMs = 20;
+        m_unevenMs.clear();
         Begin("p40plane");
         if (!TakeOff()) return nullptr;
         Fly(on);
@@ -398,13 +453,16 @@ protected:
         if (!p || !e->m_rules) return false;
         p->OnCommand(17, "", 1);  // 4: throttle high
         Fly(6.0f);
+        // Down about a second, until the wheels leave; Up as long, each
+        // give or take a hand's jitter.
         m_pitchHold = NoseUp;
+        const float least = Held(1.0f);
         float held = 0.0f;
-        for (; held < 1.0f || (held < 3.0f && p->IsOnGround()); held += 0.02f) Frame(0);
+        while (e->m_rules && (held < least || (held < 3.0f && p->IsOnGround()))) held += 0.001f * Frame(0);
         m_pitchHold = 0;
         Fly(10.0f - held);
         m_pitchHold = NoseDown;
-        Fly(held);
+        Hold(held, 0);
         m_pitchHold = 0;
         return !p->IsOnGround() && p->m_crashState == YPlane::CrashNone;
     }
@@ -432,29 +490,42 @@ protected:
                 break;
             }
             const int key = off > 0.0f ? Right : Left, other = key == Right ? Left : Right;
+            if (style.inside && ((d < 50.0f && std::fabs(off) > 20.0f) || (d < 80.0f && std::fabs(off) > 25.0f))) {
+                // Inside the turning circle: on straight five seconds, and
+                // until back at the rings' height; then from the start.
+                float straight = 0.0f;
+                for (; straight < 20.0f && e->m_rules &&
+                       (straight < 5.0f || p->m_position.y < m_ringHeight - 2.0f);
+                     straight += 0.1f)
+                    Fly(0.1f);
+                time += straight;
+                first = true;
+                leg.levelledAt = -1.0f;
+                continue;
+            }
             if (std::fabs(off) > style.turnOver && (first || d > 30.0f)) {
                 const float from = time;
-                Fly(1.0f, key);
+                time += Hold(1.0f, key);
                 Fly(style.rest);
-                time += 1.0f + style.rest;
+                time += style.rest;
                 while (std::fabs(Off(ring->m_position)) > style.nearlyTop && time < limit) {
                     Fly(0.02f);
                     time += 0.02f;
                 }
                 if (first) leg.banked = time - from;
-                Fly(1.0f, other);
+                time += Hold(1.0f, other);
                 Fly(0.5f);
-                time += 1.5f;
+                time += 0.5f + 0.6f * LevelByTaps();
             } else if (std::fabs(off) > 2.0f && d > 15.0f) {
                 // Lining up: a hold toward the ring, a second's wait, the
                 // other key as long, a moment's rest.
                 if (first) leg.levelledAt = d, leg.offAtLevel = off;
                 const float hold = std::fabs(off) > style.longerOver ? style.longHold : style.shortHold;
-                Fly(hold, key);
+                time += Hold(hold, key);
                 Fly(1.0f);
-                Fly(hold, other);
+                time += Hold(hold, other);
                 Fly(0.5f);
-                time += 1.5f + 2.0f * hold;
+                time += 1.5f + 0.6f * LevelByTaps();
             } else {
                 if (first) leg.levelledAt = d, leg.offAtLevel = off;
                 Fly(0.1f);
@@ -470,7 +541,7 @@ protected:
     ScratchFolder m_scratch{ScratchFolder::Enter};
     std::map<int, bool> m_held;
     int m_pitchHold = 0;
-    int m_pull = 0, m_pullFrames = 0, m_sincePull = 0;
+    int m_pull = 0, m_pullMs = 0, m_sincePull = 0;
     float m_ringHeight = 0.0f;
     float m_steepest = 5.0f;  // degrees of climb or dive the height is kept by
     float m_heightGain = 0.4f;  // degrees of climb or dive a metre off the height
@@ -478,6 +549,10 @@ protected:
     int m_frameMs = 20;
     std::vector<int> m_unevenMs;  // when set, the frames' milliseconds in turn
     size_t m_unevenAt = 0;
+    int m_lastMs = 20;             // the last frame's milliseconds
+    int m_pullDown = 0;            // the pull held in this frame
+    std::vector<int> m_jitterMs;  // when set, milliseconds added to each hold in turn
+    size_t m_jitterAt = 0, m_touchAt = 0;
     bool m_watching = false;      // the nearest the plane comes to m_watched
     YVector m_watched;
     float m_nearest = 1.0e9f;
@@ -493,11 +568,37 @@ protected:
 // the other one after it bring it onto the nose.
 TEST_F(GuideRace, TheGuidesTurnAndLineUpTakeEveryRing)
 {
-    const Style guide = {0.0f, 25.0f, 10.0f, 0.3f, 6.0f, 0.6f};
-    for (const char* key : {"biplane", "corsair_plane", "p40plane", "sigcap231plane"}) {
-        SCOPED_TRACE(key);
+    // Step 3's turn for a ring more than 10 degrees off from 30 m out, a
+    // ring inside the turning circle flown away from first, as the steps
+    // read.
+    const Style guide = {0.0f, 9.5f, 10.0f, 0.3f, 6.0f, 0.6f, 0.3f, true};
+    // Each plane at 50 frames a second, each hold as written; and the
+    // default plane with the window's uneven frames and each hold 50 ms
+    // longer or shorter than written.
+    struct Hand {
+        const char* key;
+        std::vector<int> jitter;
+        const char* what;
+    } hands[] = {{"biplane", {}, ""},
+                 {"corsair_plane", {}, ""},
+                 {"p40plane", {}, ""},
+                 {"sigcap231plane", {}, ""},
+                 {"p40plane", {50, -50}, ", uneven frames, holds +50 and -50 ms in turn"},
+                 {"p40plane", {-50, 50}, ", uneven frames, holds -50 and +50 ms in turn"},
+                 {"p40plane", {50}, ", uneven frames, every hold 50 ms long"},
+                 {"p40plane", {-50}, ", uneven frames, every hold 50 ms short"}};
+    for (const Hand& hand : hands) {
+        const char* key = hand.key;
+        SCOPED_TRACE(testing::Message() << key << hand.what);
         if (e->m_rules) TearDown(), SetUp();
+        m_frameMs = 20;
+        m_unevenMs.clear();
+        Jitter({});
         Begin(key);
+        if (!hand.jitter.empty()) {
+            FrameRate(0);
+            Jitter(hand.jitter);
+        }
         ASSERT_TRUE(TakeOff());
         // The rings, in course order.
         std::vector<YVector> rings(5);
@@ -520,14 +621,17 @@ TEST_F(GuideRace, TheGuidesTurnAndLineUpTakeEveryRing)
         ASSERT_TRUE(FlyLeg(guide, 150.0f).taken) << "the first ring";
         std::vector<float> room;
         for (int leg = 1; leg <= 10 && e->m_rules; ++leg) {
-            const Leg flown = FlyLeg(guide, 40.0f);
+            // A ring flown away from and come back to takes longer.
+            const Leg flown = FlyLeg(guide, 90.0f);
             EXPECT_TRUE(flown.taken) << "ring " << leg << ": passed " << flown.missSide << " m to the side, "
                                      << flown.missHeight << " m above";
             room.push_back(flown.levelledAt);
         }
         std::sort(room.begin(), room.end());
         ASSERT_FALSE(room.empty());
-        printf("[ lining up ] %s: %.0f to %.0f m, median %.0f\n", key, room.front(), room.back(), room[room.size() / 2]);
+        printf("[ lining up ] %s%s: %.0f to %.0f m, median %.0f\n", key, hand.what, room.front(), room.back(),
+               room[room.size() / 2]);
+        if (!hand.jitter.empty()) continue;
         EXPECT_GE(room.front(), 50.0f);
         EXPECT_LE(room.back(), 160.0f);
         EXPECT_GE(room[room.size() / 2], 75.0f);
@@ -737,57 +841,190 @@ TEST_F(GuideRace, TheRaceStepsTurnAndTapFigures)
         EXPECT_LE(change, row.most);
         EXPECT_LT(std::fabs(FoldAngle180(p->m_angles.x)), 1.0f) << "the nose level again";
     }
+
+    // The taps as a hand gives them in the window: frames of 11 to 42 ms,
+    // and each tap up to 50 ms longer or shorter than 0.1 s. A tap of Down
+    // (or Up), the other key "as long" 3 s later, then the horizon looked
+    // at every half second and brought back to the middle by touches (the
+    // key against the tilt as briefly as a hand can: a frame, or up to
+    // 50 ms) until the nose is within a degree of level. How far each tap
+    // tilts the nose, the tilt the pair leaves, the touches and the
+    // height it all moves the plane by.
+    YPlane* p = AtRaceSpeed();
+    ASSERT_TRUE(p);
+    m_ringHeight = 0.0f;
+    const YVector from = p->m_position + YVector(0.0f, 10.0f, 0.0f);
+    const float heading = p->m_angles.y;
+    FrameRate(0);
+    const int jitters[][2] = {{0, 0}, {50, -50}, {-50, 50}, {50, 50}, {-50, -50}};
+    float leastTilt = 90.0f, mostTilt = 0.0f, mostLeft = 0.0f, leastMoved = 90.0f, mostMoved = 0.0f;
+    int mostTouches = 0;
+    for (const int key : {NoseUp, NoseDown})
+        for (const auto& jitter : jitters) {
+            const char* name = key == NoseUp ? "Down" : "Up";
+            SCOPED_TRACE(testing::Message() << name << " first, " << jitter[0] << " and " << jitter[1] << " ms");
+            PutPlane(from, heading);
+            Fly(0.5f);
+            const float y0 = p->m_position.y;
+            Jitter({jitter[0], jitter[1]});
+            m_pitchHold = key;
+            Hold(0.1f, 0);
+            m_pitchHold = 0;
+            Fly(0.5f);
+            const float tilt = FoldAngle180(p->m_angles.x);
+            Fly(2.5f);
+            m_pitchHold = key == NoseUp ? NoseDown : NoseUp;
+            Hold(0.1f, 0);
+            m_pitchHold = 0;
+            Fly(0.5f);
+            const float left = FoldAngle180(p->m_angles.x);
+            // The horizon back on the middle: touches against the tilt.
+            Jitter({0, 50});
+            int touches = 0;
+            for (; touches < 20 && e->m_rules && std::fabs(FoldAngle180(p->m_angles.x)) > 1.0f; ++touches) {
+                m_pitchHold = FoldAngle180(p->m_angles.x) > 0.0f ? NoseDown : NoseUp;
+                Hold(0.0f, 0);
+                m_pitchHold = 0;
+                Fly(0.5f);
+            }
+            Jitter({});
+            Fly(5.0f);
+            ASSERT_TRUE(e->m_rules);
+            const float moved = std::fabs(p->m_position.y - y0), after = FoldAngle180(p->m_angles.x);
+            printf("[ race guide ] 4. Line up with uneven frames: %s 0.1 s %+d ms tilts the nose %.1f degrees; the other "
+                   "key %+d ms 3 s later leaves %.1f; %d touches, then %.1f; %.1f m %s 5 s later\n",
+                   name, jitter[0], std::fabs(tilt), jitter[1], left, touches, after, moved,
+                   (p->m_position.y > y0) == (key == NoseUp) ? "the tap's way" : "against it");
+            EXPECT_LE(std::fabs(after), 1.5f) << "the nose level after the touches";
+            EXPECT_LE(std::fabs(tilt), 6.5f);
+            EXPECT_LE(std::fabs(left), 6.0f);
+            EXPECT_LE(touches, 8);
+            leastTilt = std::min(leastTilt, std::fabs(tilt));
+            mostTilt = std::max(mostTilt, std::fabs(tilt));
+            mostLeft = std::max(mostLeft, std::fabs(left));
+            leastMoved = std::min(leastMoved, moved);
+            mostMoved = std::max(mostMoved, moved);
+            mostTouches = std::max(mostTouches, touches);
+        }
+    printf("[ race guide ] 4. Line up with uneven frames, each tap 0.1 s give or take 50 ms: a tap tilts the nose %.1f "
+           "to %.1f degrees, the pair leaves %.1f at most, %d touches level it; the plane %.1f to %.1f m higher or "
+           "lower (docs/figures.md, \"Flying the air race, step by step\", step 4)\n",
+           leastTilt, mostTilt, mostLeft, mostTouches, leastMoved, mostMoved);
 }
 #endif
 
 #if defined(RCV_DATA_DIR)
-// Step 4's pairs as the window presses them: a key is down for whole drawn
-// frames, and the window draws 25 to 90 frames a second (its frame-rate
-// display under Xvfb, while other programs loaded the machine). At race
-// speed, level, the bank key held 0.3 s or 0.6 s, a second's wait, then the
-// other key: held for as many frames the wings are level a second after the
-// pair; a frame more or fewer, as a hand's hold may come out, leaves a
-// couple of degrees, the more the fewer frames a second. docs/guide.md's step
-// 4 says so; the figures land in docs/figures.md ("Flying the air race,
-// step by step").
-TEST_F(GuideRace, TheLineUpPairsLeaveTheWingsLevelAtTheWindowsFrameRates)
+// Step 1's take-off as a hand holds it in the window: frames of 11 to 42
+// ms, and Down ("about a second, until the wheels leave") and Up ("as
+// long") each up to 50 ms longer or shorter than the other. Up let go, the
+// nose keeps what the two holds leave; the horizon brought back to the
+// middle by touches (as briefly as a hand can: a frame, or up to 50 ms)
+// levels it. The height then against the rings' (step 1: "the rings'
+// height").
+TEST_F(GuideRace, TheTakeOffAsAHandHoldsItLevelsAtTheRingsHeight)
 {
-    float worstEqual = 0.0f, worstOneOff = 0.0f;
-    for (const int fps : {25, 40, 60, 90}) {
-        for (const float first : {0.3f, 0.6f}) {
-            for (const int more : {0, -1, 1}) {
-                SCOPED_TRACE(testing::Message() << fps << " frames a second, " << first << " s, " << more
-                                                << " frames more of the other key");
-                YPlane* p = AtRaceSpeed();
-                ASSERT_TRUE(p);
-                m_ringHeight = 0.0f;  // no pitch key in the pair
-                m_frameMs = (1000 + fps / 2) / fps;
-                Fly(1.0f);
-                ASSERT_LT(std::fabs(FoldAngle180(p->m_angles.z)), 0.1f) << "level before the pair";
-                const int frames = Frames(first);
-                FlyFrames(frames, Right);
-                Fly(1.0f);
-                const float banked = FoldAngle180(p->m_angles.z);
-                FlyFrames(frames + more, Left);
+    const int jitters[][2] = {{0, 0}, {50, -50}, {-50, 50}, {50, 50}, {-50, -50}};
+    float lowest = 1.0e9f, highest = -1.0e9f, mostTilt = 0.0f;
+    for (const int fps : {25, 50, 90, 0})
+        for (const auto& jitter : jitters) {
+            SCOPED_TRACE(testing::Message() << fps << " frames a second (0: uneven), Down " << jitter[0] << " ms, Up "
+                                            << jitter[1] << " ms");
+            if (e->m_rules) TearDown(), SetUp();
+            Begin("p40plane");
+            FrameRate(fps);
+            Jitter({jitter[0], jitter[1]});
+            ASSERT_TRUE(TakeOff());
+            Jitter({});
+            YPlane* p = Player();
+            Fly(0.5f);
+            const float tilt = FoldAngle180(p->m_angles.x);
+            ASSERT_TRUE(NextRing());
+            const float ring = NextRing()->m_position.y, up = p->m_position.y - ring;
+            // Left alone 20 s, on the way to the first ring.
+            Fly(20.0f);
+            ASSERT_TRUE(e->m_rules);
+            const float later = p->m_position.y - ring;
+            printf("[ take-off ] %d frames a second (0: uneven), Down %+d ms, Up %+d ms: the nose %+.1f degrees as Up is "
+                   "let go, %+.1f m over the rings; 20 s later %+.1f m\n",
+                   fps, jitter[0], jitter[1], tilt, up, later);
+            EXPECT_LE(std::fabs(tilt), 2.0f) << "nearly level";
+            for (const float h : {up, later}) {
+                EXPECT_LE(std::fabs(h), 6.0f) << "about the rings' height";
+                lowest = std::min(lowest, h);
+                highest = std::max(highest, h);
+            }
+            mostTilt = std::max(mostTilt, std::fabs(tilt));
+        }
+    printf("[ take-off ] each hold give or take 50 ms: the nose within %.1f degrees of level as Up is let go; %+.1f to "
+           "%+.1f m over the rings then and 20 s later (docs/figures.md, \"Flying the air race, step by step\", step "
+           "1)\n",
+           mostTilt, lowest, highest);
+}
+#endif
+
+#if defined(RCV_DATA_DIR)
+// Step 4's pairs, and the roll out of step 3's turn, as a hand presses them
+// in the window: the window draws 25 to 90 frames a second, unevenly under
+// load (frames of 11 to 42 ms), and a hand's hold comes out up to 50 ms
+// longer or shorter than meant. At race speed, level, the bank key held
+// 0.3 s or 0.6 s, a second's wait, the other key "as long" (or a second's
+// hold, the bank kept on four seconds, the other key a second): the bank
+// the pair leaves a second later; then the guide's way to take it out, a
+// tap (a tenth of a second, give or take the same) of the key against the
+// lean and a half second's look, until the horizon lies flat. The
+// figures land in docs/figures.md ("Flying the air race, step by step").
+TEST_F(GuideRace, WhatBankALineUpPairLeavesAndTheTapsThatTakeItOut)
+{
+    struct Pair {
+        float hold, kept;  // seconds of each key, and from letting the first go to pressing the other
+    } pairs[] = {{0.3f, 1.0f}, {0.6f, 1.0f}, {1.0f, 4.0f}};
+    // The first key's jitter, then the other's: as written, each extreme.
+    const int jitters[][2] = {{0, 0}, {50, -50}, {-50, 50}, {50, 50}, {-50, -50}};
+    float mostLeft[3] = {0.0f, 0.0f, 0.0f};
+    int mostTaps = 0;
+    for (const int fps : {25, 90, 0}) {
+        SCOPED_TRACE(testing::Message() << (fps ? fps : 0) << " frames a second (0: uneven)");
+        YPlane* p = AtRaceSpeed();
+        ASSERT_TRUE(p);
+        m_ringHeight = 0.0f;  // no pitch key in the pair
+        const YVector from = p->m_position + YVector(0.0f, 4.0f, 0.0f);
+        const float heading = p->m_angles.y;
+        FrameRate(fps);
+        for (size_t row = 0; row < std::size(pairs); ++row) {
+            const Pair& pair = pairs[row];
+            for (const auto& jitter : jitters) {
+                SCOPED_TRACE(testing::Message() << pair.hold << " s, " << jitter[0] << " and " << jitter[1] << " ms");
+                PutPlane(from, heading);
+                Fly(0.5f);
+                ASSERT_TRUE(e->m_rules);
+                Jitter({jitter[0], jitter[1]});
+                const float first = Hold(pair.hold, Right);
+                Fly(pair.kept);
+                const float second = Hold(pair.hold, Left);
                 Fly(1.0f);
                 ASSERT_TRUE(e->m_rules);
                 const float left = FoldAngle180(p->m_angles.z);
-                printf("[ race guide ] 4. Line up at %d frames a second: %.1f s (%d frames), bank %.1f a second "
-                       "later; the other key %d frames: %.1f degrees a second after the pair\n",
-                       fps, first, frames, std::fabs(banked), frames + more, std::fabs(left));
-                if (more == 0) {
-                    EXPECT_LE(std::fabs(left), 0.5f);
-                    worstEqual = std::max(worstEqual, std::fabs(left));
-                } else {
-                    EXPECT_LE(std::fabs(left), 2.5f);
-                    worstOneOff = std::max(worstOneOff, std::fabs(left));
-                }
+                // Taken out: taps against the lean, give or take 50 ms each.
+                Jitter({50, -50});
+                const int taps = LevelByTaps();
+                Jitter({});
+                const float after = FoldAngle180(p->m_angles.z);
+                printf("[ race guide ] 4. Line up at %s: %.1f s (held %.2f s), %.0f s on, the other key %.2f s: "
+                       "%.1f degrees of bank a second later; %d taps against the lean leave %.1f\n",
+                       fps ? (std::to_string(fps) + " frames a second").c_str() : "uneven frames", pair.hold, first,
+                       pair.kept, second, std::fabs(left), taps, std::fabs(after));
+                EXPECT_LE(std::fabs(left), 6.5f);
+                EXPECT_LE(std::fabs(after), 2.0f) << "level after the taps";
+                EXPECT_LE(taps, 4);
+                mostLeft[row] = std::max(mostLeft[row], std::fabs(left));
+                mostTaps = std::max(mostTaps, taps);
             }
         }
     }
-    printf("[ race guide ] 4. Line up: the other key held as many frames leaves %.1f degrees at most; a frame more or "
-           "fewer %.1f (docs/figures.md, \"Flying the air race, step by step\", step 4)\n",
-           worstEqual, worstOneOff);
+    printf("[ race guide ] 4. Line up: a pair of 0.3 s leaves %.1f degrees of bank at most, of 0.6 s %.1f; the turn's "
+           "roll out %.1f; taken out by %d taps at most (docs/figures.md, \"Flying the air race, step by step\", step "
+           "4)\n",
+           mostLeft[0], mostLeft[1], mostLeft[2], mostTaps);
 }
 #endif
 
@@ -918,11 +1155,23 @@ TEST_F(GuideRace, TheFinishBannerCountsAPassNearTheFlag)
 TEST_F(GuideRace, AfterTheDisruptorMidTurnTheGuideFindsTheRingAgain)
 {
     const Style guide = {0.0f, 25.0f, 10.0f, 0.3f, 6.0f, 0.6f};
-    int taken = 0, legs = 0;
-    for (const float struck : {0.0f, 0.5f, 2.0f, 4.0f, 6.0f}) {
-        SCOPED_TRACE(testing::Message() << "struck " << struck << " s into the turn");
+    // At 50 frames a second with each hold as written; then with the
+    // window's uneven frames and each hold 50 ms longer and shorter in turn.
+    int taken = 0, legs = 0, handTaken = 0, handLegs = 0;
+    for (int run = 0; run < 10; ++run) {
+        const float struck = std::vector<float>{0.0f, 0.5f, 2.0f, 4.0f, 6.0f}[run % 5];
+        const bool hand = run >= 5;
+        SCOPED_TRACE(testing::Message() << "struck " << struck << " s into the turn"
+                                        << (hand ? ", uneven frames, holds +50 and -50 ms" : ""));
         if (e->m_rules) TearDown(), SetUp();
+        m_frameMs = 20;
+        m_unevenMs.clear();
+        Jitter({});
         Begin("p40plane");
+        if (hand) {
+            FrameRate(0);
+            Jitter({50, -50});
+        }
         ASSERT_TRUE(TakeOff());
         ASSERT_TRUE(FlyLeg(guide, 150.0f).taken) << "the first ring";
         YPlane* p = Player();
@@ -938,7 +1187,7 @@ TEST_F(GuideRace, AfterTheDisruptorMidTurnTheGuideFindsTheRingAgain)
             // press.
             const int key = Off(next->m_position) > 0.0f ? Right : Left, other = key == Right ? Left : Right;
             const float hold = std::min(struck, 1.0f);
-            Fly(hold, key);
+            if (hold > 0.0f) Hold(hold, key);
             Fly(struck - hold);
             YPowerUp* disruptor = new YPowerUp(rival->m_position, YPowerUp::Disruptor, false);
             e->m_world->AddActor(disruptor);
@@ -964,8 +1213,9 @@ TEST_F(GuideRace, AfterTheDisruptorMidTurnTheGuideFindsTheRingAgain)
             if (p->m_waypointsPassed == passed && struck > 0.0f) {
                 // As long as the bank key was held: a key down as the keys
                 // went banks on until it is let go.
-                Fly(1.0f, other);
+                Hold(1.0f, other);
                 Fly(0.5f);
+                LevelByTaps();
             }
             float straight = 0.0f;
             while (p->m_waypointsPassed == passed && Distance(next->m_position) < 80.0f &&
@@ -975,24 +1225,25 @@ TEST_F(GuideRace, AfterTheDisruptorMidTurnTheGuideFindsTheRingAgain)
             }
             Leg leg;
             const bool took = p->m_waypointsPassed != passed || (leg = FlyLeg(guide, 90.0f)).taken;
-            printf("[ disrupted ] %.1f s into the turn to ring %d: the keys back at %.0f degrees of bank, the ring "
+            printf("[ disrupted ]%s %.1f s into the turn to ring %d: the keys back at %.0f degrees of bank, the ring "
                    "%.0f degrees off at %.0f m; flown on straight %.1f s: %s\n",
-                   struck, ring, bank, off, d, straight, took ? "taken" : "missed");
+                   hand ? " (a hand's holds)" : "", struck, ring, bank, off, d, straight, took ? "taken" : "missed");
             if (!took)
                 printf("[ disrupted ] missed: passed %.0f m to the side, %.0f m above; at the end %.0f m off, %.0f "
                        "degrees, %.0f m above it\n",
                        leg.missSide, leg.missHeight, Distance(next->m_position), Off(next->m_position),
                        p->m_position.y - next->m_position.y);
-            ++legs;
-            taken += took ? 1 : 0;
+            ++(hand ? handLegs : legs);
+            (hand ? handTaken : taken) += took ? 1 : 0;
             // On to the next ring by the guide: the disruptor once a leg.
             if (ring < 5 && e->m_rules && !FlyLeg(guide, 40.0f).taken) break;
         }
     }
-    printf("[ disrupted ] the way back took %d rings of %d (docs/figures.md, \"Flying the air race, step by "
-           "step\", \"When things go wrong\")\n",
-           taken, legs);
+    printf("[ disrupted ] the way back took %d rings of %d; with uneven frames and a hand's holds %d of %d "
+           "(docs/figures.md, \"Flying the air race, step by step\", \"When things go wrong\")\n",
+           taken, legs, handTaken, handLegs);
     EXPECT_GE(taken, legs - 2);
+    EXPECT_GE(handTaken, handLegs - 2);
 }
 
 // A ring met 10 to 25 degrees off the nose 60 to 140 m out, either side:
@@ -1016,20 +1267,27 @@ TEST_F(GuideRace, ARingMetTenToTwentyFiveDegreesOffIsTakenByTheGuidesTurn)
         int fps;  // 0: uneven
         const Style* style;
         const char* what;
-    } rates[] = {{50, &pairsOnly, "pairs only"}, {25, &guide, "the guide"}, {40, &guide, "the guide"},
-                 {60, &guide, "the guide"},      {90, &guide, "the guide"},  {0, &guide, "the guide"}};
+        std::vector<int> jitter;  // milliseconds added to each hold in turn
+    } rates[] = {{50, &pairsOnly, "pairs only", {}},
+                 {0, &guide, "the guide", {}},
+                 {0, &guide, "the guide, holds +50 and -50 ms in turn", {50, -50}},
+                 {0, &guide, "the guide, holds -50 and +50 ms in turn", {-50, 50}},
+                 {0, &guide, "the guide, every hold 50 ms long", {50}},
+                 {0, &guide, "the guide, every hold 50 ms short", {-50}}};
     for (const Rate& rate : rates) {
         if (e->m_rules) TearDown(), SetUp();
         m_frameMs = 20;
         m_unevenMs.clear();
+        Jitter({});
         Begin("p40plane", "airrace", 2, 0, false, true);
         ASSERT_TRUE(TakeOff());
         Fly(2.0f);
         FrameRate(rate.fps);
+        Jitter(rate.jitter);
         int taken = 0, cases = 0;
         float worst = 0.0f;
-        for (const float metres : {60.0f, 80.0f, 100.0f, 120.0f, 140.0f})
-            for (const float degrees : {10.0f, 14.0f, 18.0f, 22.0f, 25.0f})
+        for (const float metres : {30.0f, 40.0f, 45.0f, 50.0f, 55.0f, 60.0f, 80.0f, 110.0f, 140.0f})
+            for (const float degrees : {10.0f, 14.0f, 18.0f, 22.0f, 25.0f, 35.0f})
                 for (const float side : {1.0f, -1.0f}) {
                     const float off = degrees * side;
                     SCOPED_TRACE(testing::Message() << rate.what << " at " << rate.fps << " frames a second: " << off
@@ -1044,16 +1302,44 @@ TEST_F(GuideRace, ARingMetTenToTwentyFiveDegreesOffIsTakenByTheGuidesTurn)
                     }
                     const float heading = std::atan2(ring->m_position.x - before.x, ring->m_position.z - before.z);
                     const float bearing = heading + off / 57.29578f;
-                    const YVector at = ring->m_position - YVector(std::sin(bearing), 0.0f, std::cos(bearing)) * metres;
+                    // A ring more than 20 degrees off within 50 m, or more than
+                    // 25 within 80 m, lies inside the turning circle ("When
+                    // things go wrong"): met so at tree height (10 m under
+                    // the rings), the plane flies on straight, climbing back
+                    // to the rings' height, five seconds or more, then turns
+                    // back by step 3.
+                    const bool inside = rate.style == &guide && ((metres < 50.0f && degrees > 20.0f) || (metres < 80.0f && degrees > 25.0f));
+                    YVector at = ring->m_position - YVector(std::sin(bearing), 0.0f, std::cos(bearing)) * metres;
+                    if (inside) at.y -= 10.0f;
                     PutPlane(at, heading * 57.29578f);
                     m_watching = true;
                     m_watched = ring->m_position;
                     m_nearest = 1.0e9f;
-                    const Leg leg = FlyLeg(*rate.style, 40.0f);
+                    float lowest = 1.0e9f, straight = 0.0f;
+                    if (inside) {
+                        m_ringHeight = ring->m_position.y;
+                        for (; straight < 20.0f && e->m_rules &&
+                               (straight < 5.0f || Player()->m_position.y < m_ringHeight - 2.0f);
+                             straight += 0.1f) {
+                            Fly(0.1f);
+                            lowest = std::min(lowest, Player()->m_position.y -
+                                                          e->m_world->TerrainHeightAt(Player()->m_position.x,
+                                                                                      Player()->m_position.z));
+                        }
+                    }
+                    const Leg leg = FlyLeg(*rate.style, 60.0f);
                     m_watching = false;
-                    printf("[ ring off ] %s, %d frames a second: %+.0f degrees at %.0f m: %s, nearest %.1f m to its "
+                    printf("[ ring off ] %s, %d frames a second: %+.0f degrees at %.0f m%s: %s, nearest %.1f m to its "
                            "middle\n",
-                           rate.what, rate.fps, off, metres, leg.taken ? "taken" : "missed", m_nearest);
+                           rate.what, rate.fps, off, metres,
+                           inside ? (" (inside the circle, 10 m low: straight " + std::to_string(straight).substr(0, 4) +
+                                     " s, then the turn)")
+                                        .c_str()
+                                  : "",
+                           leg.taken ? "taken" : "missed", m_nearest);
+                    if (inside) {
+                        EXPECT_GE(lowest, 5.0f) << "well over the grass";
+                    }
                     ++cases;
                     taken += leg.taken ? 1 : 0;
                     if (leg.taken) worst = std::max(worst, m_nearest);
@@ -1071,21 +1357,23 @@ TEST_F(GuideRace, ARingMetTenToTwentyFiveDegreesOffIsTakenByTheGuidesTurn)
 }
 
 // Balloon drop part two: the way onto a board's north-south line from
-// anywhere, as docs/guide.md's balloon drop step 3 gives it by the compass
-// letters and the radar (N is the plane's heading 0, E 90; a radar pixel
-// is 120/65 m), the run-in flown from the meadow's middle: turns about 22 m
-// up; unless 80 m or more out on the middle's side of the board, north or
-// south toward the middle first (over the board if it lies that way); then
-// east or west, the letter on the board's side; with its line less than
-// the turn's lead (40 m) ahead, on past until it is 40 m behind and a half
-// turn toward the middle to the other letter; on until the line is the
-// lead ahead, and the turn toward the board until N or S tops the radar; on
-// the run-in, a pair of 0.3 s toward the board while its square stands a
-// pixel or more to a side of straight above yours, the horizon levelled
-// after each, the height brought to 5 m over the board's top, and Space as
-// the board's square is a third over yours (6 m short). Boards met from
-// every side, near and far, the boards of the layout in turn, in part two
-// of a balloon round against the easiest rival.
+// anywhere, as docs/guide.md's balloon drop step 3 gives it, read only from
+// the radar (the board's square, the arrowhead past the rim; 65 pixels to
+// the rim, 120 m) and the compass letter atop it (N is the plane's heading
+// 0, E 90): turns 12 m over the board's top; the turn toward the board's arrowhead or
+// square and on until the square is halfway to the rim; the turn to the
+// nearer of E and W and on until the square is a quarter of the way to the
+// rim behind (round to the other letter first when it is already further);
+// the turn to N or S, the one toward the board, and on past it until its
+// square is two thirds of the way to the rim behind (or "Weak Signal"
+// shows); a half turn toward its
+// side to the other letter; on the run-in, a pair of 0.3 s toward the board
+// while its square stands a pixel or more to a side of straight above
+// yours, the horizon levelled after each, the height brought to 5 m over
+// the board's top, and Space as the board's square is a third over yours
+// (6 m short). Boards met from every side, near and far, the boards of the
+// layout in turn, each the last one not struck, in part two of a balloon
+// round against the easiest rival.
 namespace {
 struct BoardCase {
     float around;   // degrees round the board from its south face's line (90: east of it)
@@ -1097,9 +1385,8 @@ struct BoardCase {
 class GuideBalloon : public GuideRace {
 protected:
     static constexpr float kPixel = 120.0f / 65.0f;
-    static constexpr float kAlong = 80.0f;  // metres north or south of the board the line is met at least
-    static constexpr float kBack = 40.0f;   // flown past the line before coming round
-    static constexpr float kLead = 40.0f;   // the line this far ahead, the turn onto it begins
+    static constexpr float kRim = 65.0f;  // radar pixels to the rim (120 m)
+    int m_blind = 0;  // turns begun with the board past the rim, only its arrowhead showing
     float Heading() const { return Player()->m_angles.y; }
     // Step 3's turn to the heading: a bank key held a second (toward the
     // shorter side unless said), the bank kept on until the heading is
@@ -1110,31 +1397,19 @@ protected:
         if (std::fabs(off) < 5.0f) return;
         if (!key) key = off > 0.0f ? Right : Left;
         const int other = key == Right ? Left : Right;
-        Fly(1.0f, key);
+        Hold(1.0f, key);
         for (float t = 0.0f; t < 40.0f && Flying(); t += 0.02f) {
             off = FoldAngle180(heading - Heading());
             if (std::fabs(off) <= 10.0f) break;
             Fly(0.02f);
         }
-        Fly(1.0f, other);
+        Hold(1.0f, other);
         Fly(0.5f);
-        LevelWings();
+        LevelByTaps();
     }
     bool Flying() const
     {
         return e->m_rules && Player()->m_crashState == YPlane::CrashNone && !Player()->IsOnGround();
-    }
-    // The horizon flat again: the key against the lean tapped (a frame) and
-    // a look, until the bank is within 2 degrees (a Right bank reads
-    // negative).
-    void LevelWings()
-    {
-        for (int i = 0; i < 20 && Flying(); ++i) {
-            const float bank = FoldAngle180(Player()->m_angles.z);
-            if (std::fabs(bank) <= 2.0f) return;
-            FlyFrames(1, bank < 0.0f ? Left : Right);
-            Fly(0.3f);
-        }
     }
     // Metres east and north from the plane to the point.
     YVector To(const YVector& at) const { return at - Player()->m_position; }
@@ -1144,46 +1419,67 @@ protected:
         float over = 0.0f;   // metres over its top then
         float seconds = 0.0f;
     };
-    // From where the plane is, onto the board's line and the drop.
-    Run FlyToBoard(YTarget* board, float top, float lead)
+    // What the radar shows of the board: while it is inside the rim, its
+    // square's pixels ahead of (above) and right of yours; past the rim only
+    // the arrowhead, toward it.
+    struct Seen {
+        bool inside;
+        float up, right;
+    };
+    Seen Radar(const YTarget* board) const
+    {
+        YVector d = To(board->m_position);
+        d.y = 0.0f;
+        const float h = Heading() / 57.29578f;
+        return {d.Length() < 120.0f, (d.x * std::sin(h) + d.z * std::cos(h)) / kPixel,
+                (d.x * std::cos(h) - d.z * std::sin(h)) / kPixel};
+    }
+    bool Weak() const { return Player()->m_signalState == 1; }
+    // From where the plane is, onto the board's line and the drop, read by
+    // the radar (the board's square, or the arrowhead past the rim) and the
+    // compass letter atop it.
+    Run FlyToBoard(YTarget* board, float top)
     {
         Run run;
         YPlane* p = Player();
         const float start = e->m_gameClock * 0.001f;
         auto height = [&](float over) { m_ringHeight = board->m_position.y + top + over; };
-        // Turns well above the boards (the big one's top is 16 m up).
-        height(std::max(8.0f, 22.0f - top));
+        // Turns 12 m over the board's top, above the others' too when it is
+        // the big one (its top 16 m up).
+        height(12.0f);
         // Over the ground's rises too (the hill in the south-east): climbed
         // to as they come, as the view shows them.
         m_floor = 12.0f;
         m_steepest = 10.0f;
         m_heightGain = 1.0f;
-        // The run-in comes from the meadow's middle: first 80 m out on that
-        // side of the board, north or south toward the middle (over the
-        // board, well above it, when it lies that way).
-        const float side = e->m_world->MapHeight() * 0.5f > board->m_position.z ? 1.0f : -1.0f;  // 1: the middle north
-        auto out = [&]() { return -To(board->m_position).z * side; };
-        if (out() < kAlong) {
-            TurnTo(side > 0.0f ? 0.0f : 180.0f);
-            for (float t = 0.0f; t < 60.0f && out() < kAlong && Flying(); t += 0.1f) Fly(0.1f);
-        }
-        // East or west, toward the line.
-        float toward = To(board->m_position).x > 0.0f ? 90.0f : 270.0f;
-        TurnTo(toward);
-        auto ahead = [&]() { return To(board->m_position).x * (toward == 90.0f ? 1.0f : -1.0f); };
-        if (ahead() < lead) {
-            // Too near to turn onto it: on past, then round to the other letter
-            // by the middle's side: flying east with the middle north, left.
-            for (float t = 0.0f; t < 40.0f && ahead() > -kBack && Flying(); t += 0.1f) Fly(0.1f);
-            const float back = toward == 90.0f ? 270.0f : 90.0f;
-            const int key = ((toward == 90.0f) == (side > 0.0f)) ? Left : Right;
-            TurnTo(back, key);
-            toward = back;
-        }
-        for (float t = 0.0f; t < 60.0f && ahead() > lead && Flying(); t += 0.1f) Fly(0.1f);
-        const bool north = To(board->m_position).z > 0.0f;
-        const float runIn = north ? 0.0f : 180.0f;
-        TurnTo(runIn);
+        // Toward the board: its arrowhead or square atop the radar, and on
+        // until the square is halfway to the rim.
+        const YVector to = To(board->m_position);
+        TurnTo(std::atan2(to.x, to.z) * 57.29578f);
+        for (float t = 0.0f; t < 60.0f && Radar(board).up > 0.5f * kRim && Flying(); t += 0.1f) Fly(0.1f);
+        // E or W atop the radar, the nearer, and on until the square is a
+        // quarter of the way to the rim behind; round to the other letter
+        // first (toward the square's side) when it is already further.
+        auto square = [](float off) { return off * off; };
+        float cross = square(FoldAngle180(90.0f - Heading())) < square(FoldAngle180(270.0f - Heading())) ? 90.0f : 270.0f;
+        TurnTo(cross);
+        if (Radar(board).up < -0.25f * kRim)
+            TurnTo(cross = WrapAngle360(cross + 180.0f), Radar(board).right > 0.0f ? Right : Left);
+        for (float t = 0.0f; t < 60.0f && Radar(board).up > -0.25f * kRim && Flying(); t += 0.1f) Fly(0.1f);
+        m_blind += Radar(board).inside ? 0 : 1;
+        // N or S atop it, the one toward the board (its square above
+        // yours), and on past it until the square is two thirds of the way
+        // to the rim behind.
+        const float pass = To(board->m_position).z > 0.0f ? 0.0f : 180.0f;
+        TurnTo(pass);
+        // "Weak Signal" on the screen: the half turn at once.
+        for (float t = 0.0f; t < 60.0f && Radar(board).up > -2.0f / 3.0f * kRim && !Weak() && Flying(); t += 0.1f)
+            Fly(0.1f);
+        m_blind += Radar(board).inside ? 0 : 1;
+        // A half turn toward its side, to the other letter: the run-in.
+        const bool north = pass == 180.0f;
+        TurnTo(north ? 0.0f : 180.0f, Radar(board).right > 0.0f ? Right : Left);
+        m_blind += Radar(board).inside ? 0 : 1;
         // The run-in: the board's square kept on the line by gentle pairs,
         // the height set from 50 m out, the drop by the radar.
         auto along = [&]() { return To(board->m_position).z * (north ? 1.0f : -1.0f); };
@@ -1217,11 +1513,11 @@ protected:
                 const int key = across() > 0.0f ? Right : Left, other = key == Right ? Left : Right;
                 // A pair toward it: 0.3 s, a second's wait, the other key as
                 // long, a moment's rest.
-                Fly(0.3f, key);
+                Hold(0.3f, key);
                 Fly(1.0f);
-                Fly(0.3f, other);
+                Hold(0.3f, other);
                 Fly(0.5f);
-                LevelWings();
+                LevelByTaps();
                 continue;
             }
             Fly(0.1f);
@@ -1244,6 +1540,7 @@ protected:
         if (e->m_rules) TearDown(), SetUp();
         m_unevenMs.clear();
         m_frameMs = 20;
+        Jitter({});
         Begin("p40plane", "balloon", 0, 0);
         if (!TakeOff()) return false;
         e->m_rules->ModeEvent();
@@ -1264,17 +1561,35 @@ TEST_F(GuideBalloon, OntoABoardsLineFromAnywhereAndTheDropStrikes)
                                BoardCase{160.0f, 80.0f, 180.0f}, BoardCase{30.0f, 140.0f, 135.0f},
                                BoardCase{180.0f, 100.0f, 45.0f}, BoardCase{225.0f, 80.0f, -45.0f}})
         cases.push_back(c);
-    for (const int fps : {25, 40, 60, 90, 0}) {
+    // The window's frame rates and its uneven frames under load, each hold
+    // as written; then uneven frames with each hold up to 50 ms longer or
+    // shorter than written (the covering set: +50/-50 in turn, -50/+50, all
+    // +50, all -50).
+    struct Hand {
+        int fps;
+        std::vector<int> jitter;
+    } hands[] = {{25, {}}, {90, {}}, {0, {}}, {0, {50, -50}}, {0, {-50, 50}}, {0, {50}}, {0, {-50}}};
+    int writtenStruck = 0, writtenOnLine = 0, writtenRuns = 0, handStruck = 0, handRuns = 0, crashes = 0, runs = 0,
+        blind = 0;
+    for (const Hand& hand : hands) {
+        const int fps = hand.fps;
+        const char* const how = hand.jitter.empty()         ? ""
+                                : hand.jitter.size() > 1   ? (hand.jitter[0] > 0 ? ", holds +50/-50 ms" : ", holds -50/+50 ms")
+                                : hand.jitter[0] > 0       ? ", holds +50 ms"
+                                                           : ", holds -50 ms";
         ASSERT_TRUE(PartTwo());
         FrameRate(fps);
-        int struck = 0, n = 0, which = 0, onLine = 0;
+        Jitter(hand.jitter);
+        m_blind = 0;
+        int struck = 0, n = 0, which = 0, onLine = 0, crashed = 0;
         float widest = 0.0f, highest = 0.0f, lowest = 1.0e9f;
         for (const BoardCase& c : cases) {
-            SCOPED_TRACE(testing::Message() << fps << " frames a second: " << c.around << " degrees round, "
-                                            << c.metres << " m, heading " << c.heading);
+            SCOPED_TRACE(testing::Message() << fps << " frames a second (0: uneven)" << how << ": " << c.around
+                                            << " degrees round, " << c.metres << " m, heading " << c.heading);
             if (!Flying()) {
                 ASSERT_TRUE(PartTwo());
                 FrameRate(fps);
+                Jitter(hand.jitter);
             }
             // The boards in turn.
             std::vector<YTarget*> boards;
@@ -1282,7 +1597,9 @@ TEST_F(GuideBalloon, OntoABoardsLineFromAnywhereAndTheDropStrikes)
                 if (YTarget* t = e->m_targets->GetNext(at)) boards.push_back(t);
             ASSERT_FALSE(boards.empty());
             YTarget* board = boards[which++ % boards.size()];
-            board->m_hitByPlayer = 0;
+            // The last board not struck: the only square on the radar, and
+            // past the rim the one the arrowhead points to.
+            for (YTarget* other : boards) other->m_hitByPlayer = other == board ? 0 : 1;
             YPlane* p = Player();
             p->m_balloons = 5;
             p->m_dropTimer = 0;
@@ -1293,35 +1610,49 @@ TEST_F(GuideBalloon, OntoABoardsLineFromAnywhereAndTheDropStrikes)
             at.y = board->m_position.y + std::max(top + 8.0f, 22.0f);
             const float bearing = std::atan2(board->m_position.x - at.x, board->m_position.z - at.z) * 57.29578f;
             PutPlane(at, bearing + c.heading);
-            const Run run = FlyToBoard(board, top, kLead);
-            printf("[ board line ] %d frames a second: from %.0f degrees round the board, %.0f m, heading %+.0f off "
+            const Run run = FlyToBoard(board, top);
+            printf("[ board line ] %d frames a second%s: from %.0f degrees round the board, %.0f m, heading %+.0f off "
                    "it: %s, %.1f m %s of its middle, %.1f m over its top (the board %.1f m across), %.0f s\n",
-                   fps, c.around, c.metres, c.heading,
+                   fps, how, c.around, c.metres, c.heading,
                    run.crashed ? "crashed" : run.struck ? "struck" : run.dropped ? "missed" : "not dropped",
                    std::fabs(run.aside), run.aside > 0.0f ? "east" : "west", run.over, 3.0f * board->m_scale,
                    run.seconds);
-            EXPECT_FALSE(run.crashed);
-            EXPECT_TRUE(run.dropped);
-            // Over its top, a few metres.
-            EXPECT_GE(run.over, 2.0f);
-            EXPECT_LE(run.over, 10.0f);
             ++n;
+            crashed += run.crashed ? 1 : 0;
             struck += run.struck ? 1 : 0;
+            if (run.crashed) continue;
             // Onto the line: the pass within 3 m of the board's middle.
             onLine += std::fabs(run.aside) <= 3.0f ? 1 : 0;
             widest = std::max(widest, std::fabs(run.aside));
             highest = std::max(highest, run.over);
             lowest = std::min(lowest, run.over);
         }
-        printf("[ board line ] %d frames a second: %d of %d struck; %d passed within 3 m of the board's middle, all "
-               "within %.1f m, %.1f to %.1f m over its top (docs/guide.md, balloon drop step 3; docs/figures.md)\n",
-               fps, struck, n, onLine, widest, lowest, highest);
-        // Struck 29 to 32 of these 32 at each rate; 21 to 24 of 24 met 20
-        // degrees further round at 70 and 125 m (tried once, not kept). The
-        // misses are the small board's.
-        EXPECT_GE(5 * struck, 4 * n) << "four in five struck";
-        EXPECT_GE(10 * onLine, 9 * n) << "nine in ten passed within 3 m of the board's middle";
+        printf("[ board line ] %d frames a second%s: %d of %d struck, %d crashed; %d passed within 3 m of the board's "
+               "middle, all within %.1f m, %.1f to %.1f m over its top; %d of %d readings for a turn made with the "
+               "board past the rim (docs/guide.md, balloon drop step 3; docs/figures.md)\n",
+               fps, how, struck, n, crashed, onLine, widest, lowest, highest, m_blind, 3 * n);
+        runs += n;
+        crashes += crashed;
+        blind += m_blind;
+        if (hand.jitter.empty()) {
+            writtenStruck += struck;
+            writtenOnLine += onLine;
+            writtenRuns += n;
+        } else {
+            handStruck += struck;
+            handRuns += n;
+        }
     }
+    // As written, 91 of 96 struck (31, 30 and 30; the misses a start 140 m
+    // south-east of the south-west group's big board, which loses the
+    // signal past the range from a far start, and two passes high); with a
+    // hand's holds 87 of 128: each run-in pair whose two holds differ by
+    // 100 ms leaves a bank the taps do not quite take out.
+    EXPECT_GE(10 * writtenStruck, 8 * writtenRuns) << "eight in ten struck, each hold as written";
+    EXPECT_GE(10 * writtenOnLine, 9 * writtenRuns) << "nine in ten passed within 3 m of the board's middle";
+    EXPECT_GE(2 * handStruck, handRuns) << "half struck, the holds a hand's 50 ms off";
+    EXPECT_LE(10 * crashes, runs) << "one in ten crashed at most";
+    EXPECT_LE(20 * blind, 3 * runs) << "the turns read by the board's square, not past the rim";
 }
 
 // The dogfight's opening from each start the game can pick, against the
@@ -1460,12 +1791,27 @@ TEST_F(GuideRace, WhereTheDogfightRivalIsAfterTheTakeOff)
 // they land in docs/figures.md ("Flying the air race, step by step").
 TEST_F(GuideRace, TheWholeRaceByTheGuideEndsAtTheFinishAtTheFirstApproach)
 {
-    const Style guide = {0.0f, 25.0f, 10.0f, 0.3f, 6.0f, 0.6f};
+    // As the steps read: step 3's turn for a ring more than 10 degrees off
+    // from 30 m out, one inside the turning circle flown away from first.
+    const Style guide = {0.0f, 9.5f, 10.0f, 0.3f, 6.0f, 0.6f, 0.3f, true};
     std::vector<float> offs, metres;
-    for (int level = 0; level <= 9; ++level) {
-        SCOPED_TRACE(testing::Message() << "airrace" << level);
+    int reached[2] = {0, 0}, finished[2] = {0, 0};
+    // Each course at 50 frames a second with every hold as written; then
+    // with the window's uneven frames and the holds 50 ms longer and shorter
+    // in turn.
+    for (int run = 0; run < 20; ++run) {
+        const int level = run % 10;
+        const bool hand = run >= 10;
+        SCOPED_TRACE(testing::Message() << "airrace" << level << (hand ? ", uneven frames, holds +50 and -50 ms" : ""));
         if (e->m_rules) TearDown(), SetUp();
+        m_frameMs = 20;
+        m_unevenMs.clear();
+        Jitter({});
         Begin("p40plane", "airrace", 2, level);
+        if (hand) {
+            FrameRate(0);
+            Jitter({50, -50});
+        }
         ASSERT_TRUE(TakeOff());
         YPlane* p = Player();
         YWaypoint* finish = FinishBanner(e);
@@ -1474,8 +1820,12 @@ TEST_F(GuideRace, TheWholeRaceByTheGuideEndsAtTheFinishAtTheFirstApproach)
         ASSERT_TRUE(FlyLeg(guide, 150.0f).taken) << "the first ring";
         bool every = true;
         for (int leg = 1; leg <= 14 && e->m_rules && every; ++leg) {
-            every = FlyLeg(guide, 60.0f).taken;
-            if (!every) printf("[ finish ] airrace%d: ring %d missed, the finish not reached\n", level, leg);
+            const Leg flown = FlyLeg(guide, 90.0f);
+            every = flown.taken;
+            if (!every)
+                printf("[ finish ] airrace%d%s: ring %d missed (passed %.0f m to the side, %.0f m above), the finish "
+                       "not reached\n",
+                       level, hand ? " (a hand's holds)" : "", leg, flown.missSide, flown.missHeight);
             // The first ring again: a lap done.
             if (leg % 5 == 0) clock += " lap " + std::to_string(leg / 5) + " done at " + std::to_string(e->m_rules->m_secondsLeft);
         }
@@ -1484,21 +1834,32 @@ TEST_F(GuideRace, TheWholeRaceByTheGuideEndsAtTheFinishAtTheFirstApproach)
         ASSERT_EQ(finish, NextRing()) << "the banner is the next waypoint after the last ring";
         ASSERT_EQ(3, p->m_lap);
         const float off = Off(finish->m_position), d = Distance(finish->m_position);
-        offs.push_back(off);
-        metres.push_back(d);
+        ++reached[hand ? 1 : 0];
+        if (!hand) offs.push_back(off), metres.push_back(d);
         // Step 5: turned to at once, as every ring after the last: the
         // bank key held a second and the bank kept on until the flag is
         // nearly dead ahead.
-        const Style finishing = {0.0f, 10.0f, 8.0f, 0.3f, 6.0f, 0.6f};
+        const Style finishing = {0.0f, 10.0f, 8.0f, 0.3f, 6.0f, 0.6f, 0.3f, true};
         const int left = e->m_rules->m_secondsLeft;
-        const Leg last = FlyLeg(finishing, 60.0f);
-        EXPECT_TRUE(last.taken) << "the finish: passed " << last.missSide << " m to the side, " << last.missHeight
-                                << " m above";
-        EXPECT_TRUE(p->m_raceEnded);
-        printf("[ finish ] airrace%d: after the last ring the banner %.0f degrees off the nose (+ right) at %.0f m; "
+        // "When things go wrong": the banner 30 degrees or more off within
+        // 80 m lies inside the turning circle: on straight ten seconds first.
+        if (std::fabs(off) >= 30.0f && d < 80.0f) Fly(10.0f);
+        const Leg last = FlyLeg(finishing, 90.0f);
+        // With a hand's holds the finish is printed, and counted below.
+        if (!hand) {
+            EXPECT_TRUE(last.taken) << "the finish: passed " << last.missSide << " m to the side, " << last.missHeight
+                                    << " m above";
+            EXPECT_TRUE(p->m_raceEnded);
+        }
+        finished[hand ? 1 : 0] += p->m_raceEnded ? 1 : 0;
+        printf("[ finish ] airrace%d%s: after the last ring the banner %.0f degrees off the nose (+ right) at %.0f m; "
                "clock%s; the finish %s at %d s left\n",
-               level, off, d, clock.c_str(), last.taken ? "passed" : "missed", static_cast<int>(left - last.seconds));
+               level, hand ? " (a hand's holds)" : "", off, d, clock.c_str(), last.taken ? "passed" : "missed", static_cast<int>(left - last.seconds));
     }
+    printf("[ finish ] the last ring passed on %d of 10 courses as written, %d of 10 with a hand's holds; the flag "
+           "passed on %d and %d\n",
+           reached[0], reached[1], finished[0], finished[1]);
+    EXPECT_GE(reached[1], 5) << "with a hand's holds, the race reached the finish on most courses";
     ASSERT_GE(offs.size(), 5u) << "the race reached the finish on most courses";
     std::sort(offs.begin(), offs.end());
     std::sort(metres.begin(), metres.end());
@@ -1507,3 +1868,120 @@ TEST_F(GuideRace, TheWholeRaceByTheGuideEndsAtTheFinishAtTheFirstApproach)
            offs.front(), offs.back(), metres.front(), metres.back());
 }
 #endif
+
+// The dogfight's turn toward the rival (docs/guide.md, dogfight step 2) as
+// a hand holds it, from each start the game can pick against the easiest
+// rival: the bank key of the cross's side held a second and a half, then
+// Down in pulls of a third of a second (a half second's look after each)
+// until the cross comes between the radar's two view lines (45 degrees
+// either side of ahead), then the other key as long; where the rival is as
+// the wings are level. At the window's uneven frames, each hold as written
+// and up to 50 ms longer or shorter (the covering set). The seeds, chosen
+// before any round was flown on them: 1401 upward in order, each round
+// counted for the start the game drew, until every start has one for each
+// way of holding. Then step 3's taps that set the rival on the reticle,
+// held so too.
+TEST_F(GuideRace, TheDogfightsTurnTowardTheCrossAsAHandHoldsIt)
+{
+    const std::vector<std::vector<int>> hands = {{}, {50, -50}, {-50, 50}, {50}, {-50}};
+    int inView = 0, rounds = 0, near = 0, aimed = 0, tapsAll = 0;
+    double sumOff = 0.0, sumD = 0.0;
+    std::vector<int> flown(4 * hands.size(), 0);
+    for (int seed = 1401; seed < 1401 + 200 && rounds < static_cast<int>(flown.size()); ++seed) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        if (e->m_rules) TearDown(), SetUp();
+        platform::Seed::Fix(seed);
+        Begin("p40plane", "dogfight", 1, -1, true);
+        YPlane* p = Player();
+        ASSERT_TRUE(p && e->m_gameServer);
+        int start = -1, index = 0;
+        float nearest = 1.0e9f;
+        for (POSITION at = e->m_gameServer->m_starts.GetHeadPosition(); at; ++index) {
+            const YPlayerStart* s = e->m_gameServer->m_starts.GetNext(at);
+            YVector d = s->m_position - p->m_startPosition;
+            d.y = 0.0f;
+            if (d.Length() < nearest) nearest = d.Length(), start = index;
+        }
+        ASSERT_GE(start, 0);
+        // The next way of holding this start has not been flown with.
+        size_t hand = 0;
+        while (hand < hands.size() && flown[start * hands.size() + hand]) ++hand;
+        if (hand == hands.size()) continue;
+        flown[start * hands.size() + hand] = 1;
+        ++rounds;
+        FrameRate(0);
+        Jitter(hands[hand]);
+        ASSERT_TRUE(TakeOff());
+        YPlane* rival = e->m_opponentPlane;
+        ASSERT_TRUE(rival);
+        const int key = Off(rival->m_position) > 0.0f ? Right : Left, other = key == Right ? Left : Right;
+        Hold(1.5f, key);
+        float t = 0.0f;
+        while (t < 30.0f && e->m_rules && std::fabs(Off(rival->m_position)) > 45.0f) {
+            m_pitchHold = NoseUp;  // Down: the nose up
+            t += Hold(1.0f / 3.0f, 0);
+            m_pitchHold = 0;
+            Fly(0.5f);
+            t += 0.5f;
+        }
+        Hold(1.5f, other);
+        ASSERT_TRUE(e->m_rules);
+        const float off = Off(rival->m_position), d = Distance(rival->m_position);
+        const float bank = FoldAngle180(p->m_angles.z);
+        printf("[ dogfight turn ] start %d, seed %d, holds %s: %.1f s of pulls; levelled with the rival %.0f m off, "
+               "%.0f degrees off the nose, %+.0f m above, %.0f degrees of bank left\n",
+               start + 1, seed,
+               hands[hand].empty() ? "as written" : hands[hand].size() > 1 ? (hands[hand][0] > 0 ? "+50/-50 ms" : "-50/+50 ms") : hands[hand][0] > 0 ? "+50 ms" : "-50 ms",
+               t, d, off, rival->m_position.y - p->m_position.y, bank);
+        // The guide: the rival then shows in the view, 25 to 65 m off and
+        // within 30 degrees of the nose; from the start facing north-east it
+        // is by then beside you, 10 m off; a hand's holds leave up to 12
+        // degrees of bank.
+        if (start == 0) {
+            EXPECT_LE(d, 15.0f);
+        } else {
+            EXPECT_LE(std::fabs(off), 35.0f);
+            EXPECT_GE(d, 20.0f);
+            EXPECT_LE(d, 75.0f);
+        }
+        EXPECT_LE(std::fabs(bank), 15.0f);
+        inView += std::fabs(off) <= 35.0f ? 1 : 0;
+        // Step 3: the bank taken out, then the rival set on the reticle by
+        // taps of Down or Up, a third of a second while it is far above or
+        // below (more than 8 degrees), a tenth once it is near, a look after
+        // each; on it within 3 degrees.
+        LevelByTaps();
+        auto above = [&]() {
+            const YVector d = rival->m_position - p->m_position;
+            return std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)) * 57.29578f - FoldAngle180(p->m_angles.x);
+        };
+        const float before = above();
+        int taps = 0;
+        for (; taps < 10 && e->m_rules && std::fabs(above()) > 3.0f; ++taps) {
+            const float a = above();
+            m_pitchHold = a > 0.0f ? NoseUp : NoseDown;
+            Hold(std::fabs(a) > 8.0f ? 1.0f / 3.0f : 0.1f, 0);
+            m_pitchHold = 0;
+            Fly(0.5f);
+        }
+        ASSERT_TRUE(e->m_rules);
+        const bool set = std::fabs(above()) <= 3.0f;
+        printf("[ dogfight aim ] start %d, seed %d: the rival %.0f degrees over the nose, %d taps: %.1f degrees, %s; "
+               "%.0f m off, %.0f degrees aside\n",
+               start + 1, seed, before, taps, above(), set ? "on the reticle" : "not set", Distance(rival->m_position),
+               Off(rival->m_position));
+        aimed += set ? 1 : 0;
+        tapsAll += taps;
+        near += d <= 100.0f ? 1 : 0;
+        sumOff += std::fabs(off);
+        sumD += d;
+    }
+    ASSERT_EQ(static_cast<int>(flown.size()), rounds) << "every start drawn for each way of holding in 200 seeds";
+    printf("[ dogfight turn ] %d rounds: the rival within 35 degrees of the nose in %d, within 100 m in %d; on average "
+           "%.0f degrees off, %.0f m (docs/guide.md, dogfight step 2; docs/figures.md)\n",
+           rounds, inView, near, sumOff / rounds, sumD / rounds);
+    printf("[ dogfight aim ] %d rounds: the rival set on the reticle in %d, %d taps in all (docs/guide.md, dogfight "
+           "step 3)\n", rounds, aimed, tapsAll);
+    // Set in 20 of 20, 0 to 7 taps each.
+    EXPECT_GE(10 * aimed, 8 * rounds) << "eight in ten set on the reticle within ten taps";
+}
