@@ -88,19 +88,41 @@ protected:
         player->m_velocity = YVector();
         player->m_flagsB &= ~YActor::FlagOnGround;
     }
-    // The rival put at `at`, not flown there through whatever lies between,
-    // flying along `angles` at its speed, its look ahead due at once.
-    void PutRival(const YVector& at, const YVector& angles)
+    // The rival's whole state: put at `at` (not flown there through whatever
+    // lies between), its angles, its speed along the nose and its turn rates
+    // (pitch, yaw, roll, degrees a second: the turn it is in), its look ahead
+    // due at once. A speed the plane cannot fly at, below its least control
+    // speed or above its top air speed, is refused: a failure, and false.
+    bool PutRivalState(const YVector& at, const YVector& angles, float speed, const YVector& rates = YVector())
     {
         YBotPlane* bot = Bot();
-        const float speed = bot->GetSpeed();
+        const YClientPhysics* h = bot->GetHandling();
+        const float kSlack = 0.001f;  // m/s: a speed measured back from the velocity
+        if (!(speed >= h->m_minControlSpeed - kSlack && speed <= h->m_topAirSpeed + kSlack)) {
+            ADD_FAILURE() << "a rival placed at " << speed << " m/s, outside its speeds (" << h->m_minControlSpeed
+                          << " to " << h->m_topAirSpeed << ")";
+            return false;
+        }
         e->m_world->UnplaceActor(bot);
         bot->m_position = bot->m_previousPosition = at;
         e->m_world->PlaceActor(bot, &bot->m_position);
-        bot->m_angles = angles;
-        bot->m_velocity = angles.FromAngles() * speed;
-        bot->m_vectorB = YVector();
-        bot->GetBrain()->m_nextLookAhead = 0;
+        bot->m_angles = YVector(WrapAngle360(angles.x), WrapAngle360(angles.y), WrapAngle360(angles.z));
+        bot->m_velocity = bot->m_angles.FromAngles() * speed;
+        bot->m_vectorB = rates;
+        bot->m_flagsB &= ~YActor::FlagOnGround;
+        YBotAI* brain = bot->GetBrain();
+        brain->m_nextLookAhead = 0;
+        brain->m_recovering = 0;
+        // Turning at the rates: it turned so the frame before.
+        brain->m_lastAngles = bot->m_angles;
+        brain->m_anglesSeen = 1;
+        return true;
+    }
+    // The rival put at `at` flying along `angles` at its speed now (at most
+    // its top air speed: closing on a plane it may fly faster).
+    bool PutRival(const YVector& at, const YVector& angles)
+    {
+        return PutRivalState(at, angles, std::min(Bot()->GetSpeed(), Bot()->GetHandling()->m_topAirSpeed));
     }
     // The round time in seconds: the script's header line.
     static float RoundSeconds(const std::string& script)
@@ -226,18 +248,15 @@ protected:
     }
     // Puts the bot `away` metres from the parked player on the bearing `yaw`
     // (degrees, the bot heading at the player), `height` metres over the
-    // grass, with the pitch and roll (wrapped degrees), at its own speed.
-    void PlaceBot(float away, float yaw, float height, float pitch, float roll)
+    // grass, with the pitch and roll (wrapped degrees), at the speed (its own
+    // now when negative); false when refused.
+    bool PlaceBot(float away, float yaw, float height, float pitch, float roll, float speed = -1.0f)
     {
-        YBotPlane* bot = Bot();
         const YVector player = LocalPlane()->m_position;
         YVector at = player - YVector(0.0f, yaw, 0.0f).FromAngles() * away;
         at.y = e->m_world->TerrainHeightAt(at.x, at.z) + height;
-        const float speed = std::max(bot->GetSpeed(), 5.0f);
-        bot->m_position = at;
-        bot->m_angles = YVector(WrapAngle360(pitch), WrapAngle360(yaw), WrapAngle360(roll));
-        bot->m_velocity = bot->m_angles.FromAngles() * speed;
-        bot->m_vectorB = YVector();
+        const float own = std::min(Bot()->GetSpeed(), Bot()->GetHandling()->m_topAirSpeed);
+        return PutRivalState(at, YVector(pitch, yaw, roll), speed < 0.0f ? own : speed);
     }
     // Before the start signal, moves both planes onto the map's start
     // (from 0) as the game puts them on the start it draws: the player's
@@ -330,7 +349,7 @@ protected:
         std::ostringstream frames;
         YBotAI* brain = Bot()->GetBrain();
         brain->m_manoeuvreSide = -1;
-        brain->m_evading = brain->m_evadeWanted = brain->m_pullingOut = 0;
+        brain->m_evading = brain->m_evadeWanted = brain->m_pullingOut = brain->m_recovering = 0;
         for (int i = 0; i < static_cast<int>(seconds * 50.0f) && e->m_rules && Bot(); ++i) {
             platform::Clock::Advance(20);
             HoldPlayer(hold);
@@ -834,7 +853,7 @@ TEST_F(BotRound, ARivalPullsOutOfItsDiveFromAnyBankTheShorterWay)
                             player->m_velocity = YVector();
                         };
                         hold();
-                        PlaceBot(14.0f, 90.0f, height, -dive, roll);
+                        ASSERT_TRUE(PlaceBot(14.0f, 90.0f, height, -dive, roll));
                         YBotPlane* bot = Bot();
                         // A fresh look ahead from the new place.
                         bot->GetBrain()->m_nextLookAhead = 0;
@@ -856,7 +875,7 @@ TEST_F(BotRound, ARivalPullsOutOfItsDiveFromAnyBankTheShorterWay)
                             bot = Bot();
                             if (!bot || !e->m_rules) break;
                             const YBotAI* brain = bot->GetBrain();
-                            pulling = pulling || brain->m_pullingOut;
+                            pulling = pulling || brain->m_pullingOut || brain->m_recovering;
                             crashed = crashed ||
                                       (bot->m_crashState != YPlane::CrashNone && bot->m_crashState != YPlane::CrashStall);
                             const float h = bot->m_position.y - e->m_world->TerrainHeightAt(bot->m_position.x, bot->m_position.z);
@@ -960,7 +979,7 @@ TEST_F(BotRound, ARivalChasingBeyondATallBoardDoesNotStrikeIt)
                     YVector at = board->m_position + normal * away;
                     at.y = e->m_world->TerrainHeightAt(board->m_position.x, board->m_position.z) + top - kUnderTop;
                     const YVector toPlayer = YBotAI::AimAngles(at, YVector(), beyond);
-                    PutRival(at, YVector(0.0f, WrapAngle360(toPlayer.y + aside), WrapAngle360(bank)));
+                    ASSERT_TRUE(PutRival(at, YVector(0.0f, WrapAngle360(toPlayer.y + aside), WrapAngle360(bank))));
                     YBotPlane* bot = Bot();
                     bool struck = false, evading = false;
                     float nearest = 1e9f;
@@ -1141,7 +1160,8 @@ TEST_F(BotRound, ARivalInALowDivingTurnBesideABoardDoesNotStrikeIt)
                             const float toBoard =
                                 YBotAI::AimAngles(at, YVector(0.0f, heading, 0.0f), f.board->m_position).y;
                             const float roll = toBoard > 0.0f ? -bank : bank;
-                            PutRival(at, YVector(WrapAngle360(-dive), WrapAngle360(heading), WrapAngle360(roll)));
+                            if (!PutRival(at, YVector(WrapAngle360(-dive), WrapAngle360(heading), WrapAngle360(roll))))
+                                return false;
                             ++placed;
                             if (!FliesClearBesideBoard(f.board, beyond, kFlown, name)) return false;
                         }
@@ -1199,7 +1219,7 @@ TEST_F(BotRound, ARivalClimbingBesideABoardWithItsAimBehindTurnsFromIt)
             YVector behind = at - f.along * kBack - f.normal * (p.side * (p.gap + kBeyond));
             behind.y = e->m_world->TerrainHeightAt(behind.x, behind.z) + kHeldUp;
             HoldPlayer(behind);
-            PutRival(at, YVector(WrapAngle360(p.climb), WrapAngle360(heading), WrapAngle360(roll)));
+            if (!PutRival(at, YVector(WrapAngle360(p.climb), WrapAngle360(heading), WrapAngle360(roll)))) return false;
             ++placed;
             if (!FliesClearBesideBoard(f.board, behind, kFlown, name)) return false;
         }
@@ -1449,10 +1469,7 @@ TEST_F(BotRound, AStrongerRivalRollsOutOfATurnNearerItsAim)
                     if (bot->GetBrain()->m_takeOffs < 1 || i < 25 * 50 || !t || t == bot) continue;
                     YVector at = t->m_position - YVector(0.0f, turn, 0.0f).FromAngles() * 150.0f;
                     at.y = std::max(t->m_position.y, e->m_world->TerrainHeightAt(at.x, at.z) + 20.0f);
-                    const float speed = std::max(bot->GetSpeed(), 5.0f);
-                    bot->m_position = at;
-                    bot->m_angles = YVector();
-                    bot->m_velocity = bot->m_angles.FromAngles() * speed;
+                    ASSERT_TRUE(PutRivalState(at, YVector(), std::min(bot->GetSpeed(), bot->GetHandling()->m_topAirSpeed)));
                     side = YBotAI::AimAngles(at, bot->m_angles, t->m_position).y > 0.0f ? 1.0f : -1.0f;
                     placed = true;
                     continue;
@@ -1494,7 +1511,7 @@ TEST_F(BotRound, ARivalAttacksAParkedPlaneRunningOutComingRoundRunningInFiringAn
         YPlane* player = LocalPlane();
         // 40 m short of the player and 25 m up, heading at it: above its
         // line, within the run out's reach.
-        PlaceBot(40.0f, 90.0f, 25.0f, 0.0f, 0.0f);
+        ASSERT_TRUE(PlaceBot(40.0f, 90.0f, 25.0f, 0.0f, 0.0f, Bot()->GetHandling()->m_topAirSpeed));
         YBotPlane* bot = Bot();
         bot->GetBrain()->m_nextLookAhead = 0;
         bot->GetBrain()->m_nextRetarget = 0;
