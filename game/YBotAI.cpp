@@ -69,10 +69,10 @@ const float kGuardMargin = 0.75f;
 const float kGuardHysteresis = 0.75f;
 const float kGuardSeconds = 4.0f;
 const float kGuardWatch = 3.0f;
-// Seconds after the delay within which what stands in the way of the
-// recovery makes the guard act (further off, the look-ahead's evasion turns
-// from it); a recovery it flies must clear everything it foresees.
-const float kObjectReach = 1.5f;
+// Metres of flight after the delay within which what stands in the way of
+// the recovery makes the guard act (further off, the look-ahead's evasion
+// turns from it); a recovery it flies clears all it foresees.
+const float kObjectReach = 5.0f;
 const DWORD kHitActor = 40;
 const DWORD kFaceTraceFlags = 0x28;  // the faces of model actors
 const float kBoardProbe = 30.0f;  // metres over a target's foot, above the tallest board, and before its face
@@ -222,6 +222,7 @@ void YBotAI::Init(YActor* plane, int task, YManeuvers* maneuvers)
     m_pulledOut = 0;
     m_fromBoard = 0;
     m_recovery = YBotRecovery::Law();
+    m_pullCarry = 0.0f;
     m_lastAngles = m_rates = m_heldRates = YVector();
     m_anglesSeen = m_guardWatch = 0;
 }
@@ -974,7 +975,9 @@ void YBotAI::Guard(uint32_t clock, float delay)
 {
     YPlane* plane = FlownPlane();
     YGameObjects* engine = YGameObjects::Existing();
-    if (!plane || !engine || !engine->m_world || plane->IsOnGround() || plane->IsCrashingOrDown() ||
+    // Not in its take-off (it taxis round from what stands ahead and looks
+    // along its climb).
+    if (!plane || !engine || !engine->m_world || m_takingOff || plane->IsOnGround() || plane->IsCrashingOrDown() ||
         plane->m_crashState != YPlane::CrashNone) {
         m_recovering = m_guardWatch = 0;
         return;
@@ -1009,7 +1012,18 @@ void YBotAI::Guard(uint32_t clock, float delay)
             }
             return YBotRecovery::Recover(s, trigger);
         },
-        kGuardSeconds, probe, delay + kObjectReach);
+        kGuardSeconds, probe, delay + kObjectReach / std::max(plane->GetSpeed(), h.minControl));
+    // Its course flown on as it turns now (or turned before the guard).
+    if (facts.delayed <= facts.margin + facts.hysteresis)
+        facts.present = YBotRecovery::Clearance(
+            h, now,
+            [&](const YBotRecovery::State&, float) {
+                YBotRecovery::Control c;
+                c.holdRates = true;
+                c.rates = held;
+                return c;
+            },
+            kGuardSeconds, probe);
     if (YBotRecovery::Chooses(facts)) {
         const YBotRecovery::Law kept = m_recovery;
         if (facts.engaged)
@@ -1028,6 +1042,7 @@ void YBotAI::Guard(uint32_t clock, float delay)
         // The manoeuvre it flew is over: chosen again once let go.
         m_pullingOut = 0;
         m_pullOutSide = 0;
+        m_pullCarry = 0.0f;
     }
     m_recovering = decision.act ? 1 : 0;
     m_guardWatch = facts.delayed < kGuardWatch ? 1 : 0;
@@ -1044,14 +1059,17 @@ void YBotAI::FlyRecovery()
     const YBotRecovery::State now = YBotRecovery::StateOf(*plane, plane->m_vectorB, 0.0f);
     m_recovery = YBotRecovery::Settled(now, m_recovery);
     const YBotRecovery::Control c = YBotRecovery::Recover(now, m_recovery);
-    plane->SetEngineLevel(c.engine);
+    if (c.engine >= 0) plane->SetEngineLevel(c.engine);
     // Reversed controls turn the other way: it presses the other verb.
     const bool reversed = plane->m_reversed != 0;
     if (c.roll != 0) {
         if ((c.roll > 0) != reversed) m_maneuvers->TLeft(m_frameTime);
         else m_maneuvers->TRight(m_frameTime);
     }
-    if (c.pull >= 1.0f) {
+    // A share of the frames pulled, as the recovery foresaw it.
+    m_pullCarry += c.pull;
+    if (m_pullCarry >= 1.0f - 0.001f) {
+        m_pullCarry -= 1.0f;
         if (reversed) m_maneuvers->LUp(m_frameTime);
         else m_maneuvers->LDown(m_frameTime);
     }

@@ -364,6 +364,7 @@ public:
     uint8_t m_fromBoard = 0;
     // The recovery the guard flies while Recovering.
     YBotRecovery::Law m_recovery;
+    float m_pullCarry = 0.0f;  // the share of its pull carried between frames
     // The angles at the last think step, the turn rates measured since
     // (degrees a second) and those it turned at before the guard took over.
     YVector m_lastAngles;

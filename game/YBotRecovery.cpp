@@ -60,7 +60,8 @@ const float YBotRecovery::kPullBanks[3] = {30.0f, 60.0f, 90.0f};
 
 bool YBotRecovery::Acts(const Facts& facts)
 {
-    return facts.delayed <= facts.margin + (facts.engaged ? facts.hysteresis : 0.0f);
+    const float within = facts.margin + (facts.engaged ? facts.hysteresis : 0.0f);
+    return facts.delayed <= within && facts.present <= within;
 }
 
 bool YBotRecovery::Chooses(const Facts& facts) { return Acts(facts); }
@@ -96,19 +97,33 @@ YBotRecovery::Law YBotRecovery::Candidate(int i, float bank)
 {
     Law law;
     const int shorter = ShorterWay(bank);
-    if (i < 6) {
+    if (i < 8) {
         // Level wings: the shorter way (none when level), then the longer.
         const int way = shorter ? shorter : 1;
-        law.side = shorter == 0 ? 0 : (i < 3 ? way : -way);
-        law.pullBank = kPullBanks[2 - i % 3];
+        law.side = shorter == 0 ? 0 : (i < 4 ? way : -way);
+        law.pullBank = kPullBanks[i % 4 == 3 ? 2 : 2 - i % 4];
+        law.pull = i % 4 == 3 ? 0.5f : 1.0f;
         return law;
     }
     law.pullBank = kPullBanks[2];
-    if (i == 8) {
+    if (i >= 12) {
+        static const float kPulls[5] = {1.0f, 0.75f, 0.5f, 0.25f, 0.0f};
+        const int j = (i - 12) % 15;
+        law.held = true;
+        law.roll = j < 5 ? 0 : j < 10 ? 1 : -1;
+        law.pull = kPulls[j % 5];
+        law.full = i < 27;
+        return law;
+    }
+    if (i == 10) {
         law.climb = kSteepClimb;
         return law;
     }
-    law.bank = (i == 6) == (bank >= 0.0f) ? kTurnBank : -kTurnBank;
+    if (i == 11) {
+        law.pullFirst = true;
+        return law;
+    }
+    law.bank = (i == 8) == (bank >= 0.0f) ? kTurnBank : -kTurnBank;
     return law;
 }
 
@@ -116,6 +131,12 @@ YBotRecovery::Control YBotRecovery::Recover(const State& state, const Law& law)
 {
     Control c;
     c.engine = kFullEngine;
+    if (law.held) {
+        c.roll = law.roll;
+        c.pull = law.pull;
+        if (!law.full) c.engine = -1;
+        return c;
+    }
     const float pitch = Fold(state.angles.x), bank = Fold(state.angles.z);
     if (pitch <= -kNearVertical) {
         // Straight down the roll hardly moves the path: it pulls, the wings
@@ -127,8 +148,12 @@ YBotRecovery::Control YBotRecovery::Recover(const State& state, const Law& law)
         return c;
     }
     const float off = Fold(bank - law.bank);
+    if (law.pullFirst && pitch < law.climb && std::fabs(bank) <= 90.0f) {
+        c.pull = law.pull;
+        return c;
+    }
     if (std::fabs(off) > kLevel) c.roll = law.side ? law.side : ShorterWay(off);
-    c.pull = pitch < law.climb && std::fabs(bank) <= law.pullBank ? 1.0f : 0.0f;
+    c.pull = pitch < law.climb && std::fabs(bank) <= law.pullBank ? law.pull : 0.0f;
     return c;
 }
 

@@ -65,16 +65,26 @@ public:
         float pullBank = 60.0f;
         float bank = 0.0f;
         float climb = 30.0f;  // degrees of climb it pulls to
+        bool pullFirst = false;  // no roll until the nose is at its climb
+        float pull = 1.0f;  // how hard it pulls: the share of frames pulled
+        // Held controls instead: the roll (as Control::roll) and the pull
+        // held throughout, at full throttle or at the engine level it has.
+        bool held = false;
+        int roll = 0;
+        bool full = true;
     };
     // The recoveries it chooses from: the wings rolled level either way,
-    // each with three pulls, a climbing turn to either side and a steep
-    // climb, wings level.
-    enum { kLaws = 9 };
+    // each with three banks to pull within and a half pull, a climbing turn
+    // to either side, a steep climb with the wings level, a pull before the
+    // roll, and the roll either way or none held with five pulls, at full
+    // throttle or the throttle as it is.
+    enum { kLaws = 42 };
     // The facts the guard decides on. Clearances in metres (negative: the
     // flight meets something).
     struct Facts {
         bool engaged = false;  // it flies a recovery now
         float delayed = 0.0f;  // of the recovery it would fly after one more look-ahead
+        float present = 0.0f;  // of its course flown on as it turns now
         float margin = 0.0f;
         float hysteresis = 0.0f;  // more, before an engaged guard lets go
         float bank = 0.0f;  // wrapped degrees
@@ -92,8 +102,10 @@ public:
     // Degrees of bank of a climbing turn away.
     static constexpr float kTurnBank = 60.0f;
     // The recovery numbered i (0 .. kLaws - 1) from the bank: the shorter
-    // way's levelling, hardest pull first, then the longer way's, then the
-    // turns (toward less bank first).
+    // way's levelling, pulling within the most bank first, then at half; then
+    // the longer way's; then the turns (to the bank's side first), the steep
+    // climb, the pull before the roll and the held controls (no roll, "tleft",
+    // "tright", each pulled always to never).
     static Law Candidate(int i, float bank);
     // The nose this near the vertical (below): it pulls, rolling only toward
     // the nearer of upright and upside down.
@@ -106,8 +118,9 @@ public:
     static constexpr float kStep = 0.02f;  // seconds, the game's frame
     static constexpr int kFullEngine = 255;
 
-    // The guard acts when the delayed recovery comes within its margin (an
-    // engaged one within the margin and its hysteresis).
+    // The guard acts when the delayed recovery and the course it is on both
+    // come within its margin (an engaged one: within the margin and its
+    // hysteresis): a course that stays clear needs no saving.
     static bool Acts(const Facts& facts);
     // Whether it needs the clearances of the recoveries to decide (it acts).
     static bool Chooses(const Facts& facts);

@@ -30,6 +30,8 @@
 #include "engine/YHighScore.h"
 #include "game/YBotAI.h"
 #include "game/YBotPlane.h"
+#include "game/YBotRecovery.h"
+#include "game/YClientPhysics.h"
 #include "game/YControlVerbs.h"
 #include "game/YGameActors.h"
 #include "game/YTarget.h"
@@ -103,6 +105,17 @@ protected:
                           << " to " << h->m_topAirSpeed << ")";
             return false;
         }
+        // Out of a crash of the placement before, as a restart puts it (but
+        // where it is put, and striking what it flies into).
+        if (bot->m_crashState != YPlane::CrashNone || bot->IsCrashingOrDown()) {
+            bot->m_flagsA = (bot->m_flagsA | YActor::FlagExtendSweep | YActor::FlagCollide) & ~YActor::FlagCollidePush;
+            bot->m_flagsB &= ~(YPlane::FlagCrashing | YPlane::FlagDown);
+            bot->m_crashState = YPlane::CrashNone;
+            bot->m_gravityOn = 1;
+            bot->m_crashPoseSet = bot->m_frontHit = bot->m_noseDown = bot->m_resting = 0;
+            bot->m_stallDeadline = bot->m_restEnd = 0;
+            bot->m_controlEnabled = 1;
+        }
         e->m_world->UnplaceActor(bot);
         bot->m_position = bot->m_previousPosition = at;
         e->m_world->PlaceActor(bot, &bot->m_position);
@@ -112,7 +125,7 @@ protected:
         bot->m_flagsB &= ~YActor::FlagOnGround;
         YBotAI* brain = bot->GetBrain();
         brain->m_nextLookAhead = 0;
-        brain->m_recovering = 0;
+        brain->m_recovering = brain->m_takingOff = 0;
         // Turning at the rates: it turned so the frame before.
         brain->m_lastAngles = bot->m_angles;
         brain->m_anglesSeen = 1;
@@ -402,6 +415,45 @@ protected:
             m_session.Action(YGameSession::ActionEnd);
         }
         return cases;
+    }
+    // The judge of a placement, knowing nothing of the guard: from the
+    // rival's state now it flies each constant control (the roll either way
+    // or none, five amounts of pull, the throttle full or held) for 4 s
+    // through the plane's flight step, and calls the placement savable when
+    // any of them clears the grass and everything standing there.
+    bool Savable()
+    {
+        YBotPlane* bot = Bot();
+        YBotAI* brain = bot->GetBrain();
+        const YBotRecovery::Handling h = YBotRecovery::HandlingOf(*bot);
+        const YBotRecovery::State now = YBotRecovery::StateOf(
+            *bot, bot->m_vectorB, 0.001f * static_cast<float>(e->m_gameClock - bot->m_lastTurnTime));
+        const YBotRecovery::Probe probe = brain->RecoveryProbe();
+        for (int engine : {YPlane::kMaxEngineLevel, -1})
+            for (float pull : {1.0f, 0.75f, 0.5f, 0.25f, 0.0f})
+                for (int roll : {0, 1, -1}) {
+                    YBotRecovery::Control c;
+                    c.roll = roll;
+                    c.pull = pull;
+                    c.engine = engine;
+                    const float clear = YBotRecovery::Clearance(
+                        h, now, [&](const YBotRecovery::State&, float) { return c; }, 4.0f, probe);
+                    if (clear > 0.0f) return true;
+                }
+        return false;
+    }
+    // Flies the placed rival `seconds`; true when it crashed (a strike, not
+    // a stall).
+    bool CrashesWithin(float seconds)
+    {
+        for (int i = 0; i < static_cast<int>(seconds * 50.0f) && e->m_rules && Bot(); ++i) {
+            platform::Clock::Advance(20);
+            m_session.Tick();
+            YBotPlane* bot = Bot();
+            if (!bot || !e->m_rules) return false;
+            if (bot->m_crashState != YPlane::CrashNone && bot->m_crashState != YPlane::CrashStall) return true;
+        }
+        return false;
     }
     // Metres over the ground of a start, and along x from the player's spot
     // to the rival's, as the game places them.
@@ -1116,6 +1168,106 @@ TEST_F(BotRound, ARivalTakingOffTowardABoardCloseAheadDoesNotStrikeIt)
                 }
     }
     printf("take-offs toward a board: %d, none struck it nor crashed in the attack after\n", cases);
+}
+
+// Placed at the speeds it flies, slow (its least control speed) and fast
+// (its top air speed), in every state the table names, the rival never
+// crashes where a judge that knows nothing of its guard says it could be
+// saved. One level of each skill, after the parked player:
+// - dives of 30 to 90 degrees from 6 to 20 m, banked up to +-180, rolling
+//   at 90 degrees a second toward more bank or not at entry;
+// - pull-outs beside one board of each kind, 2, 4 or 6 m out before its face
+//   or behind it, 2 m over its top or halfway up, diving 30 or 60 degrees,
+//   banked 60 toward it, 60 away or level;
+// - climbing and diving turns beside each, 3 or 5 m out, halfway up, 20
+//   degrees up or down, banked 60 toward it.
+// Each placement flies 4 s. The counts: placements, those the judge calls
+// unsavable, crashes (none savable).
+TEST_F(BotRound, PlacedAtItsOwnSpeedsTheRivalNeverCrashesWhereItCouldBeSaved)
+{
+    int placements = 0, unsavable = 0, crashes = 0, unsavableCrashes = 0;
+    // Places, judges and flies one; false on a failure.
+    auto fly = [&](const char* name, const YVector& at, const YVector& angles, float speed, const YVector& rates) {
+        SCOPED_TRACE(name);
+        if (!(e->m_rules && Bot() && e->m_rules->m_state == YGameRules::StateRun)) {
+            ADD_FAILURE() << "the round runs";
+            return false;
+        }
+        FreshChase(Bot()->m_ammo);
+        if (!PutRivalState(at, angles, speed, rates)) return false;
+        ++placements;
+        const bool savable = Savable();
+        unsavable += !savable;
+        const bool crashed = CrashesWithin(4.0f);
+        crashes += crashed;
+        unsavableCrashes += crashed && !savable;
+        EXPECT_FALSE(crashed && savable) << "the rival crashed where it could be saved";
+        return !HasFailure();
+    };
+    for (int level : {0, 2, 4, 6, 9}) {
+        ASSERT_TRUE(AfterTheParkedPlayer(level, 11));
+        const YClientPhysics* h = Bot()->GetHandling();
+        const float speeds[] = {h->m_minControlSpeed, h->m_topAirSpeed};
+        const YVector parked = LocalPlane()->m_position;
+        // Dives, 30 m short of the parked player, heading at it.
+        for (float dive : {30.0f, 50.0f, 70.0f, 90.0f})
+            for (float height : {6.0f, 10.0f, 14.0f, 20.0f})
+                for (float bank : {0.0f, 60.0f, -60.0f, 120.0f, -120.0f, 180.0f})
+                    for (bool rolling : {false, true})
+                        for (float speed : speeds) {
+                            char name[160];
+                            snprintf(name, sizeof name, "level %d, dive %.0f, %.0f m up, bank %.0f%s, %.2f m/s", level,
+                                     dive, height, bank, rolling ? ", rolling" : "", speed);
+                            YVector at = parked - YVector(0.0f, 90.0f, 0.0f).FromAngles() * 30.0f;
+                            at.y = e->m_world->TerrainHeightAt(at.x, at.z) + height;
+                            const float roll = rolling ? (bank < 0.0f ? -90.0f : 90.0f) : 0.0f;
+                            ASSERT_TRUE(fly(name, at, YVector(-dive, 90.0f, bank), speed, YVector(0.0f, 0.0f, roll)));
+                        }
+        // Beside one board of each kind.
+        for (const YTarget* board : BoardsOfEachKind()) {
+            const YVector normal = YBotAI::BoardNormal(board);
+            const YVector along(-normal.z, 0.0f, normal.x);
+            const float foot = e->m_world->TerrainHeightAt(board->m_position.x, board->m_position.z);
+            const Extent extent = BoardExtent(board);
+            for (float side : {1.0f, -1.0f})
+                for (float speed : speeds) {
+                    const float heading = YBotAI::AimAngles(YVector(), YVector(), along).y;
+                    // Banked toward the board: the bank that swings the nose its way.
+                    const float toBoard =
+                        YBotAI::AimAngles(YVector(), YVector(0.0f, heading, 0.0f), normal * -side).y;
+                    const float toward = toBoard > 0.0f ? -60.0f : 60.0f;
+                    auto out = [&](float gap) { return side > 0.0f ? extent.front + gap : extent.back - gap; };
+                    for (float gap : {2.0f, 4.0f, 6.0f})
+                        for (float up : {extent.top + 2.0f, 0.5f * extent.top})
+                            for (float dive : {30.0f, 60.0f})
+                                for (float bank : {toward, -toward, 0.0f}) {
+                                    char name[192];
+                                    snprintf(name, sizeof name,
+                                             "level %d, board of %d points, %s, %.0f m out, %.1f m up, dive %.0f, "
+                                             "bank %.0f, %.2f m/s",
+                                             level, board->m_points, side > 0.0f ? "before its face" : "behind it", gap,
+                                             up, dive, bank, speed);
+                                    YVector at = board->m_position + normal * out(gap) - along * extent.end;
+                                    at.y = foot + up;
+                                    ASSERT_TRUE(fly(name, at, YVector(-dive, heading, bank), speed, YVector()));
+                                }
+                    for (float gap : {3.0f, 5.0f})
+                        for (float pitch : {20.0f, -20.0f}) {
+                            char name[192];
+                            snprintf(name, sizeof name, "level %d, board of %d points, %s, %.0f m out, turn %.0f, %.2f m/s",
+                                     level, board->m_points, side > 0.0f ? "before its face" : "behind it", gap, pitch,
+                                     speed);
+                            YVector at = board->m_position + normal * out(gap) - along * extent.end;
+                            at.y = foot + 0.5f * extent.top;
+                            ASSERT_TRUE(fly(name, at, YVector(pitch, heading, toward), speed, YVector()));
+                        }
+                }
+        }
+        m_session.Action(YGameSession::ActionEnd);
+    }
+    printf("placed at its own speeds: %d placements, %d the judge calls unsavable, %d crashes (%d of them unsavable)\n",
+           placements, unsavable, crashes, unsavableCrashes);
+    EXPECT_GT(placements, 0);
 }
 
 // A rival diving in a tight turn low beside a board, turning toward it,
