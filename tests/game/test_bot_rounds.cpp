@@ -1270,6 +1270,54 @@ TEST_F(BotRound, PlacedAtItsOwnSpeedsTheRivalNeverCrashesWhereItCouldBeSaved)
     EXPECT_GT(placements, 0);
 }
 
+// On the grass before its take-off, 8 or 12 m before the face of any of
+// Meadow's boards and heading at it (straight on or 5 m to either side of its
+// middle), the rival's look-ahead finds the way ahead blocked: along the
+// climb it lifts off on as well as straight ahead, for a board standing
+// higher than the nose. Without it, it lifts off at the board.
+TEST_F(BotRound, OnTheGrassTheLookAheadFindsABoardUpTheLineOfItsClimb)
+{
+    platform::Seed::Fix(kFixedSeed);
+    Begin(1, "dogfight", 0);
+    YBotPlane* bot = Bot();
+    ASSERT_TRUE(bot && e->m_rules && e->m_rules->m_state < YGameRules::StateRun);
+    YBotAI* brain = bot->GetBrain();
+    const float sits = bot->m_position.y - e->m_world->TerrainHeightAt(bot->m_position.x, bot->m_position.z);
+    int looks = 0, raised = 0;
+    for (POSITION p = e->m_targets ? e->m_targets->GetHeadPosition() : nullptr; p;) {
+        const YTarget* board = e->m_targets->GetNext(p);
+        if (!board) continue;
+        const YVector normal = YBotAI::BoardNormal(board);
+        const YVector along(-normal.z, 0.0f, normal.x);
+        for (float away : {8.0f, 12.0f})
+            for (float aside : {0.0f, 5.0f, -5.0f}) {
+                SCOPED_TRACE("board of " + std::to_string(board->m_points) + " points, " + std::to_string(away) +
+                             " m before it, " + std::to_string(aside) + " m aside");
+                YVector at = board->m_position + normal * away + along * aside;
+                at.y = e->m_world->TerrainHeightAt(at.x, at.z) + sits;
+                const YVector toBoard = YBotAI::AimAngles(at, YVector(), board->m_position + along * aside);
+                e->m_world->UnplaceActor(bot);
+                bot->m_position = bot->m_previousPosition = at;
+                e->m_world->PlaceActor(bot, &bot->m_position);
+                bot->m_angles = YVector(0.0f, toBoard.y, 0.0f);
+                bot->m_flagsB |= YActor::FlagOnGround;
+                bot->m_nearTarget = 1;
+                brain->m_takingOff = 1;
+                brain->m_evadeWanted = 0;
+                const uint32_t bits = brain->TerrainLookAhead();
+                EXPECT_TRUE(bits & YBotAI::ObstacleAhead) << bits;
+                // Straight ahead alone, from the nose, the trace runs under it.
+                YVector from = bot->m_position;
+                raised += e->m_world->LineTrace(bot, from, at + bot->m_angles.FromAngles() * YBotAI::kProbeLength, 0.0f,
+                                                0.0f, 0x15C) != 0;
+                ++looks;
+            }
+    }
+    printf("looks from the grass before a board: %d, %d of them under a board standing above the nose\n", looks, raised);
+    EXPECT_GT(raised, 0) << "some board stands higher than the nose";
+    m_session.Action(YGameSession::ActionEnd);
+}
+
 // A rival diving in a tight turn low beside a board, turning toward it,
 // does not strike it: at every level, beside one board of each kind, in
 // front of its face or behind its back, 5 or 7 m out from it, abreast its
