@@ -69,6 +69,7 @@ const float kGuardMargin = 0.75f;
 const float kGuardHysteresis = 0.75f;
 const float kGuardSeconds = 4.0f;
 const float kGuardWatch = 3.0f;
+const uint32_t kPartsMs = 500;  // between two measures of the plane's parts
 // Metres of flight after the delay within which what stands in the way of
 // the recovery makes the guard act (further off, the look-ahead's evasion
 // turns from it); a recovery it flies clears all it foresees.
@@ -225,6 +226,9 @@ void YBotAI::Init(YActor* plane, int task, YManeuvers* maneuvers)
     m_pullCarry = 0.0f;
     m_lastAngles = m_rates = m_heldRates = YVector();
     m_anglesSeen = m_guardWatch = 0;
+    m_parts.clear();
+    m_partsClock = 0;
+    m_partsSeen = 0;
 }
 
 void YBotAI::SeedDraws(uint32_t sessionDraw, int level)
@@ -955,19 +959,27 @@ YBotRecovery::Probe YBotAI::RecoveryProbe() const
         }
         return true;
     };
-    // The parts that meet the ground, where the model puts them now (it is
-    // drawn larger further from the viewer), in the plane's frame.
-    YSMHandle* model = plane->GetModelInstance();
-    YVector ahead, right, up;
-    YBotRecovery::Frame(plane->m_angles, ahead, right, up);
-    for (const char* group : {"Normal_prop", "Normal_wing_left", "Normal_wing_right", "Normal_wheel_left",
-                              "Normal_wheel_right", "Normal_tail"}) {
-        YVector point;
-        const int16_t index = model ? model->FindGroup(group) : -1;
-        if (index < 0 || !engine->ModelPointPosition(plane, index, point)) continue;
-        const YVector d = point - plane->m_position;
-        probe.parts.push_back(YVector(d.Dot(ahead), d.Dot(right), d.Dot(up)));
+    // The parts that meet the ground, where the model puts them (it is drawn
+    // larger further from the viewer: taken again twice a second), in the
+    // plane's frame.
+    const uint32_t clock = engine->m_gameClock;
+    if (!m_partsSeen || clock - m_partsClock >= kPartsMs) {
+        m_parts.clear();
+        YSMHandle* model = plane->GetModelInstance();
+        YVector ahead, right, up;
+        YBotRecovery::Frame(plane->m_angles, ahead, right, up);
+        for (const char* group : {"Normal_prop", "Normal_wing_left", "Normal_wing_right", "Normal_wheel_left",
+                                  "Normal_wheel_right", "Normal_tail"}) {
+            YVector point;
+            const int16_t index = model ? model->FindGroup(group) : -1;
+            if (index < 0 || !engine->ModelPointPosition(plane, index, point)) continue;
+            const YVector d = point - plane->m_position;
+            m_parts.push_back(YVector(d.Dot(ahead), d.Dot(right), d.Dot(up)));
+        }
+        m_partsClock = clock;
+        m_partsSeen = 1;
     }
+    probe.parts = m_parts;
     return probe;
 }
 
@@ -1012,7 +1024,7 @@ void YBotAI::Guard(uint32_t clock, float delay)
             }
             return YBotRecovery::Recover(s, trigger);
         },
-        kGuardSeconds, probe, delay + kObjectReach / std::max(plane->GetSpeed(), h.minControl));
+        kGuardSeconds, probe, delay + kObjectReach / std::max(plane->GetSpeed(), h.minControl), &trigger);
     // Its course flown on as it turns now (or turned before the guard).
     if (facts.delayed <= facts.margin + facts.hysteresis)
         facts.present = YBotRecovery::Clearance(

@@ -373,6 +373,10 @@ public:
     uint8_t m_anglesSeen = 0;
     // The guard's last foreseen clearance was near: it looks each frame.
     uint8_t m_guardWatch = 0;
+    // The plane's parts in its frame, as last measured, and when.
+    mutable std::vector<YVector> m_parts;
+    mutable uint32_t m_partsClock = 0;
+    mutable uint8_t m_partsSeen = 0;
     // Taxiing round from a way blocked ahead before it lifts off: the side
     // (+1 "tright", -1 "tleft", 0 none yet), the degrees turned and the
     // heading last seen.

@@ -17,6 +17,7 @@ const float kAxis = 3000.0f / static_cast<float>(kControlAxisScale);  // a verb'
 const float kTie = 0.01f;  // metres of clearance within which two recoveries are as clear
 const float kSettleTail = 0.5f;  // seconds a recovered flight is followed on
 const float kStruck = -1.0f;  // the clearance of a flight that strikes something
+const float kTraceWidth = 0.1f;  // metres either side of its line a trace of the plane's sweep covers
 
 float Fold(float angle)
 {
@@ -297,13 +298,16 @@ float YBotRecovery::Clearance(const Handling& h, State s, const std::function<Co
                               float seconds, const Probe& probe, float reach, const Law* settle)
 {
     const int steps = static_cast<int>(seconds / kStep + 0.5f);
-    const int kGroundEvery = 2, kTraceEvery = 10;
+    const int kGroundEvery = 4, kTraceEvery = 10;
     // The parts traced between places: the middle and the two furthest out
-    // to either side.
+    // to either side (those within the trace's own width of the middle are
+    // its).
     int leftmost = -1, rightmost = -1;
     for (size_t i = 0; i < probe.parts.size(); ++i) {
-        if (leftmost < 0 || probe.parts[i].y < probe.parts[leftmost].y) leftmost = static_cast<int>(i);
-        if (rightmost < 0 || probe.parts[i].y > probe.parts[rightmost].y) rightmost = static_cast<int>(i);
+        if (probe.parts[i].y < -kTraceWidth && (leftmost < 0 || probe.parts[i].y < probe.parts[leftmost].y))
+            leftmost = static_cast<int>(i);
+        if (probe.parts[i].y > kTraceWidth && (rightmost < 0 || probe.parts[i].y > probe.parts[rightmost].y))
+            rightmost = static_cast<int>(i);
     }
     auto place = [&](const State& at, int part) {
         if (part < 0) return at.position;
@@ -333,7 +337,8 @@ float YBotRecovery::Clearance(const Handling& h, State s, const std::function<Co
             if (least < 0.0f) return least;
         }
         if (settle && settledAt < 0.0f && Recovered(s, *settle)) settledAt = t;
-        const bool done = last || (settledAt >= 0.0f && t - settledAt >= kSettleTail);
+        // Settled, it is followed on a while, and as far as it traces.
+        const bool done = last || (settledAt >= 0.0f && t - settledAt >= kSettleTail && reach >= 0.0f && t >= reach);
         if (probe.blocked && (reach < 0.0f || t <= reach + 0.5f * kStep) && (i % kTraceEvery == 0 || done)) {
             for (int k = 0; k < 3; ++k) {
                 if (k > 0 && traced[k] < 0) continue;
