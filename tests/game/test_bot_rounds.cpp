@@ -1543,8 +1543,10 @@ TEST_F(BotRound, NoLevelFliesIntoTheGroundFromAnyStartAgainstAnyPlayer)
         const char* name;
         int flight;  // -1 parked
     } players[] = {{"parked", -1}, {"straight", PlayerFlight::Straight}, {"circling", PlayerFlight::Circle}};
-    int rounds = 0, crashes = 0;
+    int rounds = 0, crashes = 0, judged = 0, unsavable = 0;
     // Plays the begun round at the level from the start; its rival's crashes.
+    // Each second of play, the rival in flight is judged: whether any held
+    // control would save it.
     auto play = [&](int level, const char* name, int flightKind, unsigned seed, int start) {
         ++rounds;
         SCOPED_TRACE(std::string("level ") + std::to_string(level) + ", player " + name + ", seed " +
@@ -1562,6 +1564,14 @@ TEST_F(BotRound, NoLevelFliesIntoTheGroundFromAnyStartAgainstAnyPlayer)
             if (!bot || !e->m_rules) break;
             if (e->m_rules->m_state >= YGameRules::StateOver || e->m_celebrating) break;
             const bool crashing = bot->m_crashState != YPlane::CrashNone && bot->m_crashState != YPlane::CrashStall;
+            if (i % 50 == 0 && !crashing && !bot->IsOnGround() && !bot->IsCrashingOrDown() &&
+                !bot->GetBrain()->m_takingOff) {
+                ++judged;
+                if (!Savable()) {
+                    ++unsavable;
+                    ADD_FAILURE() << "the rival flew into a state it could not be saved from, " << i * 0.02f << " s in";
+                }
+            }
             if (crashing && !was) {
                 ++crashed;
                 if (at < 0.0f) at = i * 0.02f;
@@ -1606,7 +1616,9 @@ TEST_F(BotRound, NoLevelFliesIntoTheGroundFromAnyStartAgainstAnyPlayer)
             EXPECT_EQ(std::count(filled, filled + kSweepStarts, seedsAStart), kSweepStarts) << "a seed for each start";
         }
     // The count lands in docs/rival.md, "Single moves, measured".
-    printf("sweep: %d rounds, %d crashes of the rival (docs/rival.md, single moves)\n", rounds, crashes);
+    printf("sweep: %d rounds, %d crashes of the rival (docs/rival.md, single moves); judged %d times in flight, "
+           "%d unsavable\n",
+           rounds, crashes, judged, unsavable);
     const int aLevel = 3 * kSweepStarts * (named.empty() ? seedsAStart : static_cast<int>(named.size()));
     EXPECT_EQ(rounds, static_cast<int>(levels.size()) * aLevel);
 }
