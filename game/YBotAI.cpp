@@ -60,6 +60,20 @@ const float kTrackCone = 45.0f;  // degrees either side of the nose within which
 const float kSideEaseCone = 10.0f;  // degrees either side of the nose within which a climbing or diving nose eases onto a plane
 const uint32_t kTurnLook = 250;  // ms between two looks at the heading of the plane chased
 const DWORD kProbeFlags = 0x15C;
+const float kSweepTolerance = 0.1f;  // metres, of the plane's sweep through the world
+// The recovery guard: metres of clearance its foreseen recovery keeps from
+// the grass and from what stands there, the more it wants before it lets go,
+// the seconds it foresees, and the foreseen clearance within which it looks
+// again each frame.
+const float kGuardMargin = 0.75f;
+const float kGuardHysteresis = 0.75f;
+const float kGuardSeconds = 4.0f;
+const float kGuardWatch = 3.0f;
+const uint32_t kPartsMs = 500;  // between two measures of the plane's parts
+// Metres of flight after the delay within which what stands in the way of
+// the recovery makes the guard act (further off, the look-ahead's evasion
+// turns from it); a recovery it flies clears all it foresees.
+const float kObjectReach = 5.0f;
 const DWORD kHitActor = 40;
 const DWORD kFaceTraceFlags = 0x28;  // the faces of model actors
 const float kBoardProbe = 30.0f;  // metres over a target's foot, above the tallest board, and before its face
@@ -208,6 +222,13 @@ void YBotAI::Init(YActor* plane, int task, YManeuvers* maneuvers)
     m_swingBlocked = 0;
     m_pulledOut = 0;
     m_fromBoard = 0;
+    m_recovery = YBotRecovery::Law();
+    m_pullCarry = 0.0f;
+    m_lastAngles = m_rates = m_heldRates = YVector();
+    m_anglesSeen = m_guardWatch = 0;
+    m_parts.clear();
+    m_partsClock = 0;
+    m_partsSeen = 0;
 }
 
 void YBotAI::SeedDraws(uint32_t sessionDraw, int level)
@@ -526,21 +547,34 @@ void YBotAI::Think(float dt)
         plane->m_nearTarget = near < kNearSq && near > -1.0f ? 1 : 0;
     }
     m_frameTime = dt;
+    // The turn rates since the last step (none across the nose passing the
+    // vertical, where the angles turn about).
+    const YVector turned(FoldAngle180(m_plane->m_angles.x - m_lastAngles.x),
+                         FoldAngle180(m_plane->m_angles.y - m_lastAngles.y),
+                         FoldAngle180(m_plane->m_angles.z - m_lastAngles.z));
+    m_rates = m_anglesSeen && dt > 0.0f && std::fabs(turned.z) < 90.0f ? turned * (1.0f / dt) : YVector();
     if (clock >= m_nextLookAhead) {
         if (!plane || !plane->m_lookAheadSkip) m_obstacles = TerrainLookAhead();
+        Guard(clock, 0.001f * static_cast<float>(Row().lookAheadMs));
         m_nextLookAhead = clock + Row().lookAheadMs;
+    } else if (m_guardWatch && !m_recovering) {
+        // Near something it looks again each frame.
+        Guard(clock, dt);
     }
     if (plane) UsePowerUp();
 
     int turn = TurnNone, climb = ClimbNone;
-    if (!m_takingOff && !m_recovering && !Decide(turn, climb)) return;
-    if (plane && plane->m_reversed) {
-        if (turn == TurnLeft) turn = TurnRight;
-        else if (turn == TurnRight) turn = TurnLeft;
-        if (climb == ClimbUp) climb = ClimbDown;
-        else if (climb == ClimbDown) climb = ClimbUp;
+    if (m_takingOff || m_recovering || Decide(turn, climb)) {
+        if (plane && plane->m_reversed) {
+            if (turn == TurnLeft) turn = TurnRight;
+            else if (turn == TurnRight) turn = TurnLeft;
+            if (climb == ClimbUp) climb = ClimbDown;
+            else if (climb == ClimbDown) climb = ClimbUp;
+        }
+        Steer(turn, climb);
     }
-    Steer(turn, climb);
+    m_lastAngles = m_plane->m_angles;
+    m_anglesSeen = 1;
 }
 
 void YBotAI::UsePowerUp()
@@ -804,6 +838,11 @@ void YBotAI::Steer(int turn, int climb)
     if (!m_plane || !m_maneuvers || (plane && plane->m_disrupted)) return;
     const YVector angles = WrappedAngles(m_plane->m_angles);
     const bool flashed = plane && plane->m_flashed;
+    // While the guard flies its recovery nothing else steers.
+    if (m_recovering) {
+        FlyRecovery();
+        return;
+    }
     if (m_takingOff) {
         TakeOff();
         if (m_takingOff) return;
@@ -893,6 +932,158 @@ void YBotAI::PullOut(const YVector& angles)
         m_pullingOut = 0;
         m_pullOutSide = 0;
         m_pulledOut = 1;
+    }
+}
+
+YBotRecovery::Probe YBotAI::RecoveryProbe() const
+{
+    YBotRecovery::Probe probe;
+    YGameObjects* engine = YGameObjects::Existing();
+    YActorWorld* world = engine ? engine->m_world : nullptr;
+    YPlane* plane = FlownPlane();
+    if (!world || !plane) return probe;
+    probe.ground = [world](float x, float z) { return world->TerrainHeightAt(x, z); };
+    // What the plane's own sweep strikes blocks (traced as it traces), but a
+    // pick-up (a sprite actor) and a plane, which it flies through.
+    const DWORD mask = static_cast<DWORD>(static_cast<int16_t>(plane->m_auxShortA));
+    const YVector lift(0.0f, plane->m_wadeDepth, 0.0f);
+    probe.blocked = [world, plane, mask, lift](const YVector& from, const YVector& to) {
+        YVector start = to + lift;
+        if (world->LineTrace(plane, start, from + lift, 0.0f, kSweepTolerance, mask, false) != 0) return false;
+        const YTraceResult* hit = world->GetTraceHit();
+        if (hit && hit->m_hitObject && hit->m_hitCode == kHitActor) {
+            const YActor* actor = static_cast<const YActor*>(hit->m_hitObject);
+            if (world->IndexOf(actor) >= 0 &&
+                ((actor->m_flagsA & YActor::FlagSpriteActor) || (actor->m_flagsB & YActor::FlagPlaneKind)))
+                return false;
+        }
+        return true;
+    };
+    // The parts that meet the ground, where the model puts them (it is drawn
+    // larger further from the viewer: taken again twice a second), in the
+    // plane's frame.
+    const uint32_t clock = engine->m_gameClock;
+    if (!m_partsSeen || clock - m_partsClock >= kPartsMs) {
+        m_parts.clear();
+        YSMHandle* model = plane->GetModelInstance();
+        YVector ahead, right, up;
+        YBotRecovery::Frame(plane->m_angles, ahead, right, up);
+        for (const char* group : {"Normal_prop", "Normal_wing_left", "Normal_wing_right", "Normal_wheel_left",
+                                  "Normal_wheel_right", "Normal_tail"}) {
+            YVector point;
+            const int16_t index = model ? model->FindGroup(group) : -1;
+            if (index < 0 || !engine->ModelPointPosition(plane, index, point)) continue;
+            const YVector d = point - plane->m_position;
+            m_parts.push_back(YVector(d.Dot(ahead), d.Dot(right), d.Dot(up)));
+        }
+        m_partsClock = clock;
+        m_partsSeen = 1;
+    }
+    probe.parts = m_parts;
+    return probe;
+}
+
+void YBotAI::Guard(uint32_t clock, float delay)
+{
+    YPlane* plane = FlownPlane();
+    YGameObjects* engine = YGameObjects::Existing();
+    // Not in its take-off (it taxis round from what stands ahead and looks
+    // along its climb).
+    if (!plane || !engine || !engine->m_world || m_takingOff || plane->IsOnGround() || plane->IsCrashingOrDown() ||
+        plane->m_crashState != YPlane::CrashNone) {
+        m_recovering = m_guardWatch = 0;
+        return;
+    }
+    const YBotRecovery::Handling h = YBotRecovery::HandlingOf(*plane);
+    const float since = 0.001f * static_cast<float>(clock - plane->m_lastTurnTime);
+    const YBotRecovery::State now = YBotRecovery::StateOf(*plane, plane->m_vectorB, since);
+    const YBotRecovery::Probe probe = RecoveryProbe();
+    YBotRecovery::Facts facts;
+    facts.engaged = m_recovering != 0;
+    facts.margin = kGuardMargin;
+    facts.hysteresis = kGuardHysteresis;
+    facts.bank = FoldAngle180(plane->m_angles.z);
+    facts.kept = m_recovery;
+    // The recovery it would fly after the delay: meanwhile its own steering
+    // goes on at the rates it turns at now (engaged, at those it turned at
+    // before the guard took over: let go, it steers so again); then the
+    // wings roll level the shorter way.
+    YBotRecovery::Law trigger;
+    trigger.side = 0;
+    trigger.pullBank = YBotRecovery::kPullBanks[1];
+    if (!facts.engaged) m_heldRates = m_rates;
+    const YVector held = m_heldRates;
+    facts.delayed = YBotRecovery::Clearance(
+        h, now,
+        [&](const YBotRecovery::State& s, float t) {
+            if (t < delay) {
+                YBotRecovery::Control c;
+                c.holdRates = true;
+                c.rates = held;
+                return c;
+            }
+            return YBotRecovery::Recover(s, trigger);
+        },
+        kGuardSeconds, probe, delay + kObjectReach / std::max(plane->GetSpeed(), h.minControl), &trigger);
+    // Its course flown on as it turns now (or turned before the guard).
+    if (facts.delayed <= facts.margin + facts.hysteresis)
+        facts.present = YBotRecovery::Clearance(
+            h, now,
+            [&](const YBotRecovery::State&, float) {
+                YBotRecovery::Control c;
+                c.holdRates = true;
+                c.rates = held;
+                return c;
+            },
+            kGuardSeconds, probe);
+    if (YBotRecovery::Chooses(facts)) {
+        const YBotRecovery::Law kept = m_recovery;
+        if (facts.engaged)
+            facts.keptClearance = YBotRecovery::Clearance(
+                h, now, [&](const YBotRecovery::State& s, float) { return YBotRecovery::Recover(s, kept); },
+                kGuardSeconds, probe);
+        for (int i = 0; i < YBotRecovery::kLaws; ++i) {
+            const YBotRecovery::Law law = YBotRecovery::Candidate(i, facts.bank);
+            facts.clearance[i] = YBotRecovery::Clearance(
+                h, now, [&](const YBotRecovery::State& s, float) { return YBotRecovery::Recover(s, law); },
+                kGuardSeconds, probe);
+        }
+    }
+    const YBotRecovery::Decision decision = YBotRecovery::Decide(facts);
+    if (decision.act && !m_recovering) {
+        // The manoeuvre it flew is over: chosen again once let go.
+        m_pullingOut = 0;
+        m_pullOutSide = 0;
+        m_pullCarry = 0.0f;
+    }
+    m_recovering = decision.act ? 1 : 0;
+    m_guardWatch = facts.delayed < kGuardWatch ? 1 : 0;
+    if (decision.act) m_recovery = decision.law;
+}
+
+void YBotAI::FlyRecovery()
+{
+    YPlane* plane = FlownPlane();
+    if (!plane || !m_maneuvers) {
+        m_recovering = 0;
+        return;
+    }
+    const YBotRecovery::State now = YBotRecovery::StateOf(*plane, plane->m_vectorB, 0.0f);
+    m_recovery = YBotRecovery::Settled(now, m_recovery);
+    const YBotRecovery::Control c = YBotRecovery::Recover(now, m_recovery);
+    if (c.engine >= 0) plane->SetEngineLevel(c.engine);
+    // Reversed controls turn the other way: it presses the other verb.
+    const bool reversed = plane->m_reversed != 0;
+    if (c.roll != 0) {
+        if ((c.roll > 0) != reversed) m_maneuvers->TLeft(m_frameTime);
+        else m_maneuvers->TRight(m_frameTime);
+    }
+    // A share of the frames pulled, as the recovery foresaw it.
+    m_pullCarry += c.pull;
+    if (m_pullCarry >= 1.0f - 0.001f) {
+        m_pullCarry -= 1.0f;
+        if (reversed) m_maneuvers->LUp(m_frameTime);
+        else m_maneuvers->LDown(m_frameTime);
     }
 }
 

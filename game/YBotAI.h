@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/YVector.h"
+#include "game/YBotRecovery.h"
 
 class YActor;
 class YActorSet;
@@ -183,6 +184,17 @@ public:
     bool AttacksGroundedPlane() const;
     // Out of the dive on a plane on the ground: wings level, nose up.
     void PullOut(const YVector& angles);
+    // The recovery guard under every manoeuvre, at each look-ahead (each
+    // frame while it is near something): foresees the recovery after `delay`
+    // seconds more of its own steering and, when that comes within the
+    // margin of the grass or of anything standing there, flies the clearest
+    // recovery from now (Recovering) until the foreseen one is clear again.
+    void Guard(uint32_t clock, float delay);
+    // Flies the recovery decided: its roll and pull presses, full throttle.
+    void FlyRecovery();
+    // The guard's probe of the world: the ground, the traces of the plane's
+    // sweep between two places and the plane's parts.
+    YBotRecovery::Probe RecoveryProbe() const;
     // Dogfight: lets the player go until the clock, turning away from it
     // onto nearly its way back; the point ahead on that turn.
     void BreakAway(uint32_t until);
@@ -273,7 +285,7 @@ public:
     int32_t m_lastRandomSide = -1;
     uint32_t m_obstacles = 0;
     uint8_t m_takingOff = 0;
-    uint8_t m_recovering = 0;
+    uint8_t m_recovering = 0;  // the guard flies its recovery: nothing else steers
     uint8_t m_turnAroundWanted = 0;
     uint8_t m_randomWanted = 0;
     uint8_t m_evadeWanted = 0;
@@ -350,6 +362,21 @@ public:
     uint8_t m_pulledOut = 0;
     // The evasion under way turns from a board beside the nose.
     uint8_t m_fromBoard = 0;
+    // The recovery the guard flies while Recovering.
+    YBotRecovery::Law m_recovery;
+    float m_pullCarry = 0.0f;  // the share of its pull carried between frames
+    // The angles at the last think step, the turn rates measured since
+    // (degrees a second) and those it turned at before the guard took over.
+    YVector m_lastAngles;
+    YVector m_rates;
+    YVector m_heldRates;
+    uint8_t m_anglesSeen = 0;
+    // The guard's last foreseen clearance was near: it looks each frame.
+    uint8_t m_guardWatch = 0;
+    // The plane's parts in its frame, as last measured, and when.
+    mutable std::vector<YVector> m_parts;
+    mutable uint32_t m_partsClock = 0;
+    mutable uint8_t m_partsSeen = 0;
     // Taxiing round from a way blocked ahead before it lifts off: the side
     // (+1 "tright", -1 "tleft", 0 none yet), the degrees turned and the
     // heading last seen.

@@ -30,6 +30,8 @@
 #include "engine/YHighScore.h"
 #include "game/YBotAI.h"
 #include "game/YBotPlane.h"
+#include "game/YBotRecovery.h"
+#include "game/YClientPhysics.h"
 #include "game/YControlVerbs.h"
 #include "game/YGameActors.h"
 #include "game/YTarget.h"
@@ -88,19 +90,52 @@ protected:
         player->m_velocity = YVector();
         player->m_flagsB &= ~YActor::FlagOnGround;
     }
-    // The rival put at `at`, not flown there through whatever lies between,
-    // flying along `angles` at its speed, its look ahead due at once.
-    void PutRival(const YVector& at, const YVector& angles)
+    // The rival's whole state: put at `at` (not flown there through whatever
+    // lies between), its angles, its speed along the nose and its turn rates
+    // (pitch, yaw, roll, degrees a second: the turn it is in), its look ahead
+    // due at once. A speed the plane cannot fly at, below its least control
+    // speed or above its top air speed, is refused: a failure, and false.
+    bool PutRivalState(const YVector& at, const YVector& angles, float speed, const YVector& rates = YVector())
     {
         YBotPlane* bot = Bot();
-        const float speed = bot->GetSpeed();
+        const YClientPhysics* h = bot->GetHandling();
+        const float kSlack = 0.001f;  // m/s: a speed measured back from the velocity
+        if (!(speed >= h->m_minControlSpeed - kSlack && speed <= h->m_topAirSpeed + kSlack)) {
+            ADD_FAILURE() << "a rival placed at " << speed << " m/s, outside its speeds (" << h->m_minControlSpeed
+                          << " to " << h->m_topAirSpeed << ")";
+            return false;
+        }
+        // Out of a crash of the placement before, as a restart puts it (but
+        // where it is put, and striking what it flies into).
+        if (bot->m_crashState != YPlane::CrashNone || bot->IsCrashingOrDown()) {
+            bot->m_flagsA = (bot->m_flagsA | YActor::FlagExtendSweep | YActor::FlagCollide) & ~YActor::FlagCollidePush;
+            bot->m_flagsB &= ~(YPlane::FlagCrashing | YPlane::FlagDown);
+            bot->m_crashState = YPlane::CrashNone;
+            bot->m_gravityOn = 1;
+            bot->m_crashPoseSet = bot->m_frontHit = bot->m_noseDown = bot->m_resting = 0;
+            bot->m_stallDeadline = bot->m_restEnd = 0;
+            bot->m_controlEnabled = 1;
+        }
         e->m_world->UnplaceActor(bot);
         bot->m_position = bot->m_previousPosition = at;
         e->m_world->PlaceActor(bot, &bot->m_position);
-        bot->m_angles = angles;
-        bot->m_velocity = angles.FromAngles() * speed;
-        bot->m_vectorB = YVector();
-        bot->GetBrain()->m_nextLookAhead = 0;
+        bot->m_angles = YVector(WrapAngle360(angles.x), WrapAngle360(angles.y), WrapAngle360(angles.z));
+        bot->m_velocity = bot->m_angles.FromAngles() * speed;
+        bot->m_vectorB = rates;
+        bot->m_flagsB &= ~YActor::FlagOnGround;
+        YBotAI* brain = bot->GetBrain();
+        brain->m_nextLookAhead = 0;
+        brain->m_recovering = brain->m_takingOff = 0;
+        // Turning at the rates: it turned so the frame before.
+        brain->m_lastAngles = bot->m_angles;
+        brain->m_anglesSeen = 1;
+        return true;
+    }
+    // The rival put at `at` flying along `angles` at its speed now (at most
+    // its top air speed: closing on a plane it may fly faster).
+    bool PutRival(const YVector& at, const YVector& angles)
+    {
+        return PutRivalState(at, angles, std::min(Bot()->GetSpeed(), Bot()->GetHandling()->m_topAirSpeed));
     }
     // The round time in seconds: the script's header line.
     static float RoundSeconds(const std::string& script)
@@ -226,18 +261,15 @@ protected:
     }
     // Puts the bot `away` metres from the parked player on the bearing `yaw`
     // (degrees, the bot heading at the player), `height` metres over the
-    // grass, with the pitch and roll (wrapped degrees), at its own speed.
-    void PlaceBot(float away, float yaw, float height, float pitch, float roll)
+    // grass, with the pitch and roll (wrapped degrees), at the speed (its own
+    // now when negative); false when refused.
+    bool PlaceBot(float away, float yaw, float height, float pitch, float roll, float speed = -1.0f)
     {
-        YBotPlane* bot = Bot();
         const YVector player = LocalPlane()->m_position;
         YVector at = player - YVector(0.0f, yaw, 0.0f).FromAngles() * away;
         at.y = e->m_world->TerrainHeightAt(at.x, at.z) + height;
-        const float speed = std::max(bot->GetSpeed(), 5.0f);
-        bot->m_position = at;
-        bot->m_angles = YVector(WrapAngle360(pitch), WrapAngle360(yaw), WrapAngle360(roll));
-        bot->m_velocity = bot->m_angles.FromAngles() * speed;
-        bot->m_vectorB = YVector();
+        const float own = std::min(Bot()->GetSpeed(), Bot()->GetHandling()->m_topAirSpeed);
+        return PutRivalState(at, YVector(pitch, yaw, roll), speed < 0.0f ? own : speed);
     }
     // Before the start signal, moves both planes onto the map's start
     // (from 0) as the game puts them on the start it draws: the player's
@@ -330,7 +362,7 @@ protected:
         std::ostringstream frames;
         YBotAI* brain = Bot()->GetBrain();
         brain->m_manoeuvreSide = -1;
-        brain->m_evading = brain->m_evadeWanted = brain->m_pullingOut = 0;
+        brain->m_evading = brain->m_evadeWanted = brain->m_pullingOut = brain->m_recovering = 0;
         for (int i = 0; i < static_cast<int>(seconds * 50.0f) && e->m_rules && Bot(); ++i) {
             platform::Clock::Advance(20);
             HoldPlayer(hold);
@@ -383,6 +415,45 @@ protected:
             m_session.Action(YGameSession::ActionEnd);
         }
         return cases;
+    }
+    // The judge of a placement, knowing nothing of the guard: from the
+    // rival's state now it flies each constant control (the roll either way
+    // or none, five amounts of pull, the throttle full or held) for 4 s
+    // through the plane's flight step, and calls the placement savable when
+    // any of them clears the grass and everything standing there.
+    bool Savable()
+    {
+        YBotPlane* bot = Bot();
+        YBotAI* brain = bot->GetBrain();
+        const YBotRecovery::Handling h = YBotRecovery::HandlingOf(*bot);
+        const YBotRecovery::State now = YBotRecovery::StateOf(
+            *bot, bot->m_vectorB, 0.001f * static_cast<float>(e->m_gameClock - bot->m_lastTurnTime));
+        const YBotRecovery::Probe probe = brain->RecoveryProbe();
+        for (int engine : {YPlane::kMaxEngineLevel, -1})
+            for (float pull : {1.0f, 0.75f, 0.5f, 0.25f, 0.0f})
+                for (int roll : {0, 1, -1}) {
+                    YBotRecovery::Control c;
+                    c.roll = roll;
+                    c.pull = pull;
+                    c.engine = engine;
+                    const float clear = YBotRecovery::Clearance(
+                        h, now, [&](const YBotRecovery::State&, float) { return c; }, 4.0f, probe);
+                    if (clear > 0.0f) return true;
+                }
+        return false;
+    }
+    // Flies the placed rival `seconds`; true when it crashed (a strike, not
+    // a stall).
+    bool CrashesWithin(float seconds)
+    {
+        for (int i = 0; i < static_cast<int>(seconds * 50.0f) && e->m_rules && Bot(); ++i) {
+            platform::Clock::Advance(20);
+            m_session.Tick();
+            YBotPlane* bot = Bot();
+            if (!bot || !e->m_rules) return false;
+            if (bot->m_crashState != YPlane::CrashNone && bot->m_crashState != YPlane::CrashStall) return true;
+        }
+        return false;
     }
     // Metres over the ground of a start, and along x from the player's spot
     // to the rival's, as the game places them.
@@ -834,7 +905,7 @@ TEST_F(BotRound, ARivalPullsOutOfItsDiveFromAnyBankTheShorterWay)
                             player->m_velocity = YVector();
                         };
                         hold();
-                        PlaceBot(14.0f, 90.0f, height, -dive, roll);
+                        ASSERT_TRUE(PlaceBot(14.0f, 90.0f, height, -dive, roll));
                         YBotPlane* bot = Bot();
                         // A fresh look ahead from the new place.
                         bot->GetBrain()->m_nextLookAhead = 0;
@@ -856,7 +927,7 @@ TEST_F(BotRound, ARivalPullsOutOfItsDiveFromAnyBankTheShorterWay)
                             bot = Bot();
                             if (!bot || !e->m_rules) break;
                             const YBotAI* brain = bot->GetBrain();
-                            pulling = pulling || brain->m_pullingOut;
+                            pulling = pulling || brain->m_pullingOut || brain->m_recovering;
                             crashed = crashed ||
                                       (bot->m_crashState != YPlane::CrashNone && bot->m_crashState != YPlane::CrashStall);
                             const float h = bot->m_position.y - e->m_world->TerrainHeightAt(bot->m_position.x, bot->m_position.z);
@@ -960,7 +1031,7 @@ TEST_F(BotRound, ARivalChasingBeyondATallBoardDoesNotStrikeIt)
                     YVector at = board->m_position + normal * away;
                     at.y = e->m_world->TerrainHeightAt(board->m_position.x, board->m_position.z) + top - kUnderTop;
                     const YVector toPlayer = YBotAI::AimAngles(at, YVector(), beyond);
-                    PutRival(at, YVector(0.0f, WrapAngle360(toPlayer.y + aside), WrapAngle360(bank)));
+                    ASSERT_TRUE(PutRival(at, YVector(0.0f, WrapAngle360(toPlayer.y + aside), WrapAngle360(bank))));
                     YBotPlane* bot = Bot();
                     bool struck = false, evading = false;
                     float nearest = 1e9f;
@@ -1099,6 +1170,154 @@ TEST_F(BotRound, ARivalTakingOffTowardABoardCloseAheadDoesNotStrikeIt)
     printf("take-offs toward a board: %d, none struck it nor crashed in the attack after\n", cases);
 }
 
+// Placed at the speeds it flies, slow (its least control speed) and fast
+// (its top air speed), in every state the table names, the rival never
+// crashes where a judge that knows nothing of its guard says it could be
+// saved. One level of each skill, after the parked player:
+// - dives of 30 to 90 degrees from 6 to 20 m, banked up to +-180, rolling
+//   at 90 degrees a second toward more bank or not at entry;
+// - pull-outs beside one board of each kind, 2, 4 or 6 m out before its face
+//   or behind it, 2 m over its top or halfway up, diving 30 or 60 degrees,
+//   banked 60 toward it, 60 away or level;
+// - climbing and diving turns beside each, 3 or 5 m out, halfway up, 20
+//   degrees up or down, banked 60 toward it.
+// Each placement flies 4 s. The counts: placements, those the judge calls
+// unsavable, crashes (none savable).
+TEST_F(BotRound, PlacedAtItsOwnSpeedsTheRivalNeverCrashesWhereItCouldBeSaved)
+{
+    int placements = 0, unsavable = 0, crashes = 0, unsavableCrashes = 0;
+    // Places, judges and flies one; false on a failure.
+    auto fly = [&](const char* name, const YVector& at, const YVector& angles, float speed, const YVector& rates) {
+        SCOPED_TRACE(name);
+        if (!(e->m_rules && Bot() && e->m_rules->m_state == YGameRules::StateRun)) {
+            ADD_FAILURE() << "the round runs";
+            return false;
+        }
+        FreshChase(Bot()->m_ammo);
+        if (!PutRivalState(at, angles, speed, rates)) return false;
+        ++placements;
+        const bool savable = Savable();
+        unsavable += !savable;
+        const bool crashed = CrashesWithin(4.0f);
+        crashes += crashed;
+        unsavableCrashes += crashed && !savable;
+        EXPECT_FALSE(crashed && savable) << "the rival crashed where it could be saved";
+        return !HasFailure();
+    };
+    for (int level : {0, 2, 4, 6, 9}) {
+        ASSERT_TRUE(AfterTheParkedPlayer(level, 11));
+        const YClientPhysics* h = Bot()->GetHandling();
+        const float speeds[] = {h->m_minControlSpeed, h->m_topAirSpeed};
+        const YVector parked = LocalPlane()->m_position;
+        // Dives, 30 m short of the parked player, heading at it.
+        for (float dive : {30.0f, 50.0f, 70.0f, 90.0f})
+            for (float height : {6.0f, 10.0f, 14.0f, 20.0f})
+                for (float bank : {0.0f, 60.0f, -60.0f, 120.0f, -120.0f, 180.0f})
+                    for (bool rolling : {false, true})
+                        for (float speed : speeds) {
+                            char name[160];
+                            snprintf(name, sizeof name, "level %d, dive %.0f, %.0f m up, bank %.0f%s, %.2f m/s", level,
+                                     dive, height, bank, rolling ? ", rolling" : "", speed);
+                            YVector at = parked - YVector(0.0f, 90.0f, 0.0f).FromAngles() * 30.0f;
+                            at.y = e->m_world->TerrainHeightAt(at.x, at.z) + height;
+                            const float roll = rolling ? (bank < 0.0f ? -90.0f : 90.0f) : 0.0f;
+                            ASSERT_TRUE(fly(name, at, YVector(-dive, 90.0f, bank), speed, YVector(0.0f, 0.0f, roll)));
+                        }
+        // Beside one board of each kind.
+        for (const YTarget* board : BoardsOfEachKind()) {
+            const YVector normal = YBotAI::BoardNormal(board);
+            const YVector along(-normal.z, 0.0f, normal.x);
+            const float foot = e->m_world->TerrainHeightAt(board->m_position.x, board->m_position.z);
+            const Extent extent = BoardExtent(board);
+            for (float side : {1.0f, -1.0f})
+                for (float speed : speeds) {
+                    const float heading = YBotAI::AimAngles(YVector(), YVector(), along).y;
+                    // Banked toward the board: the bank that swings the nose its way.
+                    const float toBoard =
+                        YBotAI::AimAngles(YVector(), YVector(0.0f, heading, 0.0f), normal * -side).y;
+                    const float toward = toBoard > 0.0f ? -60.0f : 60.0f;
+                    auto out = [&](float gap) { return side > 0.0f ? extent.front + gap : extent.back - gap; };
+                    for (float gap : {2.0f, 4.0f, 6.0f})
+                        for (float up : {extent.top + 2.0f, 0.5f * extent.top})
+                            for (float dive : {30.0f, 60.0f})
+                                for (float bank : {toward, -toward, 0.0f}) {
+                                    char name[192];
+                                    snprintf(name, sizeof name,
+                                             "level %d, board of %d points, %s, %.0f m out, %.1f m up, dive %.0f, "
+                                             "bank %.0f, %.2f m/s",
+                                             level, board->m_points, side > 0.0f ? "before its face" : "behind it", gap,
+                                             up, dive, bank, speed);
+                                    YVector at = board->m_position + normal * out(gap) - along * extent.end;
+                                    at.y = foot + up;
+                                    ASSERT_TRUE(fly(name, at, YVector(-dive, heading, bank), speed, YVector()));
+                                }
+                    for (float gap : {3.0f, 5.0f})
+                        for (float pitch : {20.0f, -20.0f}) {
+                            char name[192];
+                            snprintf(name, sizeof name, "level %d, board of %d points, %s, %.0f m out, turn %.0f, %.2f m/s",
+                                     level, board->m_points, side > 0.0f ? "before its face" : "behind it", gap, pitch,
+                                     speed);
+                            YVector at = board->m_position + normal * out(gap) - along * extent.end;
+                            at.y = foot + 0.5f * extent.top;
+                            ASSERT_TRUE(fly(name, at, YVector(pitch, heading, toward), speed, YVector()));
+                        }
+                }
+        }
+        m_session.Action(YGameSession::ActionEnd);
+    }
+    printf("placed at its own speeds: %d placements, %d the judge calls unsavable, %d crashes (%d of them unsavable)\n",
+           placements, unsavable, crashes, unsavableCrashes);
+    EXPECT_GT(placements, 0);
+}
+
+// On the grass before its take-off, 8 or 12 m before the face of any of
+// Meadow's boards and heading at it (straight on or 5 m to either side of its
+// middle), the rival's look-ahead finds the way ahead blocked: along the
+// climb it lifts off on as well as straight ahead, for a board standing
+// higher than the nose. Without it, it lifts off at the board.
+TEST_F(BotRound, OnTheGrassTheLookAheadFindsABoardUpTheLineOfItsClimb)
+{
+    platform::Seed::Fix(kFixedSeed);
+    Begin(1, "dogfight", 0);
+    YBotPlane* bot = Bot();
+    ASSERT_TRUE(bot && e->m_rules && e->m_rules->m_state < YGameRules::StateRun);
+    YBotAI* brain = bot->GetBrain();
+    const float sits = bot->m_position.y - e->m_world->TerrainHeightAt(bot->m_position.x, bot->m_position.z);
+    int looks = 0, raised = 0;
+    for (POSITION p = e->m_targets ? e->m_targets->GetHeadPosition() : nullptr; p;) {
+        const YTarget* board = e->m_targets->GetNext(p);
+        if (!board) continue;
+        const YVector normal = YBotAI::BoardNormal(board);
+        const YVector along(-normal.z, 0.0f, normal.x);
+        for (float away : {8.0f, 12.0f})
+            for (float aside : {0.0f, 5.0f, -5.0f}) {
+                SCOPED_TRACE("board of " + std::to_string(board->m_points) + " points, " + std::to_string(away) +
+                             " m before it, " + std::to_string(aside) + " m aside");
+                YVector at = board->m_position + normal * away + along * aside;
+                at.y = e->m_world->TerrainHeightAt(at.x, at.z) + sits;
+                const YVector toBoard = YBotAI::AimAngles(at, YVector(), board->m_position + along * aside);
+                e->m_world->UnplaceActor(bot);
+                bot->m_position = bot->m_previousPosition = at;
+                e->m_world->PlaceActor(bot, &bot->m_position);
+                bot->m_angles = YVector(0.0f, toBoard.y, 0.0f);
+                bot->m_flagsB |= YActor::FlagOnGround;
+                bot->m_nearTarget = 1;
+                brain->m_takingOff = 1;
+                brain->m_evadeWanted = 0;
+                const uint32_t bits = brain->TerrainLookAhead();
+                EXPECT_TRUE(bits & YBotAI::ObstacleAhead) << bits;
+                // Straight ahead alone, from the nose, the trace runs under it.
+                YVector from = bot->m_position;
+                raised += e->m_world->LineTrace(bot, from, at + bot->m_angles.FromAngles() * YBotAI::kProbeLength, 0.0f,
+                                                0.0f, 0x15C) != 0;
+                ++looks;
+            }
+    }
+    printf("looks from the grass before a board: %d, %d of them under a board standing above the nose\n", looks, raised);
+    EXPECT_GT(raised, 0) << "some board stands higher than the nose";
+    m_session.Action(YGameSession::ActionEnd);
+}
+
 // A rival diving in a tight turn low beside a board, turning toward it,
 // does not strike it: at every level, beside one board of each kind, in
 // front of its face or behind its back, 5 or 7 m out from it, abreast its
@@ -1141,7 +1360,8 @@ TEST_F(BotRound, ARivalInALowDivingTurnBesideABoardDoesNotStrikeIt)
                             const float toBoard =
                                 YBotAI::AimAngles(at, YVector(0.0f, heading, 0.0f), f.board->m_position).y;
                             const float roll = toBoard > 0.0f ? -bank : bank;
-                            PutRival(at, YVector(WrapAngle360(-dive), WrapAngle360(heading), WrapAngle360(roll)));
+                            if (!PutRival(at, YVector(WrapAngle360(-dive), WrapAngle360(heading), WrapAngle360(roll))))
+                                return false;
                             ++placed;
                             if (!FliesClearBesideBoard(f.board, beyond, kFlown, name)) return false;
                         }
@@ -1199,7 +1419,7 @@ TEST_F(BotRound, ARivalClimbingBesideABoardWithItsAimBehindTurnsFromIt)
             YVector behind = at - f.along * kBack - f.normal * (p.side * (p.gap + kBeyond));
             behind.y = e->m_world->TerrainHeightAt(behind.x, behind.z) + kHeldUp;
             HoldPlayer(behind);
-            PutRival(at, YVector(WrapAngle360(p.climb), WrapAngle360(heading), WrapAngle360(roll)));
+            if (!PutRival(at, YVector(WrapAngle360(p.climb), WrapAngle360(heading), WrapAngle360(roll)))) return false;
             ++placed;
             if (!FliesClearBesideBoard(f.board, behind, kFlown, name)) return false;
         }
@@ -1303,8 +1523,10 @@ TEST_F(BotRound, NoLevelFliesIntoTheGroundFromAnyStartAgainstAnyPlayer)
         const char* name;
         int flight;  // -1 parked
     } players[] = {{"parked", -1}, {"straight", PlayerFlight::Straight}, {"circling", PlayerFlight::Circle}};
-    int rounds = 0, crashes = 0;
+    int rounds = 0, crashes = 0, judged = 0, unsavable = 0;
     // Plays the begun round at the level from the start; its rival's crashes.
+    // Each second of play, the rival in flight is judged: whether any held
+    // control would save it.
     auto play = [&](int level, const char* name, int flightKind, unsigned seed, int start) {
         ++rounds;
         SCOPED_TRACE(std::string("level ") + std::to_string(level) + ", player " + name + ", seed " +
@@ -1322,6 +1544,14 @@ TEST_F(BotRound, NoLevelFliesIntoTheGroundFromAnyStartAgainstAnyPlayer)
             if (!bot || !e->m_rules) break;
             if (e->m_rules->m_state >= YGameRules::StateOver || e->m_celebrating) break;
             const bool crashing = bot->m_crashState != YPlane::CrashNone && bot->m_crashState != YPlane::CrashStall;
+            if (i % 50 == 0 && !crashing && !bot->IsOnGround() && !bot->IsCrashingOrDown() &&
+                !bot->GetBrain()->m_takingOff) {
+                ++judged;
+                if (!Savable()) {
+                    ++unsavable;
+                    ADD_FAILURE() << "the rival flew into a state it could not be saved from, " << i * 0.02f << " s in";
+                }
+            }
             if (crashing && !was) {
                 ++crashed;
                 if (at < 0.0f) at = i * 0.02f;
@@ -1366,7 +1596,9 @@ TEST_F(BotRound, NoLevelFliesIntoTheGroundFromAnyStartAgainstAnyPlayer)
             EXPECT_EQ(std::count(filled, filled + kSweepStarts, seedsAStart), kSweepStarts) << "a seed for each start";
         }
     // The count lands in docs/rival.md, "Single moves, measured".
-    printf("sweep: %d rounds, %d crashes of the rival (docs/rival.md, single moves)\n", rounds, crashes);
+    printf("sweep: %d rounds, %d crashes of the rival (docs/rival.md, single moves); judged %d times in flight, "
+           "%d unsavable\n",
+           rounds, crashes, judged, unsavable);
     const int aLevel = 3 * kSweepStarts * (named.empty() ? seedsAStart : static_cast<int>(named.size()));
     EXPECT_EQ(rounds, static_cast<int>(levels.size()) * aLevel);
 }
@@ -1429,10 +1661,7 @@ TEST_F(BotRound, AStrongerRivalRollsOutOfATurnNearerItsAim)
                     if (bot->GetBrain()->m_takeOffs < 1 || i < 25 * 50 || !t || t == bot) continue;
                     YVector at = t->m_position - YVector(0.0f, turn, 0.0f).FromAngles() * 150.0f;
                     at.y = std::max(t->m_position.y, e->m_world->TerrainHeightAt(at.x, at.z) + 20.0f);
-                    const float speed = std::max(bot->GetSpeed(), 5.0f);
-                    bot->m_position = at;
-                    bot->m_angles = YVector();
-                    bot->m_velocity = bot->m_angles.FromAngles() * speed;
+                    ASSERT_TRUE(PutRivalState(at, YVector(), std::min(bot->GetSpeed(), bot->GetHandling()->m_topAirSpeed)));
                     side = YBotAI::AimAngles(at, bot->m_angles, t->m_position).y > 0.0f ? 1.0f : -1.0f;
                     placed = true;
                     continue;
@@ -1474,7 +1703,7 @@ TEST_F(BotRound, ARivalAttacksAParkedPlaneRunningOutComingRoundRunningInFiringAn
         YPlane* player = LocalPlane();
         // 40 m short of the player and 25 m up, heading at it: above its
         // line, within the run out's reach.
-        PlaceBot(40.0f, 90.0f, 25.0f, 0.0f, 0.0f);
+        ASSERT_TRUE(PlaceBot(40.0f, 90.0f, 25.0f, 0.0f, 0.0f, Bot()->GetHandling()->m_topAirSpeed));
         YBotPlane* bot = Bot();
         bot->GetBrain()->m_nextLookAhead = 0;
         bot->GetBrain()->m_nextRetarget = 0;
