@@ -1869,6 +1869,82 @@ TEST_F(GuideRace, TheWholeRaceByTheGuideEndsAtTheFinishAtTheFirstApproach)
 }
 #endif
 
+#if defined(RCV_DATA_DIR)
+// The finish banner 30 to 60 degrees off within 80 m as the fifth ring of
+// the third lap is passed, the plane still in the turn that met the ring
+// (its bank key held a second, away from the banner): docs/guide.md's
+// "When things go wrong" as written: level (the other key as long, the
+// taps), on straight ten seconds, then step 3's turn back toward it and
+// into the flag. Placed 5 and 20 m past the ring, heading 30 to 60 degrees
+// off the line through it (the banner 32 to 74 degrees off, 63 to 78 m),
+// either side, at the window's uneven frames with every hold as written
+// and up to 50 ms longer or shorter (the covering set); the race must end
+// at the flag.
+TEST_F(GuideRace, AFinishBannerInsideTheTurnAfterTheLastRingIsTakenOnTheWayBack)
+{
+    const Style finishing = {0.0f, 10.0f, 8.0f, 0.3f, 6.0f, 0.6f, 0.3f};
+    const std::vector<std::vector<int>> holds = {{}, {50, -50}, {-50, 50}, {50}, {-50}};
+    float longest = 0.0f, turnLongest = 0.0f, turnShortest = 1.0e9f;
+    int passed = 0, cases = 0;
+    for (const std::vector<int>& jitter : holds)
+        for (const float past : {5.0f, 20.0f})
+            for (const float degrees : {30.0f, 40.0f, 50.0f, 60.0f})
+                for (const float side : {1.0f, -1.0f}) {
+                    SCOPED_TRACE(testing::Message() << "holds " << (jitter.empty() ? 0 : jitter[0]) << "/"
+                                                    << (jitter.size() > 1 ? jitter[1] : jitter.empty() ? 0 : jitter[0])
+                                                    << " ms, " << past << " m past the ring, " << degrees * side
+                                                    << " degrees");
+                    YPlane* p = AtRaceSpeed(2.0f);
+                    ASSERT_TRUE(p);
+                    YWaypoint* finish = FinishBanner(e);
+                    ASSERT_TRUE(finish);
+                    // The third lap's fifth ring just taken: the banner is next.
+                    p->m_lap = 3;
+                    e->m_rules->m_currentWaypoint = finish;
+                    finish->m_active = 1;
+                    const YVector fifth = Ring(e, CourseLength(e) - 3)->m_position;
+                    const float line = std::atan2(finish->m_position.x - fifth.x, finish->m_position.z - fifth.z);
+                    const float heading = line - degrees * side / 57.29578f;
+                    const YVector at = fifth + YVector(std::sin(heading), 0.0f, std::cos(heading)) * past;
+                    FrameRate(0);
+                    Jitter(jitter);
+                    PutPlane(at, heading * 57.29578f);
+                    m_ringHeight = finish->m_position.y;
+                    const float off = Off(finish->m_position), d = Distance(finish->m_position);
+                    ASSERT_GE(std::fabs(off), 30.0f);
+                    ASSERT_LT(d, 80.0f);
+                    // Still turning: the bank key away from the banner.
+                    const int away = off > 0.0f ? Left : Right, back = away == Left ? Right : Left;
+                    const float banked = Hold(1.0f, away);
+                    // Level: the other key as long, the horizon flat by taps.
+                    Hold(banked, back);
+                    Fly(0.5f);
+                    LevelByTaps();
+                    // On straight ten seconds, then step 3's turn back.
+                    Fly(10.0f);
+                    const float offThen = Off(finish->m_position), dThen = Distance(finish->m_position);
+                    const Leg leg = FlyLeg(finishing, 90.0f);
+                    const bool ended = e->m_rules && p->m_raceEnded;
+                    printf("[ finish inside ] holds %s: %+.0f degrees at %.0f m (%.0f m past the ring); after ten "
+                           "seconds on %+.0f degrees at %.0f m; the turn's bank %.1f s, the way back %.1f s: %s\n",
+                           jitter.empty() ? "as written" : (std::to_string(jitter[0]) + (jitter.size() > 1 ? "/" + std::to_string(jitter[1]) : "") + " ms").c_str(),
+                           off, d, past, offThen, dThen, leg.banked, leg.seconds, ended ? "passed" : "missed");
+                    EXPECT_TRUE(ended) << "passed " << leg.missSide << " m to the side, " << leg.missHeight
+                                       << " m above";
+                    ++cases;
+                    if (ended) {
+                        ++passed;
+                        longest = std::max(longest, leg.seconds);
+                        turnLongest = std::max(turnLongest, leg.banked);
+                        turnShortest = std::min(turnShortest, leg.banked);
+                    }
+                }
+    printf("[ finish inside ] the flag passed on %d of %d; the turn's bank held %.1f to %.1f s, the way back at most "
+           "%.1f s (docs/figures.md, \"Flying the air race, step by step\", \"When things go wrong\")\n",
+           passed, cases, turnShortest, turnLongest, longest);
+}
+#endif
+
 // The dogfight's turn toward the rival (docs/guide.md, dogfight step 2) as
 // a hand holds it, from each start the game can pick against the easiest
 // rival: the bank key of the cross's side held a second and a half, then
