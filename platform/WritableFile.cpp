@@ -405,9 +405,12 @@ void SettleLeftovers(const FolderLock& folder, const std::string& folderPath, co
     for (size_t i = 0; i < found.size(); ++i) {
         Found& left = found[i];
         LeftoverFacts& f = left.facts;
-        f.beside = !there                         ? LeftoverFacts::NoFile
-                   : !S_ISREG(current.st_mode)     ? LeftoverFacts::NoRegularFile
-                   : SavedAfter(file, left.stamp) ? LeftoverFacts::Older : LeftoverFacts::Newer;
+        // One that could not be read may carry any count: its time decides.
+        const bool unread = !f.readable || !f.examined;
+        const bool older = unread ? Newer(file.time, left.stamp.time) : SavedAfter(file, left.stamp);
+        f.beside = !there                     ? LeftoverFacts::NoFile
+                   : !S_ISREG(current.st_mode) ? LeftoverFacts::NoRegularFile
+                   : older                     ? LeftoverFacts::Older : LeftoverFacts::Newer;
         f.folderLocked = folder.Held();
         f.recent = !options.clocked || left.status.st_mtim.tv_sec > options.clock.tv_sec - kWriterWindow;
         f.outdone = options.saving || i != newest;

@@ -212,11 +212,14 @@ TEST_F(SaveTogetherProgram, TwoGamesExitingTogetherEachSaveWhole)
 // up, whether "config.cfg" was there (older) or not.
 TEST_F(SaveTogetherProgram, ALeftoverOfAnyNameIsTakenUpWhenWholeAndKeptWhenUnreadable)
 {
-    const std::string older = Read("config.cfg") + "set sys_game_level \"2\"\n";
     Write("config.cfg", Read("config.cfg") + "set sys_game_level \"7\"\n");
     ASSERT_EQ(0, RunWith("", 3).exitCode);
     const std::string whole = Read("config.cfg");
     ASSERT_EQ("7", Setting(whole, "sys_game_level"));
+    // The older file carries a save's count: the count of a leftover that
+    // cannot be read is unknown, and its time decides.
+    const std::string older = whole + "set sys_game_level \"2\"\n";
+    ASSERT_NE(0u, CountOf(older));
     std::string why;
     if (!AsAPlayer(&why)) GTEST_SKIP() << why;
     const struct {
