@@ -1718,7 +1718,14 @@ TEST_F(GuideRace, WhereTheDogfightRivalIsAfterTheTakeOff)
         }
         ASSERT_LT(nearest, 1.0f);
         if (seen[start].rounds >= kEach) continue;
+        // Taken off as a hand at the window does: uneven frames, each hold
+        // as written or up to 50 ms longer or shorter, in turn.
+        const int jitters[][2] = {{0, 0}, {50, -50}, {-50, 50}, {50, 50}, {-50, -50}};
+        const auto& jitter = jitters[seen[start].rounds % 5];
+        FrameRate(0);
+        Jitter({jitter[0], jitter[1]});
         ASSERT_TRUE(TakeOff());
+        Jitter({});
         YPlane* rival = e->m_opponentPlane;
         ASSERT_TRUE(rival);
         const float off = Off(rival->m_position), d = Distance(rival->m_position);
@@ -1730,9 +1737,9 @@ TEST_F(GuideRace, WhereTheDogfightRivalIsAfterTheTakeOff)
         s.up += up;
         s.d += d;
         s.within += off >= said[start].fromDegrees && off <= said[start].toDegrees ? 1 : 0;
-        printf("[ dogfight opening ] start %d (facing %s), seed %d: the rival %.0f m off, %.0f degrees off the nose "
-               "(+ right), %+.0f m above",
-               start + 1, said[start].facing, seed, d, off, up);
+        printf("[ dogfight opening ] start %d (facing %s), seed %d, uneven frames, Down %+d ms, Up %+d ms: the rival "
+               "%.0f m off, %.0f degrees off the nose (+ right), %+.0f m above",
+               start + 1, said[start].facing, seed, jitter[0], jitter[1], d, off, up);
         // Then flown on straight and level: where it goes.
         m_ringHeight = p->m_position.y;
         for (int later = 5; later <= 15; later += 5) {
