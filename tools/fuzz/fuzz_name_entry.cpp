@@ -109,7 +109,11 @@ std::vector<std::string> SaveAndLoad(YGameObjects* engine, WatchingInterpreter* 
     engine->m_gameConfig->DefaultHighScores();
     interpreter->m_lines.clear();
     engine->LoadConfig();
-    return interpreter->m_lines;
+    // The save's count comment rises with every save.
+    std::vector<std::string> lines;
+    for (const std::string& line : interpreter->m_lines)
+        if (line.compare(0, 10, "0 -- Save ") != 0) lines.push_back(line);
+    return lines;
 }
 
 }  // namespace
