@@ -446,6 +446,20 @@ protected:
         return e->m_rules ? Player() : nullptr;
     }
     // The guide's take-off; false when the plane did not fly.
+    // The start the game drew: the one the plane stands on (-1: none
+    // within a metre).
+    int StartDrawn(const YPlane* p) const
+    {
+        int start = -1, index = 0;
+        float nearest = 1.0f;
+        for (POSITION at = e->m_gameServer->m_starts.GetHeadPosition(); at; ++index) {
+            const YPlayerStart* s = e->m_gameServer->m_starts.GetNext(at);
+            YVector d = s->m_position - p->m_startPosition;
+            d.y = 0.0f;
+            if (d.Length() < nearest) nearest = d.Length(), start = index;
+        }
+        return start;
+    }
     bool TakeOff()
     {
         for (int i = 0; i < 3000 && e->m_rules && e->m_rules->m_state != YGameRules::StateRun; ++i) Frame(0);
@@ -1706,17 +1720,8 @@ TEST_F(GuideRace, WhereTheDogfightRivalIsAfterTheTakeOff)
         YPlane* p = Player();
         ASSERT_TRUE(p && e->m_gameServer);
         ASSERT_EQ(4, e->m_gameServer->m_starts.GetCount());
-        // The start the game drew: the one the plane stands on.
-        int start = -1;
-        float nearest = 1.0e9f;
-        int index = 0;
-        for (POSITION at = e->m_gameServer->m_starts.GetHeadPosition(); at; ++index) {
-            const YPlayerStart* s = e->m_gameServer->m_starts.GetNext(at);
-            YVector d = s->m_position - p->m_startPosition;
-            d.y = 0.0f;
-            if (d.Length() < nearest) nearest = d.Length(), start = index;
-        }
-        ASSERT_LT(nearest, 1.0f);
+        const int start = StartDrawn(p);
+        ASSERT_GE(start, 0) << "the plane on a start";
         if (seen[start].rounds >= kEach) continue;
         // Taken off as a hand at the window does: uneven frames, each hold
         // as written or up to 50 ms longer or shorter, in turn.
@@ -1977,15 +1982,8 @@ TEST_F(GuideRace, TheDogfightsTurnTowardTheCrossAsAHandHoldsIt)
         Begin("p40plane", "dogfight", 1, -1, true);
         YPlane* p = Player();
         ASSERT_TRUE(p && e->m_gameServer);
-        int start = -1, index = 0;
-        float nearest = 1.0e9f;
-        for (POSITION at = e->m_gameServer->m_starts.GetHeadPosition(); at; ++index) {
-            const YPlayerStart* s = e->m_gameServer->m_starts.GetNext(at);
-            YVector d = s->m_position - p->m_startPosition;
-            d.y = 0.0f;
-            if (d.Length() < nearest) nearest = d.Length(), start = index;
-        }
-        ASSERT_GE(start, 0);
+        const int start = StartDrawn(p);
+        ASSERT_GE(start, 0) << "the plane on a start";
         // The next way of holding this start has not been flown with.
         size_t hand = 0;
         while (hand < hands.size() && flown[start * hands.size() + hand]) ++hand;
