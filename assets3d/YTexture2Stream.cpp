@@ -361,29 +361,27 @@ std::vector<YTextureFormat*> YTexture2::WritableFormats() const
 
 int YTexture2::SaveFile(const char* fileName)
 {
-    // Nothing is created, and no file replaced, before the stream is whole.
+    // Nothing is created, and no file replaced, before the stream is whole:
+    // the file opened anew is written to a temporary file of its own, which
+    // takes the old one's place at Close; Abort keeps the old one.
     std::vector<YTextureFormat*> formats = WritableFormats();
     if (formats.empty()) return Fail("Texture has no formats");
     if (!fileName || !*fileName) return Fail(kCreate);
-    const std::string temporary = std::string(fileName) + ".tmp";
-    bool written = false;
     CFile file;
     try {
-        if (file.Open(temporary.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary)) {
-            written = WriteStream(&file, formats);
-            file.Close();
+        if (!file.Open(fileName, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary)) return Fail(kCreate);
+        if (!WriteStream(&file, formats)) {
+            file.Abort();
+            return Fail(kCreate);
         }
+        file.Close();
     } catch (CException* e) {
         e->Delete();
         file.Abort();
-        written = false;
+        return Fail(kCreate);
     }
-    if (written && MoveFileEx(temporary.c_str(), fileName, MOVEFILE_REPLACE_EXISTING)) {
-        m_strPath = fileName;
-        return 1;
-    }
-    DeleteFile(temporary.c_str());
-    return Fail(kCreate);
+    m_strPath = fileName;
+    return 1;
 }
 
 int YTexture2::Save(CFile* file)

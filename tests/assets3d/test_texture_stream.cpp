@@ -2,7 +2,14 @@
 // only reading, and truncated or corrupt streams refused whole.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "TextureFixture.h"
@@ -391,6 +398,44 @@ TEST_F(TextureStream, NothingToSaveKeepsTheOldFile)
     std::filesystem::create_directory(m_folder / "taken.ytx");
     EXPECT_EQ(other->SaveFile((m_folder / "taken.ytx").c_str()), 0);
     EXPECT_FALSE(std::filesystem::exists(m_folder / "taken.ytx.tmp"));
+}
+
+// A save another game has under way under the name this one once wrote
+// first (its file locked, as a writer holds it) stays as it is, and the save
+// leaves nothing of its own beside the file.
+TEST_F(TextureStream, ASaveRenamesOnlyItsOwnFile)
+{
+    const Bytes others = {'n', 'o', 't', ' ', 'o', 'u', 'r', 's'};
+    {
+        std::ofstream out(m_folder / "own.ytx.tmp", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(others.data()), static_cast<std::streamsize>(others.size()));
+    }
+    const int held = open((m_folder / "own.ytx.tmp").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+    auto texture = ImportedTexture(m_folder, "565", 8, 8);
+    for (int save = 0; save < 2; ++save) ASSERT_EQ(texture->SaveFile((m_folder / "own.ytx").c_str()), 1);
+    EXPECT_EQ(ReadFile(m_folder / "own.ytx.tmp"), others);
+    YTexture2 back;
+    ASSERT_EQ(back.LoadFile((m_folder / "own.ytx").c_str(), 1), 1);
+    EXPECT_STREQ(back.GetFormat(0)->m_strName, "RGB565");
+    std::vector<std::string> beside;
+    for (const auto& entry : std::filesystem::directory_iterator(m_folder.Path()))
+        if (entry.path().filename().string().rfind("own.ytx", 0) == 0) beside.push_back(entry.path().filename());
+    std::sort(beside.begin(), beside.end());
+    EXPECT_EQ(beside, (std::vector<std::string>{"own.ytx", "own.ytx.tmp"}));
+
+    // A stream that cannot be written whole keeps the old file, and leaves
+    // nothing beside it.
+    const Bytes saved = ReadFile(m_folder / "own.ytx");
+    texture->m_strName = YString(std::string(9000, 'n').c_str());
+    EXPECT_EQ(texture->SaveFile((m_folder / "own.ytx").c_str()), 0);
+    EXPECT_EQ(ReadFile(m_folder / "own.ytx"), saved);
+    size_t after = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(m_folder.Path()))
+        after += entry.path().filename().string().rfind("own.ytx", 0) == 0;
+    EXPECT_EQ(after, 2u);
+    close(held);
 }
 
 TEST_F(TextureStream, SavedAfterOtherBytesTheOffsetsStillCountFromTheFileStart)
