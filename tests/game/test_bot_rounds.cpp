@@ -38,15 +38,15 @@
 #include "game/YTarget.h"
 #include "game/YTunnix.h"
 #include "game/YWaypoint.h"
+#include "renderer/YD3D6Parser.h"
+#include "renderer/YTraceResult.h"
 #include "world/SessionFixture.h"
 #include "world/YDogFightRules.h"
 #include "world/YGameCommands.h"
 #include "world/YGameServer.h"
 #include "world/YPlayerStart.h"
-#include "world/YRoundDigest.h"
-#include "renderer/YD3D6Parser.h"
-#include "renderer/YTraceResult.h"
 #include "world/YRenderInstance.h"
+#include "world/YRoundDigest.h"
 
 #if defined(RCV_DATA_DIR)
 YCatalog* SessionFixture::s_catalog = nullptr;
@@ -430,9 +430,10 @@ protected:
             if (across(-a, 0.5f * extent.top)) extent.end = a;
         return extent;
     }
-    // One thing of each kind standing on the map that the plane's own sweep
-    // strikes, beside the round's boards: each model placed with the map and
-    // the first tree of each kind, named, with its place.
+    // What stands on the map beside the round's boards, one of each kind:
+    // each model placed with the map and the first tree of each kind, named,
+    // with its place (whether the plane's sweep strikes it, StandingExtent
+    // tells).
     struct Standing {
         std::string kind;
         YVector place;
@@ -448,8 +449,9 @@ protected:
                                                                  placed->m_position[2]) * YActorWorld::kMetresPerUnit});
         }
         const YD3D6Parser* map = dynamic_cast<const YD3D6Parser*>(scene);
+        if (!map) return found;
         std::vector<int> kinds;
-        for (const YMapCell& cell : map ? map->m_cells : std::vector<YMapCell>())
+        for (const YMapCell& cell : map->m_cells)
             for (const YCellItem& item : cell.m_items) {
                 if (item.m_type < 0 || std::find(kinds.begin(), kinds.end(), item.m_type) != kinds.end()) continue;
                 kinds.push_back(item.m_type);
@@ -467,7 +469,8 @@ protected:
         const DWORD mask = static_cast<DWORD>(static_cast<int16_t>(Bot()->m_auxShortA));
         const YVector place = standing.place;
         return ExtentAcross(place, YVector(1.0f, 0.0f, 0.0f), mask, [place](const YTraceResult& hit) {
-            const YVector at = YVector(hit.m_objectPosition[0], 0.0f, hit.m_objectPosition[2]) * YActorWorld::kMetresPerUnit;
+            const YVector at =
+                YVector(hit.m_objectPosition[0], 0.0f, hit.m_objectPosition[2]) * YActorWorld::kMetresPerUnit;
             return hit.m_hitCode != YTraceResult::kTerrain && hit.m_hitCode != YTraceResult::kWater &&
                    at.DistanceSquared(YVector(place.x, 0.0f, place.z)) < 0.25f;
         });
@@ -1420,8 +1423,8 @@ TEST_F(BotRound, PlacedAtItsOwnSpeedsTheRivalNeverCrashesWhereItCouldBeSaved)
             const YVector along(-normal.z, 0.0f, normal.x);
             const float foot = e->m_world->TerrainHeightAt(board->m_position.x, board->m_position.z);
             const Extent extent = BoardExtent(board);
-            const std::string what = "level " + std::to_string(level) + ", board of " + std::to_string(board->m_points) +
-                                     " points";
+            const std::string what =
+                "level " + std::to_string(level) + ", board of " + std::to_string(board->m_points) + " points";
             ASSERT_TRUE(PullOutsBeside(what, board->m_position, normal, extent, tally));
             const float heading = YBotAI::AimAngles(YVector(), YVector(), along).y;
             for (float side : {1.0f, -1.0f})
@@ -2108,8 +2111,8 @@ TEST_F(BotRound, EveryLevelDivesOnAParkedPlaneAndHitsIt)
                 break;
             }
         }
-        printf("level %d, placed at %.2f m/s: dived %.1f m, first hit after %.1f s, lowest %.1f m\n", level, speed, dive,
-               hitAt, lowest);
+        printf("level %d, placed at %.2f m/s: dived %.1f m, first hit after %.1f s, lowest %.1f m\n", level, speed,
+               dive, hitAt, lowest);
         EXPECT_GT(hitAt, 0.0f) << "it hits the parked plane";
         EXPECT_GT(dive, 3.0f) << "metres it came down, its nose on the plane";
         EXPECT_FALSE(crashed);
