@@ -11,6 +11,7 @@
 // run, where the bot bombs targets; a player overhead is closed on and fired
 // at by the dogfight bots from skill 2; an easy dogfight bot engages once
 // hit; a bot flown into the ground restarts and flies on.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -37,11 +38,14 @@
 #include "game/YTarget.h"
 #include "game/YTunnix.h"
 #include "game/YWaypoint.h"
+#include "renderer/YD3D6Parser.h"
+#include "renderer/YTraceResult.h"
 #include "world/SessionFixture.h"
 #include "world/YDogFightRules.h"
 #include "world/YGameCommands.h"
 #include "world/YGameServer.h"
 #include "world/YPlayerStart.h"
+#include "world/YRenderInstance.h"
 #include "world/YRoundDigest.h"
 
 #if defined(RCV_DATA_DIR)
@@ -90,19 +94,89 @@ protected:
         player->m_velocity = YVector();
         player->m_flagsB &= ~YActor::FlagOnGround;
     }
+    // The fastest the rival's own throttle drives it: the engine level its
+    // throttle rule sets closing on a plane as fast as itself, out of its
+    // reach (never less than full), flown level by the plane's own step
+    // until its speed holds.
+    float FastestSpeed()
+    {
+        YBotPlane* bot = Bot();
+        if (bot->GetSkill() == m_fastestSkill && bot->GetHandling() == m_fastestHandling) return m_fastest;
+        YPlane* player = LocalPlane();
+        YBotAI* brain = bot->GetBrain();
+        const YVector at = player->m_position, velocity = player->m_velocity, angles = player->m_angles;
+        const uint32_t flags = player->m_flagsB;
+        const int engine = bot->m_engineLevel, throttle = bot->m_throttle;
+        YActor* target = brain->m_target;
+        const int side = brain->m_manoeuvreSide;
+        const uint8_t evade = brain->m_evadeWanted, random = brain->m_randomWanted, recovering = brain->m_recovering,
+                      takingOff = brain->m_takingOff;
+        // The player 200 m ahead of the rival, beyond every reach, flying
+        // away at its top air speed.
+        const YVector ahead = YVector(0.0f, bot->m_angles.y, 0.0f).FromAngles();
+        player->m_position = bot->m_position + ahead * 200.0f;
+        player->m_angles = YVector(0.0f, bot->m_angles.y, 0.0f);
+        player->m_velocity = ahead * player->GetHandling()->m_topAirSpeed;
+        player->m_flagsB &= ~YActor::FlagOnGround;
+        brain->m_target = player;
+        brain->m_manoeuvreSide = -1;
+        brain->m_evadeWanted = brain->m_randomWanted = brain->m_recovering = brain->m_takingOff = 0;
+        brain->SetThrottle();
+        const int closing = std::max(bot->m_engineLevel, static_cast<int>(YPlane::kMaxEngineLevel));
+        player->m_position = at, player->m_velocity = velocity, player->m_angles = angles, player->m_flagsB = flags;
+        bot->m_engineLevel = engine, bot->m_throttle = throttle;
+        brain->m_target = target;
+        brain->m_manoeuvreSide = side;
+        brain->m_evadeWanted = evade, brain->m_randomWanted = random, brain->m_recovering = recovering,
+        brain->m_takingOff = takingOff;
+        m_fastestSkill = bot->GetSkill();
+        m_fastestHandling = bot->GetHandling();
+        m_fastest = SteadySpeed(closing);
+        return m_fastest;
+    }
+    int m_fastestSkill = -1;
+    const YClientPhysics* m_fastestHandling = nullptr;
+    float m_fastest = 0.0f;
+    // The speed the rival's own throttle drives it to where it is now.
+    float ThrottleSpeed()
+    {
+        YBotPlane* bot = Bot();
+        const int engine = bot->m_engineLevel, throttle = bot->m_throttle;
+        bot->GetBrain()->SetThrottle();
+        const int level = bot->m_engineLevel;
+        bot->m_engineLevel = engine, bot->m_throttle = throttle;
+        return SteadySpeed(level);
+    }
+    // The speed the rival's plane settles at flown level at the engine
+    // level, by the plane's own step (20 s: it speeds up by a quarter of a
+    // metre a second each second).
+    float SteadySpeed(int level) const
+    {
+        const YBotRecovery::Handling h = YBotRecovery::HandlingOf(*Bot());
+        YBotRecovery::State state;
+        state.velocity = YVector(0.0f, 0.0f, h.top);
+        state.engine = level;
+        YBotRecovery::Control held;
+        held.holdRates = true;
+        float carry = 0.0f;
+        for (int i = 0; i < 20 * 50; ++i) YBotRecovery::Step(h, state, held, YBotRecovery::kStep, carry);
+        return state.velocity.Length();
+    }
     // The rival's whole state: put at `at` (not flown there through whatever
     // lies between), its angles, its speed along the nose and its turn rates
     // (pitch, yaw, roll, degrees a second: the turn it is in), its look ahead
-    // due at once. A speed the plane cannot fly at, below its least control
-    // speed or above its top air speed, is refused: a failure, and false.
+    // due at once. A speed it does not fly at, below its least control speed
+    // or above the fastest its own throttle drives it, is refused: a
+    // failure, and false.
     bool PutRivalState(const YVector& at, const YVector& angles, float speed, const YVector& rates = YVector())
     {
         YBotPlane* bot = Bot();
         const YClientPhysics* h = bot->GetHandling();
         const float kSlack = 0.001f;  // m/s: a speed measured back from the velocity
-        if (!(speed >= h->m_minControlSpeed - kSlack && speed <= h->m_topAirSpeed + kSlack)) {
+        const float fastest = FastestSpeed();
+        if (!(speed >= h->m_minControlSpeed - kSlack && speed <= fastest + kSlack)) {
             ADD_FAILURE() << "a rival placed at " << speed << " m/s, outside its speeds (" << h->m_minControlSpeed
-                          << " to " << h->m_topAirSpeed << ")";
+                          << " to " << fastest << ")";
             return false;
         }
         // Out of a crash of the placement before, as a restart puts it (but
@@ -322,21 +396,28 @@ protected:
     };
     Extent BoardExtent(const YTarget* board) const
     {
+        return ExtentAcross(board->m_position, YBotAI::BoardNormal(board), 0x15C,
+                            [board](const YTraceResult& hit) { return hit.m_hitObject == board; });
+    }
+    // The extent of what stands at `place`, as a board's, across the line
+    // along `normal` by traces with the flags that `hits` takes for it.
+    Extent ExtentAcross(const YVector& place, const YVector& normal, DWORD flags,
+                        const std::function<bool(const YTraceResult&)>& hits) const
+    {
         const float kStep = 0.25f;
-        const YVector normal = YBotAI::BoardNormal(board);
         const YVector along(-normal.z, 0.0f, normal.x);
-        const float foot = e->m_world->TerrainHeightAt(board->m_position.x, board->m_position.z);
+        const float foot = e->m_world->TerrainHeightAt(place.x, place.z);
         Extent extent;
         auto across = [&](float a, float up) {
-            const YVector middle(board->m_position.x + along.x * a, foot + up, board->m_position.z + along.z * a);
+            const YVector middle(place.x + along.x * a, foot + up, place.z + along.z * a);
             bool met = false;
             for (float side : {1.0f, -1.0f}) {
                 YVector from = middle + normal * (side * 30.0f);
-                if (e->m_world->LineTrace(nullptr, from, middle - normal * (side * 30.0f), 0.0f, 0.0f, 0x15C)) continue;
+                if (e->m_world->LineTrace(nullptr, from, middle - normal * (side * 30.0f), 0.0f, 0.0f, flags)) continue;
                 const YTraceResult* hit = e->m_world->GetTraceHit();
-                if (!hit || hit->m_hitObject != board) continue;
+                if (!hit || !hits(*hit)) continue;
                 const YVector point(hit->m_hitPoint[0], hit->m_hitPoint[1], hit->m_hitPoint[2]);
-                const float before = (point * YActorWorld::kMetresPerUnit - board->m_position).Dot(normal);
+                const float before = (point * YActorWorld::kMetresPerUnit - place).Dot(normal);
                 extent.front = std::max(extent.front, before);
                 extent.back = std::min(extent.back, before);
                 met = true;
@@ -348,6 +429,51 @@ protected:
         for (float a = kStep; a < 40.0f; a += kStep)
             if (across(-a, 0.5f * extent.top)) extent.end = a;
         return extent;
+    }
+    // What stands on the map beside the round's boards, one of each kind:
+    // each model placed with the map and the first tree of each kind, named,
+    // with its place (whether the plane's sweep strikes it, StandingExtent
+    // tells).
+    struct Standing {
+        std::string kind;
+        YVector place;
+    };
+    std::vector<Standing> TallObjectsOfEachKind() const
+    {
+        std::vector<Standing> found;
+        const YParser* scene = e->m_world->GetScene();
+        if (!scene) return found;
+        for (int i = 0; i < scene->GetPlacedObjectCount(); ++i) {
+            const YRenderInstance* placed = scene->GetPlacedObject(i);
+            found.push_back({placed->m_name.GetBuffer(), YVector(placed->m_position[0], placed->m_position[1],
+                                                                 placed->m_position[2]) * YActorWorld::kMetresPerUnit});
+        }
+        const YD3D6Parser* map = dynamic_cast<const YD3D6Parser*>(scene);
+        if (!map) return found;
+        std::vector<int> kinds;
+        for (const YMapCell& cell : map->m_cells)
+            for (const YCellItem& item : cell.m_items) {
+                if (item.m_type < 0 || std::find(kinds.begin(), kinds.end(), item.m_type) != kinds.end()) continue;
+                kinds.push_back(item.m_type);
+                const std::string kind = item.m_type < map->m_spriteTypeCount ? "tree sprite " : "tree model ";
+                found.push_back({kind + std::to_string(item.m_type),
+                                 YVector(item.m_position[0], item.m_position[1], item.m_position[2]) *
+                                     YActorWorld::kMetresPerUnit});
+            }
+        return found;
+    }
+    // The extent of a standing thing as the plane's own sweep meets it
+    // (across the x axis): the hits on it are those on an object at its place.
+    Extent StandingExtent(const Standing& standing) const
+    {
+        const DWORD mask = static_cast<DWORD>(static_cast<int16_t>(Bot()->m_auxShortA));
+        const YVector place = standing.place;
+        return ExtentAcross(place, YVector(1.0f, 0.0f, 0.0f), mask, [place](const YTraceResult& hit) {
+            const YVector at =
+                YVector(hit.m_objectPosition[0], 0.0f, hit.m_objectPosition[2]) * YActorWorld::kMetresPerUnit;
+            return hit.m_hitCode != YTraceResult::kTerrain && hit.m_hitCode != YTraceResult::kWater &&
+                   at.DistanceSquared(YVector(place.x, 0.0f, place.z)) < 0.25f;
+        });
     }
     // From no manoeuvre under way, the rival put beside the board flies
     // `seconds` after the player held at `hold` without a crash; a crash
@@ -442,6 +568,86 @@ protected:
                 }
         return false;
     }
+    // The placements flown against the judge: how many, those it calls
+    // unsavable, the crashes, and those of them it called unsavable.
+    struct Tally {
+        int placements = 0, unsavable = 0, crashes = 0, unsavableCrashes = 0;
+    };
+    // Places the rival (its ammunition as it is), judges the placement and
+    // flies it 4 s: a crash where the judge says it could be saved fails.
+    // False on a failure.
+    bool FlyJudged(const char* name, const YVector& at, const YVector& angles, float speed, const YVector& rates,
+                   Tally& tally)
+    {
+        SCOPED_TRACE(name);
+        if (!(e->m_rules && Bot() && e->m_rules->m_state == YGameRules::StateRun)) {
+            ADD_FAILURE() << "the round runs";
+            return false;
+        }
+        FreshChase(Bot()->m_ammo);
+        if (!PutRivalState(at, angles, speed, rates)) return false;
+        ++tally.placements;
+        const bool savable = Savable();
+        tally.unsavable += !savable;
+        const bool crashed = CrashesWithin(4.0f);
+        tally.crashes += crashed;
+        tally.unsavableCrashes += crashed && !savable;
+        EXPECT_FALSE(crashed && savable) << "the rival crashed where it could be saved";
+        return !HasFailure();
+    }
+    // The speeds placements fly at: the least control speed, the top air
+    // speed, and the fastest its own throttle drives it when that is more.
+    std::vector<float> PlacementSpeeds()
+    {
+        const YClientPhysics* h = Bot()->GetHandling();
+        std::vector<float> speeds = {h->m_minControlSpeed, h->m_topAirSpeed};
+        const float fastest = FastestSpeed();
+        if (fastest > h->m_topAirSpeed + 0.01f) speeds.push_back(fastest);
+        return speeds;
+    }
+    // Pull-outs beside what stands at `place`, its extent across `normal`:
+    // 2, 4 or 6 m out before its face (along the normal) or behind it, 2 m
+    // over its top or halfway up (and at least `floor` metres over the grass
+    // under the plane; one placement where both come to that), diving 30 or
+    // 60 degrees along it from its end, banked 60 toward it, 60 away or
+    // level, at each speed.
+    bool PullOutsBeside(const std::string& what, const YVector& place, const YVector& normal, const Extent& extent,
+                        Tally& tally, float floor = 0.0f)
+    {
+        const YVector along(-normal.z, 0.0f, normal.x);
+        const float foot = e->m_world->TerrainHeightAt(place.x, place.z);
+        const float heading = YBotAI::AimAngles(YVector(), YVector(), along).y;
+        for (float side : {1.0f, -1.0f})
+            for (float speed : PlacementSpeeds()) {
+                // Banked toward it: the bank that swings the nose its way.
+                const float toBoard = YBotAI::AimAngles(YVector(), YVector(0.0f, heading, 0.0f), normal * -side).y;
+                const float toward = toBoard > 0.0f ? -60.0f : 60.0f;
+                for (float gap : {2.0f, 4.0f, 6.0f}) {
+                    YVector at = place + normal * (side > 0.0f ? extent.front + gap : extent.back - gap) -
+                                 along * extent.end;
+                    const float grass = e->m_world->TerrainHeightAt(at.x, at.z);
+                    std::vector<float> heights;
+                    for (float up : {extent.top + 2.0f, 0.5f * extent.top}) {
+                        const float y = std::max(foot + up, grass + floor);
+                        if (std::find(heights.begin(), heights.end(), y) == heights.end()) heights.push_back(y);
+                    }
+                    for (float y : heights)
+                        for (float dive : {30.0f, 60.0f})
+                            for (float bank : {toward, -toward, 0.0f}) {
+                                char name[224];
+                                snprintf(name, sizeof name,
+                                         "%s, %s, %.0f m out, %.1f m up (%.1f over the grass), dive %.0f, bank %.0f, "
+                                         "%.2f m/s",
+                                         what.c_str(), side > 0.0f ? "before its face" : "behind it", gap, y - foot,
+                                         y - grass, dive, bank, speed);
+                                at.y = y;
+                                if (!FlyJudged(name, at, YVector(-dive, heading, bank), speed, YVector(), tally))
+                                    return false;
+                            }
+                }
+            }
+        return true;
+    }
     // Flies the placed rival `seconds`; true when it crashed (a strike, not
     // a stall).
     bool CrashesWithin(float seconds)
@@ -460,6 +666,11 @@ protected:
     static constexpr float kStartHeight = 2.0f;
     static constexpr float kRivalOffset = 75.0f;
 };
+
+// Metres over the grass of the dive table's lowest dive: placed beside a
+// standing thing the rival flies no lower, so that the thing, not the
+// grass, is what it pulls out beside.
+const float kDiveFloor = 6.0f;
 
 // Metres from a board's foot within which a crash is one into the board
 // (the widest board is 13.5 m across).
@@ -1171,9 +1382,10 @@ TEST_F(BotRound, ARivalTakingOffTowardABoardCloseAheadDoesNotStrikeIt)
 }
 
 // Placed at the speeds it flies, slow (its least control speed) and fast
-// (its top air speed), in every state the table names, the rival never
-// crashes where a judge that knows nothing of its guard says it could be
-// saved. One level of each skill, after the parked player:
+// (its top air speed, and at the levels whose throttle closes on a plane
+// above full, the fastest that drives it), in every state the table names,
+// the rival never crashes where a judge that knows nothing of its guard
+// says it could be saved. One level of each skill, after the parked player:
 // - dives of 30 to 90 degrees from 6 to 20 m, banked up to +-180, rolling
 //   at 90 degrees a second toward more bank or not at entry;
 // - pull-outs beside one board of each kind, 2, 4 or 6 m out before its face
@@ -1185,29 +1397,10 @@ TEST_F(BotRound, ARivalTakingOffTowardABoardCloseAheadDoesNotStrikeIt)
 // unsavable, crashes (none savable).
 TEST_F(BotRound, PlacedAtItsOwnSpeedsTheRivalNeverCrashesWhereItCouldBeSaved)
 {
-    int placements = 0, unsavable = 0, crashes = 0, unsavableCrashes = 0;
-    // Places, judges and flies one; false on a failure.
-    auto fly = [&](const char* name, const YVector& at, const YVector& angles, float speed, const YVector& rates) {
-        SCOPED_TRACE(name);
-        if (!(e->m_rules && Bot() && e->m_rules->m_state == YGameRules::StateRun)) {
-            ADD_FAILURE() << "the round runs";
-            return false;
-        }
-        FreshChase(Bot()->m_ammo);
-        if (!PutRivalState(at, angles, speed, rates)) return false;
-        ++placements;
-        const bool savable = Savable();
-        unsavable += !savable;
-        const bool crashed = CrashesWithin(4.0f);
-        crashes += crashed;
-        unsavableCrashes += crashed && !savable;
-        EXPECT_FALSE(crashed && savable) << "the rival crashed where it could be saved";
-        return !HasFailure();
-    };
+    Tally tally;
     for (int level : {0, 2, 4, 6, 9}) {
         ASSERT_TRUE(AfterTheParkedPlayer(level, 11));
-        const YClientPhysics* h = Bot()->GetHandling();
-        const float speeds[] = {h->m_minControlSpeed, h->m_topAirSpeed};
+        const std::vector<float> speeds = PlacementSpeeds();
         const YVector parked = LocalPlane()->m_position;
         // Dives, 30 m short of the parked player, heading at it.
         for (float dive : {30.0f, 50.0f, 70.0f, 90.0f})
@@ -1221,7 +1414,8 @@ TEST_F(BotRound, PlacedAtItsOwnSpeedsTheRivalNeverCrashesWhereItCouldBeSaved)
                             YVector at = parked - YVector(0.0f, 90.0f, 0.0f).FromAngles() * 30.0f;
                             at.y = e->m_world->TerrainHeightAt(at.x, at.z) + height;
                             const float roll = rolling ? (bank < 0.0f ? -90.0f : 90.0f) : 0.0f;
-                            ASSERT_TRUE(fly(name, at, YVector(-dive, 90.0f, bank), speed, YVector(0.0f, 0.0f, roll)));
+                            ASSERT_TRUE(FlyJudged(name, at, YVector(-dive, 90.0f, bank), speed,
+                                                  YVector(0.0f, 0.0f, roll), tally));
                         }
         // Beside one board of each kind.
         for (const YTarget* board : BoardsOfEachKind()) {
@@ -1229,45 +1423,129 @@ TEST_F(BotRound, PlacedAtItsOwnSpeedsTheRivalNeverCrashesWhereItCouldBeSaved)
             const YVector along(-normal.z, 0.0f, normal.x);
             const float foot = e->m_world->TerrainHeightAt(board->m_position.x, board->m_position.z);
             const Extent extent = BoardExtent(board);
+            const std::string what =
+                "level " + std::to_string(level) + ", board of " + std::to_string(board->m_points) + " points";
+            ASSERT_TRUE(PullOutsBeside(what, board->m_position, normal, extent, tally));
+            const float heading = YBotAI::AimAngles(YVector(), YVector(), along).y;
             for (float side : {1.0f, -1.0f})
                 for (float speed : speeds) {
-                    const float heading = YBotAI::AimAngles(YVector(), YVector(), along).y;
-                    // Banked toward the board: the bank that swings the nose its way.
                     const float toBoard =
                         YBotAI::AimAngles(YVector(), YVector(0.0f, heading, 0.0f), normal * -side).y;
                     const float toward = toBoard > 0.0f ? -60.0f : 60.0f;
-                    auto out = [&](float gap) { return side > 0.0f ? extent.front + gap : extent.back - gap; };
-                    for (float gap : {2.0f, 4.0f, 6.0f})
-                        for (float up : {extent.top + 2.0f, 0.5f * extent.top})
-                            for (float dive : {30.0f, 60.0f})
-                                for (float bank : {toward, -toward, 0.0f}) {
-                                    char name[192];
-                                    snprintf(name, sizeof name,
-                                             "level %d, board of %d points, %s, %.0f m out, %.1f m up, dive %.0f, "
-                                             "bank %.0f, %.2f m/s",
-                                             level, board->m_points, side > 0.0f ? "before its face" : "behind it", gap,
-                                             up, dive, bank, speed);
-                                    YVector at = board->m_position + normal * out(gap) - along * extent.end;
-                                    at.y = foot + up;
-                                    ASSERT_TRUE(fly(name, at, YVector(-dive, heading, bank), speed, YVector()));
-                                }
                     for (float gap : {3.0f, 5.0f})
                         for (float pitch : {20.0f, -20.0f}) {
                             char name[192];
-                            snprintf(name, sizeof name, "level %d, board of %d points, %s, %.0f m out, turn %.0f, %.2f m/s",
-                                     level, board->m_points, side > 0.0f ? "before its face" : "behind it", gap, pitch,
-                                     speed);
-                            YVector at = board->m_position + normal * out(gap) - along * extent.end;
+                            snprintf(name, sizeof name, "%s, %s, %.0f m out, turn %.0f, %.2f m/s", what.c_str(),
+                                     side > 0.0f ? "before its face" : "behind it", gap, pitch, speed);
+                            YVector at = board->m_position +
+                                         normal * (side > 0.0f ? extent.front + gap : extent.back - gap) -
+                                         along * extent.end;
                             at.y = foot + 0.5f * extent.top;
-                            ASSERT_TRUE(fly(name, at, YVector(pitch, heading, toward), speed, YVector()));
+                            ASSERT_TRUE(FlyJudged(name, at, YVector(pitch, heading, toward), speed, YVector(), tally));
                         }
                 }
         }
         m_session.Action(YGameSession::ActionEnd);
     }
     printf("placed at its own speeds: %d placements, %d the judge calls unsavable, %d crashes (%d of them unsavable)\n",
-           placements, unsavable, crashes, unsavableCrashes);
-    EXPECT_GT(placements, 0);
+           tally.placements, tally.unsavable, tally.crashes, tally.unsavableCrashes);
+    EXPECT_GT(tally.placements, 0);
+}
+
+// The speeds the rival flies, and no others, are the placements' own: at
+// each level, chasing a plane flying away at its top air speed out of the
+// rival's reach, the rival comes up to the fastest its own throttle drives
+// it (at least its top air speed; more at the levels that close on a plane
+// as fast as themselves) and never flies faster; the fixture places it at
+// its least control speed and at that fastest, and refuses a speed a little
+// below the one or above the other.
+TEST_F(BotRound, TheRivalIsPlacedOnlyAtSpeedsItFlies)
+{
+    for (int level : {0, 2, 4, 6, 9}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        ASSERT_TRUE(AfterTheParkedPlayer(level, 11));
+        YBotPlane* bot = Bot();
+        YPlane* player = LocalPlane();
+        const YClientPhysics* h = bot->GetHandling();
+        const float fastest = FastestSpeed();
+        EXPECT_GE(fastest, h->m_topAirSpeed - 0.001f);
+        // The player 60 m ahead of the rival and 30 m over the start, flying
+        // on at its top air speed, the rival after it.
+        const YVector ahead = YVector(0.0f, bot->m_angles.y, 0.0f).FromAngles();
+        YVector at = bot->m_position + ahead * 60.0f;
+        at.y = player->m_startPosition.y + 30.0f;
+        const float top = player->GetHandling()->m_topAirSpeed;
+        float most = 0.0f;
+        for (int i = 0; i < 30 * 50 && e->m_rules && Bot(); ++i) {
+            at += ahead * (top * 0.02f);
+            player->m_position = at;
+            player->m_angles = YVector(0.0f, bot->m_angles.y, 0.0f);
+            player->m_velocity = ahead * top;
+            player->m_flagsB &= ~YActor::FlagOnGround;
+            platform::Clock::Advance(20);
+            m_session.Tick();
+            if (!Bot() || Bot()->IsCrashingOrDown()) break;
+            most = std::max(most, Bot()->GetSpeed());
+        }
+        printf("level %d: fastest its throttle drives it %.3f m/s (top air speed %.2f), flown at most %.3f\n", level,
+               fastest, h->m_topAirSpeed, most);
+        EXPECT_NEAR(most, fastest, 0.01f) << "chasing a plane as fast as itself out of reach";
+        // Placed at each end of its speeds, and refused just outside them.
+        const YVector over = Bot()->m_position;
+        const struct {
+            float speed;
+            bool placed;
+        } cases[] = {{h->m_minControlSpeed, true}, {fastest, true}, {h->m_minControlSpeed - 0.05f, false},
+                     {fastest + 0.05f, false}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::to_string(c.speed) + " m/s");
+            bool placed = true;
+            if (c.placed)
+                placed = PutRivalState(over, YVector(), c.speed);
+            else
+                EXPECT_NONFATAL_FAILURE(placed = PutRivalState(over, YVector(), c.speed), "outside its speeds");
+            EXPECT_EQ(c.placed, placed);
+        }
+        m_session.Action(YGameSession::ActionEnd);
+    }
+}
+
+// Beside each kind of thing standing on the map that the plane's own sweep
+// strikes (the boards aside: the models placed with the map, the trees), the
+// rival placed as beside a board (the pull-outs above) never crashes where
+// the judge says it could be saved. Every model placed with the map is
+// listed, and those the sweep meets are the hangar, the barn and the board
+// by the field; the windsock and the trees it passes through. The same
+// levels; the counts printed.
+TEST_F(BotRound, PlacedBesideEachTallObjectTheRivalNeverCrashesWhereItCouldBeSaved)
+{
+    Tally tally;
+    std::vector<std::string> struck, passed;
+    for (int level : {0, 2, 4, 6, 9}) {
+        ASSERT_TRUE(AfterTheParkedPlayer(level, 11));
+        const std::vector<Standing> standing = TallObjectsOfEachKind();
+        ASSERT_FALSE(standing.empty()) << "the map's models and trees are listed";
+        for (const Standing& thing : standing) {
+            const Extent extent = StandingExtent(thing);
+            const bool met = extent.top > 0.0f;
+            if (level == 0) (met ? struck : passed).push_back(thing.kind);
+            if (!met) continue;
+            ASSERT_TRUE(PullOutsBeside("level " + std::to_string(level) + ", " + thing.kind, thing.place,
+                                       YVector(1.0f, 0.0f, 0.0f), extent, tally, kDiveFloor));
+        }
+        m_session.Action(YGameSession::ActionEnd);
+    }
+    auto named = [](const std::vector<std::string>& kinds) {
+        std::string line;
+        for (const std::string& kind : kinds) line += (line.empty() ? "" : ", ") + kind;
+        return line;
+    };
+    printf("standing on the map, struck by the sweep: %s; passed through: %s\n", named(struck).c_str(),
+           named(passed).c_str());
+    printf("beside them at its own speeds: %d placements, %d the judge calls unsavable, %d crashes (%d of them "
+           "unsavable)\n",
+           tally.placements, tally.unsavable, tally.crashes, tally.unsavableCrashes);
+    EXPECT_GE(struck.size(), 2u) << "more than one kind stands in the way";
 }
 
 // On the grass before its take-off, 8 or 12 m before the face of any of
@@ -1702,9 +1980,13 @@ TEST_F(BotRound, ARivalAttacksAParkedPlaneRunningOutComingRoundRunningInFiringAn
         ASSERT_TRUE(AfterTheParkedPlayer(level, 11));
         YPlane* player = LocalPlane();
         // 40 m short of the player and 25 m up, heading at it: above its
-        // line, within the run out's reach.
-        ASSERT_TRUE(PlaceBot(40.0f, 90.0f, 25.0f, 0.0f, 0.0f, Bot()->GetHandling()->m_topAirSpeed));
+        // line, within the run out's reach; at the speed its throttle
+        // drives it to there.
+        ASSERT_TRUE(PlaceBot(40.0f, 90.0f, 25.0f, 0.0f, 0.0f, Bot()->GetHandling()->m_minControlSpeed));
+        const float speed = ThrottleSpeed();
+        ASSERT_TRUE(PlaceBot(40.0f, 90.0f, 25.0f, 0.0f, 0.0f, speed));
         YBotPlane* bot = Bot();
+        const int hitsBefore = player->m_hitCount;
         bot->GetBrain()->m_nextLookAhead = 0;
         bot->GetBrain()->m_nextRetarget = 0;
         const float reach = YBotAI::kSkills[bot->GetSkill()].fireRange;
@@ -1765,13 +2047,14 @@ TEST_F(BotRound, ARivalAttacksAParkedPlaneRunningOutComingRoundRunningInFiringAn
             }
             if (now != Phases && (order.empty() || order.back() != now)) order.push_back(now);
             last = p;
-            if (now == PullOut && climbed > 3.0f) break;
+            if (now == PullOut && climbed > 3.0f && player->m_hitCount > hitsBefore) break;
         }
         std::string seen;
         for (Phase phase : order) seen += std::string(seen.empty() ? "" : ", ") + kNames[phase];
-        printf("level %d, attack over %.1f s: %s; out %.1f m farther, steepest %.2f; in %.2f, bank at the first shot %.0f; shot from %.1f m "
+        const int hits = player->m_hitCount - hitsBefore;
+        printf("level %d, placed at %.2f m/s, attack over %.1f s: %d hits; %s; out %.1f m farther, steepest %.2f; in %.2f, bank at the first shot %.0f; shot from %.1f m "
                "(reach %.0f); pulled up %.1f m; lowest %.1f m\n",
-               level, i * 0.02f, seen.c_str(), grewOut, steepestOut, steepestIn, shotBank, farthestShot, reach, climbed, lowest);
+               level, speed, i * 0.02f, hits, seen.c_str(), grewOut, steepestOut, steepestIn, shotBank, farthestShot, reach, climbed, lowest);
         const std::vector<Phase> expected = {RunOut, ComeRound, RunIn, Fire, PullOut};
         std::vector<Phase> firsts;
         for (Phase phase : order)
@@ -1782,9 +2065,57 @@ TEST_F(BotRound, ARivalAttacksAParkedPlaneRunningOutComingRoundRunningInFiringAn
         EXPECT_LT(steepestIn, 0.4f) << "the run in comes down no steeper than the line";
         EXPECT_LT(shotBank, 10.0f) << "degrees of bank at the first shot";
         EXPECT_GT(farthestShot, 0.0f) << "it fires";
+        EXPECT_GT(hits, 0) << "it hits the parked plane";
         EXPECT_LE(farthestShot, reach) << "only within its reach";
         EXPECT_GT(climbed, 2.0f) << "metres it climbed in the pull out";
         EXPECT_GT(lowest, 1.0f) << "metres over the grass at the lowest";
+        m_session.Action(YGameSession::ActionEnd);
+    }
+}
+// Every level, put beyond the line of its dive on a plane parked on the
+// grass (80 m short of it, 15 m up, heading at it, at the speed its own
+// throttle drives it to there), dives on the plane, its nose on it and
+// coming down, and hits it, without a crash.
+TEST_F(BotRound, EveryLevelDivesOnAParkedPlaneAndHitsIt)
+{
+    for (int level = 0; level <= 9; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        ASSERT_TRUE(AfterTheParkedPlayer(level, 11));
+        YPlane* player = LocalPlane();
+        ASSERT_TRUE(PlaceBot(80.0f, 90.0f, 15.0f, 0.0f, 0.0f, Bot()->GetHandling()->m_minControlSpeed));
+        const float speed = ThrottleSpeed();
+        ASSERT_TRUE(PlaceBot(80.0f, 90.0f, 15.0f, 0.0f, 0.0f, speed));
+        const int hitsBefore = player->m_hitCount;
+        // The dive: metres it came down with its nose on the plane, from the
+        // highest it was so to the lowest after, before the first hit.
+        float high = -1e9f, dive = 0.0f, lowest = 1e9f, hitAt = -1.0f;
+        bool crashed = false;
+        int i = 0;
+        for (; i < 90 * 50 && e->m_rules && Bot(); ++i) {
+            platform::Clock::Advance(20);
+            m_session.Tick();
+            YBotPlane* bot = Bot();
+            if (!bot || !e->m_rules || e->m_rules->m_state >= YGameRules::StateOver) break;
+            crashed = crashed || (bot->m_crashState != YPlane::CrashNone && bot->m_crashState != YPlane::CrashStall);
+            const YVector p = bot->m_position;
+            const float h = p.y - e->m_world->TerrainHeightAt(p.x, p.z);
+            lowest = std::min(lowest, h);
+            const bool onIt = bot->GetBrain()->m_target == player &&
+                              std::fabs(YBotAI::AimAngles(p, bot->m_angles, player->m_position).y) < 20.0f;
+            if (onIt) {
+                high = std::max(high, h);
+                dive = std::max(dive, high - h);
+            }
+            if (player->m_hitCount > hitsBefore) {
+                hitAt = i * 0.02f;
+                break;
+            }
+        }
+        printf("level %d, placed at %.2f m/s: dived %.1f m, first hit after %.1f s, lowest %.1f m\n", level, speed,
+               dive, hitAt, lowest);
+        EXPECT_GT(hitAt, 0.0f) << "it hits the parked plane";
+        EXPECT_GT(dive, 3.0f) << "metres it came down, its nose on the plane";
+        EXPECT_FALSE(crashed);
         m_session.Action(YGameSession::ActionEnd);
     }
 }
@@ -2350,3 +2681,4 @@ INSTANTIATE_TEST_SUITE_P(Types, RivalGrowth,
                          GrowthName);
 
 #endif
+
