@@ -9,8 +9,12 @@ With --check, the figures of another set are set against the brackets (each
 compared as the page prints it: balloons, hits and boards to a tenth,
 seconds and percents whole).
 
+With --steps, the growth test's steps between neighbouring skills of one
+run, each as the standard errors by which it clears its bound.
+
 usage: rival_figures.py SET.txt [SET.txt ...] [--check OTHER.txt]
        rival_figures.py --diff OLD.txt NEW.txt   (rounds that differ, by kind)
+       rival_figures.py --steps RUN.txt
 """
 import argparse
 import collections
@@ -245,6 +249,45 @@ def diff(old, new):
         print(f"{kind}: {changed[kind]} of {total[kind]} rounds differ")
 
 
+def read_steps(path):
+    """[(kind, measure, skill, step, error, bound)] from the growth test's
+    "step of MEASURE, skill S over T: +X better (error E), bound B" lines."""
+    steps, kind = [], None
+    with open(path) as f:
+        for line in f:
+            if line.startswith("=== "):
+                kind = KINDS.get(line[4:].split(", by ")[0])
+                continue
+            if kind is None or not line.startswith("step of "):
+                continue
+            head, tail = line[len("step of "):].split(": ", 1)
+            measure, over = head.rsplit(", skill ", 1)
+            words = tail.replace("(", " ").replace(")", " ").replace(",", " ").split()
+            # +X better error E bound B
+            steps.append((kind, measure, int(over.split()[0]), float(words[0]), float(words[3]), float(words[5])))
+    if not steps:
+        raise ValueError(f"{path}: no growth steps; not a whole bot_matrix.sh output")
+    return steps
+
+
+def print_growth_steps(path):
+    """Each step's clearance over its bound in its standard errors (those
+    with a printed error of zero apart), the nearest first, and any that
+    fails the test's allowance of three errors."""
+    steps = read_steps(path)
+    measured = sorted(((x - b) / e, k, m, s, x, e, b) for k, m, s, x, e, b in steps if e > 0)
+    exact = [(k, m, s, x, b) for k, m, s, x, e, b in steps if e <= 0]
+    failing = [f"{k} {m} skill {s}: {x:+.2f} error {e:.2f} bound {b:.2f}"
+               for k, m, s, x, e, b in steps if x + 3 * e < b - 1e-9]
+    if measured:
+        print(f"{len(steps)} steps; over their bounds by {measured[0][0]:.1f} to {measured[-1][0]:.1f} "
+              f"of their errors ({len(exact)} with an error under 0.005, "
+              f"{sum(1 for k, m, s, x, b in exact if x < b)} of them under the bound)")
+    for margin, k, m, s, x, e, b in measured[:5]:
+        print(f"  {k} {m}, skill {s} over {s - 1}: {x:+.2f} error {e:.2f} bound {b:.2f} ({margin:.1f} errors)")
+    print(f"failing the allowance: {len(failing)}" + "".join(f"\n  {f}" for f in failing))
+
+
 def main():
     try:
         return run()
@@ -258,7 +301,11 @@ def run():
     ap.add_argument("sets", nargs="*")
     ap.add_argument("--check")
     ap.add_argument("--diff", nargs=2, metavar=("OLD", "NEW"))
+    ap.add_argument("--steps", metavar="RUN")
     args = ap.parse_args()
+    if args.steps:
+        print_growth_steps(args.steps)
+        return 0
     if args.diff:
         diff(*args.diff)
         return 0
