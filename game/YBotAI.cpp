@@ -218,10 +218,8 @@ void YBotAI::Init(YActor* plane, int task, YManeuvers* maneuvers)
     m_runOutUntil = 0;
     m_pullingOut = 0;
     m_pullOutSide = 0;
-    m_objectAhead = m_objectLess = m_objectMore = 0;
+    m_objectLess = m_objectMore = 0;
     m_swingBlocked = 0;
-    m_pulledOut = 0;
-    m_fromBoard = 0;
     m_recovery = YBotRecovery::Law();
     m_pullCarry = 0.0f;
     m_lastAngles = m_rates = m_heldRates = YVector();
@@ -854,25 +852,15 @@ void YBotAI::Steer(int turn, int climb)
         PullOut(angles);
         return;
     }
-    // Low and diving steeply it pulls out, whatever its look-ahead saw (the
-    // probe ends at a target on the grass) and at once (waiting for the gate
-    // it dived on for up to half a second): a turn would bank it into the
-    // grass. Low by its height now: the target update's, up to half a second
-    // old, is metres higher in a steep dive. With the grass ahead it pulls out
-    // of a dive on a plane on the ground, and low, from its back (higher up
-    // a turn clears what lies ahead; on its back is beyond the vertical bank
-    // a manoeuvre holds to within its roll's band). A board ahead is turned
-    // from: pulled straight up at, a tall one was met before the nose
-    // cleared its top.
-    const bool evading = m_evadeWanted || m_evading;
-    const bool low = HeightAboveGround(m_plane) < kSafeHeight;
-    const bool diving = angles.x < -kPullOutPitch && low;
-    const bool grassAhead = AttacksGroundedPlane() && !m_objectAhead;
-    const bool onBack = std::fabs(angles.z) > 90.0f + kLevelBank;
-    if (!flashed && (diving || (evading && (grassAhead || (low && onBack))))) {
+    // Low and diving steeply it pulls out at once, by its height now (the
+    // target update's is up to half a second old): a turn would bank it
+    // into the grass.
+    const bool diving = angles.x < -kPullOutPitch && HeightAboveGround(m_plane) < kSafeHeight;
+    if (!flashed && diving) {
         PullOut(angles);
         return;
     }
+    const bool evading = m_evadeWanted || m_evading;
     if (evading && !flashed && m_manoeuvreAllowed) {
         EvasiveTurn(angles);
         return;
@@ -887,11 +875,7 @@ void YBotAI::Steer(int turn, int climb)
     }
     // An evasion held by the gate keeps its side: chosen again from the aim
     // once re-armed, it turned back toward what it had turned from.
-    if (!evading || flashed) {
-        m_manoeuvreSide = -1;
-        m_pulledOut = 0;
-        m_fromBoard = 0;
-    }
+    if (!evading || flashed) m_manoeuvreSide = -1;
     m_lastRandomSide = -1;
     if (turn == TurnNone) LevelOut(climb, angles);
     if (!m_manoeuvreAllowed) return;
@@ -931,7 +915,6 @@ void YBotAI::PullOut(const YVector& angles)
         m_evading = 0;
         m_pullingOut = 0;
         m_pullOutSide = 0;
-        m_pulledOut = 1;
     }
 }
 
@@ -1329,26 +1312,21 @@ void YBotAI::SkillEvasiveTurn(const YVector& angles)
     }
     // It looks where it turns, also as it evades from within a turn about or
     // renews an evasion held on (either keeps its side): seen where its turn
-    // carries the nose, it turns the other way; a board (an object, not the
-    // grass) on the side it would turn to and none on the other turns it the
-    // other way as well, just out of a pull-out or with its aim behind it
-    // (the long way round, clear of the board, rather than the short one
-    // across it).
+    // carries the nose, it turns the other way; with its aim behind it, a
+    // board (an object, not the grass) on the side it would turn to and none
+    // on the other turns it the other way as well (the long way round, clear
+    // of the board, rather than the short one across it).
     if (choosing || starting) {
-        const bool away = m_pulledOut != 0 || std::fabs(m_yawToAim) > 90.0f;
+        const bool away = std::fabs(m_yawToAim) > 90.0f;
         const bool fromLess = away && m_manoeuvreSide == 0 && m_objectLess && !m_objectMore;
         const bool fromMore = away && m_manoeuvreSide == 1 && m_objectMore && !m_objectLess;
         if (m_swingBlocked < 0 || fromLess) m_manoeuvreSide = 1;
         else if (m_swingBlocked > 0 || fromMore) m_manoeuvreSide = 0;
-        m_fromBoard = fromLess || fromMore ? 1 : 0;
-        m_pulledOut = 0;
     }
     // With something below or above the nose it climbs steeply for as long
     // as the look-ahead sees it, not only as the turn starts: at 15 degrees
     // a slow plane beside a tall object turned into it before it rose clear.
-    // Not while it turns from a board beside it: climbing steeply, a slow
-    // plane turned too wide to come clear of it.
-    const float bonus = (m_obstacles & (ObstacleBelow | ObstacleAbove)) && !m_fromBoard ? 30.0f : 0.0f;
+    const float bonus = (m_obstacles & (ObstacleBelow | ObstacleAbove)) ? 30.0f : 0.0f;
     if (m_manoeuvreSide == 0) RollTo(Row().manoeuvreRoll, angles);
     else RollToNegative(Row().manoeuvreRoll, angles);
     // Banked the other way it only rolls: pulled, it would swing its nose
@@ -1519,7 +1497,7 @@ float YBotAI::AheadProbeLength() const
     // fire). Diving on a plane on the ground it reaches as far as
     // the bot fires: on the attack line the grass meets the nose some way
     // beyond the plane, so the bot comes into reach and fires, and the
-    // probe meets the grass as it closes: it pulls out.
+    // probe meets the grass as it closes: it evades.
     const YActor* target = m_target;
     if (!IsPlaneActor(target) || target == m_plane) return kProbeLength;
     if (AttacksGroundedPlane()) return std::min(kProbeLength, Row().fireRange);
@@ -1565,7 +1543,7 @@ uint32_t YBotAI::TerrainLookAhead()
         return true;
     };
     uint32_t bits = 0;
-    m_objectAhead = m_objectLess = m_objectMore = 0;
+    m_objectLess = m_objectMore = 0;
     m_swingBlocked = 0;
     // Probe 0: from the plane, then from each wing point above 1 m while clear.
     {
@@ -1584,7 +1562,6 @@ uint32_t YBotAI::TerrainLookAhead()
             if (block) {
                 bits |= ObstacleAhead;
                 m_evadeWanted = 1;
-                m_objectAhead = named ? 1 : 0;
             }
             break;
         }
@@ -1600,7 +1577,6 @@ uint32_t YBotAI::TerrainLookAhead()
         if (swing && blocked(plane->m_position, directions[swing < 0 ? 3 : 4], stopped) && named) {
             bits |= ObstacleAhead;
             m_evadeWanted = 1;
-            m_objectAhead = 1;
             m_swingBlocked = swing;
         }
     }

@@ -348,9 +348,6 @@ public:
     // wings roll level by (+1 "tright", -1 "tleft", 0 none yet).
     uint8_t m_pullingOut = 0;
     int32_t m_pullOutSide = 0;
-    // The last look-ahead's block ahead named an object (a board, a roof),
-    // not the grass.
-    uint8_t m_objectAhead = 0;
     // The swing of the turn (-1, +1) whose way the last look-ahead found
     // blocked beside the nose; 0 none.
     int32_t m_swingBlocked = 0;
@@ -358,10 +355,6 @@ public:
     // object.
     uint8_t m_objectLess = 0;
     uint8_t m_objectMore = 0;
-    // Just out of a pull-out, no evasive side chosen since.
-    uint8_t m_pulledOut = 0;
-    // The evasion under way turns from a board beside the nose.
-    uint8_t m_fromBoard = 0;
     // The recovery the guard flies while Recovering.
     YBotRecovery::Law m_recovery;
     float m_pullCarry = 0.0f;  // the share of its pull carried between frames
