@@ -216,6 +216,7 @@ void YBotAI::Init(YActor* plane, int task, YManeuvers* maneuvers)
     m_circled = nullptr;
     m_circledTurn = m_circledHeading = m_runOutHeading = 0.0f;
     m_runOutUntil = 0;
+    m_runOutLength = 0.0f;
     m_pullingOut = 0;
     m_pullOutSide = 0;
     m_objectLess = m_objectMore = 0;
@@ -383,6 +384,7 @@ void YBotAI::WatchTheCircle(const YActor* target, uint32_t clock)
     if (std::fabs(m_circledTurn) < kCircled) return;
     m_circledTurn = 0.0f;
     m_runOutHeading = heading;
+    m_runOutLength = 0.0f;
     m_runOutUntil = clock + static_cast<uint32_t>(1000.0f * kRunOutTurns * TurnAboutSeconds());
     m_plane->m_vectorA = RunOutAim();
 }
@@ -428,12 +430,25 @@ YVector YBotAI::AttackRun(const YActor* target, uint32_t clock)
     const float above = from.y - ChaseAim(target).y;
     const bool ahead = std::fabs(AimAngles(from, m_plane->m_angles, aim).y) < kOverflight;
     const float line = kRunOutShare * kSafeHeight / kAttackSlope;
+    // The run out is measured in metres: its time is foreseen again at each
+    // look from the speed flown then (the throttle changes it on the way:
+    // timed once at the speed it began at, a slowing rival came round short
+    // of its line, a quickening one far past it).
+    const YPlane* plane = FlownPlane();
+    const float speed = std::max(plane ? plane->GetSpeed() : 1.0f, 1.0f);
     if (clock >= m_runOutUntil && ahead && away < line && above > kAttackSlope * away) {
-        const YPlane* plane = FlownPlane();
-        const float speed = std::max(plane ? plane->GetSpeed() : 1.0f, 1.0f);
-        const float out = away + line;
         m_runOutHeading = m_plane->m_angles.y;
-        m_runOutUntil = clock + static_cast<uint32_t>(1000.0f * (out / speed + TurnAboutSeconds()));
+        m_runOutFrom = from;
+        m_runOutLength = away + line;
+        m_runOutUntil = clock + 1;
+    }
+    // A run out left off (another target meanwhile) is not taken up again.
+    if (m_runOutLength > 0.0f && clock >= m_runOutUntil) m_runOutLength = 0.0f;
+    if (m_runOutLength > 0.0f) {
+        const float run = std::hypot(from.x - m_runOutFrom.x, from.z - m_runOutFrom.z);
+        const float left = std::max(m_runOutLength - run, 0.0f);
+        m_runOutUntil = clock + static_cast<uint32_t>(1000.0f * (left / speed + TurnAboutSeconds()));
+        if (left <= 0.0f) m_runOutLength = 0.0f;
     }
     return clock < m_runOutUntil ? LevelAimOn(m_runOutHeading, 0.0f, kAttackSlope) : aim;
 }

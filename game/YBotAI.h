@@ -342,6 +342,10 @@ public:
     float m_circledHeading = 0.0f;
     uint32_t m_runOutUntil = 0;
     float m_runOutHeading = 0.0f;
+    // The run out past a plane on the ground: where it began and the metres
+    // it runs (0 once run, or for a run out timed alone).
+    YVector m_runOutFrom;
+    float m_runOutLength = 0.0f;
     float m_breakHeading = 0.0f;
     float m_breakSide = 0.0f;  // the way it turns: +1 or -1 degrees of heading
     // Pulling out of a dive on a plane on the ground, and the side its

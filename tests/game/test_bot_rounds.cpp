@@ -1975,15 +1975,20 @@ TEST_F(BotRound, ARivalAttacksAParkedPlaneRunningOutComingRoundRunningInFiringAn
 {
     enum Phase { RunOut, ComeRound, RunIn, Fire, PullOut, Phases };
     const char* const kNames[] = {"run out", "come round", "run in", "fire", "pull out"};
-    for (int level : {2, 4}) {
-        SCOPED_TRACE("level " + std::to_string(level));
+    // Placed slow or at the speed its throttle drives it to there, a level
+    // runs out alike far: the run out is measured in metres, not timed at
+    // the speed it begins at.
+    std::map<int, std::vector<float>> runOuts;
+    for (int level : {0, 2, 4, 7, 9}) {
+      for (bool slow : {false, true}) {
+        SCOPED_TRACE("level " + std::to_string(level) + (slow ? ", placed slow" : ""));
         ASSERT_TRUE(AfterTheParkedPlayer(level, 11));
         YPlane* player = LocalPlane();
         // 40 m short of the player and 25 m up, heading at it: above its
-        // line, within the run out's reach; at the speed its throttle
-        // drives it to there.
-        ASSERT_TRUE(PlaceBot(40.0f, 90.0f, 25.0f, 0.0f, 0.0f, Bot()->GetHandling()->m_minControlSpeed));
-        const float speed = ThrottleSpeed();
+        // line, within the run out's reach.
+        const float least = Bot()->GetHandling()->m_minControlSpeed;
+        ASSERT_TRUE(PlaceBot(40.0f, 90.0f, 25.0f, 0.0f, 0.0f, least));
+        const float speed = slow ? least : ThrottleSpeed();
         ASSERT_TRUE(PlaceBot(40.0f, 90.0f, 25.0f, 0.0f, 0.0f, speed));
         YBotPlane* bot = Bot();
         const int hitsBefore = player->m_hitCount;
@@ -2067,9 +2072,18 @@ TEST_F(BotRound, ARivalAttacksAParkedPlaneRunningOutComingRoundRunningInFiringAn
         EXPECT_GT(farthestShot, 0.0f) << "it fires";
         EXPECT_GT(hits, 0) << "it hits the parked plane";
         EXPECT_LE(farthestShot, reach) << "only within its reach";
-        EXPECT_GT(climbed, 2.0f) << "metres it climbed in the pull out";
+        // The fifth hit downs the player and ends the round in the pull out.
+        if (hits < 5) {
+            EXPECT_GT(climbed, 2.0f) << "metres it climbed in the pull out";
+        }
         EXPECT_GT(lowest, 1.0f) << "metres over the grass at the lowest";
+        runOuts[level].push_back(grewOut);
         m_session.Action(YGameSession::ActionEnd);
+      }
+    }
+    for (const auto& [level, out] : runOuts) {
+        ASSERT_EQ(out.size(), 2u);
+        EXPECT_NEAR(out[1], out[0], 0.15f * out[0]) << "level " << level << ": metres run out, placed slow and at speed";
     }
 }
 // Every level, put beyond the line of its dive on a plane parked on the
