@@ -27,10 +27,13 @@ CCriticalSection::~CCriticalSection() = default;
 
 BOOL CCriticalSection::Lock(DWORD dwTimeout)
 {
-    if (dwTimeout == INFINITE) {
-        m_mutex.lock();
-    } else if (!m_mutex.try_lock_for(std::chrono::milliseconds(dwTimeout))) {
-        return FALSE;
+    // A free lock is taken at once: a timed wait reads the clock first.
+    if (!m_mutex.try_lock()) {
+        if (dwTimeout == INFINITE) {
+            m_mutex.lock();
+        } else if (!m_mutex.try_lock_for(std::chrono::milliseconds(dwTimeout))) {
+            return FALSE;
+        }
     }
     m_owner.store(std::this_thread::get_id());
     ++m_nDepth;
