@@ -162,6 +162,22 @@ protected:
         for (int i = 0; i < 20 * 50; ++i) YBotRecovery::Step(h, state, held, YBotRecovery::kStep, carry);
         return state.velocity.Length();
     }
+    // The rival sitting on the grass at `at` (the height it sits at over
+    // the grass kept), its nose toward `toward`: put there, not flown there
+    // through whatever lies between. Returns where it sits.
+    YVector PutOnTheGrass(YBotPlane* bot, YVector at, const YVector& toward)
+    {
+        const float sits = bot->m_position.y - e->m_world->TerrainHeightAt(bot->m_position.x, bot->m_position.z);
+        at.y = e->m_world->TerrainHeightAt(at.x, at.z) + sits;
+        const YVector aim = YBotAI::AimAngles(at, YVector(), toward);
+        e->m_world->UnplaceActor(bot);
+        bot->m_position = bot->m_previousPosition = at;
+        e->m_world->PlaceActor(bot, &bot->m_position);
+        bot->m_angles = YVector(0.0f, aim.y, 0.0f);
+        bot->m_groundYaw = FoldAngle180(aim.y);
+        bot->m_startPosition = at;
+        return at;
+    }
     // The rival's whole state: put at `at` (not flown there through whatever
     // lies between), its angles, its speed along the nose and its turn rates
     // (pitch, yaw, roll, degrees a second: the turn it is in), its look ahead
@@ -1321,17 +1337,8 @@ TEST_F(BotRound, ARivalTakingOffTowardABoardCloseAheadDoesNotStrikeIt)
                     ASSERT_TRUE(board && bot && e->m_rules && e->m_rules->m_state < YGameRules::StateRun);
                     const YVector normal = YBotAI::BoardNormal(board);
                     const YVector along(-normal.z, 0.0f, normal.x);
-                    YVector at = board->m_position + normal * away + along * aside;
-                    const float sits = bot->m_position.y - e->m_world->TerrainHeightAt(bot->m_position.x, bot->m_position.z);
-                    at.y = e->m_world->TerrainHeightAt(at.x, at.z) + sits;
-                    const YVector toBoard = YBotAI::AimAngles(at, YVector(), board->m_position + along * aside);
-                    // Put there, not flown there through whatever lies between.
-                    e->m_world->UnplaceActor(bot);
-                    bot->m_position = bot->m_previousPosition = at;
-                    e->m_world->PlaceActor(bot, &bot->m_position);
-                    bot->m_angles = YVector(0.0f, toBoard.y, 0.0f);
-                    bot->m_groundYaw = FoldAngle180(toBoard.y);
-                    bot->m_startPosition = at;
+                    PutOnTheGrass(bot, board->m_position + normal * away + along * aside,
+                                  board->m_position + along * aside);
                     bool struck = false, later = false;
                     int airborneAt = -1;
                     float highest = 0.0f, nearest = 1e9f;
@@ -1560,7 +1567,6 @@ TEST_F(BotRound, OnTheGrassTheLookAheadFindsABoardUpTheLineOfItsClimb)
     YBotPlane* bot = Bot();
     ASSERT_TRUE(bot && e->m_rules && e->m_rules->m_state < YGameRules::StateRun);
     YBotAI* brain = bot->GetBrain();
-    const float sits = bot->m_position.y - e->m_world->TerrainHeightAt(bot->m_position.x, bot->m_position.z);
     int looks = 0, raised = 0;
     for (POSITION p = e->m_targets ? e->m_targets->GetHeadPosition() : nullptr; p;) {
         const YTarget* board = e->m_targets->GetNext(p);
@@ -1571,13 +1577,8 @@ TEST_F(BotRound, OnTheGrassTheLookAheadFindsABoardUpTheLineOfItsClimb)
             for (float aside : {0.0f, 5.0f, -5.0f}) {
                 SCOPED_TRACE("board of " + std::to_string(board->m_points) + " points, " + std::to_string(away) +
                              " m before it, " + std::to_string(aside) + " m aside");
-                YVector at = board->m_position + normal * away + along * aside;
-                at.y = e->m_world->TerrainHeightAt(at.x, at.z) + sits;
-                const YVector toBoard = YBotAI::AimAngles(at, YVector(), board->m_position + along * aside);
-                e->m_world->UnplaceActor(bot);
-                bot->m_position = bot->m_previousPosition = at;
-                e->m_world->PlaceActor(bot, &bot->m_position);
-                bot->m_angles = YVector(0.0f, toBoard.y, 0.0f);
+                const YVector at = PutOnTheGrass(bot, board->m_position + normal * away + along * aside,
+                                                 board->m_position + along * aside);
                 bot->m_flagsB |= YActor::FlagOnGround;
                 bot->m_nearTarget = 1;
                 brain->m_takingOff = 1;
