@@ -1048,8 +1048,6 @@ void YBotAI::Guard(uint32_t clock, float delay)
         }
     }
     const YBotRecovery::Decision decision = YBotRecovery::Decide(facts);
-    m_guardFacts = facts;
-    m_guardClock = clock;
     if (decision.act && !m_recovering) {
         // The manoeuvre it flew is over: chosen again once let go.
         m_pullingOut = 0;

@@ -370,9 +370,6 @@ public:
     uint8_t m_anglesSeen = 0;
     // The guard's last foreseen clearance was near: it looks each frame.
     uint8_t m_guardWatch = 0;
-    // The facts of its last look, and when.
-    YBotRecovery::Facts m_guardFacts;
-    uint32_t m_guardClock = 0;
     // The plane's parts in its frame, as last measured, and when.
     mutable std::vector<YVector> m_parts;
     mutable uint32_t m_partsClock = 0;

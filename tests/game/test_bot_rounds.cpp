@@ -165,9 +165,10 @@ protected:
     // The rival's whole state: put at `at` (not flown there through whatever
     // lies between), its angles, its speed along the nose and its turn rates
     // (pitch, yaw, roll, degrees a second: the turn it is in), its look ahead
-    // due at once. A speed it does not fly at, below its least control speed
-    // or above the fastest its own throttle drives it, is refused: a
-    // failure, and false.
+    // due at once, its engine at its throttle rule's level and nothing of
+    // the placement before carried over. A speed it does not fly at, below
+    // its least control speed or above the fastest its own throttle drives
+    // it, is refused: a failure, and false.
     bool PutRivalState(const YVector& at, const YVector& angles, float speed, const YVector& rates = YVector())
     {
         YBotPlane* bot = Bot();
@@ -191,8 +192,8 @@ protected:
             bot->m_controlEnabled = 1;
         }
         // Nothing of the placement before carries over: no manoeuvre under
-        // way, no pull for a second, the engine at the level that holds the
-        // speed, the wheels' lift-off as after its take-off.
+        // way, no pull for a second, the wheels' lift-off as after its
+        // take-off (and the engine, below, its throttle rule's).
         YBotAI* mind = bot->GetBrain();
         mind->m_pullingOut = 0;
         mind->m_pullOutSide = 0;
@@ -206,7 +207,6 @@ protected:
         mind->m_obstacles = 0;
         mind->m_swingBlocked = 0;
         bot->m_lastTurnTime = e->m_gameClock - 1000;
-        bot->m_engineLevel = bot->m_throttle = static_cast<int>(speed / h->m_topAirSpeed * 255.0f + 0.5f);
         bot->m_flagsB |= YPlane::FlagLiftOffReady;
         bot->m_groundYaw = angles.y;
         e->m_world->UnplaceActor(bot);
@@ -222,6 +222,8 @@ protected:
         // Turning at the rates: it turned so the frame before.
         brain->m_lastAngles = bot->m_angles;
         brain->m_anglesSeen = 1;
+        // The engine at the level its own throttle rule sets there.
+        brain->SetThrottle();
         return true;
     }
     // The rival put at `at` flying along `angles` at its speed now (at most
@@ -562,7 +564,8 @@ protected:
         return cases;
     }
     // The judge of a placement, knowing nothing of the guard: from the
-    // rival's state now it flies each constant control (the roll either way
+    // rival's state now, after the frame it flies on its turn before its
+    // first look, it flies each constant control (the roll either way
     // or none, five amounts of pull, the throttle full or held) for 4 s
     // through the plane's flight step, and calls the placement savable when
     // any of them clears the grass and everything standing there.
@@ -587,7 +590,10 @@ protected:
                     c.pull = pull;
                     c.engine = engine;
                     const float clear = YBotRecovery::Clearance(
-                        h, now, [&](const YBotRecovery::State&, float t) { return t < 0.5f * YBotRecovery::kStep ? turning : c; },
+                        h, now,
+                        [&](const YBotRecovery::State&, float t) {
+                            return t < 0.5f * YBotRecovery::kStep ? turning : c;
+                        },
                         4.0f, probe);
                     if (clear > 0.0f) return true;
                 }
@@ -1477,6 +1483,40 @@ TEST_F(BotRound, PlacedAtItsOwnSpeedsTheRivalNeverCrashesWhereItCouldBeSaved)
     EXPECT_GT(tally.placements, 0);
 }
 
+// Below the dive table's floor: placed as in it (30 m short of the parked
+// player, heading at it, dives of 30 to 90 degrees at banks to 180, rolling
+// or not, at each speed) but 2, 3 or 4 m over the open grass, at levels 0,
+// 2, 4 and 6, the rival never crashes where the judge says it could be
+// saved. The counts printed.
+TEST_F(BotRound, PlacedLowOverOpenGrassTheRivalNeverCrashesWhereItCouldBeSaved)
+{
+    Tally tally;
+    for (int level : {0, 2, 4, 6}) {
+        ASSERT_TRUE(AfterTheParkedPlayer(level, 11));
+        const std::vector<float> speeds = PlacementSpeeds();
+        const YVector parked = LocalPlane()->m_position;
+        for (float dive : {30.0f, 50.0f, 70.0f, 90.0f})
+            for (float height : {2.0f, 3.0f, 4.0f})
+                for (float bank : {0.0f, 60.0f, -60.0f, 120.0f, -120.0f, 180.0f})
+                    for (bool rolling : {false, true})
+                        for (float speed : speeds) {
+                            char name[160];
+                            snprintf(name, sizeof name, "level %d, dive %.0f, %.0f m up, bank %.0f%s, %.2f m/s", level,
+                                     dive, height, bank, rolling ? ", rolling" : "", speed);
+                            YVector at = parked - YVector(0.0f, 90.0f, 0.0f).FromAngles() * 30.0f;
+                            at.y = e->m_world->TerrainHeightAt(at.x, at.z) + height;
+                            const float roll = rolling ? (bank < 0.0f ? -90.0f : 90.0f) : 0.0f;
+                            ASSERT_TRUE(FlyJudged(name, at, YVector(-dive, 90.0f, bank), speed,
+                                                  YVector(0.0f, 0.0f, roll), tally));
+                        }
+        m_session.Action(YGameSession::ActionEnd);
+    }
+    printf("placed low over open grass: %d placements, %d the judge calls unsavable, %d crashes (%d of them "
+           "unsavable)\n",
+           tally.placements, tally.unsavable, tally.crashes, tally.unsavableCrashes);
+    EXPECT_GT(tally.placements, 0);
+}
+
 // The speeds the rival flies, and no others, are the placements' own: at
 // each level, chasing a plane flying away at its top air speed out of the
 // rival's reach, the rival comes up to the fastest its own throttle drives
@@ -1484,187 +1524,6 @@ TEST_F(BotRound, PlacedAtItsOwnSpeedsTheRivalNeverCrashesWhereItCouldBeSaved)
 // as fast as themselves) and never flies faster; the fixture places it at
 // its least control speed and at that fastest, and refuses a speed a little
 // below the one or above the other.
-// A probe of low dives over open grass (temporary): the dive table 2, 3 or
-// 4 m up; each savable crash printed, and the frames of those asked for.
-TEST_F(BotRound, LowDivesOverOpenGrassProbe)
-{
-    std::vector<int> levels = NumbersFrom("LOW_LEVELS", 0, 9), heights = NumbersFrom("LOW_HEIGHTS", 1, 40),
-                     traced = NumbersFrom("LOW_TRACE", 0, 1 << 20), only = NumbersFrom("LOW_ONLY", 0, 1 << 20);
-    if (levels.empty()) levels = {0, 2, 4, 6};
-    if (heights.empty()) heights = {2, 3, 4};
-    const bool reset = getenv("LOW_RESET") && atoi(getenv("LOW_RESET")) != 0;
-    const bool reverse = getenv("LOW_REVERSE") && atoi(getenv("LOW_REVERSE")) != 0;
-    int index = 0, placements = 0, unsavable = 0, crashes = 0, savableCrashes = 0;
-    for (int level : levels) {
-        ASSERT_TRUE(AfterTheParkedPlayer(level, 11));
-        const std::vector<float> speeds = PlacementSpeeds();
-        const YVector parked = LocalPlane()->m_position;
-        const int startEngine = Bot()->m_engineLevel, startThrottle = Bot()->m_throttle;
-        const uint32_t startReady = Bot()->m_flagsB & YPlane::FlagLiftOffReady;
-        const float startGroundYaw = Bot()->m_groundYaw;
-        printf("level %d start: engine %d throttle %d lift-off ready %d ground yaw %.1f heading %.1f\n", level,
-               startEngine, startThrottle, startReady ? 1 : 0, startGroundYaw, Bot()->m_angles.y);
-        struct Case {
-            int index;
-            float dive, height, bank;
-            bool rolling;
-            float speed;
-        };
-        std::vector<Case> cases;
-        for (float dive : {30.0f, 50.0f, 70.0f, 90.0f})
-            for (int height : heights)
-                for (float bank : {0.0f, 60.0f, -60.0f, 120.0f, -120.0f, 180.0f})
-                    for (bool rolling : {false, true})
-                        for (float speed : speeds) cases.push_back({index++, dive, float(height), bank, rolling, speed});
-        if (reverse) std::reverse(cases.begin(), cases.end());
-        for (const Case& c : cases) {
-            if (!only.empty() && std::find(only.begin(), only.end(), c.index) == only.end()) continue;
-            ASSERT_TRUE(e->m_rules && Bot() && e->m_rules->m_state == YGameRules::StateRun);
-            FreshChase(Bot()->m_ammo);
-            YBotPlane* bot = Bot();
-            YBotAI* brain = bot->GetBrain();
-            if (reset) {
-                brain->m_pullingOut = 0;
-                brain->m_pullOutSide = 0;
-                brain->m_evading = brain->m_evadeWanted = brain->m_turnAroundWanted = brain->m_randomWanted = 0;
-                brain->m_evadeTime = -1.0f;
-                brain->m_manoeuvreSide = -1;
-                brain->m_guardWatch = 0;
-                brain->m_pullCarry = 0.0f;
-                brain->m_recovery = YBotRecovery::Law();
-                brain->m_heldRates = brain->m_rates = YVector();
-                brain->m_obstacles = 0;
-                bot->m_lastTurnTime = e->m_gameClock - 1000;
-                if (atoi(getenv("LOW_RESET")) >= 2) {
-                    bot->m_engineLevel = startEngine;
-                    bot->m_throttle = startThrottle;
-                    bot->m_flagsB = (bot->m_flagsB & ~YPlane::FlagLiftOffReady) | startReady;
-                    bot->m_groundYaw = startGroundYaw;
-                }
-            }
-            const bool carried = brain->m_pullingOut || brain->m_evading;
-            const float sinceTurn = 0.001f * static_cast<float>(e->m_gameClock - bot->m_lastTurnTime);
-            YVector at = parked - YVector(0.0f, 90.0f, 0.0f).FromAngles() * 30.0f;
-            at.y = e->m_world->TerrainHeightAt(at.x, at.z) + c.height;
-            const float roll = c.rolling ? (c.bank < 0.0f ? -90.0f : 90.0f) : 0.0f;
-            ASSERT_TRUE(PutRivalState(at, YVector(-c.dive, 90.0f, c.bank), c.speed, YVector(0.0f, 0.0f, roll)));
-            ++placements;
-            // The judge's best control and its clearance.
-            const YBotRecovery::Handling h = YBotRecovery::HandlingOf(*bot);
-            const YBotRecovery::State now = YBotRecovery::StateOf(
-                *bot, bot->m_vectorB, 0.001f * static_cast<float>(e->m_gameClock - bot->m_lastTurnTime));
-            const YBotRecovery::Probe probe = brain->RecoveryProbe();
-            float best = -1e9f;
-            YBotRecovery::Control bestControl;
-            for (int engine : {YPlane::kMaxEngineLevel, -1})
-                for (float pull : {1.0f, 0.75f, 0.5f, 0.25f, 0.0f})
-                    for (int r : {0, 1, -1}) {
-                        YBotRecovery::Control k;
-                        k.roll = r;
-                        k.pull = pull;
-                        k.engine = engine;
-                        const float clear = YBotRecovery::Clearance(
-                            h, now, [&](const YBotRecovery::State&, float) { return k; }, 4.0f, probe);
-                        if (clear > best) best = clear, bestControl = k;
-                    }
-            const bool savable = Savable();
-            unsavable += !savable;
-            const bool trace = std::find(traced.begin(), traced.end(), c.index) != traced.end();
-            std::ostringstream frames;
-            bool crashed = false, engaged = false;
-            float engagedAt = -1.0f, predicted = 0.0f, lowest = 1e9f, firstDelayed = 0.0f, firstPresent = 0.0f;
-            float delayedAtFirst = 1e9f, bestSeen = -1e9f, groundAt = -1.0f;
-            int chosen = -1;
-            uint8_t pulledBefore = 0;
-            for (int i = 0; i < 4 * 50 && e->m_rules && Bot(); ++i) {
-                platform::Clock::Advance(20);
-                m_session.Tick();
-                bot = Bot();
-                if (!bot || !e->m_rules) break;
-                crashed = bot->m_crashState != YPlane::CrashNone && bot->m_crashState != YPlane::CrashStall;
-                const YBotRecovery::Facts& f = brain->m_guardFacts;
-                const bool looked = brain->m_guardClock == e->m_gameClock;
-                if (i == 0 && looked) delayedAtFirst = f.delayed;
-                if (i == 0) {
-                    // The judge again from the state the guard first sees.
-                    const YBotRecovery::State seen = YBotRecovery::StateOf(
-                        *bot, bot->m_vectorB, 0.001f * static_cast<float>(e->m_gameClock - bot->m_lastTurnTime));
-                    for (int engine : {YPlane::kMaxEngineLevel, -1})
-                        for (float pull : {1.0f, 0.75f, 0.5f, 0.25f, 0.0f})
-                            for (int r : {0, 1, -1}) {
-                                YBotRecovery::Control k;
-                                k.roll = r;
-                                k.pull = pull;
-                                k.engine = engine;
-                                bestSeen = std::max(bestSeen, YBotRecovery::Clearance(
-                                    h, seen, [&](const YBotRecovery::State&, float) { return k; }, 4.0f, probe));
-                            }
-                }
-                if (bot->IsOnGround() && groundAt < 0.0f) groundAt = i * 0.02f;
-                float clear = 1e9f;
-                {
-                    YVector ahead, right, up;
-                    YBotRecovery::Frame(bot->m_angles, ahead, right, up);
-                    clear = bot->m_position.y - e->m_world->TerrainHeightAt(bot->m_position.x, bot->m_position.z);
-                    for (const YVector& local : brain->m_parts) {
-                        const YVector p = bot->m_position + ahead * local.x + right * local.y + up * local.z;
-                        clear = std::min(clear, p.y - e->m_world->TerrainHeightAt(p.x, p.z));
-                    }
-                }
-                if (engaged) lowest = std::min(lowest, clear);
-                if (brain->m_recovering && !engaged) {
-                    engaged = true;
-                    engagedAt = i * 0.02f;
-                    firstDelayed = f.delayed;
-                    firstPresent = f.present;
-                    lowest = clear;
-                    chosen = 0;
-                    float b = f.clearance[0];
-                    for (int k = 1; k < YBotRecovery::kLaws; ++k)
-                        if (f.clearance[k] > b + 0.01f) chosen = k, b = f.clearance[k];
-                    predicted = b;
-                }
-                if (!engaged) pulledBefore |= brain->m_pullingOut;
-                if (trace) {
-                    frames << std::fixed << std::setprecision(2) << i * 0.02f << " s: centre "
-                           << bot->m_position.y - e->m_world->TerrainHeightAt(bot->m_position.x, bot->m_position.z)
-                           << " parts " << clear << " pitch " << FoldAngle180(bot->m_angles.x) << " bank "
-                           << FoldAngle180(bot->m_angles.z) << " speed " << bot->GetSpeed()
-                           << (brain->m_recovering ? " RECOVERING" : "") << (brain->m_pullingOut ? " pullout" : "")
-                           << (brain->m_evading ? " evading" : "") << (brain->m_guardWatch ? " watch" : "")
-                           << (bot->IsOnGround() ? " ONGROUND" : "") << " crash " << bot->m_crashState;
-                    if (looked) {
-                        int ch = 0;
-                        float b = f.clearance[0];
-                        for (int k = 1; k < YBotRecovery::kLaws; ++k)
-                            if (f.clearance[k] > b + 0.01f) ch = k, b = f.clearance[k];
-                        frames << " | look: delayed " << f.delayed << " present " << f.present;
-                        if (f.present != 0.0f || f.engaged) frames << " best law " << ch << " " << b << " kept " << f.keptClearance;
-                    }
-                    frames << "\n";
-                }
-                if (crashed) break;
-            }
-            crashes += crashed;
-            if (crashed && savable) ++savableCrashes;
-            if ((crashed && savable) || trace)
-                printf("case %d: level %d, dive %.0f, %.0f m up, bank %.0f%s, %.2f m/s%s (since turn %.2f s%s): "
-                       "judge best %.2f (roll %d pull %.2f engine %d), first look delayed %.2f; %s; guard "
-                       "engaged at %.2f s (delayed %.2f present %.2f) law %d predicted %.2f, flown lowest %.2f%s; judge at "
-                       "first look %.2f; on the ground at %.2f s\n",
-                       c.index, level, c.dive, c.height, c.bank, c.rolling ? ", rolling" : "", c.speed,
-                       carried ? ", pull-out carried over" : "", sinceTurn, reset ? ", reset" : "", best,
-                       bestControl.roll, bestControl.pull, bestControl.engine, delayedAtFirst,
-                       crashed ? "CRASHED" : "clear", engagedAt, firstDelayed, firstPresent, chosen, predicted, lowest,
-                       pulledBefore ? ", pull-out before" : "", bestSeen, groundAt);
-            if (trace) printf("%s", frames.str().c_str());
-        }
-        m_session.Action(YGameSession::ActionEnd);
-    }
-    printf("low dives: %d placements, %d unsavable, %d crashes, %d savable crashes\n", placements, unsavable, crashes,
-           savableCrashes);
-}
-
 TEST_F(BotRound, TheRivalIsPlacedOnlyAtSpeedsItFlies)
 {
     for (int level : {0, 2, 4, 6, 9}) {
