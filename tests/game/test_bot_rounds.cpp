@@ -166,9 +166,9 @@ protected:
     // lies between), its angles, its speed along the nose and its turn rates
     // (pitch, yaw, roll, degrees a second: the turn it is in), its look ahead
     // due at once, its engine at its throttle rule's level and nothing of
-    // the placement before carried over but the time since its last pull.
-    // A speed it does not fly at, below its least control speed or above the
-    // fastest its own throttle drives it, is refused: a failure, and false.
+    // the placement before carried over. A speed it does not fly at, below
+    // its least control speed or above the fastest its own throttle drives
+    // it, is refused: a failure, and false.
     bool PutRivalState(const YVector& at, const YVector& angles, float speed, const YVector& rates = YVector())
     {
         YBotPlane* bot = Bot();
@@ -191,9 +191,9 @@ protected:
             bot->m_stallDeadline = bot->m_restEnd = 0;
             bot->m_controlEnabled = 1;
         }
-        // Nothing of the placement before carries over but the time since
-        // its last pull: no manoeuvre under way, the wheels' lift-off as
-        // after its take-off (and the engine, below, its throttle rule's).
+        // Nothing of the placement before carries over: no manoeuvre under
+        // way, no pull for a second, the wheels' lift-off as after its
+        // take-off (and the engine, below, its throttle rule's).
         YBotAI* mind = bot->GetBrain();
         mind->m_pullingOut = 0;
         mind->m_pullOutSide = 0;
@@ -206,6 +206,7 @@ protected:
         mind->m_heldRates = mind->m_rates = YVector();
         mind->m_obstacles = 0;
         mind->m_swingBlocked = 0;
+        bot->m_lastTurnTime = e->m_gameClock - 1000;
         bot->m_flagsB |= YPlane::FlagLiftOffReady;
         bot->m_groundYaw = angles.y;
         e->m_world->UnplaceActor(bot);
