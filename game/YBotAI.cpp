@@ -69,6 +69,7 @@ const float kGuardMargin = 0.75f;
 const float kGuardHysteresis = 0.75f;
 const float kGuardSeconds = 4.0f;
 const float kGuardWatch = 3.0f;
+const float kTurnChange = 30.0f;  // degrees a second a turn rate may stray from the one foreseen
 const uint32_t kPartsMs = 500;  // between two measures of the plane's parts
 // Metres of flight after the delay within which what stands in the way of
 // the recovery makes the guard act (further off, the look-ahead's evasion
@@ -80,6 +81,13 @@ const float kBoardProbe = 30.0f;  // metres over a target's foot, above the tall
 const float kBoardStep = 0.5f;  // metres
 const float kReleaseLead = 0.5f;  // seconds
 const float kBombGravity = YMechanicalUpdater::kDefaultGravity;  // a balloon bomb falls at the full rate
+
+// A turn rate strays from the one foreseen.
+bool Turned(const YVector& rates, const YVector& foreseen)
+{
+    return std::fabs(rates.x - foreseen.x) > kTurnChange || std::fabs(rates.y - foreseen.y) > kTurnChange ||
+           std::fabs(rates.z - foreseen.z) > kTurnChange;
+}
 
 float Wrapped(float angle) { return angle > 180.0f ? angle - 360.0f : angle; }
 
@@ -568,11 +576,16 @@ void YBotAI::Think(float dt)
     m_rates = m_anglesSeen && dt > 0.0f && std::fabs(turned.z) < 90.0f ? turned * (1.0f / dt) : YVector();
     if (clock >= m_nextLookAhead) {
         if (!plane || !plane->m_lookAheadSkip) m_obstacles = TerrainLookAhead();
-        Guard(clock, 0.001f * static_cast<float>(Row().lookAheadMs));
         m_nextLookAhead = clock + Row().lookAheadMs;
+        Guard(clock, 0.001f * static_cast<float>(Row().lookAheadMs));
     } else if (m_guardWatch && !m_recovering) {
         // Near something it looks again each frame.
         Guard(clock, dt);
+    } else if (!m_recovering && Turned(m_rates, m_heldRates)) {
+        // It turns otherwise than the guard foresaw at its last look (a turn
+        // begun or ended): it looks again, foreseeing the turn it flies now
+        // until its next look.
+        Guard(clock, 0.001f * static_cast<float>(m_nextLookAhead - clock));
     }
     if (plane) UsePowerUp();
 
@@ -981,6 +994,31 @@ YBotRecovery::Probe YBotAI::RecoveryProbe() const
     return probe;
 }
 
+float YBotAI::DelayedClearance(const YBotRecovery::Handling& h, const YBotRecovery::State& now,
+                                const YBotRecovery::Probe& probe, float delay) const
+{
+    // The recovery it would fly after the delay: meanwhile its own steering
+    // goes on at the rates it turns at now (engaged, at those it turned at
+    // before the guard took over: let go, it steers so again); then the
+    // wings roll level the shorter way.
+    YBotRecovery::Law law;
+    law.side = 0;
+    law.pullBank = YBotRecovery::kPullBanks[1];
+    const YVector held = m_recovering ? m_heldRates : m_rates;
+    return YBotRecovery::Clearance(
+        h, now,
+        [&](const YBotRecovery::State& s, float t) {
+            if (t < delay) {
+                YBotRecovery::Control c;
+                c.holdRates = true;
+                c.rates = held;
+                return c;
+            }
+            return YBotRecovery::Recover(s, law);
+        },
+        kGuardSeconds, probe, delay + kObjectReach / std::max(FlownPlane()->GetSpeed(), h.minControl), &law);
+}
+
 void YBotAI::Guard(uint32_t clock, float delay)
 {
     YPlane* plane = FlownPlane();
@@ -1002,27 +1040,9 @@ void YBotAI::Guard(uint32_t clock, float delay)
     facts.hysteresis = kGuardHysteresis;
     facts.bank = FoldAngle180(plane->m_angles.z);
     facts.kept = m_recovery;
-    // The recovery it would fly after the delay: meanwhile its own steering
-    // goes on at the rates it turns at now (engaged, at those it turned at
-    // before the guard took over: let go, it steers so again); then the
-    // wings roll level the shorter way.
-    YBotRecovery::Law trigger;
-    trigger.side = 0;
-    trigger.pullBank = YBotRecovery::kPullBanks[1];
     if (!facts.engaged) m_heldRates = m_rates;
     const YVector held = m_heldRates;
-    facts.delayed = YBotRecovery::Clearance(
-        h, now,
-        [&](const YBotRecovery::State& s, float t) {
-            if (t < delay) {
-                YBotRecovery::Control c;
-                c.holdRates = true;
-                c.rates = held;
-                return c;
-            }
-            return YBotRecovery::Recover(s, trigger);
-        },
-        kGuardSeconds, probe, delay + kObjectReach / std::max(plane->GetSpeed(), h.minControl), &trigger);
+    facts.delayed = DelayedClearance(h, now, probe, delay);
     // Its course flown on as it turns now (or turned before the guard).
     if (facts.delayed <= facts.margin + facts.hysteresis)
         facts.present = YBotRecovery::Clearance(
@@ -1055,7 +1075,13 @@ void YBotAI::Guard(uint32_t clock, float delay)
         m_pullCarry = 0.0f;
     }
     m_recovering = decision.act ? 1 : 0;
-    m_guardWatch = facts.delayed < kGuardWatch ? 1 : 0;
+    // Near, it looks each frame; the watch ends where the recovery foreseen
+    // after the time to its next look is clear.
+    const float untilLook = 0.001f * static_cast<float>(m_nextLookAhead - clock);
+    m_guardWatch = facts.delayed < kGuardWatch ||
+                           (!m_recovering && delay < untilLook && DelayedClearance(h, now, probe, untilLook) < kGuardWatch)
+                       ? 1
+                       : 0;
     if (decision.act) m_recovery = decision.law;
 }
 

@@ -190,6 +190,10 @@ public:
     // margin of the grass or of anything standing there, flies the clearest
     // recovery from now (Recovering) until the foreseen one is clear again.
     void Guard(uint32_t clock, float delay);
+    // The clearance of the recovery the guard would fly after `delay`
+    // seconds more of its own steering.
+    float DelayedClearance(const YBotRecovery::Handling& h, const YBotRecovery::State& now,
+                           const YBotRecovery::Probe& probe, float delay) const;
     // Flies the recovery decided: its roll and pull presses, full throttle.
     void FlyRecovery();
     // The guard's probe of the world: the ground, the traces of the plane's

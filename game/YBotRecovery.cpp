@@ -17,7 +17,6 @@ const float kAxis = 3000.0f / static_cast<float>(kControlAxisScale);  // a verb'
 const float kTie = 0.01f;  // metres of clearance within which two recoveries are as clear
 const float kSettleTail = 0.5f;  // seconds a recovered flight is followed on
 const float kStruck = -1.0f;  // the clearance of a flight that strikes something
-const float kTraceWidth = 0.1f;  // metres either side of its line a trace of the plane's sweep covers
 
 float Fold(float angle)
 {
@@ -299,16 +298,6 @@ float YBotRecovery::Clearance(const Handling& h, State s, const std::function<Co
 {
     const int steps = static_cast<int>(seconds / kStep + 0.5f);
     const int kGroundEvery = 4, kTraceEvery = 10;
-    // The parts traced between places: the middle and the two furthest out
-    // to either side (those within the trace's own width of the middle are
-    // its).
-    int leftmost = -1, rightmost = -1;
-    for (size_t i = 0; i < probe.parts.size(); ++i) {
-        if (probe.parts[i].y < -kTraceWidth && (leftmost < 0 || probe.parts[i].y < probe.parts[leftmost].y))
-            leftmost = static_cast<int>(i);
-        if (probe.parts[i].y > kTraceWidth && (rightmost < 0 || probe.parts[i].y > probe.parts[rightmost].y))
-            rightmost = static_cast<int>(i);
-    }
     auto place = [&](const State& at, int part) {
         if (part < 0) return at.position;
         YVector ahead, right, up;
@@ -316,9 +305,12 @@ float YBotRecovery::Clearance(const Handling& h, State s, const std::function<Co
         const YVector& local = probe.parts[part];
         return at.position + ahead * local.x + right * local.y + up * local.z;
     };
-    const int traced[3] = {-1, leftmost, rightmost};
-    YVector from[3];
-    for (int k = 0; k < 3; ++k) from[k] = place(s, traced[k]);
+    // Traced between places: the middle and every part (over a board's top
+    // edge the middle and the wing tips clear, another part may meet it).
+    std::vector<int> traced{-1};
+    for (size_t i = 0; i < probe.parts.size(); ++i) traced.push_back(static_cast<int>(i));
+    std::vector<YVector> from(traced.size());
+    for (size_t k = 0; k < traced.size(); ++k) from[k] = place(s, traced[k]);
     float least = 1e9f;
     float carry = 0.0f, t = 0.0f, settledAt = -1.0f;
     for (int i = 1; i <= steps; ++i) {
@@ -340,8 +332,7 @@ float YBotRecovery::Clearance(const Handling& h, State s, const std::function<Co
         // Settled, it is followed on a while, and as far as it traces.
         const bool done = last || (settledAt >= 0.0f && t - settledAt >= kSettleTail && reach >= 0.0f && t >= reach);
         if (probe.blocked && (reach < 0.0f || t <= reach + 0.5f * kStep) && (i % kTraceEvery == 0 || done)) {
-            for (int k = 0; k < 3; ++k) {
-                if (k > 0 && traced[k] < 0) continue;
+            for (size_t k = 0; k < traced.size(); ++k) {
                 const YVector to = place(s, traced[k]);
                 if (probe.blocked(from[k], to)) return kStruck;
                 from[k] = to;

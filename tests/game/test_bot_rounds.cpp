@@ -181,9 +181,10 @@ protected:
     // The rival's whole state: put at `at` (not flown there through whatever
     // lies between), its angles, its speed along the nose and its turn rates
     // (pitch, yaw, roll, degrees a second: the turn it is in), its look ahead
-    // due at once. A speed it does not fly at, below its least control speed
-    // or above the fastest its own throttle drives it, is refused: a
-    // failure, and false.
+    // due at once, its engine at its throttle rule's level and nothing of
+    // the placement before carried over. A speed it does not fly at, below
+    // its least control speed or above the fastest its own throttle drives
+    // it, is refused: a failure, and false.
     bool PutRivalState(const YVector& at, const YVector& angles, float speed, const YVector& rates = YVector())
     {
         YBotPlane* bot = Bot();
@@ -206,6 +207,24 @@ protected:
             bot->m_stallDeadline = bot->m_restEnd = 0;
             bot->m_controlEnabled = 1;
         }
+        // Nothing of the placement before carries over: no manoeuvre under
+        // way, no pull for a second, the wheels' lift-off as after its
+        // take-off (and the engine, below, its throttle rule's).
+        YBotAI* mind = bot->GetBrain();
+        mind->m_pullingOut = 0;
+        mind->m_pullOutSide = 0;
+        mind->m_evading = mind->m_evadeWanted = mind->m_turnAroundWanted = mind->m_randomWanted = 0;
+        mind->m_evadeTime = -1.0f;
+        mind->m_manoeuvreSide = -1;
+        mind->m_guardWatch = 0;
+        mind->m_pullCarry = 0.0f;
+        mind->m_recovery = YBotRecovery::Law();
+        mind->m_heldRates = mind->m_rates = YVector();
+        mind->m_obstacles = 0;
+        mind->m_swingBlocked = 0;
+        bot->m_lastTurnTime = e->m_gameClock - 1000;
+        bot->m_flagsB |= YPlane::FlagLiftOffReady;
+        bot->m_groundYaw = angles.y;
         e->m_world->UnplaceActor(bot);
         bot->m_position = bot->m_previousPosition = at;
         e->m_world->PlaceActor(bot, &bot->m_position);
@@ -219,6 +238,8 @@ protected:
         // Turning at the rates: it turned so the frame before.
         brain->m_lastAngles = bot->m_angles;
         brain->m_anglesSeen = 1;
+        // The engine at the level its own throttle rule sets there.
+        brain->SetThrottle();
         return true;
     }
     // The rival put at `at` flying along `angles` at its speed now (at most
@@ -559,7 +580,8 @@ protected:
         return cases;
     }
     // The judge of a placement, knowing nothing of the guard: from the
-    // rival's state now it flies each constant control (the roll either way
+    // rival's state now, after the frame it flies on its turn before its
+    // first look, it flies each constant control (the roll either way
     // or none, five amounts of pull, the throttle full or held) for 4 s
     // through the plane's flight step, and calls the placement savable when
     // any of them clears the grass and everything standing there.
@@ -571,6 +593,11 @@ protected:
         const YBotRecovery::State now = YBotRecovery::StateOf(
             *bot, bot->m_vectorB, 0.001f * static_cast<float>(e->m_gameClock - bot->m_lastTurnTime));
         const YBotRecovery::Probe probe = brain->RecoveryProbe();
+        // The rival presses nothing before its first look, a frame on: that
+        // frame flies the turn it is in.
+        YBotRecovery::Control turning;
+        turning.holdRates = true;
+        turning.rates = bot->m_vectorB;
         for (int engine : {YPlane::kMaxEngineLevel, -1})
             for (float pull : {1.0f, 0.75f, 0.5f, 0.25f, 0.0f})
                 for (int roll : {0, 1, -1}) {
@@ -579,7 +606,11 @@ protected:
                     c.pull = pull;
                     c.engine = engine;
                     const float clear = YBotRecovery::Clearance(
-                        h, now, [&](const YBotRecovery::State&, float) { return c; }, 4.0f, probe);
+                        h, now,
+                        [&](const YBotRecovery::State&, float t) {
+                            return t < 0.5f * YBotRecovery::kStep ? turning : c;
+                        },
+                        4.0f, probe);
                     if (clear > 0.0f) return true;
                 }
         return false;
@@ -1455,6 +1486,40 @@ TEST_F(BotRound, PlacedAtItsOwnSpeedsTheRivalNeverCrashesWhereItCouldBeSaved)
         m_session.Action(YGameSession::ActionEnd);
     }
     printf("placed at its own speeds: %d placements, %d the judge calls unsavable, %d crashes (%d of them unsavable)\n",
+           tally.placements, tally.unsavable, tally.crashes, tally.unsavableCrashes);
+    EXPECT_GT(tally.placements, 0);
+}
+
+// Below the dive table's floor: placed as in it (30 m short of the parked
+// player, heading at it, dives of 30 to 90 degrees at banks to 180, rolling
+// or not, at each speed) but 2, 3 or 4 m over the open grass, at levels 0,
+// 2, 4 and 6, the rival never crashes where the judge says it could be
+// saved. The counts printed.
+TEST_F(BotRound, PlacedLowOverOpenGrassTheRivalNeverCrashesWhereItCouldBeSaved)
+{
+    Tally tally;
+    for (int level : {0, 2, 4, 6}) {
+        ASSERT_TRUE(AfterTheParkedPlayer(level, 11));
+        const std::vector<float> speeds = PlacementSpeeds();
+        const YVector parked = LocalPlane()->m_position;
+        for (float dive : {30.0f, 50.0f, 70.0f, 90.0f})
+            for (float height : {2.0f, 3.0f, 4.0f})
+                for (float bank : {0.0f, 60.0f, -60.0f, 120.0f, -120.0f, 180.0f})
+                    for (bool rolling : {false, true})
+                        for (float speed : speeds) {
+                            char name[160];
+                            snprintf(name, sizeof name, "level %d, dive %.0f, %.0f m up, bank %.0f%s, %.2f m/s", level,
+                                     dive, height, bank, rolling ? ", rolling" : "", speed);
+                            YVector at = parked - YVector(0.0f, 90.0f, 0.0f).FromAngles() * 30.0f;
+                            at.y = e->m_world->TerrainHeightAt(at.x, at.z) + height;
+                            const float roll = rolling ? (bank < 0.0f ? -90.0f : 90.0f) : 0.0f;
+                            ASSERT_TRUE(FlyJudged(name, at, YVector(-dive, 90.0f, bank), speed,
+                                                  YVector(0.0f, 0.0f, roll), tally));
+                        }
+        m_session.Action(YGameSession::ActionEnd);
+    }
+    printf("placed low over open grass: %d placements, %d the judge calls unsavable, %d crashes (%d of them "
+           "unsavable)\n",
            tally.placements, tally.unsavable, tally.crashes, tally.unsavableCrashes);
     EXPECT_GT(tally.placements, 0);
 }
