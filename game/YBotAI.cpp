@@ -69,7 +69,8 @@ const float kGuardMargin = 0.75f;
 const float kGuardHysteresis = 0.75f;
 const float kGuardSeconds = 4.0f;
 const float kGuardWatch = 3.0f;
-const float kTurnChange = 30.0f;  // degrees a second a turn rate may stray from the one foreseen
+const float kSetTolerance = 3.0f;  // degrees a manoeuvre may set the attitude by unvetted
+const float kStray = 4.0f;  // degrees the attitude may stray from the one the guard foresaw
 const uint32_t kPartsMs = 500;  // between two measures of the plane's parts
 // Metres of flight after the delay within which what stands in the way of
 // the recovery makes the guard act (further off, the look-ahead's evasion
@@ -81,13 +82,6 @@ const float kBoardProbe = 30.0f;  // metres over a target's foot, above the tall
 const float kBoardStep = 0.5f;  // metres
 const float kReleaseLead = 0.5f;  // seconds
 const float kBombGravity = YMechanicalUpdater::kDefaultGravity;  // a balloon bomb falls at the full rate
-
-// A turn rate strays from the one foreseen.
-bool Turned(const YVector& rates, const YVector& foreseen)
-{
-    return std::fabs(rates.x - foreseen.x) > kTurnChange || std::fabs(rates.y - foreseen.y) > kTurnChange ||
-           std::fabs(rates.z - foreseen.z) > kTurnChange;
-}
 
 float Wrapped(float angle) { return angle > 180.0f ? angle - 360.0f : angle; }
 
@@ -227,11 +221,11 @@ void YBotAI::Init(YActor* plane, int task, YManeuvers* maneuvers)
     m_runOutLength = 0.0f;
     m_pullingOut = 0;
     m_pullOutSide = 0;
-    m_objectLess = m_objectMore = 0;
-    m_swingBlocked = 0;
     m_recovery = YBotRecovery::Law();
     m_pullCarry = 0.0f;
     m_lastAngles = m_rates = m_heldRates = YVector();
+    m_foreseen.clear();
+    m_guardClock = 0;
     m_anglesSeen = m_guardWatch = 0;
     m_parts.clear();
     m_partsClock = 0;
@@ -581,10 +575,9 @@ void YBotAI::Think(float dt)
     } else if (m_guardWatch && !m_recovering) {
         // Near something it looks again each frame.
         Guard(clock, dt);
-    } else if (!m_recovering && Turned(m_rates, m_heldRates)) {
-        // It turns otherwise than the guard foresaw at its last look (a turn
-        // begun or ended): it looks again, foreseeing the turn it flies now
-        // until its next look.
+    } else if (!m_recovering && Strayed(clock)) {
+        // Its steering turns otherwise than the guard foresaw at its last
+        // look: it looks again, foreseeing the new turn until its next look.
         Guard(clock, 0.001f * static_cast<float>(m_nextLookAhead - clock));
     }
     if (plane) UsePowerUp();
@@ -597,7 +590,9 @@ void YBotAI::Think(float dt)
             if (climb == ClimbUp) climb = ClimbDown;
             else if (climb == ClimbDown) climb = ClimbUp;
         }
+        const YVector before = m_plane->m_angles;
         Steer(turn, climb);
+        VetSet(before, clock, dt);
     }
     m_lastAngles = m_plane->m_angles;
     m_anglesSeen = 1;
@@ -808,21 +803,6 @@ float YBotAI::TurnRoll() const { return Row().turnRoll; }
 
 float YBotAI::TurnAboutSeconds() const { return kHalfCircle / (YBotPlane::kBankYaw * TurnRoll()); }
 
-int YBotAI::BankSwing(const YVector& angles)
-{
-    // The way the bank swings the heading, as the bot's flight step swings
-    // it: -1 toward less yaw, +1 toward more, 0 with the wings level (or
-    // upright on its back). Rolled past the vertical, the swing turns about.
-    const float r = Wrapped(WrapAngle360(angles.z));
-    const float bank = std::fabs(r);
-    if (bank <= kLevelBank || bank >= kHalfCircle - kLevelBank) return 0;
-    const float pitch = std::fabs(Wrapped(WrapAngle360(angles.x)));
-    // Nose near the vertical, the bank hardly swings it.
-    if (pitch > 81.0f && pitch < 99.0f) return 0;
-    const int swing = r > 0.0f ? -1 : 1;
-    return bank > 90.0f || pitch > 90.0f ? -swing : swing;
-}
-
 bool YBotAI::Banked(float v, const YVector& angles) const
 {
     // A turn pulls once the wings have most of its bank: a pull slows the
@@ -970,6 +950,7 @@ YBotRecovery::Probe YBotAI::RecoveryProbe() const
         }
         return true;
     };
+    probe.standoff = kGuardMargin;
     // The parts that meet the ground, where the model puts them (it is drawn
     // larger further from the viewer: taken again twice a second), in the
     // plane's frame.
@@ -995,28 +976,75 @@ YBotRecovery::Probe YBotAI::RecoveryProbe() const
 }
 
 float YBotAI::DelayedClearance(const YBotRecovery::Handling& h, const YBotRecovery::State& now,
-                                const YBotRecovery::Probe& probe, float delay) const
+                                const YBotRecovery::Probe& probe, float delay, std::vector<YVector>* foreseen) const
 {
     // The recovery it would fly after the delay: meanwhile its own steering
-    // goes on at the rates it turns at now (engaged, at those it turned at
-    // before the guard took over: let go, it steers so again); then the
-    // wings roll level the shorter way.
+    // goes on turning as it turns now (engaged, as it turned before the
+    // guard took over: let go, it steers so again); then the wings roll
+    // level the shorter way.
     YBotRecovery::Law law;
     law.side = 0;
     law.pullBank = YBotRecovery::kPullBanks[1];
-    const YVector held = m_recovering ? m_heldRates : m_rates;
+    const YBotRecovery::Turn turn = HeldTurn(h, now);
+    if (foreseen) foreseen->clear();
     return YBotRecovery::Clearance(
         h, now,
         [&](const YBotRecovery::State& s, float t) {
             if (t < delay) {
-                YBotRecovery::Control c;
-                c.holdRates = true;
-                c.rates = held;
-                return c;
+                if (foreseen) foreseen->push_back(s.angles);
+                return YBotRecovery::Holding(h, s, turn);
             }
             return YBotRecovery::Recover(s, law);
         },
         kGuardSeconds, probe, delay + kObjectReach / std::max(FlownPlane()->GetSpeed(), h.minControl), &law);
+}
+
+YBotRecovery::Turn YBotAI::HeldTurn(const YBotRecovery::Handling& h, const YBotRecovery::State& now) const
+{
+    YBotRecovery::State turning = now;
+    turning.rates = m_recovering ? m_heldRates : m_rates;
+    return YBotRecovery::TurnOf(h, turning);
+}
+
+bool YBotAI::Strayed(uint32_t clock) const
+{
+    // The attitude the guard foresaw now at its last look.
+    if (m_foreseen.empty()) return false;
+    const size_t step = static_cast<size_t>(0.001f * static_cast<float>(clock - m_guardClock) / YBotRecovery::kStep + 0.5f);
+    const YVector& foreseen = m_foreseen[std::min(step, m_foreseen.size() - 1)];
+    const YVector& now = m_plane->m_angles;
+    return std::fabs(FoldAngle180(now.x - foreseen.x)) > kStray || std::fabs(FoldAngle180(now.y - foreseen.y)) > kStray ||
+           std::fabs(FoldAngle180(now.z - foreseen.z)) > kStray;
+}
+
+void YBotAI::VetSet(const YVector& before, uint32_t clock, float dt)
+{
+    // A manoeuvre sets the attitude at once (a nose put onto its pitch, the
+    // wings onto their bank): a set that brings the recovery foreseen after
+    // the guard's next look within its margin of the grass or of something
+    // standing there, where the attitude it replaces foresaw it clearer, is
+    // undone. The guard looks each frame from then on while it is near.
+    YPlane* plane = FlownPlane();
+    YGameObjects* engine = YGameObjects::Existing();
+    if (!plane || !engine || !engine->m_world || m_recovering || m_takingOff || plane->IsOnGround() ||
+        plane->IsCrashingOrDown() || plane->m_crashState != YPlane::CrashNone)
+        return;
+    const YVector after = m_plane->m_angles;
+    const YVector moved(FoldAngle180(after.x - before.x), FoldAngle180(after.y - before.y),
+                        FoldAngle180(after.z - before.z));
+    if (std::fabs(moved.x) <= kSetTolerance && std::fabs(moved.y) <= kSetTolerance &&
+        std::fabs(moved.z) <= kSetTolerance)
+        return;
+    const float delay = m_guardWatch ? dt : 0.001f * static_cast<float>(m_nextLookAhead - clock);
+    const YBotRecovery::Handling h = YBotRecovery::HandlingOf(*plane);
+    const float since = 0.001f * static_cast<float>(clock - plane->m_lastTurnTime);
+    const YBotRecovery::Probe probe = RecoveryProbe();
+    const float set = DelayedClearance(h, YBotRecovery::StateOf(*plane, plane->m_vectorB, since), probe, delay, nullptr);
+    if (set > kGuardMargin) return;
+    m_plane->m_angles = before;
+    const float kept = DelayedClearance(h, YBotRecovery::StateOf(*plane, plane->m_vectorB, since), probe, delay, nullptr);
+    if (kept <= set) m_plane->m_angles = after;
+    else m_guardWatch = 1;
 }
 
 void YBotAI::Guard(uint32_t clock, float delay)
@@ -1041,17 +1069,15 @@ void YBotAI::Guard(uint32_t clock, float delay)
     facts.bank = FoldAngle180(plane->m_angles.z);
     facts.kept = m_recovery;
     if (!facts.engaged) m_heldRates = m_rates;
-    const YVector held = m_heldRates;
-    facts.delayed = DelayedClearance(h, now, probe, delay);
+    const YBotRecovery::Turn turn = HeldTurn(h, now);
+    facts.delayed = DelayedClearance(h, now, probe, delay, &m_foreseen);
+    m_guardClock = clock;
     // Its course flown on as it turns now (or turned before the guard).
     if (facts.delayed <= facts.margin + facts.hysteresis)
         facts.present = YBotRecovery::Clearance(
             h, now,
-            [&](const YBotRecovery::State&, float) {
-                YBotRecovery::Control c;
-                c.holdRates = true;
-                c.rates = held;
-                return c;
+            [&](const YBotRecovery::State& s, float) {
+                return YBotRecovery::Holding(h, s, turn);
             },
             kGuardSeconds, probe);
     if (YBotRecovery::Chooses(facts)) {
@@ -1079,7 +1105,7 @@ void YBotAI::Guard(uint32_t clock, float delay)
     // after the time to its next look is clear.
     const float untilLook = 0.001f * static_cast<float>(m_nextLookAhead - clock);
     m_guardWatch = facts.delayed < kGuardWatch ||
-                           (!m_recovering && delay < untilLook && DelayedClearance(h, now, probe, untilLook) < kGuardWatch)
+                           (!m_recovering && delay < untilLook && DelayedClearance(h, now, probe, untilLook, &m_foreseen) < kGuardWatch)
                        ? 1
                        : 0;
     if (decision.act) m_recovery = decision.law;
@@ -1351,19 +1377,6 @@ void YBotAI::SkillEvasiveTurn(const YVector& angles)
         else if (m_obstacles & ObstacleBelow) m_manoeuvreSide = 0;
         else if (m_obstacles & ObstacleAbove) m_manoeuvreSide = 1;
     }
-    // It looks where it turns, also as it evades from within a turn about or
-    // renews an evasion held on (either keeps its side): seen where its turn
-    // carries the nose, it turns the other way; with its aim behind it, a
-    // board (an object, not the grass) on the side it would turn to and none
-    // on the other turns it the other way as well (the long way round, clear
-    // of the board, rather than the short one across it).
-    if (choosing || starting) {
-        const bool away = std::fabs(m_yawToAim) > 90.0f;
-        const bool fromLess = away && m_manoeuvreSide == 0 && m_objectLess && !m_objectMore;
-        const bool fromMore = away && m_manoeuvreSide == 1 && m_objectMore && !m_objectLess;
-        if (m_swingBlocked < 0 || fromLess) m_manoeuvreSide = 1;
-        else if (m_swingBlocked > 0 || fromMore) m_manoeuvreSide = 0;
-    }
     // With something below or above the nose it climbs steeply for as long
     // as the look-ahead sees it, not only as the turn starts: at 15 degrees
     // a slow plane beside a tall object turned into it before it rose clear.
@@ -1561,9 +1574,7 @@ uint32_t YBotAI::TerrainLookAhead()
         YVector(a.x, WrapAngle360(a.y - 45.0f), a.z).FromAngles(),
         YVector(a.x, WrapAngle360(a.y + 45.0f), a.z).FromAngles(),
     };
-    bool named = false;  // the last block met named an object
     auto blocked = [&](const YVector& start, const YVector& direction, bool& stopped, float length = kProbeLength) {
-        named = false;
         YVector from = start;
         const YVector to = start + direction * length;
         stopped = world->LineTrace(plane, from, to, 0.0f, 0.0f, kProbeFlags) == 0;
@@ -1580,12 +1591,9 @@ uint32_t YBotAI::TerrainLookAhead()
             const YActor* actor = static_cast<const YActor*>(hit->m_hitObject);
             if (world->IndexOf(actor) >= 0 && (actor->m_flagsA & YActor::FlagSpriteActor)) return false;
         }
-        named = hit && hit->m_hitObject;
         return true;
     };
     uint32_t bits = 0;
-    m_objectLess = m_objectMore = 0;
-    m_swingBlocked = 0;
     // Probe 0: from the plane, then from each wing point above 1 m while clear.
     {
         YVector starts[3] = {plane->m_position};
@@ -1605,20 +1613,6 @@ uint32_t YBotAI::TerrainLookAhead()
                 m_evadeWanted = 1;
             }
             break;
-        }
-    }
-    // Banked, it looks where its turn carries the nose as well, to the side
-    // the bank swings it: a board beside it is met there, not ahead (a tight
-    // turn low beside a board turned its wing into it, and so did a slow turn
-    // about above the 15 m it once looked only under, up a tall board's
-    // side). Only an object counts there: the grass is the probe ahead's.
-    if (!(bits & ObstacleAhead) && !m_takingOff) {
-        const int swing = BankSwing(a);
-        bool stopped = false;
-        if (swing && blocked(plane->m_position, directions[swing < 0 ? 3 : 4], stopped) && named) {
-            bits |= ObstacleAhead;
-            m_evadeWanted = 1;
-            m_swingBlocked = swing;
         }
     }
     // On the grass before the lift-off, the line of the climb it lifts off
@@ -1642,8 +1636,6 @@ uint32_t YBotAI::TerrainLookAhead()
                           YVector(kLiftOffPitch, WrapAngle360(a.y + side), a.z).FromAngles(), stopped)))
                 continue;
             m_evadeWanted = 1;
-            if (probe == 3) m_objectLess = named ? 1 : 0;
-            if (probe == 4) m_objectMore = named ? 1 : 0;
             switch (probe) {
             case 1: bits |= ObstacleBelow; break;
             // Above too, the block ahead stays: a tall object's top out of

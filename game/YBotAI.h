@@ -146,8 +146,6 @@ public:
     void RollTo(float v, const YVector& angles);  // +v
     void RollToNegative(float v, const YVector& angles);  // -v
     void PitchUpTo(float v, const YVector& angles);
-    // The way the bank swings the heading: -1 toward less yaw, +1 more, 0 none.
-    static int BankSwing(const YVector& angles);
     // The wings have most of the bank v (negative: the other side) that a
     // turn wants: its pull may start.
     bool Banked(float v, const YVector& angles) const;
@@ -193,7 +191,15 @@ public:
     // The clearance of the recovery the guard would fly after `delay`
     // seconds more of its own steering.
     float DelayedClearance(const YBotRecovery::Handling& h, const YBotRecovery::State& now,
-                           const YBotRecovery::Probe& probe, float delay) const;
+                           const YBotRecovery::Probe& probe, float delay, std::vector<YVector>* foreseen) const;
+    // The turn its own steering flies now (engaged, flew before the guard
+    // took over).
+    YBotRecovery::Turn HeldTurn(const YBotRecovery::Handling& h, const YBotRecovery::State& now) const;
+    // Undoes a set of the attitude (from `before`) that brings the recovery
+    // foreseen within the guard's margin.
+    void VetSet(const YVector& before, uint32_t clock, float dt);
+    // Its attitude strays from the one the guard foresaw at its last look.
+    bool Strayed(uint32_t clock) const;
     // Flies the recovery decided: its roll and pull presses, full throttle.
     void FlyRecovery();
     // The guard's probe of the world: the ground, the traces of the plane's
@@ -356,13 +362,6 @@ public:
     // wings roll level by (+1 "tright", -1 "tleft", 0 none yet).
     uint8_t m_pullingOut = 0;
     int32_t m_pullOutSide = 0;
-    // The swing of the turn (-1, +1) whose way the last look-ahead found
-    // blocked beside the nose; 0 none.
-    int32_t m_swingBlocked = 0;
-    // Its blocks to either side (toward less yaw, toward more) named an
-    // object.
-    uint8_t m_objectLess = 0;
-    uint8_t m_objectMore = 0;
     // The recovery the guard flies while Recovering.
     YBotRecovery::Law m_recovery;
     float m_pullCarry = 0.0f;  // the share of its pull carried between frames
@@ -371,6 +370,10 @@ public:
     YVector m_lastAngles;
     YVector m_rates;
     YVector m_heldRates;
+    // The attitudes the guard foresaw at its last look, a frame apart, and
+    // when it looked.
+    std::vector<YVector> m_foreseen;
+    uint32_t m_guardClock = 0;
     uint8_t m_anglesSeen = 0;
     // The guard's last foreseen clearance was near: it looks each frame.
     uint8_t m_guardWatch = 0;

@@ -54,7 +54,50 @@ bool Upright(const YVector& angles)
     return std::fabs(Fold(direction.ToAngles().y - angles.y)) < 60.0f;
 }
 
+// The heading's swing by the bank, degrees a second, as the bot's air step
+// gives it (above the stall).
+float BankYaw(const YVector& angles)
+{
+    const bool upsideDown = !Upright(angles);
+    float p = angles.x;
+    if (upsideDown) p -= 360.0f;
+    if (p > 180.0f) p -= 360.0f;
+    float f = 1.0f - std::fabs(p) / 90.0f;
+    if (f < 0.1f) f = 0.0f;
+    const float r = angles.z;
+    const float k = YBotPlane::kBankYaw;
+    float w = 0.0f;
+    if (r <= 90.0f) w -= r * f * k;
+    else if (r <= 270.0f) w += (r - 180.0f) * f * k;
+    else w += (360.0f - r) * f * k;
+    return upsideDown ? -w : w;
+}
+
 }  // namespace
+
+YBotRecovery::Turn YBotRecovery::TurnOf(const Handling& h, const State& s)
+{
+    const float r = Fold(s.angles.z) * kRadians;
+    const float side = Upright(s.angles) ? -1.0f : 1.0f;
+    Turn turn;
+    turn.pulled = s.sincePull < 1.5f * kStep;
+    const float swing = !turn.pulled && s.velocity.Length() > h.stall ? BankYaw(s.angles) : 0.0f;
+    turn.roll = s.rates.z;
+    turn.pull = std::cos(r) * s.rates.x + std::sin(r) * side * (s.rates.y - swing);
+    return turn;
+}
+
+YBotRecovery::Control YBotRecovery::Holding(const Handling& h, const State& s, const Turn& turn)
+{
+    const float r = Fold(s.angles.z) * kRadians;
+    const float side = Upright(s.angles) ? -1.0f : 1.0f;
+    const float swing = !turn.pulled && s.velocity.Length() > h.stall ? BankYaw(s.angles) : 0.0f;
+    Control c;
+    c.holdRates = true;
+    c.rates = YVector(std::cos(r) * turn.pull, std::sin(r) * turn.pull * side + swing, turn.roll);
+    c.pulling = turn.pulled;
+    return c;
+}
 
 const float YBotRecovery::kPullBanks[3] = {30.0f, 60.0f, 90.0f};
 
@@ -208,6 +251,7 @@ void YBotRecovery::Step(const Handling& h, State& s, const Control& control, flo
     const float speedNow = s.velocity.Length();
     if (control.holdRates) {
         s.rates = control.rates;
+        if (control.pulling) s.sincePull = 0.0f;
     } else {
         if (control.roll)
             s.rates.z = static_cast<float>(control.roll) * kAxis * h.rollRange * Authority(h, speedNow, 0.2f) *
@@ -232,7 +276,6 @@ void YBotRecovery::Step(const Handling& h, State& s, const Control& control, flo
     if (s.angles.x > 90.0f && s.angles.x < 270.0f) {
         s.angles = YVector(Wrap(180.0f - s.angles.x), Wrap(s.angles.y + 180.0f), Wrap(s.angles.z + 180.0f));
     }
-    const bool upsideDown = !Upright(s.angles);
     const float speed = s.velocity.Length();
     s.rates = YVector();
     if (speed > h.stall) {
@@ -257,20 +300,7 @@ void YBotRecovery::Step(const Handling& h, State& s, const Control& control, flo
     };
     if (target - speed > kEpsilon) accelerate(h.airAccel);
     else if (target - speed < -kEpsilon) accelerate(-h.airBrake);
-    float p = s.angles.x;
-    if (upsideDown) p -= 360.0f;
-    if (p > 180.0f) p -= 360.0f;
-    float f = 1.0f - std::fabs(p) / 90.0f;
-    if (f < 0.1f) f = 0.0f;
-    if (speed > h.stall) {
-        const float r = s.angles.z;
-        float& w = s.rates.y;
-        const float k = YBotPlane::kBankYaw;
-        if (r <= 90.0f) w -= r * f * k;
-        else if (r <= 270.0f) w += (r - 180.0f) * f * k;
-        else w += (360.0f - r) * f * k;
-        if (upsideDown) w = -w;
-    }
+    if (speed > h.stall) s.rates.y += BankYaw(s.angles);
     const float moving = s.velocity.Length();
     if (moving > kEpsilon) {
         YVector heading = s.angles.FromAngles();
@@ -298,19 +328,25 @@ float YBotRecovery::Clearance(const Handling& h, State s, const std::function<Co
 {
     const int steps = static_cast<int>(seconds / kStep + 0.5f);
     const int kGroundEvery = 4, kTraceEvery = 10;
-    auto place = [&](const State& at, int part) {
+    // Traced between places: the middle and every part (over a board's top
+    // edge the middle and the wing tips clear, another part may meet it);
+    // with a standoff, first the parts pushed out by it.
+    auto place = [&](const State& at, int part, float out) {
         if (part < 0) return at.position;
         YVector ahead, right, up;
         Frame(at.angles, ahead, right, up);
-        const YVector& local = probe.parts[part];
+        YVector local = probe.parts[part];
+        const float length = local.Length();
+        if (out > 0.0f && length > 0.001f) local = local * ((length + out) / length);
         return at.position + ahead * local.x + right * local.y + up * local.z;
     };
-    // Traced between places: the middle and every part (over a board's top
-    // edge the middle and the wing tips clear, another part may meet it).
     std::vector<int> traced{-1};
     for (size_t i = 0; i < probe.parts.size(); ++i) traced.push_back(static_cast<int>(i));
-    std::vector<YVector> from(traced.size());
-    for (size_t k = 0; k < traced.size(); ++k) from[k] = place(s, traced[k]);
+    std::vector<YVector> from(traced.size()), fromOut(traced.size());
+    for (size_t k = 0; k < traced.size(); ++k) {
+        from[k] = place(s, traced[k], 0.0f);
+        fromOut[k] = place(s, traced[k], probe.standoff);
+    }
     float least = 1e9f;
     float carry = 0.0f, t = 0.0f, settledAt = -1.0f;
     for (int i = 1; i <= steps; ++i) {
@@ -332,11 +368,21 @@ float YBotRecovery::Clearance(const Handling& h, State s, const std::function<Co
         // Settled, it is followed on a while, and as far as it traces.
         const bool done = last || (settledAt >= 0.0f && t - settledAt >= kSettleTail && reach >= 0.0f && t >= reach);
         if (probe.blocked && (reach < 0.0f || t <= reach + 0.5f * kStep) && (i % kTraceEvery == 0 || done)) {
+            bool near = probe.standoff <= 0.0f;
+            for (size_t k = 0; k < traced.size() && probe.standoff > 0.0f; ++k) {
+                const YVector to = place(s, traced[k], probe.standoff);
+                if (!near && probe.blocked(fromOut[k], to)) {
+                    if (traced[k] < 0) return kStruck;
+                    near = true;
+                }
+                fromOut[k] = to;
+            }
             for (size_t k = 0; k < traced.size(); ++k) {
-                const YVector to = place(s, traced[k]);
-                if (probe.blocked(from[k], to)) return kStruck;
+                const YVector to = place(s, traced[k], 0.0f);
+                if (near && probe.blocked(from[k], to)) return kStruck;
                 from[k] = to;
             }
+            if (near && probe.standoff > 0.0f) least = std::min(least, 0.5f * probe.standoff);
         }
         if (done) break;
     }

@@ -56,6 +56,7 @@ public:
         int engine = -1;
         bool holdRates = false;
         YVector rates;
+        bool pulling = false;  // held rates: they come of a pull held on
     };
     // A recovery: the bank its wings roll to (0 level; a turn away from
     // what lies ahead otherwise), the way they roll there (as Control::roll;
@@ -138,6 +139,22 @@ public:
     // The law's way once the wings are level: none.
     static Law Settled(const State& state, const Law& law);
 
+    // A turn as the plane flies it: the roll rate and the pull's turn of the
+    // nose, degrees a second, in the plane's frame, and whether it pulled at
+    // the frame before (a pull's turn takes the place of the bank's swing of
+    // the heading). Held, the pull turns the nose the way the bank then
+    // points it.
+    struct Turn {
+        float roll = 0.0f;
+        float pull = 0.0f;
+        bool pulled = false;
+    };
+    // The turn the state's rates show.
+    static Turn TurnOf(const Handling& h, const State& state);
+    // The controls that hold the turn at the state: the rates of the pull
+    // along the bank (or of the bank's swing) and of the roll.
+    static Control Holding(const Handling& h, const State& state, const Turn& turn);
+
     static Handling HandlingOf(const YPlane& plane);
     static State StateOf(const YPlane& plane, const YVector& rates, float sincePull);
     // One step of the bot plane's flight. `carry` holds the pull's share
@@ -154,6 +171,10 @@ public:
         std::function<bool(const YVector& from, const YVector& to)> blocked;
         // The plane's parts, in its frame (ahead, right, up), metres.
         std::vector<YVector> parts;
+        // Metres kept from what stands there: a flight whose parts, pushed
+        // out from the middle by as much, meet something passes within it
+        // (its clearance at most half of it).
+        float standoff = 0.0f;
     };
     // Flies the controls for at most `seconds` (ending a second after the
     // controls report the plane recovered, when `settle` is set), and

@@ -251,3 +251,119 @@ TEST_F(BotRecoveryFlight, TheForeseenFlightIsThePlanesOwn)
                 }
     printf("the foreseen flights end within %.3f m and %.2f degrees of the plane's own\n", worstPlace, worstAngle);
 }
+
+// A turn held is the plane's own: pulled every frame from a bank short of,
+// near and past the vertical, rolling or not, the turn measured from the
+// plane's first frame (as the rival measures it, from the angles) and held
+// by the model keeps its nose within a few degrees of the plane's own for
+// half a second, through the bank's swing of the pull. Its rates held as
+// they are instead, the nose strays further wherever the bank changes.
+TEST_F(BotRecoveryFlight, AHeldTurnFollowsThePlanesOwn)
+{
+    const YClientPhysics& handling = *m_bot->GetHandling();
+    const float cx = m_world.MapWidth() * 0.5f, cz = m_world.MapHeight() * 0.5f;
+    float worstTurn = 0.0f, worstRates = 0.0f;
+    for (float bank : {30.0f, 80.0f, 120.0f, -60.0f})
+        for (int roll : {0, 1}) {
+            SCOPED_TRACE("bank " + std::to_string(bank) + ", roll " + std::to_string(roll));
+            m_world.UnplaceActor(m_bot);
+            m_bot->m_position = m_bot->m_previousPosition = YVector(cx, m_world.TerrainHeightAt(cx, cz) + 60.0f, cz);
+            m_world.PlaceActor(m_bot, &m_bot->m_position);
+            m_bot->m_crashState = YPlane::CrashNone;
+            m_bot->m_flagsB &= ~(YActor::FlagOnGround | YPlane::FlagCrashing | YPlane::FlagDown);
+            m_bot->m_angles = YVector(10.0f, 30.0f, WrapAngle360(bank));
+            m_bot->m_velocity = m_bot->m_angles.FromAngles() * handling.m_topAirSpeed;
+            m_bot->m_engineLevel = 255;
+            m_bot->m_vectorB = YVector();
+            m_bot->m_lastTurnTime = m_engine->m_gameClock - 1000;
+            auto press = [&] {
+                if (roll > 0) m_bot->m_maneuvers->TLeft(0.02f);
+                m_bot->m_maneuvers->LDown(0.02f);
+            };
+            auto frame = [&] {
+                m_engine->m_gameClock += 20;
+                m_mechanical.Update(&m_world, 0.02f);
+                m_bot->Update(0.02f);
+            };
+            // Two frames flown, the turn measured from the angles between them.
+            press();
+            frame();
+            const YVector before = m_bot->m_angles;
+            press();
+            frame();
+            const YVector turned(FoldAngle180(m_bot->m_angles.x - before.x), FoldAngle180(m_bot->m_angles.y - before.y),
+                                 FoldAngle180(m_bot->m_angles.z - before.z));
+            const Recovery::Handling h = Recovery::HandlingOf(*m_bot);
+            const float since = 0.001f * static_cast<float>(m_engine->m_gameClock - m_bot->m_lastTurnTime);
+            Recovery::State held = Recovery::StateOf(*m_bot, turned * 50.0f, since);
+            Recovery::State asRates = held;
+            const Recovery::Turn turn = Recovery::TurnOf(h, held);
+            float carry = 0.0f;
+            for (int i = 0; i < 25; ++i) {
+                press();
+                Recovery::Step(h, held, Recovery::Holding(h, held, turn), 0.02f, carry);
+                Recovery::Control c;
+                c.holdRates = true;
+                c.rates = turned * 50.0f;
+                Recovery::Step(h, asRates, c, 0.02f, carry);
+                frame();
+            }
+            const YVector own = m_bot->m_angles.FromAngles();
+            auto apart = [&](const Recovery::State& s) {
+                const float cosine = std::max(-1.0f, std::min(1.0f, s.angles.FromAngles().Dot(own)));
+                return std::acos(cosine) * 57.29578f;
+            };
+            worstTurn = std::max(worstTurn, apart(held));
+            worstRates = std::max(worstRates, apart(asRates));
+            EXPECT_LT(apart(held), 1.0f) << "degrees between the noses, the turn held";
+        }
+    printf("half a second on, the held turn's nose within %.2f degrees of the plane's, its rates held %.2f\n",
+           worstTurn, worstRates);
+    EXPECT_GT(worstRates, 2.0f * worstTurn) << "the rates held stray further";
+}
+
+// What stands there, by the standoff: flown level at a wall across its way
+// that stands off to its right, the flight's clearance is the grass's when
+// the wall's edge is further from the right wing tip than the standoff, half
+// the standoff within it, and a strike when the wing tip meets the wall;
+// with no standoff only the strike counts.
+TEST(BotRecoveryClearance, AFlightWithinTheStandoffOfAWallIsClearByHalfOfIt)
+{
+    Recovery::Handling h;
+    Recovery::Probe probe;
+    probe.ground = [](float, float) { return 0.0f; };
+    // The parts: nose, wing tips, tail, wheel (ahead, right, up).
+    probe.parts = {YVector(0.4f, 0.0f, 0.0f), YVector(0.0f, -0.6f, 0.0f), YVector(0.0f, 0.6f, 0.0f),
+                   YVector(-0.6f, 0.0f, 0.1f), YVector(0.1f, 0.0f, -0.2f)};
+    Recovery::State s;
+    s.position = YVector(0.0f, 10.0f, 0.0f);
+    s.angles = YVector(0.0f, 0.0f, 0.0f);
+    s.engine = 255;
+    YVector ahead, right, up;
+    Recovery::Frame(s.angles, ahead, right, up);
+    s.velocity = ahead * 3.0f;
+    auto level = [](const Recovery::State&, float) { return Recovery::Control(); };
+    const struct {
+        float gap;  // metres from the right wing tip to the wall's edge (negative: the tip meets it)
+        float standoff, bare;  // the clearance with the standoff and without (10: the grass's)
+    } rows[] = {{3.0f, 10.0f, 10.0f}, {1.0f, 10.0f, 10.0f}, {0.5f, 0.375f, 10.0f}, {0.1f, 0.375f, 10.0f},
+                {-0.2f, -1.0f, -1.0f}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE("the wall's edge " + std::to_string(row.gap) + " m beyond the wing tip");
+        // The wall stands across the way 3 m ahead, from its edge out to the right.
+        const float edge = 0.6f + row.gap;
+        probe.blocked = [&](const YVector& from, const YVector& to) {
+            const float a = (from - s.position).Dot(ahead) - 3.0f, b = (to - s.position).Dot(ahead) - 3.0f;
+            if (a * b > 0.0f || a == b) return false;
+            const YVector at = from + (to - from) * (a / (a - b));
+            return (at - s.position).Dot(right) >= edge;
+        };
+        for (float standoff : {0.75f, 0.0f}) {
+            probe.standoff = standoff;
+            const float clear = Recovery::Clearance(h, s, level, 2.0f, probe);
+            const float expected = standoff > 0.0f ? row.standoff : row.bare;
+            if (expected >= 10.0f) EXPECT_GT(clear, 5.0f) << "standoff " << standoff;
+            else EXPECT_FLOAT_EQ(clear, expected) << "standoff " << standoff;
+        }
+    }
+}

@@ -221,7 +221,6 @@ protected:
         mind->m_recovery = YBotRecovery::Law();
         mind->m_heldRates = mind->m_rates = YVector();
         mind->m_obstacles = 0;
-        mind->m_swingBlocked = 0;
         bot->m_lastTurnTime = e->m_gameClock - 1000;
         bot->m_flagsB |= YPlane::FlagLiftOffReady;
         bot->m_groundYaw = angles.y;
@@ -592,7 +591,9 @@ protected:
         const YBotRecovery::Handling h = YBotRecovery::HandlingOf(*bot);
         const YBotRecovery::State now = YBotRecovery::StateOf(
             *bot, bot->m_vectorB, 0.001f * static_cast<float>(e->m_gameClock - bot->m_lastTurnTime));
-        const YBotRecovery::Probe probe = brain->RecoveryProbe();
+        YBotRecovery::Probe probe = brain->RecoveryProbe();
+        // Savable: clear of everything, with no margin kept.
+        probe.standoff = 0.0f;
         // The rival presses nothing before its first look, a frame on: that
         // frame flies the turn it is in.
         YBotRecovery::Control turning;
@@ -1714,7 +1715,7 @@ TEST_F(BotRound, ARivalInALowDivingTurnBesideABoardDoesNotStrikeIt)
     printf("low diving turns toward a board: %d, none crashed\n", cases);
 }
 // A rival climbing in a slow turn beside a board, its aim behind it on the
-// board's side, turns from the board, not across it: at every level, beside
+// board's side, turns about without striking the board: at every level, beside
 // one board of each kind, before its face or behind its back, 5 or 6 m out,
 // abreast its near end and heading along it or 10 or 20 degrees toward it at
 // its own speed, 3 or 6 m under its top, nose 15 or 30 degrees up, banked 60
