@@ -643,6 +643,30 @@ protected:
         EXPECT_FALSE(crashed && savable) << "the rival crashed where it could be saved";
         return !HasFailure();
     }
+    // Dives at the parked player from 30 m short of it, heading at it: of 30
+    // to 90 degrees, at each height over the grass, at banks to 180 rolling
+    // or not, at each speed, each judged and flown. False on a failure.
+    bool DivesAtTheParkedPlayer(int level, const std::vector<float>& heights, const std::vector<float>& speeds,
+                                Tally& tally)
+    {
+        const YVector parked = LocalPlane()->m_position;
+        for (float dive : {30.0f, 50.0f, 70.0f, 90.0f})
+            for (float height : heights)
+                for (float bank : {0.0f, 60.0f, -60.0f, 120.0f, -120.0f, 180.0f})
+                    for (bool rolling : {false, true})
+                        for (float speed : speeds) {
+                            char name[160];
+                            snprintf(name, sizeof name, "level %d, dive %.0f, %.0f m up, bank %.0f%s, %.2f m/s", level,
+                                     dive, height, bank, rolling ? ", rolling" : "", speed);
+                            YVector at = parked - YVector(0.0f, 90.0f, 0.0f).FromAngles() * 30.0f;
+                            at.y = e->m_world->TerrainHeightAt(at.x, at.z) + height;
+                            const float roll = rolling ? (bank < 0.0f ? -90.0f : 90.0f) : 0.0f;
+                            if (!FlyJudged(name, at, YVector(-dive, 90.0f, bank), speed, YVector(0.0f, 0.0f, roll),
+                                           tally))
+                                return false;
+                        }
+        return true;
+    }
     // The speeds placements fly at: the least control speed, the top air
     // speed, and the fastest its own throttle drives it when that is more.
     std::vector<float> PlacementSpeeds()
@@ -1440,22 +1464,8 @@ TEST_F(BotRound, PlacedAtItsOwnSpeedsTheRivalNeverCrashesWhereItCouldBeSaved)
     for (int level : {0, 2, 4, 6, 9}) {
         ASSERT_TRUE(AfterTheParkedPlayer(level, 11));
         const std::vector<float> speeds = PlacementSpeeds();
-        const YVector parked = LocalPlane()->m_position;
         // Dives, 30 m short of the parked player, heading at it.
-        for (float dive : {30.0f, 50.0f, 70.0f, 90.0f})
-            for (float height : {6.0f, 10.0f, 14.0f, 20.0f})
-                for (float bank : {0.0f, 60.0f, -60.0f, 120.0f, -120.0f, 180.0f})
-                    for (bool rolling : {false, true})
-                        for (float speed : speeds) {
-                            char name[160];
-                            snprintf(name, sizeof name, "level %d, dive %.0f, %.0f m up, bank %.0f%s, %.2f m/s", level,
-                                     dive, height, bank, rolling ? ", rolling" : "", speed);
-                            YVector at = parked - YVector(0.0f, 90.0f, 0.0f).FromAngles() * 30.0f;
-                            at.y = e->m_world->TerrainHeightAt(at.x, at.z) + height;
-                            const float roll = rolling ? (bank < 0.0f ? -90.0f : 90.0f) : 0.0f;
-                            ASSERT_TRUE(FlyJudged(name, at, YVector(-dive, 90.0f, bank), speed,
-                                                  YVector(0.0f, 0.0f, roll), tally));
-                        }
+        ASSERT_TRUE(DivesAtTheParkedPlayer(level, {6.0f, 10.0f, 14.0f, 20.0f}, speeds, tally));
         // Beside one board of each kind.
         for (const YTarget* board : BoardsOfEachKind()) {
             const YVector normal = YBotAI::BoardNormal(board);
@@ -1502,21 +1512,7 @@ TEST_F(BotRound, PlacedLowOverOpenGrassTheRivalNeverCrashesWhereItCouldBeSaved)
     for (int level : {0, 2, 4, 6}) {
         ASSERT_TRUE(AfterTheParkedPlayer(level, 11));
         const std::vector<float> speeds = PlacementSpeeds();
-        const YVector parked = LocalPlane()->m_position;
-        for (float dive : {30.0f, 50.0f, 70.0f, 90.0f})
-            for (float height : {2.0f, 3.0f, 4.0f})
-                for (float bank : {0.0f, 60.0f, -60.0f, 120.0f, -120.0f, 180.0f})
-                    for (bool rolling : {false, true})
-                        for (float speed : speeds) {
-                            char name[160];
-                            snprintf(name, sizeof name, "level %d, dive %.0f, %.0f m up, bank %.0f%s, %.2f m/s", level,
-                                     dive, height, bank, rolling ? ", rolling" : "", speed);
-                            YVector at = parked - YVector(0.0f, 90.0f, 0.0f).FromAngles() * 30.0f;
-                            at.y = e->m_world->TerrainHeightAt(at.x, at.z) + height;
-                            const float roll = rolling ? (bank < 0.0f ? -90.0f : 90.0f) : 0.0f;
-                            ASSERT_TRUE(FlyJudged(name, at, YVector(-dive, 90.0f, bank), speed,
-                                                  YVector(0.0f, 0.0f, roll), tally));
-                        }
+        ASSERT_TRUE(DivesAtTheParkedPlayer(level, {2.0f, 3.0f, 4.0f}, speeds, tally));
         m_session.Action(YGameSession::ActionEnd);
     }
     printf("placed low over open grass: %d placements, %d the judge calls unsavable, %d crashes (%d of them "
