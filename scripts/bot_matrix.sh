@@ -37,8 +37,10 @@
 # Usage: bash scripts/bot_matrix.sh [--program] [BUILD_DIR]   (default: build)
 # Environment: BOT_MATRIX_SEEDS (in process: seeds played at every level
 # instead of the starts' rule; with --program the seeds played, default
-# "1001 2001 3001 4001 5001 6001 7001 8001"), BOT_MATRIX_LEVELS (default
-# "0 1 2 3 4 5 6 7 8 9"),
+# "1001 2001 3001 4001 5001 6001 7001 8001"), BOT_MATRIX_STARTS (in process:
+# each of those seeds played from each start named, "0 1 2 3" for all four,
+# both planes put on it before the start signal; default the start the seed
+# gives), BOT_MATRIX_LEVELS (default "0 1 2 3 4 5 6 7 8 9"),
 # BOT_MATRIX_JOBS (tests or rounds played at once, default 2); with --program
 # also BOT_MATRIX_TYPES (default "balloon dogfight airrace tunnix") and
 # RCV_FIXED_STEP_MS (default 20, the step of the in-process rounds).

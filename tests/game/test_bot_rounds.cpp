@@ -791,6 +791,12 @@ std::vector<unsigned> MatrixSeeds()
     return seeds;
 }
 
+// The starts BOT_MATRIX_STARTS names ("0 1 2 3"): each seed BOT_MATRIX_SEEDS
+// names is played from each of them, both planes put on it before the start
+// signal; none: from the start the seed gives. A set whose seeds all give one
+// start measures that start alone.
+std::vector<int> MatrixStarts() { return NumbersFrom("BOT_MATRIX_STARTS", 0, 3); }
+
 // The levels the growth test plays: BOT_MATRIX_LEVELS ("0 4 9 ...") or all ten.
 std::vector<int> GrowthLevels()
 {
@@ -2453,9 +2459,9 @@ double StepError(const std::vector<GrowthRow>& rows, int skill, F value)
 }
 
 // The standard error of the step from the skill below to `skill`. Where each
-// round of either skill has a partner of the other on the same seed (level
-// 2 skill + j beside level 2 skill - 2 + j), from the spread of the pairs'
-// differences: what a seed and its start give both alike, which may
+// round of either skill has a partner of the other on the same seed and
+// start (level 2 skill + j beside level 2 skill - 2 + j), from the spread of
+// the pairs' differences: what a seed and its start give both alike, which may
 // outweigh the skill (the first hit on a parked player from start 2, the
 // Tunnix round each start sets), drops out. Otherwise from each skill's own
 // spread.
@@ -2467,7 +2473,8 @@ double PairedStepError(const std::vector<GrowthRow>& rows, int skill, F value)
         if (high.skill != skill) continue;
         int partners = 0;
         for (const GrowthRow& low : rows)
-            if (low.skill == skill - 1 && low.seed == high.seed && low.level == high.level - 2) {
+            if (low.skill == skill - 1 && low.seed == high.seed && low.start == high.start &&
+                low.level == high.level - 2) {
                 differences.push_back(value(high) - value(low));
                 ++partners;
             }
@@ -2509,11 +2516,13 @@ double PairedStepError(const std::vector<GrowthRow>& rows, int skill, F value)
 // fly different balloon drops
 // and races (their scripts place what the bot flies for elsewhere). The table is printed by start and seed, then by
 // skill (scripts/bot_matrix.sh shows it); BOT_MATRIX_SEEDS and
-// BOT_MATRIX_LEVELS play other seeds and levels.
+// BOT_MATRIX_LEVELS play other seeds and levels, BOT_MATRIX_STARTS each
+// of those seeds from the starts it names.
 TEST_P(RivalGrowth, TheRivalGrowsStrongerWithItsLevel)
 {
     const GrowthRound round = GetParam();
     const std::vector<unsigned> matrixSeeds = MatrixSeeds();
+    const std::vector<int> matrixStarts = MatrixStarts();
     const std::string samplePlane = SamplePlane(), fixturePlane = (const char*)m_config.m_plane;
     ASSERT_FALSE(samplePlane.empty()) << "the sample settings name the player's plane";
     // The newcomer at full throttle flies the sample settings' plane.
@@ -2523,8 +2532,17 @@ TEST_P(RivalGrowth, TheRivalGrowsStrongerWithItsLevel)
         SCOPED_TRACE("level " + std::to_string(level));
         std::vector<unsigned> played;
         if (!matrixSeeds.empty()) {
-            for (unsigned seed : matrixSeeds)
-                if (BeginRound(round, level, seed, -1)) rows.push_back(PlayBegun(round, level, seed));
+            for (unsigned seed : matrixSeeds) {
+                if (matrixStarts.empty()) {
+                    if (BeginRound(round, level, seed, -1)) rows.push_back(PlayBegun(round, level, seed));
+                    continue;
+                }
+                for (int start : matrixStarts) {
+                    BeginRound(round, level, seed, -1);
+                    ASSERT_TRUE(MoveOntoStart(start)) << "seed " << seed << ", start " << start;
+                    rows.push_back(PlayBegun(round, level, seed));
+                }
+            }
         } else {
             int filled[kStarts] = {0, 0, 0, 0};
             for (int n = 1; n <= kCandidates && std::count(filled, filled + kStarts, kSeedsAStart) < kStarts; ++n) {
