@@ -144,6 +144,19 @@ void YBotPlane::Think()
     if (m_brain) m_brain->Retarget();
 }
 
+float YBotPlane::BankYaw(const YVector& angles, bool upsideDown)
+{
+    float p = angles.x;
+    if (upsideDown) p -= 360.0f;
+    if (p > 180.0f) p -= 360.0f;
+    float f = 1.0f - std::fabs(p) / 90.0f;
+    if (f < 0.1f) f = 0.0f;
+    const float r = WrapAngle360(angles.z);
+    if (r <= 90.0f) return -(r * f * kBankYaw);
+    if (r <= 270.0f) return (r - 180.0f) * f * kBankYaw;
+    return (360.0f - r) * f * kBankYaw;
+}
+
 void YBotPlane::Fly(float speed, float dt)
 {
     const YClientPhysics& h = *GetHandling();
@@ -153,21 +166,9 @@ void YBotPlane::Fly(float speed, float dt)
     else if (target - speed < -kEpsilon)
         Accelerate(target, speed, -h.m_airBrake, dt);
 
-    float p = m_angles.x;
-    if (m_upsideDown) p -= 360.0f;
-    if (p > 180.0f) p -= 360.0f;
-    float f = 1.0f - std::fabs(p) / 90.0f;
-    if (f < 0.1f) f = 0.0f;
-
     if (!(speed <= h.m_stallSpeed && m_gravityOn)) {
-        const float r = WrapAngle360(m_angles.z);
         float& w = m_vectorB.y;
-        if (r <= 90.0f)
-            w -= r * f * kBankYaw;
-        else if (r <= 270.0f)
-            w += (r - 180.0f) * f * kBankYaw;
-        else
-            w += (360.0f - r) * f * kBankYaw;
+        w += BankYaw(m_angles, m_upsideDown != 0);
         if (m_upsideDown) w = -w;
     }
     PostMove(dt);

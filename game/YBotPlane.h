@@ -18,6 +18,9 @@ public:
     static const char* const kModels[5];
     // Degrees a second of yaw a degree of bank gives.
     static constexpr float kBankYaw = 0.4f;
+    // The heading's swing by the bank, degrees a second, that the air step
+    // adds to the yaw rate (which it then turns about on the plane's back).
+    static float BankYaw(const YVector& angles, bool upsideDown);
 
     YBotPlane();
     explicit YBotPlane(int task);

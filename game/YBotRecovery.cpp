@@ -59,42 +59,43 @@ bool Upright(const YVector& angles)
 float BankYaw(const YVector& angles)
 {
     const bool upsideDown = !Upright(angles);
-    float p = angles.x;
-    if (upsideDown) p -= 360.0f;
-    if (p > 180.0f) p -= 360.0f;
-    float f = 1.0f - std::fabs(p) / 90.0f;
-    if (f < 0.1f) f = 0.0f;
-    const float r = angles.z;
-    const float k = YBotPlane::kBankYaw;
-    float w = 0.0f;
-    if (r <= 90.0f) w -= r * f * k;
-    else if (r <= 270.0f) w += (r - 180.0f) * f * k;
-    else w += (360.0f - r) * f * k;
+    const float w = YBotPlane::BankYaw(angles, upsideDown);
     return upsideDown ? -w : w;
+}
+
+// A turn's frame at the state: the bank, the way a pull swings the heading
+// along it, and the bank's own swing of the heading (none while a pull
+// turns it, or at the stall).
+struct TurnFrame {
+    float bank;
+    float side;
+    float swing;
+};
+
+TurnFrame FrameOfTurn(const YBotRecovery::Handling& h, const YBotRecovery::State& s, bool pulled)
+{
+    const float swing = !pulled && s.velocity.Length() > h.stall ? BankYaw(s.angles) : 0.0f;
+    return {Fold(s.angles.z) * kRadians, Upright(s.angles) ? -1.0f : 1.0f, swing};
 }
 
 }  // namespace
 
 YBotRecovery::Turn YBotRecovery::TurnOf(const Handling& h, const State& s)
 {
-    const float r = Fold(s.angles.z) * kRadians;
-    const float side = Upright(s.angles) ? -1.0f : 1.0f;
     Turn turn;
     turn.pulled = s.sincePull < 1.5f * kStep;
-    const float swing = !turn.pulled && s.velocity.Length() > h.stall ? BankYaw(s.angles) : 0.0f;
+    const TurnFrame f = FrameOfTurn(h, s, turn.pulled);
     turn.roll = s.rates.z;
-    turn.pull = std::cos(r) * s.rates.x + std::sin(r) * side * (s.rates.y - swing);
+    turn.pull = std::cos(f.bank) * s.rates.x + std::sin(f.bank) * f.side * (s.rates.y - f.swing);
     return turn;
 }
 
 YBotRecovery::Control YBotRecovery::Holding(const Handling& h, const State& s, const Turn& turn)
 {
-    const float r = Fold(s.angles.z) * kRadians;
-    const float side = Upright(s.angles) ? -1.0f : 1.0f;
-    const float swing = !turn.pulled && s.velocity.Length() > h.stall ? BankYaw(s.angles) : 0.0f;
+    const TurnFrame f = FrameOfTurn(h, s, turn.pulled);
     Control c;
     c.holdRates = true;
-    c.rates = YVector(std::cos(r) * turn.pull, std::sin(r) * turn.pull * side + swing, turn.roll);
+    c.rates = YVector(std::cos(f.bank) * turn.pull, std::sin(f.bank) * turn.pull * f.side + f.swing, turn.roll);
     c.pulling = turn.pulled;
     return c;
 }
@@ -328,24 +329,27 @@ float YBotRecovery::Clearance(const Handling& h, State s, const std::function<Co
 {
     const int steps = static_cast<int>(seconds / kStep + 0.5f);
     const int kGroundEvery = 4, kTraceEvery = 10;
-    // Traced between places: the middle and every part (over a board's top
-    // edge the middle and the wing tips clear, another part may meet it);
-    // with a standoff, first the parts pushed out by it.
-    auto place = [&](const State& at, int part, float out) {
-        if (part < 0) return at.position;
-        YVector ahead, right, up;
-        Frame(at.angles, ahead, right, up);
-        YVector local = probe.parts[part];
+    // Traced between places: the middle (k 0) and every part (k 1 on: over
+    // a board's top edge the middle and the wing tips clear, another part
+    // may meet it); with a standoff, first the parts pushed out by it.
+    const bool standoff = probe.standoff > 0.0f;
+    const size_t traced = probe.parts.size() + 1;
+    // Where each is, in the frame at the state (`out` metres pushed out).
+    YVector ahead, right, up;
+    auto place = [&](const State& at, size_t k, float out) {
+        if (k == 0) return at.position;
+        YVector local = probe.parts[k - 1];
         const float length = local.Length();
         if (out > 0.0f && length > 0.001f) local = local * ((length + out) / length);
         return at.position + ahead * local.x + right * local.y + up * local.z;
     };
-    std::vector<int> traced{-1};
-    for (size_t i = 0; i < probe.parts.size(); ++i) traced.push_back(static_cast<int>(i));
-    std::vector<YVector> from(traced.size()), fromOut(traced.size());
-    for (size_t k = 0; k < traced.size(); ++k) {
-        from[k] = place(s, traced[k], 0.0f);
-        fromOut[k] = place(s, traced[k], probe.standoff);
+    // The places last traced from: bare, then pushed out.
+    std::vector<YVector> from(standoff ? 2 * traced : traced);
+    YVector* const fromOut = standoff ? from.data() + traced : nullptr;
+    Frame(s.angles, ahead, right, up);
+    for (size_t k = 0; k < traced; ++k) {
+        from[k] = place(s, k, 0.0f);
+        if (standoff) fromOut[k] = place(s, k, probe.standoff);
     }
     float least = 1e9f;
     float carry = 0.0f, t = 0.0f, settledAt = -1.0f;
@@ -353,12 +357,17 @@ float YBotRecovery::Clearance(const Handling& h, State s, const std::function<Co
         Step(h, s, controls(s, t), kStep, carry);
         t += kStep;
         const bool last = i == steps;
+        // The frame at this step, worked out once for the ground and the traces.
+        bool framed = false;
+        auto frame = [&] {
+            if (!framed) Frame(s.angles, ahead, right, up);
+            framed = true;
+        };
         if (probe.ground && (i % kGroundEvery == 0 || last)) {
-            YVector ahead, right, up;
-            Frame(s.angles, ahead, right, up);
-            float lowest = s.position.y - probe.ground(s.position.x, s.position.z);
-            for (const YVector& local : probe.parts) {
-                const YVector at = s.position + ahead * local.x + right * local.y + up * local.z;
+            frame();
+            float lowest = 1e9f;
+            for (size_t k = 0; k < traced; ++k) {
+                const YVector at = place(s, k, 0.0f);
                 lowest = std::min(lowest, at.y - probe.ground(at.x, at.z));
             }
             least = std::min(least, lowest);
@@ -368,21 +377,22 @@ float YBotRecovery::Clearance(const Handling& h, State s, const std::function<Co
         // Settled, it is followed on a while, and as far as it traces.
         const bool done = last || (settledAt >= 0.0f && t - settledAt >= kSettleTail && reach >= 0.0f && t >= reach);
         if (probe.blocked && (reach < 0.0f || t <= reach + 0.5f * kStep) && (i % kTraceEvery == 0 || done)) {
-            bool near = probe.standoff <= 0.0f;
-            for (size_t k = 0; k < traced.size() && probe.standoff > 0.0f; ++k) {
-                const YVector to = place(s, traced[k], probe.standoff);
+            frame();
+            bool near = !standoff;
+            for (size_t k = 0; k < traced && standoff; ++k) {
+                const YVector to = place(s, k, probe.standoff);
                 if (!near && probe.blocked(fromOut[k], to)) {
-                    if (traced[k] < 0) return kStruck;
+                    if (k == 0) return kStruck;
                     near = true;
                 }
                 fromOut[k] = to;
             }
-            for (size_t k = 0; k < traced.size(); ++k) {
-                const YVector to = place(s, traced[k], 0.0f);
+            for (size_t k = 0; k < traced; ++k) {
+                const YVector to = place(s, k, 0.0f);
                 if (near && probe.blocked(from[k], to)) return kStruck;
                 from[k] = to;
             }
-            if (near && probe.standoff > 0.0f) least = std::min(least, 0.5f * probe.standoff);
+            if (near && standoff) least = std::min(least, 0.5f * probe.standoff);
         }
         if (done) break;
     }

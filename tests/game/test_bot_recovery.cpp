@@ -255,7 +255,7 @@ TEST_F(BotRecoveryFlight, TheForeseenFlightIsThePlanesOwn)
 // A turn held is the plane's own: pulled every frame from a bank short of,
 // near and past the vertical, rolling or not, the turn measured from the
 // plane's first frame (as the rival measures it, from the angles) and held
-// by the model keeps its nose within a few degrees of the plane's own for
+// by the model keeps its nose within a degree of the plane's own for
 // half a second, through the bank's swing of the pull. Its rates held as
 // they are instead, the nose strays further wherever the bank changes.
 TEST_F(BotRecoveryFlight, AHeldTurnFollowsThePlanesOwn)

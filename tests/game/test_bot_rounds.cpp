@@ -220,6 +220,8 @@ protected:
         mind->m_pullCarry = 0.0f;
         mind->m_recovery = YBotRecovery::Law();
         mind->m_heldRates = mind->m_rates = YVector();
+        mind->m_foreseen.clear();
+        mind->m_guardClock = 0;
         mind->m_obstacles = 0;
         bot->m_lastTurnTime = e->m_gameClock - 1000;
         bot->m_flagsB |= YPlane::FlagLiftOffReady;
