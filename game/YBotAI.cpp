@@ -1010,11 +1010,12 @@ bool YBotAI::Strayed(uint32_t clock) const
 {
     // The attitude the guard foresaw now at its last look.
     if (m_foreseen.empty()) return false;
-    const size_t step = static_cast<size_t>(0.001f * static_cast<float>(clock - m_guardClock) / YBotRecovery::kStep + 0.5f);
+    const float since = 0.001f * static_cast<float>(clock - m_guardClock);
+    const size_t step = static_cast<size_t>(since / YBotRecovery::kStep + 0.5f);
     const YVector& foreseen = m_foreseen[std::min(step, m_foreseen.size() - 1)];
     const YVector& now = m_plane->m_angles;
-    return std::fabs(FoldAngle180(now.x - foreseen.x)) > kStray || std::fabs(FoldAngle180(now.y - foreseen.y)) > kStray ||
-           std::fabs(FoldAngle180(now.z - foreseen.z)) > kStray;
+    return std::fabs(FoldAngle180(now.x - foreseen.x)) > kStray ||
+           std::fabs(FoldAngle180(now.y - foreseen.y)) > kStray || std::fabs(FoldAngle180(now.z - foreseen.z)) > kStray;
 }
 
 void YBotAI::VetSet(const YVector& before, uint32_t clock, float dt)
@@ -1039,10 +1040,13 @@ void YBotAI::VetSet(const YVector& before, uint32_t clock, float dt)
     const YBotRecovery::Handling h = YBotRecovery::HandlingOf(*plane);
     const float since = 0.001f * static_cast<float>(clock - plane->m_lastTurnTime);
     const YBotRecovery::Probe probe = RecoveryProbe();
-    const float set = DelayedClearance(h, YBotRecovery::StateOf(*plane, plane->m_vectorB, since), probe, delay, nullptr);
+    auto foreseen = [&] {
+        return DelayedClearance(h, YBotRecovery::StateOf(*plane, plane->m_vectorB, since), probe, delay, nullptr);
+    };
+    const float set = foreseen();
     if (set > kGuardMargin) return;
     m_plane->m_angles = before;
-    const float kept = DelayedClearance(h, YBotRecovery::StateOf(*plane, plane->m_vectorB, since), probe, delay, nullptr);
+    const float kept = foreseen();
     if (kept <= set) m_plane->m_angles = after;
     else m_guardWatch = 1;
 }
@@ -1104,10 +1108,10 @@ void YBotAI::Guard(uint32_t clock, float delay)
     // Near, it looks each frame; the watch ends where the recovery foreseen
     // after the time to its next look is clear.
     const float untilLook = 0.001f * static_cast<float>(m_nextLookAhead - clock);
-    m_guardWatch = facts.delayed < kGuardWatch ||
-                           (!m_recovering && delay < untilLook && DelayedClearance(h, now, probe, untilLook, &m_foreseen) < kGuardWatch)
-                       ? 1
-                       : 0;
+    bool watch = facts.delayed < kGuardWatch;
+    if (!watch && !m_recovering && delay < untilLook)
+        watch = DelayedClearance(h, now, probe, untilLook, &m_foreseen) < kGuardWatch;
+    m_guardWatch = watch ? 1 : 0;
     if (decision.act) m_recovery = decision.law;
 }
 
